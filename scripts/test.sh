@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kestrum and runs every test, then the
+# fuzz targets for a short while each.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh"
+build=${KESTRUM_BUILD_DIR:-$root/build}
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+bash "$root/scripts/fuzz.sh"
