@@ -52,6 +52,8 @@ HRESULT CreateInstanceByProgId(const char* progId, REFIID riid, void** ppv);
 std::string ModulePathOf(const void* address);
 // "0x80020009" and, when known, the code's name: "0x80020009 (DISP_E_EXCEPTION)".
 std::string HResultText(HRESULT hr);
+// Why the last library load of this thread failed (the loader's message).
+std::string LastLoadErrorText();
 // Number of libraries CoGetClassObject has loaded and not unloaded.
 std::size_t LoadedLibraryCount();
 }  // namespace kcom

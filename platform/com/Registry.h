@@ -17,6 +17,7 @@
 // Save writes it back. Concurrent editors in one process are serialized by
 // Save/Load, but the last Save wins.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,15 +75,15 @@ class Registry {
     std::string data;
   };
   struct Key {
-    std::string path;  // as spelled
+    std::string path;  // as spelled when created
     std::vector<Value> values;
   };
   Key* Find(std::string_view key);
   const Key* Find(std::string_view key) const;
 
   std::string path_;
-  std::vector<Key> keys_;  // sorted by case-folded path
-  std::string error_;
+  std::map<std::string, Key> keys_;  // by case-folded path
+  mutable std::string error_;
 };
 
 }  // namespace kcom
