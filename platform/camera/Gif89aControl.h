@@ -113,6 +113,7 @@ class Gif89aControl : public QWidget, public IDispatch {
   std::unique_ptr<MjpegReceiver> receiver_;
   QImage picture_;
   int picturesShown_ = 0;
+  int playGeneration_ = 0;  // pictures of an ended play are dropped
 
   // Settings kept for the program; their meaning is this control's.
   int connectMode_ = 0;
