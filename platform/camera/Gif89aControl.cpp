@@ -260,10 +260,11 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_UseProxy:
       if (put) {
         if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+        useProxy_ = static_cast<SHORT>(n);
         client_.SetUseProxy(n != 0);
         return S_OK;
       }
-      Result(result, Flag(client_.UseProxy()));
+      Result(result, static_cast<SHORT>(useProxy_));
       return S_OK;
     case DISPID_ProxyServer:
       if (!ToText(value, &text)) return DISP_E_TYPEMISMATCH;

@@ -117,6 +117,7 @@ class Gif89aControl : public QWidget, public IDispatch {
 
   // Settings kept for the program; their meaning is this control's.
   int connectMode_ = 0;
+  int useProxy_ = 0;  // read back as put: the program stores it as its proxy option
   int loginMode_ = 0;
   int notifyWindow_ = 0;
   int notifyId_ = 0;
