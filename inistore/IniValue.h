@@ -24,6 +24,7 @@ enum ValueType : std::uint16_t {
 struct ArrayBound {
   std::uint32_t count = 0;
   std::int32_t lowerBound = 0;
+  bool operator==(const ArrayBound&) const = default;
 };
 
 // Elements of one type (kTypeUI1, kTypeI4, kTypeR8 or kTypeString) in memory
