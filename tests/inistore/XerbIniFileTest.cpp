@@ -46,10 +46,18 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string LibraryPath() {
+// The test environment may lack these variables, so the build's own paths stand behind them.
+std::string BinDir() {
   const char* bin = std::getenv("KESTRUM_BIN_DIR");
-  return std::string(bin ? bin : ".") + "/libXerbIni20.so";
+  return bin ? bin : XERBINI_TEST_BIN_DIR;
 }
+
+std::string SourceDir() {
+  const char* source = std::getenv("KESTRUM_SOURCE_DIR");
+  return source ? source : XERBINI_TEST_SOURCE_DIR;
+}
+
+std::string LibraryPath() { return BinDir() + "/libXerbIni20.so"; }
 
 // The library loaded the way the registry's entry loads it, for its exports.
 struct Library {
@@ -531,9 +539,7 @@ TEST_F(XerbIniFileTest, ReleasingWithoutSaveLeavesTheFile) {
 }
 
 TEST_F(XerbIniFileTest, FixtureLoadsAndSavesByteForByte) {
-  const char* source = std::getenv("KESTRUM_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const fs::path fixture = fs::path(source) / "tests/fixtures/inistore/profile.ini";
+  const fs::path fixture = fs::path(SourceDir()) / "tests/fixtures/inistore/profile.ini";
   ASSERT_EQ(ini->LoadNew(Bstr(fixture.string()).Get()), S_OK);
   EXPECT_EQ(Saved(dir / "copy.ini"), ReadFile(fixture));
   EXPECT_EQ(kcom::ToUtf8(Get("General", "Password", "7e41").bstrVal), "admin");
