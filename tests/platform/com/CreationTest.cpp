@@ -87,6 +87,12 @@ TEST_F(CreationTest, CreatesByProgIdAndInvokesByDispid) {
   EXPECT_EQ(kcom::ToUtf8(excepInfo.bstrSource), "TestEcho");
   EXPECT_EQ(kcom::ToUtf8(excepInfo.bstrDescription), "Echo failed");
   kcom::ClearExcepInfo(&excepInfo);
+  // Without an EXCEPINFO the server's error stays in the thread's slot, which
+  // the server library and this program share.
+  EXPECT_EQ(Call(echo.Get(), DISPID_TestEcho_Fail, DISPATCH_METHOD, {}, result.Put()), DISP_E_EXCEPTION);
+  const auto error = kcom::TakeErrorInfo();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->description, "Echo failed");
 }
 
 TEST_F(CreationTest, LibraryIsUnloadedOnlyWhenNothingIsAlive) {
