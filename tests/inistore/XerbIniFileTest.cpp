@@ -46,16 +46,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The test environment may lack these variables, so the build's own paths stand behind them.
-std::string BinDir() {
-  const char* bin = std::getenv("KESTRUM_BIN_DIR");
-  return bin ? bin : XERBINI_TEST_BIN_DIR;
-}
-
-std::string SourceDir() {
-  const char* source = std::getenv("KESTRUM_SOURCE_DIR");
-  return source ? source : XERBINI_TEST_SOURCE_DIR;
-}
+std::string BinDir() { return std::getenv("KESTRUM_BIN_DIR"); }
+std::string SourceDir() { return std::getenv("KESTRUM_SOURCE_DIR"); }
 
 std::string LibraryPath() { return BinDir() + "/libXerbIni20.so"; }
 
