@@ -178,6 +178,19 @@ TEST_F(XerbIniFileTest, RegistrationWritesTheClassEntriesAndUnregistrationRemove
   EXPECT_EQ(kcom::CreateInstanceByProgId("XerbCom.XerbIniFile.20", IID_IXerbIniFile, none.PutVoid()), S_OK);
 }
 
+// The build registers the library beside the program; that registry alone
+// must be enough to create the object.
+TEST(BuildRegistration, TheProgramsRegistryCreatesTheObject) {
+  kcom::SetRegistryPath(BinDir() + "/kestrum.reg");
+  ComPtr<IXerbIniFile> object;
+  const HRESULT hr = kcom::CreateInstanceByProgId("XerbCom.XerbIniFile", IID_IXerbIniFile, object.PutVoid());
+  kcom::SetRegistryPath("");
+  ASSERT_EQ(hr, S_OK);
+  VARIANT_BOOL sorted = 5;
+  EXPECT_EQ(object->get_Sorted(&sorted), S_OK);
+  EXPECT_EQ(sorted, VARIANT_FALSE);
+}
+
 TEST_F(XerbIniFileTest, CanUnloadOnlyWhenNothingIsAlive) {
   auto canUnload = lib.Entry<PFN_DllCanUnloadNow>("DllCanUnloadNow");
   auto getClass = lib.Entry<PFN_DllGetClassObject>("DllGetClassObject");
