@@ -605,6 +605,33 @@ TEST_F(XerbIniFileTest, WhatCannotBeEncipheredFailsSaveAfterWritingTheFile) {
   kcom::TakeErrorInfo();
 }
 
+// The program calls slots 9, 10, 12, 13, 15 and 17 by position; a reordered
+// declaration would break it without any compiler noticing.
+TEST_F(XerbIniFileTest, TheProgramsSlotsSitWhereItCallsThem) {
+  void** slots = *reinterpret_cast<void***>(ini.Get());
+  using PutName = HRESULT (*)(IXerbIniFile*, BSTR);
+  using NoArgs = HRESULT (*)(IXerbIniFile*);
+  using Replace = HRESULT (*)(IXerbIniFile*, BSTR, BSTR, VARIANT*, VARIANT*, VARIANT_BOOL*);
+  using GetEntry = HRESULT (*)(IXerbIniFile*, BSTR, BSTR, VARIANT*, VARIANT*);
+  const std::string path = (dir / "slots.ini").string();
+  ASSERT_EQ(reinterpret_cast<PutName>(slots[9])(ini.Get(), Bstr(path).Get()), S_OK);
+  Variant value(std::int32_t{9});
+  VARIANT_BOOL deleted = 5;
+  ASSERT_EQ(reinterpret_cast<Replace>(slots[15])(ini.Get(), Bstr("S").Get(), Bstr("K").Get(), &value, nullptr,
+                                                 &deleted),
+            S_OK);
+  EXPECT_EQ(deleted, VARIANT_FALSE);
+  ASSERT_EQ(reinterpret_cast<NoArgs>(slots[12])(ini.Get()), S_OK);
+  ASSERT_EQ(reinterpret_cast<PutName>(slots[13])(ini.Get(), Bstr(path + "2").Get()), S_OK);
+  ASSERT_EQ(reinterpret_cast<NoArgs>(slots[10])(ini.Get()), S_OK);
+  Variant back;
+  ASSERT_EQ(reinterpret_cast<GetEntry>(slots[17])(ini.Get(), Bstr("S").Get(), Bstr("K").Get(), nullptr, back.Put()),
+            S_OK);
+  EXPECT_EQ(back.vt, VT_I4);
+  EXPECT_EQ(back.lVal, 9);
+  EXPECT_EQ(ReadFile(path), "[S]\r\n\tK = n9\r\n");
+}
+
 // ---- Late binding ---------------------------------------------------------------
 
 class Invoker {
