@@ -656,6 +656,13 @@ int MsLeft(SteadyClock::time_point deadline) {
 
 bool CameraClient::SearchServers() {
   found_.clear();
+  {
+    std::lock_guard lock(g_settingsMutex);
+    in_addr a{};
+    if (::inet_pton(AF_INET, g_searchAddress.c_str(), &a) != 1 || g_searchPort <= 0 ||
+        g_searchPort > 65535)
+      return Fail("no search address");
+  }
   UdpSocket sock;
   if (!sock.Ok()) return Fail("no socket");
   const double id = QRandomGenerator::global()->bounded(1 << 30);
@@ -696,7 +703,7 @@ std::optional<QJsonObject> CameraClient::Datagram(QJsonObject request) {
   const QString op = request.value("op").toString();
   const QString mac = request.value("mac").toString();
   for (int attempt = 0; attempt < kDatagramTries; ++attempt) {
-    sock.Send(request);
+    if (!sock.Send(request)) break;
     const auto end = SteadyClock::now() + std::chrono::milliseconds(kDatagramWaitMs);
     while (MsLeft(end) > 0) {
       auto answer = sock.Receive(MsLeft(end));
@@ -710,7 +717,7 @@ std::optional<QJsonObject> CameraClient::Datagram(QJsonObject request) {
 }
 
 int CameraClient::MacAccessLevel() {
-  if (boundMac_.empty()) return 0;
+  if (!IsMacDec(boundMac_)) return 0;
   const QString mac = QString::fromStdString(boundMac_);
   if (user_.empty() || ha1_.empty()) {
     auto a = Datagram({{"op", "access"}, {"mac", mac}});
@@ -738,7 +745,7 @@ int CameraClient::MacAccessLevel() {
 int CameraClient::MacLogin(const std::string& user, const std::string& password) {
   user_ = user;
   SetPlainPassword(password);
-  if (boundMac_.empty() || user_.empty()) return 0;
+  if (!IsMacDec(boundMac_) || user_.empty()) return 0;
   const int level = MacAccessLevel();
   // MacAccessLevel says 2 for a refused login; a login must be told apart.
   if (level == 2) {
@@ -760,7 +767,7 @@ int CameraClient::MacLogin(const std::string& user, const std::string& password)
 
 bool CameraClient::SetIPAddress(const std::string& ip, const std::string& mask,
                                 const std::string& gateway) {
-  if (boundMac_.empty()) return Fail("no MAC address");
+  if (!IsMacDec(boundMac_)) return Fail("no MAC address");
   std::string user = user_, ha1 = ha1_;
   if (user.empty() || ha1.empty()) {
     std::lock_guard lock(g_loginsMutex);

@@ -620,7 +620,8 @@ void Gif89aControl::Play() {
       });
   UpdateViewSize();
   // The program reads DataRate right after Play: give the first frame a moment.
-  receiver_->WaitFirstFrame(std::chrono::milliseconds(1500));
+  if (!client_.Host().empty() && client_.ImagePort() > 0)
+    receiver_->WaitFirstFrame(std::chrono::milliseconds(1500));
 }
 
 void Gif89aControl::Stop() {

@@ -35,6 +35,38 @@ struct Control {
   Gif89a cam;
 };
 
+// Every member answers Invoke at its dispatch identifier in each of its
+// kinds, and refuses the kinds it does not have. (A read may come as a
+// method call, as Basic makes it.)
+TEST(Gif89aDispatch, EveryMemberAnswersInItsKinds) {
+  camtest::EnsureApp();
+  kcam::CameraClient::SetSearchTarget("no address", 0);  // the search fails at once
+  Gif89aControl control;
+  for (const auto& m : kcam::Gif89aMembers()) {
+    SCOPED_TRACE(m.name);
+    for (WORD flags : {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT}) {
+      const bool has = (flags == DISPATCH_METHOD && (m.kinds & (kcam::KindM | kcam::KindG))) ||
+                       (flags == DISPATCH_PROPERTYGET && (m.kinds & (kcam::KindG | kcam::KindM))) ||
+                       (flags == DISPATCH_PROPERTYPUT && (m.kinds & kcam::KindP));
+      kcom::Variant value(std::int32_t{0});
+      DISPID named = DISPID_PROPERTYPUT;
+      const bool put = flags == DISPATCH_PROPERTYPUT;
+      DISPPARAMS params{put ? value.Ptr() : nullptr, put ? &named : nullptr, put ? 1u : 0u,
+                        put ? 1u : 0u};
+      kcom::Variant result;
+      const HRESULT hr = control.Invoke(m.id, IID_NULL, 0, flags, &params,
+                                        put ? nullptr : result.Put(), nullptr, nullptr);
+      if (has)
+        EXPECT_NE(hr, DISP_E_MEMBERNOTFOUND) << flags;
+      else
+        EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << flags;
+    }
+  }
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(control.Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND);
+}
+
 TEST(Gif89aLogin, AccessLevelsByAccount) {
   CamsimProcess sim(1);
   struct Case {
