@@ -233,6 +233,9 @@ bool SimCamera::Start() {
   image_ = std::move(image);
   webThread_ = std::thread([s = web_.get()] { s->listen_after_bind(); });
   imageThread_ = std::thread([s = image_.get()] { s->listen_after_bind(); });
+  // A stop() before the listening has begun would be lost: wait for it.
+  for (int i = 0; i < 2000 && (!web_->is_running() || !image_->is_running()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   online_ = true;
   return true;
 }

@@ -282,6 +282,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::thread controlThread([&control] { control.listen_after_bind(); });
+  for (int i = 0; i < 2000 && !control.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::printf("control %d\nready\n", controlPort);
   std::fflush(stdout);
 

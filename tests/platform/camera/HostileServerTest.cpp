@@ -36,6 +36,9 @@ class FakeServer {
     server_.Get(".*", answer);
     server_.Post(".*", answer);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the listening has begun would be lost, and the join would wait for ever.
+    for (int i = 0; i < 2000 && !server_.is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~FakeServer() {
     server_.stop();
