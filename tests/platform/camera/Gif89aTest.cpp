@@ -434,19 +434,21 @@ TEST(Gif89aClock, SetThenReadOnAControlThatIsNotPlaying) {
 }
 
 TEST(Gif89aSearch, FindsEverySimulatedServer) {
-  CamsimProcess sim(16);
+  CamsimProcess sim(16, {"--address", "127.0.1.1", "--distinct-addresses"});
   kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
   Control ctl;
   ctl.cam.SearchServers();
   ASSERT_EQ(ctl.cam.InfoCount(), 16);
-  std::set<std::string> macs;
+  std::set<std::string> macs, addresses;
   for (int i = 0; i < 16; ++i) {
     ctl.cam.InfoIndex(i);
     macs.insert(ctl.cam.InfoMACAddress());
-    EXPECT_EQ(ctl.cam.InfoIPAddress(), "127.0.0.1");
+    addresses.insert(ctl.cam.InfoIPAddress());
+    EXPECT_EQ(ctl.cam.InfoIPAddress().rfind("127.0.1.", 0), 0u);
     EXPECT_EQ(ctl.cam.InfoServerName().rfind("Camera ", 0), 0u);
   }
   EXPECT_EQ(macs.size(), 16u);
+  EXPECT_EQ(addresses.size(), 16u);
   sim.Command(5, "offline");
   ctl.cam.SearchServers();
   EXPECT_EQ(ctl.cam.InfoCount(), 15);
