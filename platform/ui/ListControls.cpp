@@ -1,5 +1,7 @@
 #include "platform/ui/ListControls.h"
 
+#include "platform/ui/Icons.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -36,7 +38,7 @@ private:
 
 std::vector<QIcon> CameraStateIcons()
 {
-    Q_INIT_RESOURCE(icons);
+    EnsureIcons();
     std::vector<QIcon> icons;
     for (int i = 0; i < 4; ++i)
         icons.emplace_back(QStringLiteral(":/kestrum/state/%1.svg").arg(i));
