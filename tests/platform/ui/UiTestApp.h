@@ -8,6 +8,7 @@ inline QApplication& UiTestApp()
     static int argc = 1;
     static char name[] = "kestrum-ui-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing Qt's GUI down from exit handlers crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
