@@ -8,6 +8,7 @@
 #include "UiTestApp.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,17 @@ TEST(CommonControls, TabsByKey)
     } catch (const kui::ControlError& e) {
         EXPECT_EQ(e.Number(), kui::kErrElementNotFound);
     }
+}
+
+TEST(CommonControls, ValidationSelectsTheWholeFieldText)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    QLineEdit field;
+    field.setText("192.168.0.300");
+    field.setCursorPosition(4);
+    kui::FocusAndSelectText(field);
+    EXPECT_EQ(field.selectedText(), "192.168.0.300");
 }
 
 TEST(WidgetFont, FontObjectRoundTripsThroughTheWidget)
