@@ -1,3 +1,4 @@
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/LayoutSource.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -165,6 +166,10 @@ TEST(ToolBarsModel, StateChangesAndLookupErrors)
     EXPECT_EQ(ErrorNumber([&] { model.Tools("id_filenew"); }), 35601) << "keys are case-sensitive";
     EXPECT_EQ(ErrorNumber([&] { model.Bands("toolbar"); }), 35601);
     EXPECT_EQ(ErrorNumber([&] { model.PopupMenu("ID_FileNew"); }), 5);
+    // Handlers that pass errors over statement by statement skip a missing tool.
+    const auto passed = rt::PassOver([&] { model.Tools("ID_ViewStatusBar").Checked(); });
+    ASSERT_TRUE(passed.has_value());
+    EXPECT_EQ(passed->Number(), 35601);
     QSignalSpy popups(&model, &kui::ToolBarsModel::PopupMenuRequested);
     model.PopupMenu("ID_Camera");
     EXPECT_EQ(popups.count(), 1);
