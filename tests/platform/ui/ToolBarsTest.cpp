@@ -243,6 +243,8 @@ TEST_F(ToolBarsWidget, OperatorClickReachesToolClick)
     ASSERT_EQ(clicks.seen.size(), 1u);
     EXPECT_EQ(clicks.seen[0], (std::pair<std::string, int>{"ID_View4Cameras", 1}));
     EXPECT_FALSE(bars.ActionsOf("ID_View1Camera").front()->isChecked());
+    bars.ActionsOf("ID_View4Cameras").front()->trigger(); // clicked again
+    EXPECT_TRUE(bars.ActionsOf("ID_View4Cameras").front()->isChecked()) << "a grouped tool stays pressed";
 }
 
 TEST_F(ToolBarsWidget, BandsHideAndPopupsOfferTheMenuEntries)
