@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -182,7 +184,7 @@ TEST(ToolBarsModel, UnreadableFileKeepsTheLayout)
     EXPECT_FALSE(model.LoadToolBars("/nonexistent/lang/english.atb"));
     EXPECT_TRUE(model.HasTool("ID_FileNew"));
 
-    const auto path = std::filesystem::temp_directory_path() / "kestrum-toolbar-test.atb";
+    const auto path = std::filesystem::temp_directory_path() / ("kestrum-toolbar-" + std::to_string(::getpid()) + ".atb");
     std::ofstream(path, std::ios::binary) << Crlf({"[Layout]", "\tBands = s\"Toolbar\"", "[Band.Toolbar]",
                                                    "\tTools = s\"ID_HelpAbout\""});
     EXPECT_TRUE(model.LoadToolBars(path.string()));
