@@ -592,10 +592,9 @@ class Matcher {
           ++pos;
           return true;
         case u'\\':
-          // A final "\": compared with nothing, so it matches only at the end.
-          if (!AtEnd(pos)) return false;
-          ++pos;
-          return true;
+          // A final "\": compared with nothing, so it matches only at the
+          // end, and consumes nothing there.
+          return AtEnd(pos);
         default:
           if (AtEnd(pos) || !SameChar(subject_[pos], c)) return false;
           ++pos;

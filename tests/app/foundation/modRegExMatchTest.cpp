@@ -107,6 +107,7 @@ TEST(modRegExMatchTest, FirstMatchAndItsGroups) {
       {u")", u")", 0, true, 1, u")"},
       {u"a\\", u"a", 0, true, 1, u"a"},
       {u"a\\", u"ab", 0, false},
+      {u"(a|)\\", u"a", 0, true, 1, u"a", {u"a"}},
       {u"\\x41", u"A", 0, true, 1, u"A"},
       {u"[-a]+", u"-a-", 0, true, 1, u"-a-"},
       {u"[a-]+", u"-a", 0, true, 1, u"-a"},
@@ -123,6 +124,7 @@ TEST(modRegExMatchTest, FirstMatchAndItsGroups) {
     RegExprIndex(reMatch, start, length);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(rt::CStr(RegExprResult(reMatch)), Q(c.match));
+    EXPECT_EQ(rt::CStr(RegExprResult(reAfterMatch)), Q(c.text.substr(static_cast<std::size_t>(c.start) - 1 + c.match.size())));
     for (std::size_t g = 0; g < c.groups.size(); ++g) {
       kcom::Variant v = RegExprResult(static_cast<std::int32_t>(g + 1));
       if (c.groups[g]) EXPECT_EQ(rt::CStr(v), Q(*c.groups[g])) << "group " << g + 1;
