@@ -229,6 +229,10 @@ TEST(modRegExMatchTest, MatcherErrorsAreRaisedWhenReached) {
       {u"a{-1,}?", u"a", 20050, "Error in RegExpr.DoRegExpr: Count is less than zero in regular expression {-1,}"},
       {u"^*", u"a", 20052, nesting},
       {u"a{40000}", u"a", 6, "Overflow"},
+      // A class whose members hold a lone "(" cannot be wrapped by the
+      // optional-part rewrite: a clean internal error, not a crash.
+      {u"[](]{0,1}", u"(", 20054,
+       "Error in RegExpr.GetNextRegExpr: Internal error: unbalanced construct in regular expression."},
   };
   for (const auto& c : cases) {
     auto error = ErrorOf([&] { RegExpr(Q(c.text), Q(c.pattern)); });

@@ -56,10 +56,13 @@ TEST(VariantOpsTest, ConversionsAndTheirErrors) {
   EXPECT_EQ(rt::CLng(Variant(std::int16_t{-7})), -7);
   EXPECT_DOUBLE_EQ(rt::CDbl(Variant("1e3")), 1000);
   EXPECT_TRUE(rt::CBool(Variant("True")));
+  EXPECT_FALSE(rt::CBool(Variant(" false ")));
+  EXPECT_TRUE(rt::CBool(Variant("-2")));
   EXPECT_FALSE(rt::CBool(Variant(std::int32_t{0})));
   struct Bad { Variant v; long error; } bad[] = {
       {Variant("abc"), rt::kErrTypeMismatch}, {Variant(""), rt::kErrTypeMismatch},
-      {Variant("1,5"), rt::kErrTypeMismatch}, {Variant("40000"), rt::kErrOverflow},
+      {Variant("1,5"), rt::kErrTypeMismatch}, {Variant("True"), rt::kErrTypeMismatch},
+      {Variant("2024/03/05"), rt::kErrTypeMismatch}, {Variant("40000"), rt::kErrOverflow},
       {Variant(32767.5), rt::kErrOverflow},   {Null(), rt::kErrInvalidNull}};
   for (const auto& b : bad) EXPECT_EQ(ErrorNumberOf([&] { rt::CInt(b.v); }), b.error) << b.v.vt;
   Variant object;
