@@ -102,6 +102,8 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndNotOverwrittenByLoad) {
     EXPECT_TRUE(reg.SubKeys("a").empty());
     EXPECT_EQ(ReadFile(path), text);
   }
+  kcom::Registry folder(dir.Path());
+  EXPECT_EQ(folder.Load(), REGDB_E_READREGDB);
 }
 
 TEST_F(RegistryTest, FailedSaveLeavesTheOldFileAndNoTemporary) {
