@@ -9,7 +9,7 @@ namespace {
 // A pixel counts as changed when its grey value moved by more than this:
 // above the noise of recompressed JPEG, below a person crossing the room.
 constexpr int kPixelThreshold = 28;
-constexpr double kLeastSensitiveArea = 0.30;
+constexpr double kLeastSensitiveArea = 0.08;
 constexpr double kMostSensitiveArea = 0.002;
 } // namespace
 
