@@ -1,0 +1,215 @@
+#include "platform/tftp/TFTP.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <random>
+
+using namespace kestrum::tftp;
+
+namespace {
+
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "TFTPTest";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+int FreeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+QByteArray RandomBytes(int size)
+{
+    std::mt19937 generator(7);
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(generator());
+    return bytes;
+}
+
+// tftpd-hpa in the foreground on a loopback port, serving (and accepting
+// new files into) a folder of its own; killed by the destructor.
+class TftpServer {
+public:
+    TftpServer() : m_port(FreeUdpPort())
+    {
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start("/usr/sbin/in.tftpd", {"-L", "-c", "-p", "-u", "root", "-a",
+                                              QString("127.0.0.1:%1").arg(m_port), "-s", m_dir.path()});
+        m_server.waitForStarted(5000);
+        QThread::msleep(200); // the socket is bound right after start
+    }
+    ~TftpServer()
+    {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    bool running() const { return m_server.state() == QProcess::Running; }
+    int port() const { return m_port; }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString log() { return QString::fromUtf8(m_server.readAll()); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    int m_port;
+};
+
+struct Outcome {
+    int starts = 0;
+    int ends = 0;
+    int errors = 0;
+    qint64 lastCount = -1;
+    bool countsGrow = true;
+    bool onMainThread = true;
+};
+
+// Runs the event loop until the transfer ends or fails, at most 30 s.
+Outcome RunUpload(TFTP& tftp)
+{
+    Outcome outcome;
+    QEventLoop loop;
+    auto onMain = [&outcome] {
+        outcome.onMainThread = outcome.onMainThread && QThread::currentThread() == App().thread();
+    };
+    QObject::connect(&tftp, &TFTP::StartTransfer, [&] { ++outcome.starts; onMain(); });
+    QObject::connect(&tftp, &TFTP::Transfer, [&](qint64 count, const QString&) {
+        outcome.countsGrow = outcome.countsGrow && count > outcome.lastCount;
+        outcome.lastCount = count;
+        onMain();
+    });
+    QObject::connect(&tftp, &TFTP::EndTransfer, [&] { ++outcome.ends; onMain(); loop.quit(); });
+    QObject::connect(&tftp, &TFTP::Error, [&](int, const QString&) { ++outcome.errors; onMain(); loop.quit(); });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    tftp.setAction(TFTP::tftpPutFile);
+    loop.exec();
+    return outcome;
+}
+
+TEST(TFTP, UploadedFileEqualsTheSource)
+{
+    App();
+    TftpServer server;
+    ASSERT_TRUE(server.running()) << server.log().toStdString();
+    QTemporaryDir local;
+    const QString source = local.filePath("temp.bin");
+    const QByteArray firmware = RandomBytes(300 * 1024 + 17);
+    {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(firmware);
+    }
+    TFTP tftp;
+    // A camera address carries its web port; the upload still goes to TFTPPort.
+    tftp.setTFTPServer("127.0.0.1:8080");
+    tftp.setTFTPPort(server.port());
+    tftp.setLocalFile(source.toStdString());
+    tftp.setRemoteFile("firmware.bin");
+    const Outcome outcome = RunUpload(tftp);
+    EXPECT_EQ(outcome.starts, 1);
+    EXPECT_EQ(outcome.ends, 1);
+    EXPECT_EQ(outcome.errors, 0);
+    EXPECT_EQ(outcome.lastCount, firmware.size());
+    EXPECT_TRUE(outcome.countsGrow);
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(tftp.Action(), TFTP::tftpIdle);
+
+    QFile received(server.file("firmware.bin"));
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly)) << server.log().toStdString();
+    EXPECT_TRUE(received.readAll() == firmware);
+}
+
+TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
+{
+    App();
+    QTemporaryDir local;
+    const QString source = local.filePath("temp.bin");
+    {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(RandomBytes(4096));
+    }
+    TFTP tftp;
+    tftp.setTFTPServer("127.0.0.1");
+    tftp.setTFTPPort(FreeUdpPort()); // nobody listens there
+    tftp.setLocalFile(source.toStdString());
+    tftp.setTimeout(3);
+    const Outcome outcome = RunUpload(tftp);
+    EXPECT_EQ(outcome.ends, 0);
+    EXPECT_EQ(outcome.errors, 1);
+    EXPECT_TRUE(outcome.onMainThread);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string server;
+    int port;
+    bool localFileExists;
+    int action;
+    int code;
+};
+
+class TFTPRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(TFTPRefuses, BeforeAnythingIsSent)
+{
+    App();
+    const RefusedCase& c = GetParam();
+    QTemporaryDir local;
+    const QString source = local.filePath("temp.bin");
+    if (c.localFileExists) {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("x");
+    }
+    TFTP tftp;
+    int events = 0;
+    QObject::connect(&tftp, &TFTP::StartTransfer, [&events] { ++events; });
+    tftp.setTFTPServer(c.server);
+    tftp.setTFTPPort(c.port);
+    tftp.setLocalFile(source.toStdString());
+    try {
+        tftp.setAction(c.action);
+        FAIL() << "started";
+    } catch (const TFTPError& e) {
+        EXPECT_EQ(e.code(), c.code);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TFTPRefuses,
+    ::testing::Values(RefusedCase{"ServerWithPath", "127.0.0.1/../x", 69, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
+                      RefusedCase{"EmptyServer", "", 69, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
+                      RefusedCase{"PortOutOfRange", "127.0.0.1", 70000, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
+                      RefusedCase{"MissingLocalFile", "127.0.0.1", 69, false, TFTP::tftpPutFile, TFTP::kErrorLocalFile},
+                      RefusedCase{"Download", "127.0.0.1", 69, true, 1, TFTP::kErrorAction}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
