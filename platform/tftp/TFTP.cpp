@@ -171,6 +171,8 @@ void TFTP::setAction(int action)
             char errorBuffer[CURL_ERROR_SIZE] = {};
             curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
             curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+            // Plain RFC 1350: the camera servers know no option negotiation.
+            curl_easy_setopt(curl, CURLOPT_TFTP_NO_OPTIONS, 1L);
             curl_easy_setopt(curl, CURLOPT_READDATA, file);
             curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
             curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.timeout);

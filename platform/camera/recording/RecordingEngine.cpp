@@ -71,8 +71,15 @@ std::vector<std::uint8_t> RecordingEngine::StampJpeg(JpegCodec& codec,
 
 void RecordingEngine::deliver(const std::vector<Notice>& notices, bool beep)
 {
-    if (beep && m_beep)
-        m_beep();
+    if (beep) {
+        std::function<void()> beepNow;
+        {
+            std::lock_guard lock(m_mutex);
+            beepNow = m_beep;
+        }
+        if (beepNow)
+            beepNow();
+    }
     if (!m_notify)
         return;
     for (const Notice& notice : notices)

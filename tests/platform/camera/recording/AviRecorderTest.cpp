@@ -84,6 +84,24 @@ TEST(AviRecorder, StoppedFileIsAValidAviWithEveryFrame)
     EXPECT_EQ(probe.height, 240);
 }
 
+TEST(AviRecorder, SlowCameraKeepsItsRealTimeOnTheGrid)
+{
+    // 10 frames a second on a 30-slot grid: the empty slots are not frames,
+    // and the file lasts as long as the camera took.
+    TempFolder folder;
+    JpegCodec codec;
+    AviRecorder recorder;
+    const fs::path file = folder / "slow.avi";
+    ASSERT_FALSE(recorder.start(file.string(), 160, 120, 30));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_FALSE(recorder.addFrame(MakeFrame(codec, 160, 120, i, 0), i * 100));
+    ASSERT_FALSE(recorder.stop());
+    EXPECT_EQ(Probe(file).frames, 20);
+    const std::string duration =
+        RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'");
+    EXPECT_NEAR(std::stod(duration), 2.0, 0.1) << duration;
+}
+
 TEST(AviRecorder, RecordingOfAKilledProcessStaysReadable)
 {
     TempFolder folder;
