@@ -166,13 +166,13 @@ TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
     EXPECT_TRUE(outcome.onMainThread);
 }
 
+#ifdef KESTRUM_CAMSIM
 // The camera simulator, one camera, stopped by the destructor.
 class Camsim {
 public:
     Camsim()
     {
-        m_process.start(QString(qgetenv("KESTRUM_BIN_DIR")) + "/camsim",
-                        {"--cameras", "1", "--restart-ms", "200"});
+        m_process.start(KESTRUM_CAMSIM, {"--cameras", "1", "--restart-ms", "200"});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline && !m_ready) {
             m_process.waitForReadyRead(200);
@@ -192,6 +192,11 @@ public:
         m_process.waitForFinished(5000);
     }
     bool ready() const { return m_ready && m_webPort > 0 && m_controlPort > 0; }
+    std::string errors()
+    {
+        return m_process.program().toStdString() + ": " + m_process.errorString().toStdString() + " "
+            + m_process.readAllStandardError().toStdString();
+    }
     // Runs curl against the camera's web port as its administrator.
     QString startFirmwareMode() const
     {
@@ -221,7 +226,7 @@ TEST(TFTP, FirmwareReachesTheSimulatedCamera)
 {
     App();
     Camsim camsim;
-    ASSERT_TRUE(camsim.ready());
+    ASSERT_TRUE(camsim.ready()) << camsim.errors();
     const QString answer = camsim.startFirmwareMode();
     const QRegularExpressionMatch port = QRegularExpression("\"tftpPort\":(\\d+)").match(answer);
     ASSERT_TRUE(port.hasMatch()) << answer.toStdString();
@@ -251,6 +256,7 @@ TEST(TFTP, FirmwareReachesTheSimulatedCamera)
     }
     EXPECT_TRUE(reported) << camsim.cameras().toStdString();
 }
+#endif
 
 struct RefusedCase {
     const char* name;
