@@ -154,8 +154,13 @@ std::span<const MemberInfo> Gif89aMembers() { return kMembers; }
 
 Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The engine speaks on the receiver's thread; NotifyWindow and NotifyID
+  // belong to this one. Files are written before the notice is queued.
   recorder_ = std::make_unique<kestrum::recording::RecordingEngine>(
-      [this](int offset, long lParam) { Notify(offset, lParam); });
+      [this](int offset, long lParam) {
+        QMetaObject::invokeMethod(this, [this, offset, lParam] { Notify(offset, lParam); },
+                                  Qt::QueuedConnection);
+      });
   recorder_->setBeep([this] {
     QMetaObject::invokeMethod(this, [] { QApplication::beep(); }, Qt::QueuedConnection);
   });
