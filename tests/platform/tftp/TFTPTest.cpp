@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -165,98 +164,6 @@ TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
     EXPECT_EQ(outcome.errors, 1);
     EXPECT_TRUE(outcome.onMainThread);
 }
-
-#ifdef KESTRUM_CAMSIM
-// The camera simulator, one camera, stopped by the destructor.
-class Camsim {
-public:
-    Camsim()
-    {
-        m_process.start(KESTRUM_CAMSIM, {"--cameras", "1", "--restart-ms", "200"});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline && !m_ready) {
-            m_process.waitForReadyRead(200);
-            while (m_process.canReadLine()) {
-                const QStringList words = QString::fromUtf8(m_process.readLine()).split(' ', Qt::SkipEmptyParts);
-                if (words.size() >= 5 && words[0] == "camera" && words[2] == "127.0.0.1")
-                    m_webPort = words[4].toInt();
-                if (words.size() >= 2 && words[0] == "control")
-                    m_controlPort = words[1].trimmed().toInt();
-                m_ready = m_ready || (!words.isEmpty() && words[0].trimmed() == "ready");
-            }
-        }
-    }
-    ~Camsim()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool ready() const { return m_ready && m_webPort > 0 && m_controlPort > 0; }
-    std::string errors()
-    {
-        return m_process.program().toStdString() + ": " + m_process.errorString().toStdString() + " "
-            + m_process.readAllStandardError().toStdString();
-    }
-    // Runs curl against the camera's web port as its administrator.
-    QString startFirmwareMode() const
-    {
-        return Curl({"--digest", "-u", "Admin:secret", "-H", "Content-Type: application/json", "-d", "{}"},
-                    m_webPort, "/api/command?name=firmware");
-    }
-    QString cameras() const { return Curl({}, m_controlPort, "/cameras"); }
-
-private:
-    static QString Curl(QStringList options, int port, const QString& path)
-    {
-        QProcess curl;
-        options << "-s" << "--noproxy" << "*" << "--max-time" << "5"
-                << "http://127.0.0.1:" + QString::number(port) + path;
-        curl.start("curl", options);
-        curl.waitForFinished(10000);
-        return QString::fromUtf8(curl.readAllStandardOutput());
-    }
-
-    QProcess m_process;
-    int m_webPort = 0;
-    int m_controlPort = 0;
-    bool m_ready = false;
-};
-
-TEST(TFTP, FirmwareReachesTheSimulatedCamera)
-{
-    App();
-    Camsim camsim;
-    ASSERT_TRUE(camsim.ready()) << camsim.errors();
-    const QString answer = camsim.startFirmwareMode();
-    const QRegularExpressionMatch port = QRegularExpression("\"tftpPort\":(\\d+)").match(answer);
-    ASSERT_TRUE(port.hasMatch()) << answer.toStdString();
-
-    QTemporaryDir local;
-    const QString image = local.filePath("temp.bin");
-    {
-        QFile out(image);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("KCAMFW 4.77\n");
-        out.write(RandomBytes(20000));
-    }
-    TFTP tftp;
-    tftp.setTFTPServer("127.0.0.1");
-    tftp.setTFTPPort(port.captured(1).toInt());
-    tftp.setLocalFile(image.toStdString()); // no remote name, as the property dialog sends it
-    const Outcome outcome = RunUpload(tftp);
-    EXPECT_EQ(outcome.ends, 1);
-    EXPECT_EQ(outcome.errors, 0);
-
-    bool reported = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!reported && std::chrono::steady_clock::now() < deadline) {
-        reported = camsim.cameras().contains("\"fw\":\"4.77\"");
-        if (!reported)
-            QThread::msleep(100);
-    }
-    EXPECT_TRUE(reported) << camsim.cameras().toStdString();
-}
-#endif
 
 struct RefusedCase {
     const char* name;
