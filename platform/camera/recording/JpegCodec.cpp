@@ -28,7 +28,8 @@ bool JpegCodec::readSize(std::span<const std::uint8_t> jpeg, int& width, int& he
 std::optional<Picture> JpegCodec::decodeRgb(std::span<const std::uint8_t> jpeg)
 {
     Picture picture;
-    if (!readSize(jpeg, picture.width, picture.height))
+    if (!readSize(jpeg, picture.width, picture.height)
+        || static_cast<long long>(picture.width) * picture.height > kMaxDecodedPixels)
         return std::nullopt;
     picture.channels = 3;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
@@ -42,7 +43,7 @@ std::optional<Picture> JpegCodec::decodeGreySmall(std::span<const std::uint8_t> 
 {
     int width = 0;
     int height = 0;
-    if (!readSize(jpeg, width, height))
+    if (!readSize(jpeg, width, height) || static_cast<long long>(width) * height > kMaxDecodedPixels)
         return std::nullopt;
     int denominator = 8;
     while (denominator > 1 && (width + denominator - 1) / denominator < minWidth)

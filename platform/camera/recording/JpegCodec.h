@@ -17,6 +17,10 @@ struct Picture {
 
 class JpegCodec {
 public:
+    // A frame comes from the network: its header may claim any size, and
+    // decoding allocates by that claim. Larger pictures are not decoded.
+    static constexpr long long kMaxDecodedPixels = 4096LL * 4096LL;
+
     JpegCodec();
     ~JpegCodec();
     JpegCodec(const JpegCodec&) = delete;

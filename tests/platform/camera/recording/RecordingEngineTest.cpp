@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sys/mount.h>
 
 namespace fs = std::filesystem;
 using namespace kestrum::recording;
@@ -132,6 +133,74 @@ TEST_F(RecordingEngineTest, DiskFullEndsTheRecordingWithCodeZero)
     feed(engine, 100, 0);
     EXPECT_FALSE(engine.isRecording());
     EXPECT_EQ(notices, (std::vector<Notice>{{kNoticeTrouble, 0}}));
+}
+
+TEST_F(RecordingEngineTest, FrameClaimingAHugePictureIsRecordedButNotDecoded)
+{
+    // The frame header says 60000 x 60000: decoding it would take 10 GB.
+    auto frame = MakeFrame(codec, 320, 240, 10, 10);
+    for (std::size_t i = 0; i + 8 < frame.size(); ++i)
+        if (frame[i] == 0xFF && frame[i + 1] == 0xC0) {
+            frame[i + 5] = frame[i + 7] = 0xEA;
+            frame[i + 6] = frame[i + 8] = 0x60;
+            break;
+        }
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(codec.readSize(frame, width, height));
+    ASSERT_EQ(width, 60000);
+    EXPECT_FALSE(codec.decodeRgb(frame));
+    EXPECT_FALSE(codec.decodeGreySmall(frame, MotionDetector::kSampleWidth));
+
+    RecordingEngine engine(collector());
+    engine.setDateStamp(1);
+    engine.setMotionActions(15);
+    ASSERT_TRUE(engine.startRecording(path("huge.avi").string()));
+    engine.onFrame(frame, now);
+    engine.onFrame(frame, now + 40ms);
+    EXPECT_TRUE(engine.stopRecording());
+    EXPECT_EQ(notices, std::vector<Notice>{});
+}
+
+// A 256 KiB filesystem of its own, where the machine lets the test mount one.
+class SmallFilesystem {
+public:
+    SmallFilesystem()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kestrum-full-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+        m_mounted = ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
+    }
+    ~SmallFilesystem()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+        fs::remove_all(m_path);
+    }
+    bool mounted() const { return m_mounted; }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+    bool m_mounted = false;
+};
+
+TEST_F(RecordingEngineTest, FullDiskEndsTheRecordingAndLeavesAReadableFile)
+{
+    SmallFilesystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no permission to mount a small filesystem";
+    RecordingEngine engine(collector());
+    const fs::path file = disk / "full.avi";
+    ASSERT_TRUE(engine.startRecording(file.string()));
+    for (int i = 0; i < 200 && engine.isRecording(); ++i)
+        feed(engine, 1, 8, 640, 480);
+    EXPECT_FALSE(engine.isRecording());
+    EXPECT_EQ(notices, (std::vector<Notice>{{kNoticeTrouble, 0}}));
+    // What made it to the disk still plays.
+    const ProbeResult probe = Probe(file);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_GT(probe.frames, 3);
 }
 
 struct RateCase {
