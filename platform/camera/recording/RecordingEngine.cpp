@@ -104,7 +104,9 @@ bool RecordingEngine::openRecorder(std::span<const std::uint8_t> jpeg, std::vect
     m_rateTokens = m_recordRate * 1024.0;
     m_rateTime = {};
     m_frameTroubleReported = false;
-    if (auto trouble = m_recorder.start(m_fileName, width, height, m_fps)) {
+    const auto trouble = m_recorder.start(m_fileName, width, height, m_fps);
+    m_bytes = m_recorder.bytes();
+    if (trouble) {
         endAfterTrouble(*trouble, notices);
         return false;
     }
@@ -158,6 +160,7 @@ void RecordingEngine::recordFrame(std::span<const std::uint8_t> jpeg, Clock::tim
     if (!keepForRate(frame.size(), timestamp))
         return;
     const auto trouble = m_recorder.addFrame(frame, Milliseconds(timestamp));
+    m_bytes = m_recorder.bytes();
     if (!trouble) {
         m_frameTroubleReported = false;
         return;
@@ -227,6 +230,7 @@ bool RecordingEngine::startRecording(const std::string& path)
         if (m_recorder.isOpen())
             m_recorder.stop();
         m_fileName = path;
+        m_bytes = 0;
         m_recording = true;
         m_lastDynamicKeep = {};
         if (!m_lastFrame.empty())
@@ -244,6 +248,7 @@ bool RecordingEngine::stopRecording()
         m_recording = false;
         if (auto trouble = m_recorder.stop())
             notices.push_back({kNoticeTrouble, static_cast<long>(*trouble)});
+        m_bytes = m_recorder.bytes();
     }
     deliver(notices, false);
     return notices.empty();
@@ -251,14 +256,12 @@ bool RecordingEngine::stopRecording()
 
 bool RecordingEngine::isRecording() const
 {
-    std::lock_guard lock(m_mutex);
     return m_recording;
 }
 
 std::int64_t RecordingEngine::bytes() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_recorder.bytes();
+    return m_bytes;
 }
 
 std::string RecordingEngine::fileName() const

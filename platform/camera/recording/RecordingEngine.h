@@ -9,6 +9,7 @@
 #include "platform/camera/recording/JpegCodec.h"
 #include "platform/camera/recording/MotionDetector.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -109,7 +110,10 @@ private:
 
     std::vector<std::uint8_t> m_lastFrame;
     std::string m_pendingCapture;
-    bool m_recording = false;
+    // Read without the lock: the user-interface thread polls these and must
+    // not wait for a frame that a slow disk holds up.
+    std::atomic<bool> m_recording{false};
+    std::atomic<std::int64_t> m_bytes{0};
     bool m_frameTroubleReported = false;
     std::string m_fileName;
     int m_fps = 30;
