@@ -6,15 +6,11 @@
 #include "platform/tftp/TFTP.h"
 #include "platform/ui/WindowMessages.h"
 #include "TestFrames.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/camera/TestApp.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -25,75 +21,6 @@ using namespace kestrum::recording;
 using namespace kestrum::recording::testing;
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ControlRecordingTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// Lets events run until done() holds or the time is up.
-bool SpinUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void Spin(int milliseconds)
-{
-    SpinUntil([] { return false; }, milliseconds);
-}
-
-// The camera simulator with one camera, stopped by the destructor.
-class Camsim {
-public:
-    Camsim()
-    {
-        m_process.start(KESTRUM_CAMSIM, {"--cameras", "1", "--restart-ms", "200"});
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000 && !m_ready) {
-            m_process.waitForReadyRead(200);
-            while (m_process.canReadLine()) {
-                const QStringList words = QString::fromUtf8(m_process.readLine()).simplified().split(' ');
-                if (words.size() >= 5 && words[0] == "camera")
-                    m_webPort = words[4].toInt();
-                if (words.size() >= 2 && words[0] == "control")
-                    m_controlPort = words[1].toInt();
-                m_ready = m_ready || words[0] == "ready";
-            }
-        }
-    }
-    ~Camsim()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool ready() const { return m_ready && m_webPort > 0 && m_controlPort > 0; }
-    std::string address() const { return "127.0.0.1:" + std::to_string(m_webPort); }
-    QString control(const QString& path, bool post = false) const
-    {
-        QProcess curl;
-        QStringList options{"-s", "--noproxy", "*", "--max-time", "5"};
-        if (post)
-            options << "-d" << "";
-        curl.start("curl", options << "http://127.0.0.1:" + QString::number(m_controlPort) + path);
-        curl.waitForFinished(10000);
-        return QString::fromUtf8(curl.readAllStandardOutput());
-    }
-
-private:
-    QProcess m_process;
-    int m_webPort = 0;
-    int m_controlPort = 0;
-    bool m_ready = false;
-};
 
 struct Message {
     UINT msg;
@@ -107,14 +34,13 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(camsim.ready());
         m_window = CreateMessageWindow(&m_owner, [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
             messages.push_back({msg, w, l});
             return 0;
         });
         cam.NotifyWindow(m_window);
         cam.NotifyID(kNotifyId);
-        cam.ServerAddress(camsim.address());
+        cam.ServerAddress(camsim.Camera(0).Address());
         cam.LoginUserName("Admin");
         cam.LoginPlainPassword("secret");
         cam.Play();
@@ -130,8 +56,8 @@ protected:
     }
     fs::path path(const std::string& name) const { return fs::path(m_dir.path().toStdString()) / name; }
 
-    QApplication& app = App(); // before any widget
-    Camsim camsim;
+    bool m_app = (camtest::EnsureApp(), true); // before any widget
+    camtest::CamsimProcess camsim{1};
     kcam::Gif89aControl control;
     kcam::Gif89a cam{&control};
     std::vector<Message> messages;
@@ -151,7 +77,7 @@ TEST_F(ControlRecording, ManualRecordingIsAValidAviOfTheStream)
     EXPECT_TRUE(cam.IsRecording());
     std::int32_t previous = cam.AVIFileBytes();
     for (int i = 0; i < 3; ++i) {
-        Spin(1000);
+        camtest::WaitFor([] { return false; }, 1000);
         EXPECT_GT(cam.AVIFileBytes(), previous);
         previous = cam.AVIFileBytes();
     }
@@ -165,14 +91,14 @@ TEST_F(ControlRecording, ManualRecordingIsAValidAviOfTheStream)
     EXPECT_EQ(probe.codec, "mjpeg");
     EXPECT_EQ(probe.width, 640);
     EXPECT_EQ(probe.height, 480);
-    EXPECT_NEAR(probe.frames, 30, 5); // three seconds at the simulator's 10 frames a second
+    EXPECT_NEAR(probe.frames, 60, 8); // three seconds at the simulator's 20 frames a second
 }
 
 TEST_F(ControlRecording, FileThatCannotBeCreatedPostsCodeThree)
 {
     cam.AVIFileName(path("missing/folder/x.avi").string());
     cam.CaptureVideoStart();
-    ASSERT_TRUE(SpinUntil([this] { return received(WM_USER); }, 2000));
+    ASSERT_TRUE(camtest::WaitFor([this] { return received(WM_USER); }, 2000));
     EXPECT_EQ(messages.front().lParam, 3);
     EXPECT_FALSE(cam.IsRecording());
 }
@@ -183,10 +109,10 @@ TEST_F(ControlRecording, MotionOnTheSimulatorGivesTheNoticeAndTheAlertPicture)
     cam.EMailImageFile(alert.string());
     cam.MotionLevel(16);
     cam.MotionActions(2 | 8);
-    Spin(500);
+    camtest::WaitFor([] { return false; }, 500);
     EXPECT_FALSE(received(WM_USER + 1)); // a still picture
-    camsim.control("/cameras/0/motion?on=1", true);
-    ASSERT_TRUE(SpinUntil([this] { return received(WM_USER + 3); }, 5000));
+    camsim.Command(0, "motion?on=1");
+    ASSERT_TRUE(camtest::WaitFor([this] { return received(WM_USER + 3); }, 5000));
     EXPECT_TRUE(received(WM_USER + 1));
     EXPECT_TRUE(fs::exists(alert));
     JpegCodec codec;
@@ -198,14 +124,14 @@ TEST_F(ControlRecording, MotionOnTheSimulatorGivesTheNoticeAndTheAlertPicture)
     EXPECT_TRUE(codec.readSize({reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())},
                                width, height));
     EXPECT_EQ(width, 640);
-    camsim.control("/cameras/0/motion?on=0", true);
+    camsim.Command(0, "motion?on=0");
 }
 
 TEST_F(ControlRecording, CaptureFrameWritesThePictureThenPosts)
 {
     const fs::path file = path("capture.tmp");
     cam.CaptureFrame(file.string());
-    ASSERT_TRUE(SpinUntil([this] { return received(WM_USER + 2); }, 3000));
+    ASSERT_TRUE(camtest::WaitFor([this] { return received(WM_USER + 2); }, 3000));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_GT(fs::file_size(file), 1000u);
 }
@@ -213,10 +139,10 @@ TEST_F(ControlRecording, CaptureFrameWritesThePictureThenPosts)
 TEST_F(ControlRecording, TriggerOutputsShowOnTheSimulator)
 {
     cam.Trigger1Output(1);
-    EXPECT_TRUE(camsim.control("/cameras").contains("\"trigger1\":1"));
+    EXPECT_EQ(camsim.State(0)["trigger1"].toInt(), 1);
     EXPECT_EQ(cam.Trigger1Output(), 1);
     cam.Trigger1Output(0);
-    EXPECT_TRUE(camsim.control("/cameras").contains("\"trigger1\":0"));
+    EXPECT_EQ(camsim.State(0)["trigger1"].toInt(), 0);
 }
 
 TEST_F(ControlRecording, FirmwareUploadReachesTheSimulator)
@@ -234,13 +160,13 @@ TEST_F(ControlRecording, FirmwareUploadReachesTheSimulator)
     bool failed = false;
     QObject::connect(&tftp, &kestrum::tftp::TFTP::EndTransfer, [&] { ended = true; });
     QObject::connect(&tftp, &kestrum::tftp::TFTP::Error, [&](int, const QString&) { failed = true; });
-    tftp.setTFTPServer(camsim.address());
+    tftp.setTFTPServer(camsim.Camera(0).Address());
     tftp.setTFTPPort(control.FirmwareTftpPort());
     tftp.setLocalFile(path("temp.bin").string());
     tftp.setAction(kestrum::tftp::TFTP::tftpPutFile);
-    ASSERT_TRUE(SpinUntil([&] { return ended || failed; }, 10000));
+    ASSERT_TRUE(camtest::WaitFor([&] { return ended || failed; }, 10000));
     EXPECT_TRUE(ended);
-    EXPECT_TRUE(SpinUntil([&] { return camsim.control("/cameras").contains("\"fw\":\"5.01\""); }, 5000));
+    EXPECT_TRUE(camtest::WaitFor([&] { return camsim.State(0)["fw"].toString() == "5.01"; }, 5000));
 }
 
 } // namespace
