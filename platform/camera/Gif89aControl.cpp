@@ -272,10 +272,11 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_UseProxy:
       if (put) {
         if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+        useProxy_ = static_cast<SHORT>(n);
         client_.SetUseProxy(n != 0);
         return S_OK;
       }
-      Result(result, Flag(client_.UseProxy()));
+      Result(result, static_cast<SHORT>(useProxy_));
       return S_OK;
     case DISPID_ProxyServer:
       if (!ToText(value, &text)) return DISP_E_TYPEMISMATCH;
@@ -627,10 +628,11 @@ void Gif89aControl::Play() {
         }
         if (sink) sink(jpeg, t, motion);
       },
-      [this](QImage picture) {
+      [this, generation = ++playGeneration_](QImage picture) {
         QMetaObject::invokeMethod(
             this,
-            [this, picture = std::move(picture)]() mutable {
+            [this, generation, picture = std::move(picture)]() mutable {
+              if (generation != playGeneration_) return;
               picture_ = std::move(picture);
               ++picturesShown_;
               if (receiver_) receiver_->PictureShown();
@@ -644,6 +646,7 @@ void Gif89aControl::Play() {
 }
 
 void Gif89aControl::Stop() {
+  ++playGeneration_;
   if (receiver_) receiver_->Stop();
   receiver_.reset();
   if (recorder_ && recorder_->isRecording()) recorder_->stopRecording();

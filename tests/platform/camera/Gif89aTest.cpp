@@ -217,6 +217,43 @@ TEST(Gif89aSettings, MaskedWriteSendsOnlyItsGroupsWithoutRestart) {
   EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
 }
 
+TEST(Gif89aSettings, SetImageChangesOnlyTheGivenValuesAtOnce) {
+  CamsimProcess sim(1);
+  Control ctl;
+  ctl.Connect(sim.Camera(0).Address());
+  ASSERT_EQ(ctl.cam.GetConfig(), -1);
+  const auto contrast = ctl.cam.GetConfigInt("ImageContrast");
+  std::int16_t keep = -1, brightness = 100, hue = 3;
+  std::int16_t k1 = keep, k2 = keep, k3 = keep, k4 = keep, k5 = keep;
+  ctl.cam.SetImage(k1, k2, k3, brightness, k4, hue, k5);
+  Control check;
+  check.Connect(sim.Camera(0).Address());
+  ASSERT_EQ(check.cam.GetConfig(), -1);
+  EXPECT_EQ(check.cam.GetConfigInt("ImageBrightness"), 100);
+  EXPECT_EQ(check.cam.GetConfigInt("ImageHue"), 3);
+  EXPECT_EQ(check.cam.GetConfigInt("ImageContrast"), contrast);
+  EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+}
+
+TEST(Gif89aCommands, FirmwareModeRebootAndFactoryReset) {
+  CamsimProcess sim(1);
+  Control user;
+  user.Connect(sim.Camera(0).Address(), "guest", "guest");
+  EXPECT_EQ(user.cam.StartFirmwareUpdate(), 0);  // an administrator's command
+  Control ctl;
+  ctl.Connect(sim.Camera(0).Address());
+  EXPECT_EQ(ctl.cam.StartFirmwareUpdate(), -1);
+  EXPECT_GT(ctl.widget->FirmwareTftpPort(), 0);
+  EXPECT_TRUE(sim.State(0)["firmwareMode"].toBool());
+  ctl.cam.Reboot();
+  ASSERT_TRUE(sim.WaitRestarts(0, 1));
+  EXPECT_FALSE(sim.State(0)["firmwareMode"].toBool());
+  ctl.cam.FactoryReset();
+  ASSERT_TRUE(sim.WaitRestarts(0, 2));
+  ctl.Connect(sim.Camera(0).Address(), "", "");
+  EXPECT_EQ(ctl.cam.AccessLevel(), 3);  // open again, as after a factory reset
+}
+
 TEST(Gif89aSettings, FullWriteRestartsOnTheNewAddressWithTheNewAccount) {
   CamsimProcess sim(1);
   Control ctl;

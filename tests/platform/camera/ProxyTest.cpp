@@ -69,7 +69,7 @@ TEST(Gif89aProxy, RequestsAndPictureGoThroughTheProxy) {
   cam.ProxyServer("127.0.0.1");
   cam.ProxyServerPort(camtest::ClosedPort());
   cam.ServerAddress(sim.Camera(0).Address());
-  EXPECT_EQ(cam.UseProxy(), -1);
+  EXPECT_EQ(cam.UseProxy(), 1);  // as put: the program keeps it as its 0/1 option
   EXPECT_EQ(cam.ProbeServer(), 0);  // the proxy is not there: nothing goes direct
 
   cam.ProxyServerPort(proxy.Port());
