@@ -17,6 +17,8 @@ struct TFTP::Shared {
 
 namespace {
 
+constexpr long kNoLimitTimeout = 250;
+
 struct UploadJob {
     std::string url;
     std::string localFile;
@@ -141,10 +143,11 @@ void TFTP::setAction(int action)
     if (escaper)
         curl_easy_cleanup(escaper);
     job.localFile = m_localFile;
-    // Without an overall limit the retransmissions bound the wait for a
-    // server that never answers.
-    job.timeout = m_timeout > 0 ? m_timeout
-                                : std::max(1, m_maxRetransmits) * std::max(1, m_retransmitTimeout);
+    // libcurl derives its retransmissions from the overall limit: a block is
+    // sent again after limit / (limit / 5) seconds, at most 50 times. 250 s
+    // gives a resend every 5 s, well inside the 30 s the upload dialog
+    // waits for progress, and bounds the wait for a server that never answers.
+    job.timeout = m_timeout > 0 ? m_timeout : kNoLimitTimeout;
 
     if (m_worker.joinable())
         m_worker.join();
@@ -176,6 +179,7 @@ void TFTP::setAction(int action)
             curl_easy_setopt(curl, CURLOPT_READDATA, file);
             curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
             curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.timeout);
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.timeout);
             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);

@@ -48,9 +48,10 @@ public:
     // Empty: the write request names no file, as the camera servers expect.
     void setRemoteFile(const std::string& name) { m_remoteFile = name; }
     std::string RemoteFile() const { return m_remoteFile; }
+    // These two are kept for the program; libcurl paces its own
+    // retransmissions (every 5 s, see setAction).
     void setMaxRetransmits(int count) { m_maxRetransmits = count; }
     int MaxRetransmits() const { return m_maxRetransmits; }
-    // Seconds before a block is sent again.
     void setRetransmitTimeout(int seconds) { m_retransmitTimeout = seconds; }
     int RetransmitTimeout() const { return m_retransmitTimeout; }
     // Seconds for the whole transfer; 0 leaves it to the retransmissions.

@@ -1,6 +1,7 @@
 #include "platform/tftp/TFTP.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -15,7 +16,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 using namespace kestrum::tftp;
 
@@ -163,6 +168,102 @@ TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
     EXPECT_EQ(outcome.ends, 0);
     EXPECT_EQ(outcome.errors, 1);
     EXPECT_TRUE(outcome.onMainThread);
+}
+
+// A TFTP receiver that ignores the first copy of data block 3, as a lossy
+// line would; it answers from the port it listens on (as the camera
+// servers do) and stops when the test ends.
+class LossyReceiver {
+public:
+    LossyReceiver()
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        timeval wait{0, 100000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LossyReceiver()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+    QByteArray received() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_data;
+    }
+    int dropped() const { return m_dropped; }
+
+private:
+    void run()
+    {
+        std::set<int> seen;
+        int expected = 1;
+        while (!m_stop) {
+            unsigned char packet[600];
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            const ssize_t n = ::recvfrom(m_fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&peer), &length);
+            if (n < 4)
+                continue;
+            const int opcode = packet[0] << 8 | packet[1];
+            const int block = packet[2] << 8 | packet[3];
+            if (opcode == 3 && block == 3 && seen.insert(block).second) {
+                ++m_dropped;
+                continue;
+            }
+            if (opcode == 3 && block == expected) {
+                std::lock_guard lock(m_mutex);
+                m_data.append(reinterpret_cast<const char*>(packet + 4), n - 4);
+                ++expected;
+            }
+            const int acked = opcode == 2 ? 0 : expected - 1;
+            const unsigned char ack[4] = {0, 4, static_cast<unsigned char>(acked >> 8), static_cast<unsigned char>(acked)};
+            ::sendto(m_fd, ack, sizeof ack, 0, reinterpret_cast<sockaddr*>(&peer), length);
+        }
+    }
+
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_dropped{0};
+    mutable std::mutex m_mutex;
+    QByteArray m_data;
+    std::thread m_thread;
+};
+
+TEST(TFTP, LostBlockIsSentAgain)
+{
+    App();
+    LossyReceiver receiver;
+    QTemporaryDir local;
+    const QString source = local.filePath("temp.bin");
+    const QByteArray firmware = RandomBytes(8 * 512 + 100);
+    {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(firmware);
+    }
+    TFTP tftp;
+    tftp.setTFTPServer("127.0.0.1");
+    tftp.setTFTPPort(receiver.port());
+    tftp.setLocalFile(source.toStdString());
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome outcome = RunUpload(tftp);
+    EXPECT_EQ(outcome.ends, 1);
+    EXPECT_EQ(receiver.dropped(), 1);
+    EXPECT_TRUE(receiver.received() == firmware);
+    EXPECT_LT(clock.elapsed(), 12000); // within the 30 s the upload dialog waits for progress
 }
 
 struct RefusedCase {
