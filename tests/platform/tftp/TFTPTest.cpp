@@ -57,6 +57,23 @@ QByteArray RandomBytes(int size)
     return bytes;
 }
 
+// A local file to send, in a folder that lives as long as the object.
+class SourceFile {
+public:
+    explicit SourceFile(const QByteArray& contents) : m_path(m_dir.filePath("temp.bin"))
+    {
+        QFile out(m_path);
+        m_written = out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size();
+    }
+    bool written() const { return m_written; }
+    std::string path() const { return m_path.toStdString(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_written = false;
+};
+
 // tftpd-hpa in the foreground on a loopback port, serving (and accepting
 // new files into) a folder of its own; killed by the destructor.
 class TftpServer {
@@ -121,19 +138,14 @@ TEST(TFTP, UploadedFileEqualsTheSource)
     App();
     TftpServer server;
     ASSERT_TRUE(server.running()) << server.log().toStdString();
-    QTemporaryDir local;
-    const QString source = local.filePath("temp.bin");
     const QByteArray firmware = RandomBytes(300 * 1024 + 17);
-    {
-        QFile out(source);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(firmware);
-    }
+    SourceFile source(firmware);
+    ASSERT_TRUE(source.written());
     TFTP tftp;
     // A camera address carries its web port; the upload still goes to TFTPPort.
     tftp.setTFTPServer("127.0.0.1:8080");
     tftp.setTFTPPort(server.port());
-    tftp.setLocalFile(source.toStdString());
+    tftp.setLocalFile(source.path());
     tftp.setRemoteFile("firmware.bin");
     const Outcome outcome = RunUpload(tftp);
     EXPECT_EQ(outcome.starts, 1);
@@ -152,17 +164,12 @@ TEST(TFTP, UploadedFileEqualsTheSource)
 TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
 {
     App();
-    QTemporaryDir local;
-    const QString source = local.filePath("temp.bin");
-    {
-        QFile out(source);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(RandomBytes(4096));
-    }
+    SourceFile source(RandomBytes(4096));
+    ASSERT_TRUE(source.written());
     TFTP tftp;
     tftp.setTFTPServer("127.0.0.1");
     tftp.setTFTPPort(FreeUdpPort()); // nobody listens there
-    tftp.setLocalFile(source.toStdString());
+    tftp.setLocalFile(source.path());
     tftp.setTimeout(3);
     const Outcome outcome = RunUpload(tftp);
     EXPECT_EQ(outcome.ends, 0);
@@ -245,18 +252,13 @@ TEST(TFTP, LostBlockIsSentAgain)
 {
     App();
     LossyReceiver receiver;
-    QTemporaryDir local;
-    const QString source = local.filePath("temp.bin");
     const QByteArray firmware = RandomBytes(8 * 512 + 100);
-    {
-        QFile out(source);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(firmware);
-    }
+    SourceFile source(firmware);
+    ASSERT_TRUE(source.written());
     TFTP tftp;
     tftp.setTFTPServer("127.0.0.1");
     tftp.setTFTPPort(receiver.port());
-    tftp.setLocalFile(source.toStdString());
+    tftp.setLocalFile(source.path());
     QElapsedTimer clock;
     clock.start();
     const Outcome outcome = RunUpload(tftp);
@@ -281,19 +283,14 @@ TEST_P(TFTPRefuses, BeforeAnythingIsSent)
 {
     App();
     const RefusedCase& c = GetParam();
-    QTemporaryDir local;
-    const QString source = local.filePath("temp.bin");
-    if (c.localFileExists) {
-        QFile out(source);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("x");
-    }
+    SourceFile source("x");
+    ASSERT_TRUE(source.written());
     TFTP tftp;
     int events = 0;
     QObject::connect(&tftp, &TFTP::StartTransfer, [&events] { ++events; });
     tftp.setTFTPServer(c.server);
     tftp.setTFTPPort(c.port);
-    tftp.setLocalFile(source.toStdString());
+    tftp.setLocalFile(c.localFileExists ? source.path() : source.path() + ".missing");
     try {
         tftp.setAction(c.action);
         FAIL() << "started";
