@@ -122,7 +122,7 @@ TEST_F(HostileServer, BadConfigurationFailsGetConfigAndKeepsNothing) {
     ctl.cam.ServerAddress(fake.Address());
     EXPECT_EQ(ctl.cam.GetConfig(), 0);
     EXPECT_NE(ctl.cam.ConnectStatus(), 0);
-    EXPECT_THROW(ctl.cam.GetConfigString("SysName"), kcam::Gif89aError);
+    EXPECT_EQ(ctl.cam.GetConfigString("SysName"), "");  // nothing of it was kept
   }
 }
 
