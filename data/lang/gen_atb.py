@@ -6,6 +6,7 @@ format (settings-store dialect, CR LF).
     python3 gen_atb.py [output folder]      (default: this folder)
 """
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -114,7 +115,8 @@ def layout(spec, lang):
         if lang == 'kovra':
             caption = caption.replace('Kestrum', 'Kovra')
         _, _, picture, style, group = TOOLS[key]
-        lines += [f'[Tool.{key}]', f'\tCaption = s"{caption}"', f'\tToolTip = s"{caption.replace("&", "").rstrip(".")}"']
+        tip = re.sub(r'\(&.\)', '', caption).replace('&', '').rstrip('.')
+        lines += [f'[Tool.{key}]', f'\tCaption = s"{caption}"', f'\tToolTip = s"{tip}"']
         if picture:
             lines.append(f'\tPicture = s"{picture}"')
         if style:
