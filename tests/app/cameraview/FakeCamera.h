@@ -3,7 +3,9 @@
 // view and the camera refresh use. The camera fake answers like a server
 // that is there (or not) and keeps the control's login and play state.
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ public:
     std::string version = "4.10";
     std::int32_t playState = 0;
     std::int32_t connectStatus = 0;
+    std::optional<std::int32_t> reportsStatus;  // what ConnectStatus reads, whatever was set
     std::int16_t checkConnection = -1;
     bool proxyAccepted = true;
 
@@ -43,7 +46,7 @@ public:
     int probes = 0;
 
     std::string ControlVersion() override { return version; }
-    std::int32_t ConnectStatus() override { return connectStatus; }
+    std::int32_t ConnectStatus() override { return reportsStatus.value_or(connectStatus); }
     void SetConnectStatus(std::int32_t v) override { connectStatus = v; calls.push_back("ConnectStatus=" + std::to_string(v)); }
     void SetConnectMode(std::int32_t v) override { connectMode = v; calls.push_back("ConnectMode"); }
     std::int16_t UseProxy() override { return proxyAccepted ? useProxy : 0; }
