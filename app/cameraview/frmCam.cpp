@@ -2,7 +2,7 @@
 
 #include <QEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -36,13 +36,8 @@ frmCam::frmCam(frmCamServices services, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), view_(*s_.table, *this, *s_.globals)
 {
     setObjectName("frmCam");
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-
     toolbar_ = s_.makeToolbar ? s_.makeToolbar(this) : std::make_unique<BareToolbar>(this);
     toolbar_->ToolClick = [this](const std::string& key) { tbr_ToolClick(key); };
-    layout_->addWidget(toolbar_->Widget());
 
     pictureArea_ = new QWidget(this);
     pictureArea_->setObjectName("picCameras");
@@ -50,8 +45,6 @@ frmCam::frmCam(frmCamServices services, QWidget* parent)
     QPalette black = pictureArea_->palette();
     black.setColor(QPalette::Window, Qt::black);
     pictureArea_->setPalette(black);
-    pictureArea_->installEventFilter(this);
-    layout_->addWidget(pictureArea_, 1);
 
     QFont buttonFont("Tahoma");
     buttonFont.setPointSizeF(8.25);
@@ -119,8 +112,6 @@ bool frmCam::event(QEvent* e)
 
 bool frmCam::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == pictureArea_ && e->type() == QEvent::Resize)
-        view_.Form_Resize();
     if (e->type() == QEvent::FocusOut) {
         for (QPushButton* button : buttons_) {
             if (watched == button)
@@ -128,6 +119,18 @@ bool frmCam::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void frmCam::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The toolbar docks at the top; the rest is the client area of the
+    // pictures. Placed by hand so that it follows the window also while the
+    // window is hidden.
+    const int toolbarHeight = toolbar_->Widget()->isHidden() ? 0 : std::max(0, toolbar_->Widget()->sizeHint().height());
+    toolbar_->Widget()->setGeometry(0, 0, width(), toolbarHeight);
+    pictureArea_->setGeometry(0, toolbarHeight, width(), std::max(0, height() - toolbarHeight));
+    view_.Form_Resize();
 }
 
 ClientArea frmCam::Area() const

@@ -17,7 +17,6 @@
 #include "app/cameraview/ViewServices.h"
 
 class QPushButton;
-class QVBoxLayout;
 
 // The view's toolbar as the window hosts it.
 class frmCamToolbar : public kestrum::cameraview::ViewToolbar {
@@ -76,6 +75,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     kestrum::cameraview::ClientArea Area() const override;
@@ -86,7 +86,6 @@ private:
     void HideView() override;
 
     frmCamServices s_;
-    QVBoxLayout* layout_ = nullptr;
     QWidget* pictureArea_ = nullptr;
     std::unique_ptr<frmCamToolbar> toolbar_;
     std::array<QWidget*, kestrum::cameraview::kCameraSlots> camWidgets_{};
