@@ -16,15 +16,6 @@ using namespace kestrum::testing;
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "frmCamTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class FakeGlobals : public ViewGlobals {
 public:
     int active = 0;
@@ -61,8 +52,6 @@ protected:
     std::map<std::string, int> checked;
     std::vector<std::string> otherTools;
     int ended = 0;
-
-    void SetUp() override { App(); }
 
     std::unique_ptr<frmCam> Make()
     {
@@ -209,3 +198,11 @@ TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
 }
 
 }  // namespace
+
+// The application outlives every test and goes before the platform does.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
