@@ -202,6 +202,9 @@ TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
 // The application outlives every test and goes before the platform does.
 int main(int argc, char** argv)
 {
+    // Test discovery runs the binary outside the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
