@@ -1,6 +1,7 @@
 #include "app/cameralist/CameraRefresh.h"
 
 #include "app/cameraview/CameraViewStartup.h"
+#include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameralist {
 
@@ -50,12 +51,11 @@ void CameraRefresh::UpdateCamInfo(std::int16_t i)
             break;
         const std::string text = address + "\r\n" + s_.lang.EntryGet("frmMain", "str_frmMain_Msg10") +
                                  "\r\n" + s_.lang.EntryGet("frmMain", "str_frmMain_Msg13");
-        const int answer =
-            s_.boxes.MsgBox(text, cameraview::vbExclamation | cameraview::vbRetryCancel, "Kestrum");
+        const int answer = MsgBox(text, vbExclamation | vbRetryCancel, "Kestrum");
         table.SetInt16(i, "CtrlEnable", 2);
         c.Stop();
         ShowBroken(i);
-        if (answer != cameraview::vbRetry)
+        if (answer != vbRetry)
             return;
     }
 

@@ -49,7 +49,6 @@ struct CameraRefreshServices {
     std::function<CamControl&(int ctrlIndex)> cam;  // the live control cam(k)
     CameraListView& list;
     MainWindowState& main;
-    cameraview::MessageBoxes& boxes;
     cameraview::Sleeper& sleeper;
     cameraview::LanguageTexts& lang;
 };

@@ -1,5 +1,7 @@
 #include "app/cameraview/CameraViewStartup.h"
 
+#include "platform/ui/MsgBox.h"
+
 namespace kestrum::cameraview {
 
 void PrepareConnection(CamControl& control, ProxyOptions& options, const std::string& address)
@@ -11,9 +13,8 @@ void PrepareConnection(CamControl& control, ProxyOptions& options, const std::st
     options.SetProxyFlag(control.UseProxy());
 }
 
-CameraViewStartup::CameraViewStartup(ControlOf cam, CameraRecords& table, ProxyOptions& options,
-                                     MessageBoxes& boxes, Clock& clock)
-    : cam_(std::move(cam)), table_(table), options_(options), boxes_(boxes), clock_(clock)
+CameraViewStartup::CameraViewStartup(ControlOf cam, CameraRecords& table, ProxyOptions& options, Clock& clock)
+    : cam_(std::move(cam)), table_(table), options_(options), clock_(clock)
 {
 }
 
@@ -22,7 +23,7 @@ bool CameraViewStartup::CheckControlVersion()
     const std::string version = cam_(1).ControlVersion();
     if (!version.empty() && version.front() == '4')
         return true;
-    boxes_.MsgBox(kOldControlMessage, vbQuestion | vbOKOnly, "KESTRUM");
+    MsgBox(kOldControlMessage, vbQuestion | vbOKOnly, "KESTRUM");
     return false;
 }
 

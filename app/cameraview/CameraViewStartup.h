@@ -31,8 +31,7 @@ class CameraViewStartup {
 public:
     using ControlOf = std::function<CamControl&(int ctrlIndex)>;
 
-    CameraViewStartup(ControlOf cam, CameraRecords& table, ProxyOptions& options, MessageBoxes& boxes,
-                      Clock& clock);
+    CameraViewStartup(ControlOf cam, CameraRecords& table, ProxyOptions& options, Clock& clock);
 
     // False after the old-version message: the program must end at once.
     bool CheckControlVersion();
@@ -48,7 +47,6 @@ private:
     ControlOf cam_;
     CameraRecords& table_;
     ProxyOptions& options_;
-    MessageBoxes& boxes_;
     Clock& clock_;
 };
 

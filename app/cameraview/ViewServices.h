@@ -1,8 +1,9 @@
 #pragma once
 // Narrow views of the program-wide state and services that the camera view
-// and the camera refresh use: the camera table, the proxy options, message
-// boxes, the sleeper, the clock and the language table. The main window
-// binds them to its globals; tests give fakes.
+// and the camera refresh use: the camera table, the proxy options, the
+// sleeper, the clock and the language table. The main window binds them to
+// its globals; tests give fakes. Message boxes go through the ui platform's
+// MsgBox, which tests script.
 
 #include <cstdint>
 #include <string>
@@ -30,21 +31,6 @@ public:
     virtual void SetProxyFlag(std::int16_t value) = 0;
     virtual std::string ProxyHost() const = 0;
     virtual std::int32_t ProxyPort() const = 0;
-};
-
-// MsgBox style and answer values.
-enum MsgBoxStyle : int {
-    vbOKOnly = 0,
-    vbRetryCancel = 5,
-    vbQuestion = 32,
-    vbExclamation = 48,
-};
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbRetry = 4 };
-
-class MessageBoxes {
-public:
-    virtual ~MessageBoxes() = default;
-    virtual int MsgBox(const std::string& text, int style, const std::string& title) = 0;
 };
 
 class Sleeper {

@@ -77,7 +77,7 @@ bool frmCam::Form_Load()
         return true;
     loaded_ = true;
     CameraViewStartup startup([this](int k) -> CamControl& { return cam(k); }, *s_.table, *s_.options,
-                              *s_.boxes, *s_.clock);
+                              *s_.clock);
     if (!startup.CheckControlVersion()) {
         if (s_.endProgram)
             s_.endProgram();

@@ -35,7 +35,6 @@ struct CamSlot {
 struct frmCamServices {
     kestrum::cameraview::CameraRecords* table = nullptr;
     kestrum::cameraview::ProxyOptions* options = nullptr;
-    kestrum::cameraview::MessageBoxes* boxes = nullptr;
     kestrum::cameraview::Clock* clock = nullptr;
     kestrum::cameraview::ViewGlobals* globals = nullptr;
     std::string programFolder;

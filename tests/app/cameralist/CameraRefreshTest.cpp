@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 
+#include "platform/ui/MsgBox.h"
 #include "tests/app/cameraview/FakeCamera.h"
 
 using namespace kestrum::cameralist;
@@ -53,7 +54,7 @@ protected:
     FakeProxy proxy;
     FakeList list;
     FakeMain main;
-    ScriptedBoxes boxes;
+    kui::ScriptedMessageBoxes boxes;
     RecordingSleeper sleeper;
     KeyTexts lang;
 
@@ -61,7 +62,7 @@ protected:
     {
         return CameraRefresh(CameraRefreshServices{
             table, proxy, [this](int k) -> cv::CamControl& { return cams.at(static_cast<std::size_t>(k)); },
-            list, main, boxes, sleeper, lang});
+            list, main, sleeper, lang});
     }
 };
 
@@ -99,7 +100,7 @@ TEST_F(CameraRefreshTest, AnsweringServerFillsTheRecordAndPlays)
     EXPECT_FALSE(list.cells.count({0, 1})) << "the address column is not touched";
     EXPECT_EQ(main.toolStates["ID_CameraEnable"], 1);
     EXPECT_EQ(sleeper.pauses, std::vector<int>{1000});
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(CameraRefreshTest, ServerNameStaysPlainTextInTheList)
@@ -164,13 +165,14 @@ TEST_F(CameraRefreshTest, AbsentServerRetryThenCancelLeavesItBroken)
 {
     table.AddCamera(0, "127.0.0.1:9");
     cams[0].probeAnswers = {false};
-    boxes.answers = {cv::vbRetry, cv::vbCancel};
+    boxes.SetNextAnswers({vbRetry, vbCancel});
     Refresh().UpdateCamInfo(0);
 
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text, "127.0.0.1:9\r\nfrmMain:str_frmMain_Msg10\r\nfrmMain:str_frmMain_Msg13");
-    EXPECT_EQ(boxes.shown[0].style, cv::vbExclamation | cv::vbRetryCancel);
-    EXPECT_EQ(boxes.shown[0].title, "Kestrum");
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "127.0.0.1:9\r\nfrmMain:str_frmMain_Msg10\r\nfrmMain:str_frmMain_Msg13");
+    EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation | vbRetryCancel);
+    EXPECT_EQ(boxes.Shown()[0].title, "Kestrum");
+    EXPECT_EQ(boxes.Unanswered(), 0);
     EXPECT_EQ(cams[0].probes, 2);
     EXPECT_EQ(main.doEvents, 2) << "messages run before each probe";
     EXPECT_EQ(table.Text(0, "CtrlEnable"), "2");
@@ -186,10 +188,10 @@ TEST_F(CameraRefreshTest, ServerThatComesBackOnRetryIsEnabledAgain)
 {
     table.AddCamera(0, "127.0.0.1:9");
     cams[0].probeAnswers = {false, true};
-    boxes.answers = {cv::vbRetry};
+    boxes.SetNextAnswer(vbRetry);
     Refresh().UpdateCamInfo(0);
 
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(table.Text(0, "CtrlEnable"), "1");
     EXPECT_EQ(list.events, (std::vector<std::string>{"icon0=2", "icon0=1"}));
     EXPECT_EQ((list.cells[{0, 3}]), "General:str_CamStatus_Enable");
@@ -232,12 +234,13 @@ TEST_F(CameraRefreshTest, RefreshAllRunsEveryCameraAndClearsTheBusyFlag)
     table.AddCamera(3, "127.0.0.1:1");
     table.AddCamera(7, "127.0.0.1:2");
     cams[7].probeAnswers = {false};
+    boxes.SetNextAnswer(vbCancel);
     Refresh().RefreshAllCameras();
 
     EXPECT_EQ(list.selected, 0);
     EXPECT_EQ(list.events,
               (std::vector<std::string>{"icon0=0", "icon1=0", "icon0=1", "icon1=2"}));
-    EXPECT_EQ(boxes.shown.size(), 1u) << "only the absent server asks";
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "only the absent server asks";
     EXPECT_EQ(main.events, (std::vector<std::string>{"timer1 off", "hourglass", "default pointer",
                                                      "timer1 on", "not busy"}));
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 
+#include "platform/ui/MsgBox.h"
 #include "tests/app/cameraview/FakeCamera.h"
 
 using namespace kestrum::cameraview;
@@ -17,13 +18,13 @@ protected:
     std::array<FakeCam, 16> cams;
     FakeRecords table;
     FakeProxy proxy;
-    ScriptedBoxes boxes;
+    kui::ScriptedMessageBoxes boxes;
     FixedClock clock;
 
     CameraViewStartup Startup()
     {
         return CameraViewStartup([this](int k) -> CamControl& { return cams.at(static_cast<std::size_t>(k)); },
-                                 table, proxy, boxes, clock);
+                                 table, proxy, clock);
     }
 };
 
@@ -33,17 +34,18 @@ TEST_F(CameraViewStartupTest, OnlyAFourthMajorVersionPasses)
                                                   {"", false},    {"14.0", false}, {" 4.1", false}};
     for (const auto& [version, passes] : cases) {
         SCOPED_TRACE(version);
-        boxes.shown.clear();
         cams[1].version = version;
         cams[0].version = "4.0";  // only the second control is asked
+        const std::size_t before = boxes.Shown().size();
         EXPECT_EQ(Startup().CheckControlVersion(), passes);
         if (passes) {
-            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_EQ(boxes.Shown().size(), before);
         } else {
-            ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].text, "The ormcam.ocx is old , Plase upgrade to the ver. 4.xx ");
-            EXPECT_EQ(boxes.shown[0].title, "KESTRUM");
-            EXPECT_EQ(boxes.shown[0].style, vbQuestion | vbOKOnly);
+            ASSERT_EQ(boxes.Shown().size(), before + 1);
+            const kui::MessageBoxRequest& box = boxes.Shown().back();
+            EXPECT_EQ(box.prompt, "The ormcam.ocx is old , Plase upgrade to the ver. 4.xx ");
+            EXPECT_EQ(box.title, "KESTRUM");
+            EXPECT_EQ(box.buttons, vbQuestion | vbOKOnly);
         }
     }
 }

@@ -153,27 +153,6 @@ public:
     std::int32_t ProxyPort() const override { return port; }
 };
 
-// Answers message boxes from a script; an empty script answers Cancel.
-class ScriptedBoxes : public cameraview::MessageBoxes {
-public:
-    struct Shown {
-        std::string text;
-        int style;
-        std::string title;
-    };
-    std::vector<int> answers;
-    std::vector<Shown> shown;
-    int MsgBox(const std::string& text, int style, const std::string& title) override
-    {
-        shown.push_back({text, style, title});
-        if (answers.empty())
-            return cameraview::vbCancel;
-        const int a = answers.front();
-        answers.erase(answers.begin());
-        return a;
-    }
-};
-
 class RecordingSleeper : public cameraview::Sleeper {
 public:
     std::vector<int> pauses;

@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 
+#include "platform/ui/MsgBox.h"
 #include "tests/app/cameraview/FakeCamera.h"
 
 using namespace kestrum::cameraview;
@@ -46,7 +47,7 @@ protected:
     std::array<FakeCam, 16> cams;
     FakeRecords table;
     FakeProxy proxy;
-    ScriptedBoxes boxes;
+    kui::ScriptedMessageBoxes boxes;
     FixedClock clock;
     FakeGlobals globals;
     std::map<std::string, int> checked;
@@ -58,7 +59,6 @@ protected:
         frmCamServices s;
         s.table = &table;
         s.options = &proxy;
-        s.boxes = &boxes;
         s.clock = &clock;
         s.globals = &globals;
         s.programFolder = "/opt/k";
@@ -115,7 +115,7 @@ TEST_F(frmCamTest, OldControlEndsTheProgram)
     auto form = Make();
     EXPECT_FALSE(form->Form_Load());
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 TEST_F(frmCamTest, ActivationShowsThePageOfTheActiveCameraInItsCells)
