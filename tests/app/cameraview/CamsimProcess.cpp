@@ -1,5 +1,7 @@
 #include "tests/app/cameraview/CamsimProcess.h"
 
+#include "tests/app/cameraview/BinDir.h"
+
 #include <QDeadlineTimer>
 #include <QStringList>
 
@@ -17,8 +19,7 @@ namespace kestrum::testing {
 CamsimProcess::CamsimProcess(int cameras, const QStringList& extraArgs, QString program)
 {
     if (program.isEmpty()) {
-        const char* bin = std::getenv("KESTRUM_BIN_DIR");
-        program = QString::fromLocal8Bit(bin ? bin : ".") + "/camsim";
+        program = QString::fromStdString(BinDir()) + "/camsim";
     }
     QStringList args{"--cameras", QString::number(cameras), "--address", "127.0.0.1"};
     args += extraArgs;
