@@ -27,6 +27,7 @@ private:
 // Numbers the stand-ins use, as the original controls do.
 inline constexpr int kErrInvalidProcedureCall = 5;
 inline constexpr int kErrTypeMismatch = 13;
+inline constexpr int kErrInvalidPropertyValue = 380;
 inline constexpr int kErrCancelSelected = 32755;  // common dialog, CancelError set
 inline constexpr int kErrElementNotFound = 35601; // collection lookup by key
 
