@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrum and runs every test, then the
-# fuzz targets for a short while each.
+# Installs what is missing, builds Kestrum, runs the fuzz targets for a
+# short while each, then every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
+bash "$root/scripts/fuzz.sh"
 build=${KESTRUM_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
-bash "$root/scripts/fuzz.sh"
