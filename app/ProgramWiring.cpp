@@ -220,6 +220,7 @@ void BindWindows()
         p.sleeper, p.lang});
 
     frmMainServices main;
+    main.programFolder = QCoreApplication::applicationDirPath().toStdString();
     main.stores = &p.stores;
     main.cams = &p.cams;
     main.refreshAllCameras = [&p] { p.refresh->RefreshAllCameras(); };

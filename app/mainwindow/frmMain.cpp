@@ -155,7 +155,7 @@ frmMain::~frmMain()
 
 void frmMain::Form_Load()
 {
-    ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    ProgramFolder = g_services.programFolder;
     InitCamProperties();
     std::int16_t failed = 0;
     try {

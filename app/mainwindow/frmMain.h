@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QStatusBar;
 class QTimer;
@@ -22,6 +23,8 @@ class SSActiveToolBars;
 // What the main window needs of the program beyond its own subsystem: the
 // settings store, the camera view's controls and the camera refresh.
 struct frmMainServices {
+    // Folder of the program (its data and main.ini), without a trailing "/".
+    std::string programFolder;
     kestrum::ISettingsFileFactory* stores = nullptr;
     kestrum::ICameraControls* cams = nullptr;
     // Connects every camera of the table and refreshes its row.
