@@ -2,6 +2,7 @@
 
 #include "app/cameralist/CameraRefresh.h"
 #include "app/cameraview/ProgramBindings.h"
+#include "app/cameraview/Gif89aCam.h"
 #include "app/cameraview/frmCam.h"
 #include "CamRecord.h"
 #include "frmMain.h"
@@ -28,88 +29,29 @@ using cameraview::CamControl;
 // The camera view is bound on its first use, when the language is known.
 frmCam& View();
 
-// Stand-in for the camera control until the platform's control exists: it
-// reports a version the view accepts and never reaches a server, so every
-// configured camera shows as not reachable.
-class IdleCamControl final : public CamControl {
-public:
-    std::string ControlVersion() override { return "4.00"; }
-    std::int32_t ConnectStatus() override { return connectStatus_; }
-    void SetConnectStatus(std::int32_t v) override { connectStatus_ = v; }
-    void SetConnectMode(std::int32_t) override {}
-    std::int16_t UseProxy() override { return useProxy_; }
-    void SetUseProxy(std::int16_t v) override { useProxy_ = v; }
-    void SetProxyServer(const std::string&) override {}
-    void SetProxyServerPort(std::int32_t) override {}
-    void SetServerAddress(const std::string&) override {}
-    void SetServerMACAddress(const std::string&) override {}
-    std::int16_t CheckConnection() override { return 0; }
-    std::int16_t ProbeServer() override { return 0; }
-    void SetLoginMode(std::int32_t) override {}
-    void SetLoginUserName(const std::string&) override {}
-    void SetLoginPlainPassword(const std::string&) override {}
-    void SetLoginStoredPassword(const std::string&) override {}
-    void Play() override {}
-    void Stop() override {}
-    std::int32_t PlayState() override { return 0; }
-    double DataRate() override { return 0; }
-    void SetRotation(std::int32_t) override {}
-    void SetViewWidth(std::int32_t) override {}
-    void SetViewHeight(std::int32_t) override {}
-    std::int16_t GetConfig() override { return 0; }
-    std::string GetConfigString(const std::string&) override { return {}; }
-    std::int16_t GetDateTime(std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
-                             std::int16_t&, std::int16_t&) override
-    {
-        return 0;
-    }
-    void SetInfoIndex(std::int32_t) override {}
-    std::string InfoFWVersion() override { return {}; }
-    std::string InfoHWVersion() override { return {}; }
-    std::string InfoROMVersion() override { return {}; }
-    std::string InfoServerName() override { return {}; }
-    std::string InfoServerModel() override { return {}; }
-    std::string InfoMACAddress() override { return {}; }
-
-private:
-    std::int32_t connectStatus_ = 0;
-    std::int16_t useProxy_ = 0;
-};
-
 // cam(0..15) of the camera view as the configuration and the camera list
-// drive them. Members the view's control interface does not carry yet
-// (notification, recording and motion settings, the trigger outputs) are
-// kept here until the camera control provides them.
+// drive them, through the camera control's typed wrapper.
 class ViewCameraControls final : public ICameraControls {
 public:
-    void SetNotifyOption(int i, std::int32_t v) override { Cam(i).notifyOption = v; }
-    void SetNotifyWindow(int i, std::int32_t v) override { Cam(i).notifyWindow = v; }
-    void SetNotifyID(int i, std::int32_t v) override { Cam(i).notifyID = v; }
-    void SetEMailImageFile(int i, const std::string& v) override { Cam(i).emailImageFile = v; }
-    void SetRotation(int i, std::int32_t v) override { View().cam(i).SetRotation(v); }
-    void SetRecordRate(int i, std::int32_t v) override { Cam(i).recordRate = v; }
-    void SetDateStamp(int i, std::int32_t v) override { Cam(i).dateStamp = v; }
-    void SetMotionLevel(int i, std::int32_t v) override { Cam(i).motionLevel = v; }
-    void SetMotionActions(int i, std::int32_t v) override { Cam(i).motionActions = v; }
-    void Stop(int i) override { View().cam(i).Stop(); }
-    std::int32_t DataRate(int i) override { return View().cam(i).DataRate() != 0 ? 1 : 0; }
-    std::int32_t PlayState(int i) override { return View().cam(i).PlayState(); }
-    bool IsRecording(int i) override { return View().cam(i).PlayState() == 2; }
-    std::int32_t Trigger1Output(int) override { return 0; }
-    std::int32_t Trigger2Output(int) override { return 0; }
+    void SetNotifyOption(int i, std::int32_t v) override { Cam(i).NotifyOption(v); }
+    void SetNotifyWindow(int i, std::int32_t v) override { Cam(i).NotifyWindow(v); }
+    void SetNotifyID(int i, std::int32_t v) override { Cam(i).NotifyID(v); }
+    void SetEMailImageFile(int i, const std::string& v) override { Cam(i).EMailImageFile(v); }
+    void SetRotation(int i, std::int32_t v) override { Cam(i).Rotation(v); }
+    void SetRecordRate(int i, std::int32_t v) override { Cam(i).RecordRate(v); }
+    void SetDateStamp(int i, std::int32_t v) override { Cam(i).DateStamp(v); }
+    void SetMotionLevel(int i, std::int32_t v) override { Cam(i).MotionLevel(v); }
+    void SetMotionActions(int i, std::int32_t v) override { Cam(i).MotionActions(v); }
+    void Stop(int i) override { Cam(i).Stop(); }
+    std::int32_t DataRate(int i) override { return Cam(i).DataRate() != 0 ? 1 : 0; }
+    std::int32_t PlayState(int i) override { return Cam(i).PlayState(); }
+    bool IsRecording(int i) override { return Cam(i).IsRecording(); }
+    std::int32_t Trigger1Output(int i) override { return Cam(i).Trigger1Output(); }
+    std::int32_t Trigger2Output(int i) override { return Cam(i).Trigger2Output(); }
 
 private:
-    struct Kept {
-        std::int32_t notifyOption = 0, notifyWindow = 0, notifyID = 0, recordRate = 0, dateStamp = 0,
-                     motionLevel = 0, motionActions = 0;
-        std::string emailImageFile;
-    };
-    Kept& Cam(int i)
-    {
-        View(); // the first use of a control loads the camera view
-        return kept_.at(static_cast<std::size_t>(i));
-    }
-    std::array<Kept, kMaxCameras> kept_{};
+    // The first use of a control loads the camera view.
+    static kcam::Gif89a& Cam(int i) { return dynamic_cast<cameraview::Gif89aCam&>(View().cam(i)).Wrapper(); }
 };
 
 frmMain& Main() { return kui::Forms::Get<frmMain>(); }
@@ -177,7 +119,6 @@ struct Program {
     MainViewGlobals viewGlobals;
     MainListView listView;
     MainState mainState;
-    std::array<IdleCamControl, kMaxCameras> idle;
     std::unique_ptr<cameralist::CameraRefresh> refresh;
 };
 
@@ -187,33 +128,23 @@ Program& P()
     return program;
 }
 
-frmCam& View()
-{
-    static bool bound = false;
-    if (!bound) {
-        bound = true;
-        Program& p = P();
-        frmCamServices view;
-        view.table = &p.records;
-        view.options = &p.proxy;
-        view.clock = &p.clock;
-        view.globals = &p.viewGlobals;
-        view.programFolder = ProgramFolder;
-        view.languageConfig = LanguageConfig;
-        view.makeCam = [&p](QWidget* parent, int k) {
-            return CamSlot{new QWidget(parent), &p.idle.at(static_cast<std::size_t>(k))};
-        };
-        view.endProgram = [] { std::exit(3); };
-        BindfrmCam(std::move(view));
-    }
-    return GetfrmCam();
-}
+frmCam& View() { return kui::Forms::Get<frmCam>(); }
 
 } // namespace
 
 void BindWindows()
 {
     Program& p = P();
+    frmCamServices view;
+    view.table = &p.records;
+    view.options = &p.proxy;
+    view.clock = &p.clock;
+    view.globals = &p.viewGlobals;
+    view.programFolder = [] { return ProgramFolder; };
+    view.languageConfig = [] { return LanguageConfig; };
+    view.makeCam = cameraview::MakeGif89aSlot;
+    view.endProgram = [] { std::exit(3); };
+    BindfrmCam(std::move(view));
 
     p.refresh = std::make_unique<cameralist::CameraRefresh>(cameralist::CameraRefreshServices{
         p.records, p.proxy, [](int k) -> CamControl& { return View().cam(k); }, p.listView, p.mainState,
