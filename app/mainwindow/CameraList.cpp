@@ -72,8 +72,9 @@ void CameraList::BuildCameraList(bool bNewTable)
         const auto& column = ColumnTable[static_cast<std::size_t>(j)];
         p_.explorer.AddColumn(column.Caption, column.Hidden, column.Width);
     }
-    // One root folder: callers clear the folder pane before a rebuild.
-    p_.explorer.AddRootFolder("Camera Explorer");
+    // One root folder, however often the list is built.
+    if (!p_.explorer.HasCurrentFolder())
+        p_.explorer.AddRootFolder("Camera Explorer");
     if (p_.explorer.HasCurrentFolder()) {
         for (int i = 0; i < NumOfCamera; ++i) {
             const auto& record = CamTable[static_cast<std::size_t>(i)];
