@@ -208,8 +208,10 @@ void frmMain::LoadToolbarLayout()
 void frmMain::RebuildForNewProfile()
 {
     try {
-        LanguageTable->SetFilename(config_->LanguagePath(LanguageConfig));
-        LanguageTable->Load();
+        if (Configuration::IsSafeLanguageName(LanguageConfig)) {
+            LanguageTable->SetFilename(config_->LanguagePath(LanguageConfig));
+            LanguageTable->Load();
+        }
     } catch (const std::exception&) {
         // The table was checked by LoadConfig; a failure leaves the old texts.
     }
