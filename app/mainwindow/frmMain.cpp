@@ -161,7 +161,7 @@ void frmMain::Form_Load()
     try {
         config_->LoadProgramSettings();
     } catch (const RunError& e) {
-        ShowErrorBox(e.number(), e.description(), "LoadProgramSettings");
+        ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
     }
     config_->LoadConfig(failed, 0);
     if (failed) {

@@ -97,11 +97,11 @@ TEST_F(CamRecordTest, StopDefaultsCrossMidnight)
 
 TEST_F(CamRecordTest, OutOfRangeAndArraysRaiseAndStoreNothing)
 {
-    auto code = [](auto f) {
+    auto code = [](auto f) -> long {
         try {
             f();
         } catch (const RunError& e) {
-            return e.number();
+            return e.Number();
         }
         return 0;
     };
