@@ -138,7 +138,8 @@ frmMain::frmMain()
         [] {
             if (g_services.refreshAllCameras)
                 g_services.refreshAllCameras();
-        }});
+        },
+        m_bIsConfigDirty, IsTemplateProfile});
     list_ = std::make_unique<CameraList>(CameraList::Ports{*explorerPort_, *toolPort_, *g_services.cams});
 
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
@@ -169,7 +170,7 @@ void frmMain::Form_Load()
         return;
     }
     LoadToolbarLayout();
-    profile_->IsTemplateProfile = PrivateConfig == config_->TemplatePath();
+    IsTemplateProfile = PrivateConfig == config_->TemplatePath();
 
     auto& login = kui::Forms::Get<frmLogin>();
     login.Show(vbModal, this);
@@ -238,7 +239,7 @@ void frmMain::tbr_ToolClick(const std::string& key, int checked)
     else if (key == "ID_FileOpen")
         profile_->FileOpen();
     else if (key == "ID_FileSave") {
-        profile_->m_bIsConfigDirty = true;
+        m_bIsConfigDirty = true;
         profile_->FileSave();
     } else if (key == "ID_FileSaveAs")
         profile_->FileSaveAs();

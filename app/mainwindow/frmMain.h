@@ -45,6 +45,10 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QTimer* timer1 = nullptr;
 
+    // The profile in memory has unsaved changes; the profile is the template.
+    bool m_bIsConfigDirty = false;
+    bool IsTemplateProfile = false;
+
     kestrum::Configuration& Config() { return *config_; }
     kestrum::ProfileCommands& Profile() { return *profile_; }
     kestrum::CameraList& CameraListLogic() { return *list_; }
