@@ -236,7 +236,9 @@ void Configuration::BuildColumnTable()
 void Configuration::ReadCameras()
 {
     const std::int16_t declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
-    NumOfCamera = declared;
+    // The count grows with each row filled, so that a failure half-way never
+    // leaves it counting rows that were not read, nor above sixteen.
+    NumOfCamera = 0;
     declaredSections_ = std::max<int>(declaredSections_, declared);
     std::int16_t k = 0;
     for (int i = 0; i < declared && k < kMaxCameras; ++i) {
@@ -255,9 +257,8 @@ void Configuration::ReadCameras()
         for (std::int16_t j = 0; j < kNumProperties; ++j)
             PutNewSetting(k, j, ProfileIni->EntryGet(section, CamPropertyName(j)));
         CamTable[static_cast<std::size_t>(k)].Prop[CtrlIndex].Value = CamValue(k);
-        ++k;
+        NumOfCamera = ++k;
     }
-    NumOfCamera = k;
 }
 
 void Configuration::SetUpControls(std::int16_t mode)
