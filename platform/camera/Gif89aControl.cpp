@@ -260,10 +260,11 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_UseProxy:
       if (put) {
         if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+        useProxy_ = static_cast<SHORT>(n);
         client_.SetUseProxy(n != 0);
         return S_OK;
       }
-      Result(result, Flag(client_.UseProxy()));
+      Result(result, static_cast<SHORT>(useProxy_));
       return S_OK;
     case DISPID_ProxyServer:
       if (!ToText(value, &text)) return DISP_E_TYPEMISMATCH;
@@ -371,6 +372,15 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_GetConfigInt:
     case DISPID_GetConfigString: {
       if (!ToText(arg(0), &text)) return DISP_E_TYPEMISMATCH;
+      // Without a configuration there is nothing to read: the caller that did
+      // not check GetConfig gets an empty value. A key the server lacks is an error.
+      if (!client_.HasConfig() && text != "TriggerIndex" && text != "TriggerOutputTimeIndex") {
+        if (member == DISPID_GetConfigString)
+          ResultText(result, "");
+        else
+          ResultLong(result, 0);
+        return S_OK;
+      }
       auto v = client_.ConfigValue(text);
       if (!v) return Error("The server has no configuration key " + text);
       if (member == DISPID_GetConfigString) {
@@ -533,8 +543,9 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
       ResultText(result, aviFileName_);
       return S_OK;
     case DISPID_CaptureVideoStart:
-      recording_ = receiver_ != nullptr && !aviFileName_.empty();
-      Result(result, Flag(recording_));
+      // No recording engine yet: say so rather than claim a recording.
+      recording_ = false;
+      Result(result, 0);
       return S_OK;
     case DISPID_CaptureVideoStop:
       recording_ = false;
@@ -595,10 +606,11 @@ void Gif89aControl::Play() {
         }
         if (sink) sink(jpeg, t, motion);
       },
-      [this](QImage picture) {
+      [this, generation = ++playGeneration_](QImage picture) {
         QMetaObject::invokeMethod(
             this,
-            [this, picture = std::move(picture)]() mutable {
+            [this, generation, picture = std::move(picture)]() mutable {
+              if (generation != playGeneration_) return;
               picture_ = std::move(picture);
               ++picturesShown_;
               if (receiver_) receiver_->PictureShown();
@@ -612,6 +624,7 @@ void Gif89aControl::Play() {
 }
 
 void Gif89aControl::Stop() {
+  ++playGeneration_;
   if (receiver_) receiver_->Stop();
   receiver_.reset();
   recording_ = false;
