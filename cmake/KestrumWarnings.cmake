@@ -12,16 +12,18 @@ if(KESTRUM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# gtest helper: kestrum_test(NAME SOURCES... LIBS ...)
+# gtest helper: kestrum_test(NAME SOURCES... LIBS ...). The tests find the
+# program folder and the sources through KESTRUM_BIN_DIR and
+# KESTRUM_SOURCE_DIR in their environment (set by the shared main() unless
+# already set); a test that defines its own main() keeps it.
 function(kestrum_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kestrum_test_main GTest::gtest GTest::gmock)
   kestrum_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUM_BIN_DIR=${KESTRUM_BIN_DIR};KESTRUM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

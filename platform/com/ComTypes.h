@@ -22,6 +22,13 @@ using ULONGLONG = std::uint64_t;
 using FLOAT = float;
 using DOUBLE = double;
 using BOOL = std::int32_t;
+// Macros, as on Windows, so that a C header defining them the same way agrees.
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
 using LCID = DWORD;
 using DISPID = LONG;
 using MEMBERID = DISPID;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -169,9 +170,15 @@ HRESULT Registry::Load() {
   std::string text;
   {
     std::lock_guard lock(gFileMutex);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return S_OK;
+    if (ec || status.type() != std::filesystem::file_type::regular) {
+      error_ = path_ + ": not a readable file";
+      return REGDB_E_READREGDB;
+    }
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
-      if (errno == ENOENT) return S_OK;
       error_ = path_ + ": " + std::strerror(errno);
       return REGDB_E_READREGDB;
     }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/com/OleAuto.h"
+#include "platform/com/ValueSize.h"
 
 namespace {
 
@@ -11,39 +12,7 @@ namespace {
 // descriptor stays aligned.
 constexpr std::size_t kPrefix = 16;
 
-ULONG ElementSize(VARTYPE vt) {
-  switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-      return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    case VT_BSTR:
-      return sizeof(BSTR);
-    case VT_UNKNOWN:
-    case VT_DISPATCH:
-      return sizeof(IUnknown*);
-    case VT_VARIANT:
-      return sizeof(VARIANT);
-    default:
-      return 0;
-  }
-}
+using kcom::detail::ValueSize;
 
 USHORT TypeFeature(VARTYPE vt) {
   switch (vt) {
@@ -101,7 +70,7 @@ SAFEARRAY* AllocateDescriptor(VARTYPE vt, USHORT cDims) {
   std::memcpy(block + kPrefix - 4, &storedVt, 4);
   psa->cDims = cDims;
   psa->fFeatures = static_cast<USHORT>(FADF_HAVEVARTYPE | TypeFeature(vt));
-  psa->cbElements = ElementSize(vt);
+  psa->cbElements = ValueSize(vt);
   return psa;
 }
 
@@ -168,7 +137,7 @@ HRESULT CellIndex(SAFEARRAY* psa, const LONG* rgIndices, std::size_t* index) {
 }  // namespace
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
-  if (cDims == 0 || cDims > 0xFFFF || !rgsabound || ElementSize(vt) == 0) return nullptr;
+  if (cDims == 0 || cDims > 0xFFFF || !rgsabound || ValueSize(vt) == 0) return nullptr;
   SAFEARRAY* psa = AllocateDescriptor(vt, static_cast<USHORT>(cDims));
   if (!psa) return nullptr;
   SAFEARRAYBOUND* bounds = Bounds(psa);

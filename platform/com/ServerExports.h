@@ -4,12 +4,16 @@
 
 #include "platform/com/Interfaces.h"
 
+// Exported even from a library built with hidden visibility: a definition
+// takes the visibility of this declaration.
+#define KCOM_SERVER_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
-HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
+KCOM_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
 // S_OK when no object, class factory or lock is alive; S_FALSE otherwise.
-HRESULT DllCanUnloadNow();
-HRESULT DllRegisterServer();
-HRESULT DllUnregisterServer();
+KCOM_SERVER_EXPORT HRESULT DllCanUnloadNow();
+KCOM_SERVER_EXPORT HRESULT DllRegisterServer();
+KCOM_SERVER_EXPORT HRESULT DllUnregisterServer();
 }
 
 using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);

@@ -1,31 +1,15 @@
 #include <cstring>
 
 #include "platform/com/OleAuto.h"
+#include "platform/com/ValueSize.h"
 
 namespace {
 
+// The fixed-size types; VT_VARIANT, VT_BSTR and the interfaces have sizes too
+// but are not plain values.
 bool IsScalarBase(VARTYPE base) {
-  switch (base) {
-    case VT_I2:
-    case VT_I4:
-    case VT_R4:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_ERROR:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_I8:
-    case VT_UI8:
-    case VT_INT:
-    case VT_UINT:
-      return true;
-    default:
-      return false;
-  }
+  return kcom::detail::ValueSize(base) != 0 && base != VT_VARIANT && base != VT_BSTR && base != VT_UNKNOWN &&
+         base != VT_DISPATCH;
 }
 
 // The types a VARIANT may hold here; VT_DECIMAL and VT_RECORD are not supported.
@@ -36,26 +20,6 @@ bool IsValidVariantType(VARTYPE vt) {
   if (base == VT_EMPTY || base == VT_NULL) return !flagged;
   if (base == VT_VARIANT) return flagged;
   return IsScalarBase(base) || base == VT_BSTR || base == VT_DISPATCH || base == VT_UNKNOWN;
-}
-
-std::size_t ScalarSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-      return 8;
-    default:
-      return 4;
-  }
 }
 
 HRESULT CopyBstr(BSTR source, BSTR* out) {
@@ -101,7 +65,7 @@ HRESULT CopyReferenced(VARIANT* dst, const VARIANT* src) {
       if (dst->punkVal) dst->punkVal->AddRef();
       return S_OK;
     default:
-      std::memcpy(&dst->llVal, src->byref, ScalarSize(base));
+      std::memcpy(&dst->llVal, src->byref, kcom::detail::ValueSize(base));
       return S_OK;
   }
 }

@@ -3,6 +3,9 @@
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -139,6 +142,65 @@ void Form::MoveTwips(int left, int top, int width, int height)
     setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
+HWND Form::hWnd()
+{
+    if (m_hwnd == 0 || !IsWindow(m_hwnd))
+        m_hwnd = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    return m_hwnd;
+}
+
+void Form::SetTopMostBand(bool topMost)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) {
+        raise();
+        return;
+    }
+    // Changing a window flag hides the window for a moment: that is no close
+    // and no loss of activation (a modal run must go on).
+    const bool wasVisible = isVisible();
+    m_changingBand = true;
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (wasVisible) {
+        show();
+        raise();
+        activateWindow();
+    }
+    m_changingBand = false;
+}
+
+void Form::SetFixedDialog(int widthTwips, int heightTwips)
+{
+    setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                   | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+}
+
+void Form::CenterOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool escape = event->key() == Qt::Key_Escape;
+    QAbstractButton* button = enter ? m_defaultButton.data() : escape ? m_cancelButton.data() : nullptr;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (button && button->isEnabled() && button->isVisible()) {
+            button->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Form::closeEvent(QCloseEvent* event)
 {
     // The close box unloads through the same events as code does; the
@@ -156,6 +218,8 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    if (m_changingBand)
+        return;
     m_active = false;
     if (!m_unloading)
         emit Closed();

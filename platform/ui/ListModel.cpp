@@ -29,21 +29,27 @@ void ListModel::CheckColumn(int column) const
         OutOfRange("column", column);
 }
 
+// Column changes reset the model: the view shows one column even while
+// there are no headers, so inserting the first one is no plain insert.
+void ListModel::ResetColumns(const std::function<void()>& change)
+{
+    ++m_structureChange;
+    beginResetModel();
+    change();
+    endResetModel();
+    --m_structureChange;
+    emit ColumnsChanged();
+}
+
 void ListModel::ClearColumns()
 {
-    beginResetModel();
-    m_columns.clear();
-    endResetModel();
-    emit ColumnsChanged();
+    ResetColumns([this] { m_columns.clear(); });
 }
 
 int ListModel::AddColumn(int position, const std::string& text, int width, int alignment)
 {
     const int at = position < 0 || position > ColumnCount() ? ColumnCount() : position;
-    beginInsertColumns({}, at, at);
-    m_columns.insert(m_columns.begin() + at, Column{text, width, alignment, false});
-    endInsertColumns();
-    emit ColumnsChanged();
+    ResetColumns([&] { m_columns.insert(m_columns.begin() + at, Column{text, width, alignment, false}); });
     return at;
 }
 
@@ -95,10 +101,12 @@ int ListModel::ColumnAlignment(int column) const
 void ListModel::Clear()
 {
     const bool hadSelection = m_selected >= 0;
+    ++m_structureChange;
     beginResetModel();
     m_rows.clear();
     m_selected = -1;
     endResetModel();
+    --m_structureChange;
     if (hadSelection)
         emit SelectionChanged(-1);
 }
@@ -106,26 +114,31 @@ void ListModel::Clear()
 int ListModel::AddItem(int position, const std::string& text, int icon, const std::string& key)
 {
     const int at = position < 0 || position > ListCount() ? ListCount() : position;
+    ++m_structureChange;
+    if (m_selected >= at)
+        ++m_selected;
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, Row{key, {text}, icon, false});
     endInsertRows();
-    if (m_selected >= at)
-        ++m_selected;
+    --m_structureChange;
     return at;
 }
 
 void ListModel::RemoveItem(int row)
 {
     CheckRow(row);
+    const bool lostSelection = m_selected == row;
+    ++m_structureChange;
+    if (lostSelection)
+        m_selected = -1;
+    else if (m_selected > row)
+        --m_selected;
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
-    if (m_selected == row) {
-        m_selected = -1;
+    --m_structureChange;
+    if (lostSelection)
         emit SelectionChanged(-1);
-    } else if (m_selected > row) {
-        --m_selected;
-    }
 }
 
 std::string ListModel::ItemKey(int row) const
@@ -182,9 +195,11 @@ void ListModel::SetItemIcon(int row, int icon)
 
 void ListModel::SetCheckBoxes(bool on)
 {
+    ++m_structureChange;
     beginResetModel();
     m_checkBoxes = on;
     endResetModel();
+    --m_structureChange;
 }
 
 bool ListModel::Checked(int row) const

@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     bool Selected(int row) const { return row >= 0 && row == m_selected; }
     int SelectedCount() const { return m_selected >= 0 ? 1 : 0; }
 
+    // True while rows are being put in, taken out or reset: a view's own
+    // moves of its current row then are no choice of the operator's.
+    bool InStructureChange() const { return m_structureChange > 0; }
+
     // The operator's actions, as the widgets report them.
     void UserSelect(int row);
     void UserSetChecked(int row, bool checked);
@@ -97,6 +102,7 @@ private:
         int icon = 0;
         bool checked = false;
     };
+    void ResetColumns(const std::function<void()>& change);
     void CheckRow(int row) const;
     void CheckColumn(int column) const;
 
@@ -104,6 +110,7 @@ private:
     std::vector<Row> m_rows;
     bool m_checkBoxes = false;
     int m_selected = -1;
+    int m_structureChange = 0;
 };
 
 } // namespace kui

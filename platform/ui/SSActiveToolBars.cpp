@@ -1,5 +1,7 @@
 #include "platform/ui/SSActiveToolBars.h"
 
+#include "platform/ui/Icons.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QFile>
@@ -30,7 +32,7 @@ constexpr int kMaxMenuDepth = 8;
 
 SSActiveToolBars::SSActiveToolBars(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
-    Q_INIT_RESOURCE(icons);
+    EnsureIcons();
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     connect(&m_model, &ToolBarsModel::LayoutChanged, this, &SSActiveToolBars::Rebuild);
@@ -55,7 +57,12 @@ QAction* SSActiveToolBars::MakeAction(const std::string& key, QWidget* owner)
     auto* action = new QAction(owner);
     m_actions.emplace(key, action);
     // triggered comes only from the operator; the model sets the states.
-    connect(action, &QAction::triggered, this, [this, key] { m_model.Click(key); });
+    connect(action, &QAction::triggered, this, [this, key] {
+        m_model.Click(key);
+        // The action toggled itself; the model decides (a grouped tool that
+        // is clicked again stays checked).
+        SyncTool(QString::fromStdString(key));
+    });
     SyncTool(Q(key));
     return action;
 }
