@@ -73,6 +73,8 @@ protected:
     // Sizes the picture area to exactly w x h.
     static void SizeArea(frmCam& form, int w, int h)
     {
+        form.setWindowState(Qt::WindowNoState);  // the view opens maximised
+        QApplication::processEvents();
         form.resize(w, h);
         QApplication::processEvents();
         const QSize area = form.PictureArea()->size();
@@ -89,6 +91,8 @@ TEST_F(frmCamTest, FirstReferenceLoadsHiddenConnectsAndLoadsTheLayout)
     EXPECT_FALSE(kui::Forms::IsLoaded<frmCam>());
     frmCam& form = kui::Forms::Get<frmCam>();
     EXPECT_FALSE(form.isVisible()) << "loaded hidden";
+    EXPECT_EQ(form.windowTitle(), "Kestrum");
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(cams[0].playState, 1);
     EXPECT_EQ(cams[1].playState, 0);
     EXPECT_EQ(cams[1].address, "127.0.0.1:18001");
