@@ -19,8 +19,8 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
 #include "tests/app/cameraview/BinDir.h"
-#include "tests/app/cameraview/CamsimProcess.h"
 #include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/camera/CamsimProcess.h"
 
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
@@ -29,22 +29,13 @@ namespace {
 
 constexpr int kCameras = 16;
 
-class NoGlobals : public ViewGlobals {
-public:
-    int ActiveCamera() const override { return 0; }
-    void SetActiveCamera(int) override {}
-    bool CommandBusy() const override { return false; }
-    void ClearStatusNotice() override {}
-    void ShowMainWindowList() override {}
-};
-
 // One simulator and camera table for the whole run.
 struct Rig {
-    CamsimProcess sim{kCameras};
+    camtest::CamsimProcess sim{kCameras, {"--fps", "10"}};
     FakeRecords table;
     FakeProxy proxy;
     FixedClock clock;
-    NoGlobals globals;
+    FakeViewGlobals globals;
     std::array<Gif89aCam*, kCameras> cams{};
 
     Rig()
@@ -52,8 +43,8 @@ struct Rig {
         proxy.host.clear();
         proxy.port = 0;
         const std::string stored = kcam::DigestHa1("Admin", "secret");
-        for (int row = 0; row < kCameras && sim.Ready(); ++row) {
-            const SimServer& s = sim.Servers()[static_cast<std::size_t>(row)];
+        for (int row = 0; row < kCameras; ++row) {
+            const camtest::CamsimCamera& s = sim.Camera(row);
             table.AddCamera(row, s.Address());
             table.SetText(row, "SysMACAddress", s.mac);
             table.SetText(row, "LoginUser", "Admin");
@@ -90,6 +81,22 @@ Rig& TheRig()
     return rig;
 }
 
+// Runs the event loop for at most ms, or until every camera shows a picture.
+void RunUntilAllShowing(Rig& rig, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!rig.AllShowing() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+frmCam& ShowSixteen()
+{
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(3);
+    form.Show();
+    return form;
+}
+
 void Unload()
 {
     kui::Forms::Unload<frmCam>();
@@ -99,19 +106,10 @@ void Unload()
 void BM_StartUpToFirstLiveFrameOfSixteen(benchmark::State& state)
 {
     Rig& rig = TheRig();
-    if (!rig.sim.Ready()) {
-        state.SkipWithError(rig.sim.Error().c_str());
-        return;
-    }
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        frmCam& form = kui::Forms::Get<frmCam>();
-        form.SetViewMode(3);
-        form.Show();
-        form.resize(1280, 960);
-        const QDeadlineTimer deadline(60000);
-        while (!rig.AllShowing() && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ShowSixteen();
+        RunUntilAllShowing(rig, 60000);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const bool all = rig.AllShowing();
         Unload();
@@ -135,17 +133,8 @@ double CpuSeconds()
 void BM_SixteenUpViewCpu(benchmark::State& state)
 {
     Rig& rig = TheRig();
-    if (!rig.sim.Ready()) {
-        state.SkipWithError(rig.sim.Error().c_str());
-        return;
-    }
-    frmCam& form = kui::Forms::Get<frmCam>();
-    form.SetViewMode(3);
-    form.Show();
-    form.resize(1280, 960);
-    const QDeadlineTimer ready(60000);
-    while (!rig.AllShowing() && !ready.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ShowSixteen();
+    RunUntilAllShowing(rig, 60000);
 
     double cpu = 0;
     double wall = 0;

@@ -16,8 +16,9 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/CamsimProcess.h"
 #include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum::cameralist;
 using namespace kestrum::cameraview;
@@ -71,7 +72,8 @@ public:
 
 class CameraRefreshCamsimTest : public ::testing::Test {
 protected:
-    CamsimProcess sim{2, {"--restart-ms", "200"}};
+    QApplication& app = UiTestApp();
+    camtest::CamsimProcess sim{2};
     FakeRecords table;
     FakeProxy proxy;
     ListCells list;
@@ -84,16 +86,15 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Ready()) << sim.Error();
         proxy.host.clear();
         proxy.port = 0;
         const std::string stored = kcam::DigestHa1("Admin", "secret");
         for (int row = 0; row < 2; ++row) {
-            table.AddCamera(row, sim.Servers()[static_cast<std::size_t>(row)].Address());
+            table.AddCamera(row, sim.Camera(row).Address());
             table.SetText(row, "LoginUser", "Admin");
             table.SetText(row, "LoginPassword", stored);
             table.SetText(row, "RotateAngle", "0");
-            table.SetText(row, "SysMACAddress", sim.Servers()[static_cast<std::size_t>(row)].mac);
+            table.SetText(row, "SysMACAddress", sim.Camera(row).mac);
             widgets.push_back(std::make_unique<kcam::Gif89aControl>());
             cams.push_back(std::make_unique<Gif89aCam>(widgets.back().get()));
         }
@@ -125,7 +126,7 @@ TEST_F(CameraRefreshCamsimTest, RecordIsFilledFromTheServer)
 
     EXPECT_EQ(table.Text(1, "SysName"), "Camera 2");
     EXPECT_EQ(table.Text(1, "SysLocation"), "Room 2");
-    EXPECT_EQ(table.Text(1, "SysMACAddress"), sim.Servers()[1].mac);
+    EXPECT_EQ(table.Text(1, "SysMACAddress"), sim.Camera(1).mac);
     EXPECT_EQ(table.Text(1, "DevFWVersion"), "4.02");
     EXPECT_FALSE(table.Text(1, "DevServerModel").empty());
     EXPECT_EQ(table.Text(1, "SysGetImagePort"), "8481");
@@ -144,7 +145,7 @@ TEST_F(CameraRefreshCamsimTest, RecordIsFilledFromTheServer)
 
 TEST_F(CameraRefreshCamsimTest, AbsentServerRetryThenCancelIsBroken)
 {
-    ASSERT_TRUE(sim.Control("/cameras/0/offline"));
+    sim.Command(0, "offline");
     prompts.steps = {{nullptr, vbRetry}, {nullptr, vbCancel}};
     Refresh().UpdateCamInfo(0);
 
@@ -159,8 +160,8 @@ TEST_F(CameraRefreshCamsimTest, AbsentServerRetryThenCancelIsBroken)
 
 TEST_F(CameraRefreshCamsimTest, ServerBackOnRetryIsConnected)
 {
-    ASSERT_TRUE(sim.Control("/cameras/0/offline"));
-    prompts.steps = {{[this] { ASSERT_TRUE(sim.Control("/cameras/0/online")); }, vbRetry}};
+    sim.Command(0, "offline");
+    prompts.steps = {{[this] { sim.Command(0, "online"); }, vbRetry}};
     Refresh().RefreshAllCameras();
 
     EXPECT_EQ(prompts.prompts.size(), 1u);
@@ -172,12 +173,3 @@ TEST_F(CameraRefreshCamsimTest, ServerBackOnRetryIsConnected)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -10,24 +10,12 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/cameraview/BinDir.h"
 #include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
-
-class FakeGlobals : public ViewGlobals {
-public:
-    int active = 0;
-    bool busy = false;
-    int statusCleared = 0;
-    int listShown = 0;
-    int ActiveCamera() const override { return active; }
-    void SetActiveCamera(int row) override { active = row; }
-    bool CommandBusy() const override { return busy; }
-    void ClearStatusNotice() override { ++statusCleared; }
-    void ShowMainWindowList() override { ++listShown; }
-};
 
 class frmCamTest : public ::testing::Test {
 protected:
@@ -36,13 +24,14 @@ protected:
     FakeProxy proxy;
     kui::ScriptedMessageBoxes boxes;
     FixedClock clock;
-    FakeGlobals globals;
+    FakeViewGlobals globals;
     std::string language = "english";
     std::vector<std::string> otherTools;
     int ended = 0;
 
     void SetUp() override
     {
+        UiTestApp();
         frmCamServices s;
         s.table = &table;
         s.options = &proxy;
@@ -199,14 +188,3 @@ TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
 }
 
 }  // namespace
-
-// The application outlives every test and goes before the platform does.
-int main(int argc, char** argv)
-{
-    // Test discovery runs the binary outside the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
