@@ -18,7 +18,7 @@
 #include "app/cameraview/frmCam.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
-#include "tests/app/cameraview/BinDir.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
 #include "tests/app/cameraview/FakeCamera.h"
 #include "tests/platform/camera/CamsimProcess.h"
 
@@ -50,13 +50,7 @@ struct Rig {
             table.SetText(row, "LoginUser", "Admin");
             table.SetText(row, "LoginPassword", stored);
         }
-        frmCamServices services;
-        services.table = &table;
-        services.options = &proxy;
-        services.clock = &clock;
-        services.globals = &globals;
-        services.programFolder = [] { return BinDir(); };
-        services.languageConfig = [] { return std::string("english"); };
+        frmCamServices services = ViewServicesForTest(table, proxy, clock, globals);
         services.makeCam = [this](QWidget* parent, int k) {
             CamSlot slot = MakeGif89aSlot(parent, k);
             cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);

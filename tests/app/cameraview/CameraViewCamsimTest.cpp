@@ -13,7 +13,7 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/BinDir.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
 #include "tests/app/cameraview/FakeCamera.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
@@ -55,13 +55,7 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     }
 
     std::array<Gif89aCam*, 16> cams{};
-    frmCamServices s;
-    s.table = &table;
-    s.options = &proxy;
-    s.clock = &clock;
-    s.globals = &globals;
-    s.programFolder = [] { return BinDir(); };
-    s.languageConfig = [] { return std::string("english"); };
+    frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
     s.makeCam = [&cams](QWidget* parent, int k) {
         CamSlot slot = MakeGif89aSlot(parent, k);
         cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/BinDir.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
 #include "tests/app/cameraview/FakeCamera.h"
 #include "tests/platform/ui/UiTestApp.h"
 
@@ -32,12 +32,7 @@ protected:
     void SetUp() override
     {
         UiTestApp();
-        frmCamServices s;
-        s.table = &table;
-        s.options = &proxy;
-        s.clock = &clock;
-        s.globals = &globals;
-        s.programFolder = [] { return BinDir(); };
+        frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
         s.languageConfig = [this] { return language; };
         s.makeCam = [this](QWidget* parent, int k) {
             return CamSlot{new QWidget(parent), &cams.at(static_cast<std::size_t>(k)), nullptr};
