@@ -1,0 +1,49 @@
+#pragma once
+// A settings file in memory: the scanner that reads it and the ordered list
+// of its entries, plus the writer that turns the list back into the file.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "IniEntry.h"
+#include "IniScanner.h"
+#include "TDListeBase.h"
+
+namespace xerbini {
+
+using IniEntryList = TDPListe<IniEntry>;
+
+class IniDocument : public IniScanner {
+public:
+  IniEntryList& Entries() { return m_entries; }
+  const IniEntryList& Entries() const { return m_entries; }
+
+  // Replaces every entry by those of the text; fails only for zero bytes.
+  // A Fehler of the entry list escapes, leaving what was read so far.
+  bool ParseText(const char* bytes, std::size_t count);
+
+  // Writes every entry in list order, enciphering keyed values in place.
+  // Returns the message of the first entry that could not be written as
+  // given (empty when all were); such an entry is written as the empty string.
+  std::string Write(std::string& out);
+
+private:
+  bool ReadSectionLine(std::string& section, bool& textEnded);
+  bool ParseEntryLine(std::string_view& name, IniValue& value);
+  bool ParseArrayValue(IniValue& value);
+  void SkipToLineEnd();
+  void AppendEntry(std::string_view section, std::string_view name, bool hasValue, IniValue value);
+
+  IniEntryList m_entries;
+};
+
+// How a value is written after " = "; false (and nothing written) for a
+// string that holds both quote characters, which no form of the dialect keeps.
+bool WriteTypedValue(const IniValue& value, std::string& out);
+
+// The texts that values read from; both C-locale, never the program's locale.
+std::int32_t ReadLongText(std::string_view text);
+double ReadDoubleText(std::string_view text);
+
+}  // namespace xerbini

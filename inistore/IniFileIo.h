@@ -1,0 +1,33 @@
+#pragma once
+// Reading a settings file whole, and replacing one atomically.
+
+#include <string>
+#include <vector>
+
+namespace xerbini {
+
+// The file's bytes followed by one NUL (so bytes.size() is the file size + 1).
+bool ReadWholeFile(const std::string& path, std::vector<char>& bytes);
+
+// Writing goes to a temporary file beside the target, every write and the
+// close checked, then renamed over it: a full disk or a crash never leaves a
+// cut-off settings file. Open() fails where the target could not be opened for
+// writing; Commit() fails when any later step did, and the old file stays.
+class AtomicFileWriter {
+public:
+  explicit AtomicFileWriter(std::string path);
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  ~AtomicFileWriter();
+
+  bool Open();
+  bool Commit(const std::string& content);
+
+private:
+  void Discard();
+  std::string m_path;
+  std::string m_tempPath;
+  int m_fd = -1;
+};
+
+}  // namespace xerbini

@@ -1,0 +1,20 @@
+#pragma once
+// The pictures a simulated camera streams: a short loop rendered once at
+// start, so that many cameras cost little CPU while they stream.
+
+#include <string>
+#include <vector>
+
+namespace camsim {
+
+struct FrameLoop {
+  std::vector<std::string> still;   // "CAM n" and a thin moving bar
+  std::vector<std::string> motion;  // a large block crossing the picture
+};
+
+FrameLoop RenderFrameLoop(int cameraNumber, int width, int height, int frames);
+
+// One JPEG of the given size, for benchmarks and tests.
+std::string EncodeTestFrame(int cameraNumber, int width, int height, int phase, bool motion);
+
+}  // namespace camsim
