@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPushButton>
-#include <QResizeEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,33 +10,47 @@ using namespace kestrum::cameraview;
 
 namespace {
 
-// Until a layout is loaded the view has no tools; it only keeps what it was
-// told, so that the window works without a toolbar control.
-class BareToolbar final : public frmCamToolbar {
-public:
-    explicit BareToolbar(QWidget* parent) : widget_(new QWidget(parent)) { widget_->setFixedHeight(0); }
-    QWidget* Widget() override { return widget_; }
-    void LoadLayout(const std::string&) override {}
-    void SetToolVisible(const std::string&, bool) override {}
-    void SetToolChecked(const std::string&, int) override {}
-
-private:
-    QWidget* widget_;
-};
+frmCamServices& BoundServices()
+{
+    static frmCamServices services;
+    return services;
+}
 
 int Pixel(double value)
 {
     return static_cast<int>(std::lround(value));
 }
 
+// Adapts the toolbar host to what start-up sets. A tool the loaded layout
+// lacks is passed over, as callers that ignore the host's errors do.
+class HostToolbar final : public ViewToolbar {
+public:
+    explicit HostToolbar(kui::SSActiveToolBars& host) : host_(host) {}
+    void LoadLayout(const std::string& path) override { host_.LoadToolBars(path); }
+    void SetToolVisible(const std::string& key, bool visible) override
+    {
+        if (host_.Model().HasTool(key))
+            host_.Model().Tools(key).SetVisible(visible);
+    }
+
+private:
+    kui::SSActiveToolBars& host_;
+};
+
 }  // namespace
 
-frmCam::frmCam(frmCamServices services, QWidget* parent)
-    : QWidget(parent), s_(std::move(services)), view_(*s_.table, *this, *s_.globals)
+void BindfrmCam(frmCamServices services)
+{
+    BoundServices() = std::move(services);
+}
+
+frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
 {
     setObjectName("frmCam");
-    toolbar_ = s_.makeToolbar ? s_.makeToolbar(this) : std::make_unique<BareToolbar>(this);
-    toolbar_->ToolClick = [this](const std::string& key) { tbr_ToolClick(key); };
+    toolbar_ = new kui::SSActiveToolBars(this);
+    toolbar_->setObjectName("tbr");
+    connect(&toolbar_->Model(), &kui::ToolBarsModel::ToolClick, this,
+            [this](const QString& key, int) { tbr_ToolClick(key.toStdString()); });
 
     pictureArea_ = new QWidget(this);
     pictureArea_->setObjectName("picCameras");
@@ -71,26 +84,39 @@ CamControl& frmCam::cam(int k)
     return *controls_.at(static_cast<std::size_t>(k));
 }
 
-bool frmCam::Form_Load()
+void frmCam::Form_Load()
 {
-    if (loaded_)
-        return true;
-    loaded_ = true;
-    CameraViewStartup startup([this](int k) -> CamControl& { return cam(k); }, *s_.table, *s_.options,
-                              *s_.clock);
+    CameraViewStartup startup([this](int k) -> CamControl& { return cam(k); }, *s_.table, *s_.options, *s_.clock);
     if (!startup.CheckControlVersion()) {
         if (s_.endProgram)
             s_.endProgram();
         else
             std::_Exit(0);
-        return false;
+        return;
     }
     startup.ConnectCameras();
-    CameraViewStartup::SetUpToolbar(*toolbar_, s_.programFolder, s_.languageConfig);
-    return true;
+    HostToolbar toolbar(*toolbar_);
+    CameraViewStartup::SetUpToolbar(toolbar, s_.programFolder ? s_.programFolder() : std::string(),
+                                    s_.languageConfig ? s_.languageConfig() : std::string());
+    Form_Resize();
 }
 
-void frmCam::Form_Unload()
+void frmCam::Form_Activate()
+{
+    view_.Form_Activate();
+}
+
+void frmCam::Form_Resize()
+{
+    // The toolbar docks at the top; the rest is the client area of the
+    // pictures.
+    const int toolbarHeight = std::max(0, toolbar_->sizeHint().height());
+    toolbar_->setGeometry(0, 0, width(), toolbarHeight);
+    pictureArea_->setGeometry(0, toolbarHeight, width(), std::max(0, height() - toolbarHeight));
+    view_.Form_Resize();
+}
+
+void frmCam::Form_Unload(int&)
 {
     for (CamControl* control : controls_)
         control->Stop();
@@ -102,14 +128,6 @@ void frmCam::tbr_ToolClick(const std::string& key)
         s_.otherTool(key);
 }
 
-bool frmCam::event(QEvent* e)
-{
-    const bool result = QWidget::event(e);
-    if (e->type() == QEvent::WindowActivate)
-        view_.Form_Activate();
-    return result;
-}
-
 bool frmCam::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut) {
@@ -118,19 +136,7 @@ bool frmCam::eventFilter(QObject* watched, QEvent* e)
                 button->setStyleSheet(QString());  // back to the button-face colour
         }
     }
-    return QWidget::eventFilter(watched, e);
-}
-
-void frmCam::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    // The toolbar docks at the top; the rest is the client area of the
-    // pictures. Placed by hand so that it follows the window also while the
-    // window is hidden.
-    const int toolbarHeight = toolbar_->Widget()->isHidden() ? 0 : std::max(0, toolbar_->Widget()->sizeHint().height());
-    toolbar_->Widget()->setGeometry(0, 0, width(), toolbarHeight);
-    pictureArea_->setGeometry(0, toolbarHeight, width(), std::max(0, height() - toolbarHeight));
-    view_.Form_Resize();
+    return kui::Form::eventFilter(watched, e);
 }
 
 ClientArea frmCam::Area() const
@@ -177,52 +183,11 @@ void frmCam::FocusButton(int k)
 
 void frmCam::SetToolChecked(const std::string& key, int state)
 {
-    toolbar_->SetToolChecked(key, state);
+    if (toolbar_->Model().HasTool(key))
+        toolbar_->Model().Tools(key).SetChecked(state);
 }
 
 void frmCam::HideView()
 {
-    hide();
-}
-
-namespace {
-frmCamServices& BoundServices()
-{
-    static frmCamServices services;
-    return services;
-}
-std::unique_ptr<frmCam>& Instance()
-{
-    static std::unique_ptr<frmCam> instance;
-    return instance;
-}
-}  // namespace
-
-void BindfrmCam(frmCamServices services)
-{
-    BoundServices() = std::move(services);
-}
-
-frmCam& GetfrmCam()
-{
-    auto& instance = Instance();
-    if (!instance) {
-        instance = std::make_unique<frmCam>(BoundServices());
-        instance->Form_Load();
-    }
-    return *instance;
-}
-
-bool IsfrmCamLoaded()
-{
-    return Instance() != nullptr;
-}
-
-void UnloadfrmCam()
-{
-    auto& instance = Instance();
-    if (!instance)
-        return;
-    instance->Form_Unload();
-    instance.reset();
+    Hide();
 }

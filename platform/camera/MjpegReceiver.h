@@ -1,0 +1,78 @@
+#pragma once
+// Receives a camera's live picture (MJPEG over HTTP) on a thread of its own.
+// It logs in with the digest form of the password, reconnects after a lost
+// stream, hands every JPEG frame on as it arrives and decodes frames for
+// display at the size the picture is shown at.
+
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+
+namespace kcam {
+
+struct StreamTarget {
+  std::string host;
+  int port = 0;
+  std::string proxyUrl;  // empty: direct
+  std::string user;
+  std::string ha1;
+};
+
+class MjpegReceiver {
+ public:
+  using Clock = std::chrono::system_clock;
+  // Called on the receiver's thread for every frame, before decoding.
+  using FrameHandler = std::function<void(std::span<const std::uint8_t> jpeg,
+                                          Clock::time_point timestamp, bool motion)>;
+  // Called on the receiver's thread with a decoded picture; the receiver
+  // decodes the next one only after PictureShown().
+  using PictureHandler = std::function<void(QImage picture)>;
+
+  MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture);
+  ~MjpegReceiver();  // stops and joins
+  MjpegReceiver(const MjpegReceiver&) = delete;
+  MjpegReceiver& operator=(const MjpegReceiver&) = delete;
+
+  void Stop();
+  // Waits until the first frame arrived; false after timeout or a refused login.
+  bool WaitFirstFrame(std::chrono::milliseconds timeout);
+  void SetViewSize(int width, int height);
+  void PictureShown() { decodePending_ = false; }
+  // Bytes per second over the last two seconds; 0 when nothing came for two seconds.
+  double DataRate() const;
+  bool LoginRefused() const { return loginRefused_; }
+
+ private:
+  void Run();
+  bool RunOnce();  // true: try again at once (new nonce)
+  void OnPart(std::string_view jpeg, bool motion);
+
+  const StreamTarget target_;
+  FrameHandler onFrame_;
+  PictureHandler onPicture_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> decodePending_{false};
+  std::atomic<int> viewWidth_{0}, viewHeight_{0};
+  std::atomic<bool> loginRefused_{false};
+  std::atomic<void*> multi_{nullptr};
+
+  std::string nonce_;
+  unsigned nc_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  bool firstFrame_ = false;
+  std::deque<std::pair<std::chrono::steady_clock::time_point, std::size_t>> samples_;
+  std::thread thread_;
+};
+
+}  // namespace kcam
