@@ -348,6 +348,12 @@ HRESULT BstrArg(DISPPARAMS* params, UINT position, BSTR& out, UINT* puArgErr) {
 
 VARIANT* OptionalArg(DISPPARAMS* params, UINT position) { return kcom::DispArg(params, position); }
 
+// The value of a property put: the named DISPID_PROPERTYPUT argument, or the only one.
+VARIANT* PutValue(DISPPARAMS* params) {
+  VARIANT* value = kcom::DispArg(params, static_cast<UINT>(DISPID_PROPERTYPUT));
+  return value ? value : kcom::DispArg(params, 0);
+}
+
 }  // namespace
 
 HRESULT XerbIniFile::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS* pDispParams,
@@ -387,8 +393,7 @@ HRESULT XerbIniFile::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISP
       break;
     case 2:
       if (put) {
-        VARIANT* value = kcom::DispArg(params, static_cast<UINT>(DISPID_PROPERTYPUT));
-        if (!value) value = kcom::DispArg(params, 0);
+        VARIANT* value = PutValue(params);
         if (!value) return DISP_E_PARAMNOTFOUND;
         DISPPARAMS one{value, nullptr, 1, 0};
         if (FAILED(hr = BstrArg(&one, 0, a, puArgErr))) return hr;
@@ -453,8 +458,7 @@ HRESULT XerbIniFile::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISP
     }
     case 11:
       if (put) {
-        VARIANT* value = kcom::DispArg(params, static_cast<UINT>(DISPID_PROPERTYPUT));
-        if (!value) value = kcom::DispArg(params, 0);
+        VARIANT* value = PutValue(params);
         if (!value) return DISP_E_PARAMNOTFOUND;
         if (value->vt == VT_BOOL) hr = put_Sorted(value->boolVal);
         else if (value->vt == (VT_BOOL | VT_BYREF) && value->pboolVal) hr = put_Sorted(*value->pboolVal);

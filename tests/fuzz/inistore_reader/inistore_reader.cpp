@@ -1,0 +1,27 @@
+// Loads arbitrary bytes as a settings file, writes the entries and loads the
+// written text again. Entry counts may differ on the way back (a section
+// name that holds the key separator is split where it is written), so only
+// the reading of what was written is checked.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "IniDocument.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  xerbini::IniDocument first;
+  try {
+    if (!first.ParseText(reinterpret_cast<const char*>(data), size)) return 0;
+  } catch (const xerbini::Fehler&) {
+    return 0;
+  }
+  std::string written;
+  first.Write(written);
+  xerbini::IniDocument second;
+  if (!written.empty() && !second.ParseText(written.data(), written.size())) std::abort();
+  std::string again;
+  second.Write(again);
+  return 0;
+}
