@@ -1,5 +1,7 @@
 #include "platform/ui/ListControls.h"
 
+#include "platform/ui/Icons.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -36,7 +38,7 @@ private:
 
 std::vector<QIcon> CameraStateIcons()
 {
-    Q_INIT_RESOURCE(icons);
+    EnsureIcons();
     std::vector<QIcon> icons;
     for (int i = 0; i < 4; ++i)
         icons.emplace_back(QStringLiteral(":/kestrum/state/%1.svg").arg(i));
@@ -82,9 +84,12 @@ ListPane::ListPane(ListModel* model, QWidget* parent)
         SyncSelection(m_model->SelectedIndex());
     });
     connect(model, &ListModel::SelectionChanged, this, &ListPane::SyncSelection);
+    // After rows come or go the view shows the model's selection again.
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { SyncSelection(m_model->SelectedIndex()); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { SyncSelection(m_model->SelectedIndex()); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (!m_syncing)
+                if (!m_syncing && !m_model->InStructureChange())
                     m_model->UserSelect(current.isValid() ? current.row() : -1);
             });
     SyncColumns();

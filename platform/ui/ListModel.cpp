@@ -95,10 +95,12 @@ int ListModel::ColumnAlignment(int column) const
 void ListModel::Clear()
 {
     const bool hadSelection = m_selected >= 0;
+    ++m_structureChange;
     beginResetModel();
     m_rows.clear();
     m_selected = -1;
     endResetModel();
+    --m_structureChange;
     if (hadSelection)
         emit SelectionChanged(-1);
 }
@@ -106,26 +108,31 @@ void ListModel::Clear()
 int ListModel::AddItem(int position, const std::string& text, int icon, const std::string& key)
 {
     const int at = position < 0 || position > ListCount() ? ListCount() : position;
+    ++m_structureChange;
+    if (m_selected >= at)
+        ++m_selected;
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, Row{key, {text}, icon, false});
     endInsertRows();
-    if (m_selected >= at)
-        ++m_selected;
+    --m_structureChange;
     return at;
 }
 
 void ListModel::RemoveItem(int row)
 {
     CheckRow(row);
+    const bool lostSelection = m_selected == row;
+    ++m_structureChange;
+    if (lostSelection)
+        m_selected = -1;
+    else if (m_selected > row)
+        --m_selected;
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
-    if (m_selected == row) {
-        m_selected = -1;
+    --m_structureChange;
+    if (lostSelection)
         emit SelectionChanged(-1);
-    } else if (m_selected > row) {
-        --m_selected;
-    }
 }
 
 std::string ListModel::ItemKey(int row) const

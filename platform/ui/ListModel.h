@@ -62,6 +62,10 @@ public:
     bool Selected(int row) const { return row >= 0 && row == m_selected; }
     int SelectedCount() const { return m_selected >= 0 ? 1 : 0; }
 
+    // True while rows are being put in, taken out or reset: a view's own
+    // moves of its current row then are no choice of the operator's.
+    bool InStructureChange() const { return m_structureChange > 0; }
+
     // The operator's actions, as the widgets report them.
     void UserSelect(int row);
     void UserSetChecked(int row, bool checked);
@@ -104,6 +108,7 @@ private:
     std::vector<Row> m_rows;
     bool m_checkBoxes = false;
     int m_selected = -1;
+    int m_structureChange = 0;
 };
 
 } // namespace kui

@@ -1,5 +1,7 @@
 #include "platform/ui/SSActiveToolBars.h"
 
+#include "platform/ui/Icons.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QFile>
@@ -30,7 +32,7 @@ constexpr int kMaxMenuDepth = 8;
 
 SSActiveToolBars::SSActiveToolBars(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
-    Q_INIT_RESOURCE(icons);
+    EnsureIcons();
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     connect(&m_model, &ToolBarsModel::LayoutChanged, this, &SSActiveToolBars::Rebuild);
