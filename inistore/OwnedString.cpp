@@ -6,7 +6,7 @@ namespace xerbini {
 
 void OwnedString::assign(const char* bytes, std::size_t length, std::size_t storage) {
   char* text = new char[storage];
-  std::memcpy(text, bytes, length);
+  if (length) std::memcpy(text, bytes, length);
   std::memset(text + length, 0, storage - length);
   delete[] m_text;
   m_text = text;

@@ -62,9 +62,10 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
     QFont buttonFont("Tahoma");
     buttonFont.setPointSizeF(8.25);
     for (int k = 0; k < kCameraSlots; ++k) {
-        const CamSlot slot = s_.makeCam(pictureArea_, k);
+        CamSlot slot = s_.makeCam(pictureArea_, k);
         camWidgets_[static_cast<std::size_t>(k)] = slot.widget;
         controls_[static_cast<std::size_t>(k)] = slot.control;
+        owned_[static_cast<std::size_t>(k)] = std::move(slot.owned);
         slot.widget->setObjectName(QString("cam_%1").arg(k));
 
         auto* button = new QPushButton(pictureArea_);

@@ -22,6 +22,9 @@ class QPushButton;
 struct CamSlot {
     QWidget* widget = nullptr;  // made as a child of the given parent
     kestrum::cameraview::CamControl* control = nullptr;
+    // Set when the window is to own the control's interface; it goes before
+    // the widgets do.
+    std::unique_ptr<kestrum::cameraview::CamControl> owned;
 };
 
 // What the window needs of the program; bound once with BindfrmCam before
@@ -82,6 +85,7 @@ private:
     QWidget* pictureArea_ = nullptr;
     std::array<QWidget*, kestrum::cameraview::kCameraSlots> camWidgets_{};
     std::array<kestrum::cameraview::CamControl*, kestrum::cameraview::kCameraSlots> controls_{};
+    std::array<std::unique_ptr<kestrum::cameraview::CamControl>, kestrum::cameraview::kCameraSlots> owned_;
     std::array<QPushButton*, kestrum::cameraview::kCameraSlots> buttons_{};
     kestrum::cameraview::CameraView view_;
 };

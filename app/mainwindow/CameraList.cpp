@@ -209,36 +209,26 @@ void CameraList::UpdateToolbarState()
             t.SetChecked("ID_EnableMotion", motionOn ? 1 : 0);
             t.SetEnabled("ID_Trigger1OFF", out1);
             t.SetEnabled("ID_Trigger2OFF", out2);
-            if (recording) {
-                icon(IconRecording);
-                t.SetEnabled("ID_CameraEnable", false);
-                t.SetChecked("ID_CameraEnable", 1);
-                t.SetEnabled("ID_CameraCaptureVideoPause", true);
-                t.SetEnabled("ID_CameraCaptureVideoStart", false);
-                t.SetEnabled("ID_CameraCaptureVideoStop", true);
-                t.SetEnabled("ID_CameraDelete", false);
-                t.SetEnabled("ID_CameraProperty", false);
-                t.SetEnabled("ID_EnableMotion", motionMode);
-            } else if (live) {
-                icon(IconEnabled);
-                t.SetEnabled("ID_CameraEnable", true);
-                t.SetChecked("ID_CameraEnable", 1);
-                t.SetEnabled("ID_CameraCaptureVideoPause", true);
-                t.SetEnabled("ID_CameraCaptureVideoStart", true);
-                t.SetEnabled("ID_CameraCaptureVideoStop", false);
-                t.SetEnabled("ID_CameraDelete", true);
-                t.SetEnabled("ID_CameraProperty", true);
-                t.SetEnabled("ID_EnableMotion", motionMode);
-            } else {
-                icon(IconDisabled);
-                t.SetChecked("ID_CameraEnable", 0);
-                t.SetEnabled("ID_CameraCaptureVideoPause", false);
-                t.SetEnabled("ID_CameraCaptureVideoStart", false);
-                t.SetEnabled("ID_CameraCaptureVideoStop", false);
-                t.SetEnabled("ID_CameraDelete", true);
-                t.SetEnabled("ID_CameraProperty", true);
-                t.SetEnabled("ID_EnableMotion", false);
-            }
+            // One row of the enabled states: icon, Enable (-1 leaves it), its
+            // checked state, then Pause, Start, Stop, Delete, Property.
+            struct EnabledRow {
+                int icon, enable, enableChecked;
+                bool pause, start, stop, remove, property;
+            };
+            static constexpr EnabledRow kRecording{IconRecording, 0, 1, true, false, true, false, false};
+            static constexpr EnabledRow kLive{IconEnabled, 1, 1, true, true, false, true, true};
+            static constexpr EnabledRow kIdle{IconDisabled, -1, 0, false, false, false, true, true};
+            const EnabledRow& r = recording ? kRecording : live ? kLive : kIdle;
+            icon(r.icon);
+            if (r.enable >= 0)
+                t.SetEnabled("ID_CameraEnable", r.enable != 0);
+            t.SetChecked("ID_CameraEnable", r.enableChecked);
+            t.SetEnabled("ID_CameraCaptureVideoPause", r.pause);
+            t.SetEnabled("ID_CameraCaptureVideoStart", r.start);
+            t.SetEnabled("ID_CameraCaptureVideoStop", r.stop);
+            t.SetEnabled("ID_CameraDelete", r.remove);
+            t.SetEnabled("ID_CameraProperty", r.property);
+            t.SetEnabled("ID_EnableMotion", (recording || live) && motionMode);
             return;
         }
         const bool broken = Long(row, CtrlEnable) == 2;

@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = {
     'ID_File': ('&File', 'ファイル(&F)', None, 'Menu', None),
     'ID_View': ('&View', '表示(&V)', None, 'Menu', None),
-    'ID_Camera': ('&Camera', 'カメラ(&C)', 'camera', 'Menu', None),
+    'ID_Camera': ('&Camera', 'カメラ(&C)', None, 'Menu', None),
     'ID_Tools': ('&Tools', 'ツール(&T)', None, 'Menu', None),
     'ID_Help': ('&Help', 'ヘルプ(&H)', None, 'Menu', None),
     'ID_FileNew': ('&New Profile', '新規プロファイル(&N)', 'new', None, None),

@@ -207,3 +207,23 @@ void SSActiveTabs::SetTabVisibleByKey(const std::string& key, bool visible)
 bool SSActiveTabs::TabVisibleByKey(const std::string& key) const { return isTabVisible(IndexOf(key)); }
 
 } // namespace kui
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace kui {
+
+void FocusAndSelectText(QWidget& field)
+{
+    field.setFocus(Qt::OtherFocusReason);
+    QKeyEvent homeDown(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QKeyEvent homeUp(QEvent::KeyRelease, Qt::Key_Home, Qt::NoModifier);
+    QKeyEvent endDown(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+    QKeyEvent endUp(QEvent::KeyRelease, Qt::Key_End, Qt::ShiftModifier);
+    QApplication::sendEvent(&field, &homeDown);
+    QApplication::sendEvent(&field, &homeUp);
+    QApplication::sendEvent(&field, &endDown);
+    QApplication::sendEvent(&field, &endUp);
+}
+
+} // namespace kui

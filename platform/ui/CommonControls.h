@@ -125,3 +125,11 @@ private:
 };
 
 } // namespace kui
+
+namespace kui {
+
+// Puts the focus on a field and selects its whole text the way the
+// validation does it: the keystrokes Home and Shift+End sent to the field.
+void FocusAndSelectText(QWidget& field);
+
+} // namespace kui

@@ -139,6 +139,32 @@ void Form::MoveTwips(int left, int top, int width, int height)
     setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
+HWND Form::hWnd()
+{
+    if (m_hwnd == 0 || !IsWindow(m_hwnd))
+        m_hwnd = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    return m_hwnd;
+}
+
+void Form::SetTopMostBand(bool topMost)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) {
+        raise();
+        return;
+    }
+    // Changing a window flag hides the window for a moment: that is no close
+    // and no loss of activation (a modal run must go on).
+    const bool wasVisible = isVisible();
+    m_changingBand = true;
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (wasVisible) {
+        show();
+        raise();
+        activateWindow();
+    }
+    m_changingBand = false;
+}
+
 void Form::closeEvent(QCloseEvent* event)
 {
     // The close box unloads through the same events as code does; the
@@ -156,6 +182,8 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    if (m_changingBand)
+        return;
     m_active = false;
     if (!m_unloading)
         emit Closed();

@@ -14,6 +14,8 @@
 // - Form_Activate runs each time the window becomes the active one (and on
 //   every Show), Form_Resize on every change of size.
 
+#include "platform/ui/WindowMessages.h"
+
 #include <QWidget>
 
 #include <deque>
@@ -53,6 +55,13 @@ public:
     // Twips, 15 to a pixel.
     void MoveTwips(int left, int top, int width, int height);
 
+    // The window's handle: messages posted to it reach the window procedure
+    // (SetWindowProc to subclass it), and SetWindowPos finds the window by it.
+    HWND hWnd();
+
+    // Into or out of the topmost band (SetWindowPos with HWND_TOPMOST).
+    Q_INVOKABLE void SetTopMostBand(bool topMost);
+
 signals:
     // The window was hidden or unloaded (a modal run ends on it).
     void Closed();
@@ -78,9 +87,11 @@ private:
     void RunLoad();
     void RunActivate();
 
+    HWND m_hwnd = 0;
     bool m_loaded = false;
     bool m_active = false;
     bool m_unloading = false;
+    bool m_changingBand = false;
     int m_modalDepth = 0;
 };
 

@@ -46,16 +46,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The test environment may lack these variables, so the build's own paths stand behind them.
-std::string BinDir() {
-  const char* bin = std::getenv("KESTRUM_BIN_DIR");
-  return bin ? bin : XERBINI_TEST_BIN_DIR;
-}
-
-std::string SourceDir() {
-  const char* source = std::getenv("KESTRUM_SOURCE_DIR");
-  return source ? source : XERBINI_TEST_SOURCE_DIR;
-}
+std::string BinDir() { return std::getenv("KESTRUM_BIN_DIR"); }
+std::string SourceDir() { return std::getenv("KESTRUM_SOURCE_DIR"); }
 
 std::string LibraryPath() { return BinDir() + "/libXerbIni20.so"; }
 
@@ -184,6 +176,19 @@ TEST_F(XerbIniFileTest, RegistrationWritesTheClassEntriesAndUnregistrationRemove
   ASSERT_EQ(reg.Load(), S_OK);
   EXPECT_FALSE(reg.KeyExists(clsid + "\\Stale"));
   EXPECT_EQ(kcom::CreateInstanceByProgId("XerbCom.XerbIniFile.20", IID_IXerbIniFile, none.PutVoid()), S_OK);
+}
+
+// The build registers the library beside the program; that registry alone
+// must be enough to create the object.
+TEST(BuildRegistration, TheProgramsRegistryCreatesTheObject) {
+  kcom::SetRegistryPath(BinDir() + "/kestrum.reg");
+  ComPtr<IXerbIniFile> object;
+  const HRESULT hr = kcom::CreateInstanceByProgId("XerbCom.XerbIniFile", IID_IXerbIniFile, object.PutVoid());
+  kcom::SetRegistryPath("");
+  ASSERT_EQ(hr, S_OK);
+  VARIANT_BOOL sorted = 5;
+  EXPECT_EQ(object->get_Sorted(&sorted), S_OK);
+  EXPECT_EQ(sorted, VARIANT_FALSE);
 }
 
 TEST_F(XerbIniFileTest, CanUnloadOnlyWhenNothingIsAlive) {
@@ -598,6 +603,33 @@ TEST_F(XerbIniFileTest, WhatCannotBeEncipheredFailsSaveAfterWritingTheFile) {
   Get("S", "Text", "not hex", &hr);
   EXPECT_EQ(hr, DISP_E_EXCEPTION);
   kcom::TakeErrorInfo();
+}
+
+// The program calls slots 9, 10, 12, 13, 15 and 17 by position; a reordered
+// declaration would break it without any compiler noticing.
+TEST_F(XerbIniFileTest, TheProgramsSlotsSitWhereItCallsThem) {
+  void** slots = *reinterpret_cast<void***>(ini.Get());
+  using PutName = HRESULT (*)(IXerbIniFile*, BSTR);
+  using NoArgs = HRESULT (*)(IXerbIniFile*);
+  using Replace = HRESULT (*)(IXerbIniFile*, BSTR, BSTR, VARIANT*, VARIANT*, VARIANT_BOOL*);
+  using GetEntry = HRESULT (*)(IXerbIniFile*, BSTR, BSTR, VARIANT*, VARIANT*);
+  const std::string path = (dir / "slots.ini").string();
+  ASSERT_EQ(reinterpret_cast<PutName>(slots[9])(ini.Get(), Bstr(path).Get()), S_OK);
+  Variant value(std::int32_t{9});
+  VARIANT_BOOL deleted = 5;
+  ASSERT_EQ(reinterpret_cast<Replace>(slots[15])(ini.Get(), Bstr("S").Get(), Bstr("K").Get(), &value, nullptr,
+                                                 &deleted),
+            S_OK);
+  EXPECT_EQ(deleted, VARIANT_FALSE);
+  ASSERT_EQ(reinterpret_cast<NoArgs>(slots[12])(ini.Get()), S_OK);
+  ASSERT_EQ(reinterpret_cast<PutName>(slots[13])(ini.Get(), Bstr(path + "2").Get()), S_OK);
+  ASSERT_EQ(reinterpret_cast<NoArgs>(slots[10])(ini.Get()), S_OK);
+  Variant back;
+  ASSERT_EQ(reinterpret_cast<GetEntry>(slots[17])(ini.Get(), Bstr("S").Get(), Bstr("K").Get(), nullptr, back.Put()),
+            S_OK);
+  EXPECT_EQ(back.vt, VT_I4);
+  EXPECT_EQ(back.lVal, 9);
+  EXPECT_EQ(ReadFile(path), "[S]\r\n\tK = n9\r\n");
 }
 
 // ---- Late binding ---------------------------------------------------------------

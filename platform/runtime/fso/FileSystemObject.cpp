@@ -96,6 +96,23 @@ FileTimes TimesOf(const fs::path& p)
     return {created, conv(sx.stx_mtime), conv(sx.stx_atime)};
 }
 
+// The entries of a folder that pass keep, in name order.
+template <class Keep>
+std::vector<fs::path> EntriesOf(const fs::path& folder, Keep keep)
+{
+    std::error_code ec;
+    std::vector<fs::path> paths;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (keep(*it, typeEc))
+            paths.push_back(it->path());
+    }
+    if (ec)
+        RaiseFor(ec);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 } // namespace
 
 // ---- File
@@ -131,17 +148,10 @@ std::string Folder::Path() const { return m_path.string(); }
 
 std::vector<File> Folder::Files() const
 {
-    std::error_code ec;
-    std::vector<fs::path> names;
-    for (fs::directory_iterator it(m_path, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeEc;
-        if (it->is_regular_file(typeEc))
-            names.push_back(it->path());
-    }
-    if (ec)
-        RaiseFor(ec);
-    std::sort(names.begin(), names.end());
-    return {names.begin(), names.end()};
+    const auto paths = EntriesOf(m_path, [](const fs::directory_entry& e, std::error_code& ec) {
+        return e.is_regular_file(ec);
+    });
+    return {paths.begin(), paths.end()};
 }
 
 File Folder::FileItem(const std::string& name) const
@@ -153,17 +163,10 @@ File Folder::FileItem(const std::string& name) const
 
 std::vector<Folder> Folder::SubFolders() const
 {
-    std::error_code ec;
-    std::vector<fs::path> names;
-    for (fs::directory_iterator it(m_path, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeEc;
-        if (it->is_directory(typeEc))
-            names.push_back(it->path());
-    }
-    if (ec)
-        RaiseFor(ec);
-    std::sort(names.begin(), names.end());
-    return {names.begin(), names.end()};
+    const auto paths = EntriesOf(m_path, [](const fs::directory_entry& e, std::error_code& ec) {
+        return e.is_directory(ec);
+    });
+    return {paths.begin(), paths.end()};
 }
 
 // ---- TextStream

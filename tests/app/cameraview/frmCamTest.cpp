@@ -51,7 +51,7 @@ protected:
         s.programFolder = [] { return BinDir(); };
         s.languageConfig = [this] { return language; };
         s.makeCam = [this](QWidget* parent, int k) {
-            return CamSlot{new QWidget(parent), &cams.at(static_cast<std::size_t>(k))};
+            return CamSlot{new QWidget(parent), &cams.at(static_cast<std::size_t>(k)), nullptr};
         };
         s.endProgram = [this] { ++ended; };
         s.otherTool = [this](const std::string& key) { otherTools.push_back(key); };

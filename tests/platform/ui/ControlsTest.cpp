@@ -1,6 +1,7 @@
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/DateControls.h"
+#include "platform/ui/FileControls.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Twips.h"
@@ -8,6 +9,7 @@
 #include "UiTestApp.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,40 @@ TEST(CommonControls, TabsByKey)
     } catch (const kui::ControlError& e) {
         EXPECT_EQ(e.Number(), kui::kErrElementNotFound);
     }
+}
+
+TEST(CommonControls, ValidationSelectsTheWholeFieldText)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    QLineEdit field;
+    field.setText("192.168.0.300");
+    field.setCursorPosition(4);
+    kui::FocusAndSelectText(field);
+    EXPECT_EQ(field.selectedText(), "192.168.0.300");
+}
+
+TEST(FileControls, DirectoryListFollowsItsPathAndRefusesMissingFolders)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    const auto root = std::filesystem::temp_directory_path() / "kestrum-dirlist-test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "rec" / "cam1");
+    kui::DirListBox dir;
+    QSignalSpy changed(&dir, &kui::DirListBox::Change);
+    dir.SetPath((root / "rec").string());
+    EXPECT_EQ(dir.Path(), (root / "rec").string());
+    EXPECT_EQ(dir.item(dir.count() - 1)->text().trimmed(), "cam1") << "sub-folders listed after the path";
+    dir.SetPath((root / "rec" / ".").string()); // the same folder: no change
+    EXPECT_THROW(dir.SetPath((root / "none").string()), kui::ControlError);
+    EXPECT_EQ(dir.Path(), (root / "rec").string());
+    EXPECT_EQ(changed.count(), 1);
+    std::filesystem::remove_all(root);
+
+    kui::DriveListBox drives;
+    EXPECT_EQ(drives.Drive(), "/");
+    EXPECT_THROW(drives.SetDrive("Q:"), kui::ControlError);
 }
 
 TEST(WidgetFont, FontObjectRoundTripsThroughTheWidget)

@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowPos.h"
 #include "UiTestApp.h"
 
 #include <QCursor>
@@ -184,6 +185,41 @@ TEST_F(FormTest, ShowActivatesAndSizeChangesRaiseResize)
     EXPECT_GT(Count("Resize"), before);
     EXPECT_EQ(form.width(), 441);
     EXPECT_EQ(form.height(), 281);
+}
+
+TEST_F(FormTest, HandleCarriesMessagesAndTheTopmostBand)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    const HWND hwnd = form.hWnd();
+    EXPECT_EQ(form.hWnd(), hwnd) << "one handle for the window's life";
+    std::vector<LPARAM> seen;
+    WNDPROC previous = SetWindowProc(hwnd, [&](HWND, UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        if (msg == WM_USER)
+            seen.push_back(l);
+        return 0;
+    });
+    EXPECT_TRUE(previous) << "a form's handle starts with a default procedure";
+    PostMessage(hwnd, WM_USER, 3, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, std::vector<LPARAM>{4});
+
+    // A modal window that makes itself topmost while shown keeps running.
+    kui::ScriptedModals modals;
+    modals.OnNextModal([&](kui::Form& shown) {
+        EXPECT_TRUE(SetWindowPos(shown.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_TRUE(shown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(shown.IsModalRunning());
+        shown.Hide();
+    });
+    form.Show(vbModal);
+    EXPECT_TRUE(SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(SetWindowPos(0x7fffffff, HWND_TOPMOST, 0, 0, 0, 0, 3)) << "no such window";
+
+    kui::Forms::Unload<frmProbe>();
+    FlushDeletes();
+    EXPECT_FALSE(IsWindow(hwnd)) << "the handle dies with the window";
 }
 
 TEST_F(FormTest, BusyPointerShowsAsTheWaitCursor)
