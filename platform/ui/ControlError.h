@@ -6,22 +6,18 @@
 // so that a caller's error box and "ignore the failing step" helpers treat it
 // like any other run-time error.
 
-#include <stdexcept>
+#include "platform/runtime/RuntimeError.h"
+
 #include <string>
 
 namespace kui {
 
-class ControlError : public std::runtime_error {
+// A run-time error like any other (rt::PassOver and rt::CountsAsMet treat
+// it so); the type only tells that a control raised it.
+class ControlError : public rt::RuntimeError {
 public:
     ControlError(int number, const std::string& description, std::string source = {})
-        : std::runtime_error(description), m_number(number), m_source(std::move(source)) {}
-    int Number() const { return m_number; }
-    std::string Description() const { return what(); }
-    const std::string& Source() const { return m_source; }
-
-private:
-    int m_number;
-    std::string m_source;
+        : rt::RuntimeError(number, description, std::move(source)) {}
 };
 
 // Numbers the stand-ins use, as the original controls do.

@@ -16,6 +16,8 @@
 
 #include "platform/ui/WindowMessages.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 #include <deque>
@@ -62,6 +64,16 @@ public:
     // Into or out of the topmost band (SetWindowPos with HWND_TOPMOST).
     Q_INVOKABLE void SetTopMostBand(bool topMost);
 
+    // Enter clicks the default button, Esc the cancel button (each only
+    // while it is enabled and visible); nullptr for none.
+    void SetDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
+    void SetCancelButton(QAbstractButton* button) { m_cancelButton = button; }
+
+    // A fixed dialog border without minimise and maximise boxes, not shown in
+    // the task bar, of the given size in twips.
+    void SetFixedDialog(int widthTwips, int heightTwips);
+    void CenterOnScreen();
+
 signals:
     // The window was hidden or unloaded (a modal run ends on it).
     void Closed();
@@ -80,6 +92,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -88,6 +101,8 @@ private:
     void RunActivate();
 
     HWND m_hwnd = 0;
+    QPointer<QAbstractButton> m_defaultButton;
+    QPointer<QAbstractButton> m_cancelButton;
     bool m_loaded = false;
     bool m_active = false;
     bool m_unloading = false;

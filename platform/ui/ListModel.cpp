@@ -29,21 +29,27 @@ void ListModel::CheckColumn(int column) const
         OutOfRange("column", column);
 }
 
+// Column changes reset the model: the view shows one column even while
+// there are no headers, so inserting the first one is no plain insert.
+void ListModel::ResetColumns(const std::function<void()>& change)
+{
+    ++m_structureChange;
+    beginResetModel();
+    change();
+    endResetModel();
+    --m_structureChange;
+    emit ColumnsChanged();
+}
+
 void ListModel::ClearColumns()
 {
-    beginResetModel();
-    m_columns.clear();
-    endResetModel();
-    emit ColumnsChanged();
+    ResetColumns([this] { m_columns.clear(); });
 }
 
 int ListModel::AddColumn(int position, const std::string& text, int width, int alignment)
 {
     const int at = position < 0 || position > ColumnCount() ? ColumnCount() : position;
-    beginInsertColumns({}, at, at);
-    m_columns.insert(m_columns.begin() + at, Column{text, width, alignment, false});
-    endInsertColumns();
-    emit ColumnsChanged();
+    ResetColumns([&] { m_columns.insert(m_columns.begin() + at, Column{text, width, alignment, false}); });
     return at;
 }
 
@@ -189,9 +195,11 @@ void ListModel::SetItemIcon(int row, int icon)
 
 void ListModel::SetCheckBoxes(bool on)
 {
+    ++m_structureChange;
     beginResetModel();
     m_checkBoxes = on;
     endResetModel();
+    --m_structureChange;
 }
 
 bool ListModel::Checked(int row) const

@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ private:
         int icon = 0;
         bool checked = false;
     };
+    void ResetColumns(const std::function<void()>& change);
     void CheckRow(int row) const;
     void CheckColumn(int column) const;
 

@@ -88,3 +88,8 @@ void ShowErrorBox(long number, const std::string& description, const std::string
 {
     MsgBox("Error: " + std::to_string(number) + ". " + description, vbOKOnly, procName);
 }
+
+void ShowErrorBox(const rt::RuntimeError& error, const std::string& procName)
+{
+    ShowErrorBox(error.Number(), error.Description(), procName);
+}

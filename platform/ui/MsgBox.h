@@ -6,6 +6,8 @@
 // box. Without any service installed, MsgBox answers the default button and
 // records nothing, so that logic runs headless without hanging.
 
+#include "platform/runtime/RuntimeError.h"
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -105,3 +107,4 @@ int MsgBox(const std::string& prompt, int buttons = vbOKOnly, const std::string&
 // The program's error box: "Error: " + number + ". " + description, OK only,
 // no icon, titled with the name of the procedure that trapped the error.
 void ShowErrorBox(long number, const std::string& description, const std::string& procName);
+void ShowErrorBox(const rt::RuntimeError& error, const std::string& procName);

@@ -57,7 +57,12 @@ QAction* SSActiveToolBars::MakeAction(const std::string& key, QWidget* owner)
     auto* action = new QAction(owner);
     m_actions.emplace(key, action);
     // triggered comes only from the operator; the model sets the states.
-    connect(action, &QAction::triggered, this, [this, key] { m_model.Click(key); });
+    connect(action, &QAction::triggered, this, [this, key] {
+        m_model.Click(key);
+        // The action toggled itself; the model decides (a grouped tool that
+        // is clicked again stays checked).
+        SyncTool(QString::fromStdString(key));
+    });
     SyncTool(Q(key));
     return action;
 }

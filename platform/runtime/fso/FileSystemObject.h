@@ -6,12 +6,13 @@
 // Paths use "/". Dates are the file system's times as system_clock points;
 // callers turn them into local dates.
 
+#include "platform/runtime/RuntimeError.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,12 @@ inline constexpr int kErrPermissionDenied = 70;
 inline constexpr int kErrPathFileAccess = 75;
 inline constexpr int kErrPathNotFound = 76;
 
-class FsoError : public std::runtime_error {
+// A run-time error like any other (rt::PassOver passes it over); the type
+// only tells that the file-system object raised it.
+class FsoError : public rt::RuntimeError {
 public:
     FsoError(int number, const std::string& description)
-        : std::runtime_error(description), m_number(number) {}
-    int Number() const { return m_number; }
-    std::string Description() const { return what(); }
-    static std::string Source() { return "Scripting.FileSystemObject"; }
-
-private:
-    int m_number;
+        : rt::RuntimeError(number, description, "Scripting.FileSystemObject") {}
 };
 
 using Time = std::chrono::system_clock::time_point;

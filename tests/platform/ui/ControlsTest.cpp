@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -155,7 +157,7 @@ TEST(FileControls, DirectoryListFollowsItsPathAndRefusesMissingFolders)
 {
     QApplication& app = UiTestApp();
     (void)app;
-    const auto root = std::filesystem::temp_directory_path() / "kestrum-dirlist-test";
+    const auto root = std::filesystem::temp_directory_path() / ("kestrum-dirlist-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "rec" / "cam1");
     kui::DirListBox dir;
@@ -209,7 +211,7 @@ TEST(Shell, HelpFileNeedsAnExistingFileAndAHandler)
     EXPECT_EQ(shell.FindExecutable("/nonexistent/help/kestrum.htm", program), kui::SE_ERR_FNF);
     EXPECT_TRUE(program.empty());
 
-    const auto help = std::filesystem::temp_directory_path() / "kestrum-shell-test.htm";
+    const auto help = std::filesystem::temp_directory_path() / ("kestrum-shell-" + std::to_string(::getpid()) + ".htm");
     std::ofstream(help) << "<html></html>";
     const int found = shell.FindExecutable(help.string(), program);
     std::filesystem::remove(help);

@@ -6,6 +6,8 @@
 
 #include <QCursor>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 
@@ -220,6 +222,28 @@ TEST_F(FormTest, HandleCarriesMessagesAndTheTopmostBand)
     kui::Forms::Unload<frmProbe>();
     FlushDeletes();
     EXPECT_FALSE(IsWindow(hwnd)) << "the handle dies with the window";
+}
+
+TEST_F(FormTest, EnterAndEscapeClickTheDefaultAndCancelButtons)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    auto* cmdOK = new QPushButton("OK", &form);
+    auto* cmdCancel = new QPushButton("Cancel", &form);
+    form.SetDefaultButton(cmdOK);
+    form.SetCancelButton(cmdCancel);
+    std::vector<std::string> clicked;
+    QObject::connect(cmdOK, &QPushButton::clicked, [&] { clicked.push_back("OK"); });
+    QObject::connect(cmdCancel, &QPushButton::clicked, [&] { clicked.push_back("Cancel"); });
+    form.SetFixedDialog(4680, 1080);
+    form.Show();
+    EXPECT_EQ(form.size(), QSize(312, 72));
+
+    QTest::keyClick(form.txtName, Qt::Key_Return);
+    QTest::keyClick(form.txtName, Qt::Key_Escape);
+    cmdOK->setEnabled(false);
+    QTest::keyClick(form.txtName, Qt::Key_Enter);
+    QTest::keyClick(form.txtName, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"OK", "Cancel"})) << "a disabled OK is not pressed";
 }
 
 TEST_F(FormTest, BusyPointerShowsAsTheWaitCursor)

@@ -93,6 +93,10 @@ TEST_F(ExplorerTest, SelectionIsARowIndexOrMinusOne)
     model.RemoveItem(0);
     EXPECT_EQ(model.SelectedIndex(), -1) << "the selected row went away";
     model.SetSelectedIndex(1);
+    model.SetColumnText(0, "Camera"); // header changes keep the selection
+    model.AddColumn(-2, "IP");
+    EXPECT_EQ(model.SelectedIndex(), 1);
+    EXPECT_EQ(explorer.List().currentIndex().row(), 1);
     model.Clear();
     EXPECT_EQ(model.SelectedIndex(), -1);
     EXPECT_EQ(selected.count(), 5);

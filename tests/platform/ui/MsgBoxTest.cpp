@@ -60,7 +60,10 @@ TEST(MsgBox, ErrorBoxNamesNumberTextAndProcedure)
     kui::ScriptedMessageBoxes boxes;
     ShowErrorBox(76, "Path not found", "CreateDeepDirectory");
     MsgBox("no title given");
-    ASSERT_EQ(boxes.Shown().size(), 2u);
+    ShowErrorBox(rt::RuntimeError(6), "Fmt");
+    ASSERT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown()[2].prompt, "Error: 6. Overflow");
+    EXPECT_EQ(boxes.Shown()[2].title, "Fmt");
     EXPECT_EQ(boxes.Shown()[0].prompt, "Error: 76. Path not found");
     EXPECT_EQ(boxes.Shown()[0].title, "CreateDeepDirectory");
     EXPECT_EQ(boxes.Shown()[0].buttons, vbOKOnly) << "OK only, no icon";

@@ -1,3 +1,4 @@
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/LayoutSource.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -9,6 +10,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -165,6 +168,10 @@ TEST(ToolBarsModel, StateChangesAndLookupErrors)
     EXPECT_EQ(ErrorNumber([&] { model.Tools("id_filenew"); }), 35601) << "keys are case-sensitive";
     EXPECT_EQ(ErrorNumber([&] { model.Bands("toolbar"); }), 35601);
     EXPECT_EQ(ErrorNumber([&] { model.PopupMenu("ID_FileNew"); }), 5);
+    // Handlers that pass errors over statement by statement skip a missing tool.
+    const auto passed = rt::PassOver([&] { model.Tools("ID_ViewStatusBar").Checked(); });
+    ASSERT_TRUE(passed.has_value());
+    EXPECT_EQ(passed->Number(), 35601);
     QSignalSpy popups(&model, &kui::ToolBarsModel::PopupMenuRequested);
     model.PopupMenu("ID_Camera");
     EXPECT_EQ(popups.count(), 1);
@@ -177,7 +184,7 @@ TEST(ToolBarsModel, UnreadableFileKeepsTheLayout)
     EXPECT_FALSE(model.LoadToolBars("/nonexistent/lang/english.atb"));
     EXPECT_TRUE(model.HasTool("ID_FileNew"));
 
-    const auto path = std::filesystem::temp_directory_path() / "kestrum-toolbar-test.atb";
+    const auto path = std::filesystem::temp_directory_path() / ("kestrum-toolbar-" + std::to_string(::getpid()) + ".atb");
     std::ofstream(path, std::ios::binary) << Crlf({"[Layout]", "\tBands = s\"Toolbar\"", "[Band.Toolbar]",
                                                    "\tTools = s\"ID_HelpAbout\""});
     EXPECT_TRUE(model.LoadToolBars(path.string()));
@@ -238,6 +245,8 @@ TEST_F(ToolBarsWidget, OperatorClickReachesToolClick)
     ASSERT_EQ(clicks.seen.size(), 1u);
     EXPECT_EQ(clicks.seen[0], (std::pair<std::string, int>{"ID_View4Cameras", 1}));
     EXPECT_FALSE(bars.ActionsOf("ID_View1Camera").front()->isChecked());
+    bars.ActionsOf("ID_View4Cameras").front()->trigger(); // clicked again
+    EXPECT_TRUE(bars.ActionsOf("ID_View4Cameras").front()->isChecked()) << "a grouped tool stays pressed";
 }
 
 TEST_F(ToolBarsWidget, BandsHideAndPopupsOfferTheMenuEntries)

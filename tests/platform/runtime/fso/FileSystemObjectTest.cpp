@@ -103,8 +103,12 @@ TEST_F(FileSystemObjectTest, FailuresRaiseTheObjectsErrorNumbers)
         {"text file in a missing folder", [&] { fso.CreateTextFile(P("no/main.ini")); }, 76},
         {"an empty path", [&] { fso.DeleteFile(""); }, 5},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ErrorOf(c.step), c.error) << c.what;
+        // The object's errors are run-time errors like any other.
+        const auto passed = rt::PassOver(c.step);
+        EXPECT_TRUE(passed && passed->Number() == c.error) << c.what;
+    }
     EXPECT_EQ(Read("taken.jpg"), "old") << "a refused copy leaves the destination alone";
     EXPECT_TRUE(fso.FileExists(P("ro.avi")));
 }
