@@ -204,7 +204,7 @@ bool CommandDispatcher::ViewColumns(const Click&)
     if (!cancelled) {
         p_.explorer.ClearItems();
         p_.explorer.ClearColumns();
-        p_.host.BuildCameraList(false);
+        p_.host.BuildCameraList(0);
         p_.explorer.Refresh();
     }
     return true;

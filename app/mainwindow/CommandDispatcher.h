@@ -35,7 +35,7 @@ public:
     virtual void SetHourglass(bool on) = 0;
     virtual void PopupCameraMenu() = 0;
     virtual int ListCount() = 0;
-    virtual void BuildCameraList(bool bNewTable) = 0;
+    virtual void BuildCameraList(std::int16_t bNewTable) = 0; // -1 right after a profile load
     virtual void UpdateToolbarState() = 0;
     virtual void ShowHelpContents() = 0;
     // Dialogs, shown modally; the column chooser answers its Cancel.

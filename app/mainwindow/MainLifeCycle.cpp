@@ -92,7 +92,7 @@ void MainLifeCycle::Form_Load()
     p_.host.SetTemplateProfile(isTemplateProfile_);
     p_.host.SetConfigDirty(false);
 
-    p_.host.BuildCameraList(true);
+    p_.host.BuildCameraList(-1);
     p_.explorer.Refresh();
 
     p_.host.LoadCameraView();
@@ -149,7 +149,7 @@ void MainLifeCycle::LaterActivation()
 {
     p_.explorer.ClearItems();
     p_.explorer.ClearColumns();
-    p_.host.BuildCameraList(false);
+    p_.host.BuildCameraList(0);
     p_.explorer.Refresh();
 
     for (int i = 0; i < NumOfCamera; ++i) {

@@ -22,7 +22,7 @@ public:
     virtual void LoadToolbarLayout(const std::string& path) = 0;
     // frmLogin shown modally, owned by the main window; its LoginSucceeded.
     virtual bool ShowLogin() = 0;
-    virtual void BuildCameraList(bool bNewTable) = 0;
+    virtual void BuildCameraList(std::int16_t bNewTable) = 0; // -1 right after a profile load
     virtual void UpdateToolbarState() = 0;
     virtual void LoadCameraView() = 0;
     virtual void SetMainFonts() = 0;

@@ -5,6 +5,7 @@
 // for the high ports, reads back as the port it stood for.
 
 #include "CamValue.h"
+#include "RunError.h"
 
 #include <cstdint>
 
@@ -19,12 +20,14 @@ inline CamValue StoredProxyPort(std::int32_t port)
     return CamValue(port);
 }
 
-// Anything that is no port gives 0, the value of a port that was never set.
+// A number that cannot be a port overflows, as any option too large for its type.
 inline std::int32_t ProxyPortFromStored(std::int32_t stored)
 {
     if (stored < 0 && stored >= INT16_MIN)
         stored += 65536;
-    return stored >= 0 && stored <= kHighestPort ? stored : 0;
+    if (stored < 0 || stored > kHighestPort)
+        throw RunError(kErrOverflow, "Overflow");
+    return stored;
 }
 
 } // namespace kestrum

@@ -38,7 +38,7 @@ struct FakeDispatcherHost : IDispatcherHost {
     void SetHourglass(bool on) override { Call(on ? "Hourglass" : "Default pointer"); }
     void PopupCameraMenu() override { Call("PopupCameraMenu"); }
     int ListCount() override { return listCount; }
-    void BuildCameraList(bool b) override { Call(std::string("BuildCameraList(") + (b ? "-1" : "0") + ")"); }
+    void BuildCameraList(std::int16_t b) override { Call("BuildCameraList(" + std::to_string(b) + ")"); }
     void UpdateToolbarState() override { Call("UpdateToolbarState"); }
     void ShowHelpContents() override { Call("ShowHelpContents"); }
     bool ShowColumns() override

@@ -44,7 +44,7 @@ struct FakeLifeHost : IMainLifeCycleHost {
         log.push_back("ShowLogin");
         return loginSucceeds;
     }
-    void BuildCameraList(bool b) override { log.push_back(std::string("BuildCameraList(") + (b ? "-1" : "0") + ")"); }
+    void BuildCameraList(std::int16_t b) override { log.push_back("BuildCameraList(" + std::to_string(b) + ")"); }
     void UpdateToolbarState() override { log.push_back("UpdateToolbarState"); }
     void LoadCameraView() override { log.push_back("LoadCameraView"); }
     void SetMainFonts() override { log.push_back("SetMainFonts"); }
