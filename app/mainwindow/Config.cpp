@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include "CamRecord.h"
+#include "ProxyPort.h"
 #include "RunError.h"
 #include "modGlobals.h"
 
@@ -204,7 +205,7 @@ void Configuration::ReadOptions()
     KeepMotionFile = !IsSet(keep) || keep.toText() == "ENABLE" ? 1 : 0;
     ProxyFlag = CamValue(number(MainIni->EntryGet("General", "ProxyFlag"), 0)).toInteger();
     ProxyHost = MainIni->EntryGet("General", "ProxyHost").toText();
-    ProxyPort = CamValue(number(MainIni->EntryGet("General", "ProxyPort"), 0)).toInteger();
+    ProxyPort = ProxyPortFromStored(number(MainIni->EntryGet("General", "ProxyPort"), 0));
 }
 
 void Configuration::BuildColumnTable()
@@ -308,7 +309,7 @@ bool Configuration::SaveConfig(const std::string& path)
         MainIni->EntryCreateOrReplace("General", "DiskReservedSpace", CamValue(DiskReservedSpace));
         MainIni->EntryCreateOrReplace("General", "ProxyFlag", CamValue(ProxyFlag));
         MainIni->EntryCreateOrReplace("General", "ProxyHost", CamValue(ProxyHost));
-        MainIni->EntryCreateOrReplace("General", "ProxyPort", CamValue(ProxyPort));
+        MainIni->EntryCreateOrReplace("General", "ProxyPort", StoredProxyPort(ProxyPort));
 
         ProfileIni->EntryCreateOrReplace("General", "Version", CamValue("3.42"));
         ProfileIni->EntryCreateOrReplace("General", "Toolbar", CamValue(p_.surface.ToolbarVisible()));
