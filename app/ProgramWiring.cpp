@@ -54,6 +54,23 @@ private:
     static kcam::Gif89a& Cam(int i) { return dynamic_cast<cameraview::Gif89aCam&>(View().cam(i)).Wrapper(); }
 };
 
+// The same controls for the commands and the shutdown.
+class ViewCameraCommands final : public ICameraCommands {
+public:
+    void CaptureVideoStop(int i) override { Cam(i).CaptureVideoStop(); }
+    void SetTrigger1Output(int i, std::int32_t v) override { Cam(i).Trigger1Output(v); }
+    void SetTrigger2Output(int i, std::int32_t v) override { Cam(i).Trigger2Output(v); }
+    void SetLoginUserName(int i, const std::string& u) override { Cam(i).LoginUserName(u); }
+    void SetLoginStoredPassword(int i, const std::string& p) override { Cam(i).LoginStoredPassword(p); }
+    void Play(int i) override { Cam(i).Play(); }
+    std::int16_t ProbeServer(int i) override { return Cam(i).ProbeServer(); }
+    std::int32_t ConnectStatus(int i) override { return Cam(i).ConnectStatus(); }
+    std::int16_t CheckConnection(int i) override { return Cam(i).CheckConnection(); }
+
+private:
+    static kcam::Gif89a& Cam(int i) { return dynamic_cast<cameraview::Gif89aCam&>(View().cam(i)).Wrapper(); }
+};
+
 frmMain& Main() { return kui::Forms::Get<frmMain>(); }
 
 class MainViewGlobals final : public cameraview::ViewGlobals {
@@ -111,6 +128,7 @@ public:
 struct Program {
     XerbSettingsFactory stores;
     ViewCameraControls cams;
+    ViewCameraCommands camCommands;
     cameraview::GlobalCameraRecords records;
     cameraview::GlobalProxyOptions proxy;
     cameraview::ProgramClockText clock;
@@ -155,6 +173,26 @@ void BindWindows()
     main.stores = &p.stores;
     main.cams = &p.cams;
     main.refreshAllCameras = [&p] { p.refresh->RefreshAllCameras(); };
+    main.camCommands = &p.camCommands;
+    main.loadCameraView = [] { View(); };
+    main.setCameraView = [](std::int32_t mode, std::int16_t page) {
+        View().SetViewMode(mode);
+        View().SetPage(page);
+    };
+    main.showCameraView = [](bool visible) {
+        if (visible)
+            View().Show();
+        else if (kui::Forms::IsLoaded<frmCam>())
+            View().Hide();
+    };
+    main.cameraViewToolChecked = [](const std::string& key, int checked) {
+        if (View().tbr().Model().HasTool(key))
+            View().tbr().Model().Tools(key).SetChecked(checked);
+    };
+    main.unloadForm = [](const std::string& name) {
+        if (name == "frmCam")
+            kui::Forms::Unload<frmCam>();
+    };
     frmMain::Bind(std::move(main));
 }
 

@@ -20,10 +20,9 @@ int main(int argc, char* argv[])
     frmMain& main = kui::Forms::Get<frmMain>();
     if (!main.StartFailed())
         main.Show();
-    QObject::connect(&main, &kui::Form::Closed, &app, [&main] {
-        if (!main.isVisible())
-            QCoreApplication::quit();
-    });
+    // Closing hides the window first and waits for alert mails; the program
+    // ends when the window is gone.
+    QObject::connect(&main, &QObject::destroyed, &app, [] { QCoreApplication::quit(); });
     const int status = app.exec();
     CoUninitialize();
     return status;

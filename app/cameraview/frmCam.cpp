@@ -1,6 +1,8 @@
 #include "app/cameraview/frmCam.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 
 #include <cmath>
@@ -47,6 +49,16 @@ void BindfrmCam(frmCamServices services)
 frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
 {
     setObjectName("frmCam");
+    setWindowTitle("Kestrum");
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // The whole screen also where no window manager maximises it.
+    if (const QScreen* display = QGuiApplication::primaryScreen())
+        setGeometry(display->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::black);
+    setPalette(background);
     toolbar_ = new kui::SSActiveToolBars(this);
     toolbar_->setObjectName("tbr");
     connect(&toolbar_->Model(), &kui::ToolBarsModel::ToolClick, this,
@@ -54,10 +66,6 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
 
     pictureArea_ = new QWidget(this);
     pictureArea_->setObjectName("picCameras");
-    pictureArea_->setAutoFillBackground(true);
-    QPalette black = pictureArea_->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    pictureArea_->setPalette(black);
 
     QFont buttonFont("Tahoma");
     buttonFont.setPointSizeF(8.25);
@@ -75,7 +83,6 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
         button->installEventFilter(this);
         buttons_[static_cast<std::size_t>(k)] = button;
     }
-    resize(800, 600);
 }
 
 frmCam::~frmCam() = default;

@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include "CamRecord.h"
+#include "ProxyPort.h"
 #include "RunError.h"
 #include "modGlobals.h"
 
@@ -171,7 +172,7 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
 
         ReadCameras();
         SetUpControls(mode);
-    } catch (const RunError& e) {
+    } catch (const rt::RuntimeError& e) {
         p_.boxes.MsgBox("Error: " + std::to_string(e.Number()) + ". " + e.Description(), mb::OKOnly,
                         "LoadConfig");
     } catch (const std::exception& e) {
@@ -204,7 +205,7 @@ void Configuration::ReadOptions()
     KeepMotionFile = !IsSet(keep) || keep.toText() == "ENABLE" ? 1 : 0;
     ProxyFlag = CamValue(number(MainIni->EntryGet("General", "ProxyFlag"), 0)).toInteger();
     ProxyHost = MainIni->EntryGet("General", "ProxyHost").toText();
-    ProxyPort = CamValue(number(MainIni->EntryGet("General", "ProxyPort"), 0)).toInteger();
+    ProxyPort = ProxyPortFromStored(number(MainIni->EntryGet("General", "ProxyPort"), 0));
 }
 
 void Configuration::BuildColumnTable()
@@ -309,7 +310,7 @@ bool Configuration::SaveConfig(const std::string& path)
         MainIni->EntryCreateOrReplace("General", "DiskReservedSpace", CamValue(DiskReservedSpace));
         MainIni->EntryCreateOrReplace("General", "ProxyFlag", CamValue(ProxyFlag));
         MainIni->EntryCreateOrReplace("General", "ProxyHost", CamValue(ProxyHost));
-        MainIni->EntryCreateOrReplace("General", "ProxyPort", CamValue(ProxyPort));
+        MainIni->EntryCreateOrReplace("General", "ProxyPort", StoredProxyPort(ProxyPort));
 
         ProfileIni->EntryCreateOrReplace("General", "Version", CamValue("3.42"));
         ProfileIni->EntryCreateOrReplace("General", "Toolbar", CamValue(p_.surface.ToolbarVisible()));
@@ -336,7 +337,7 @@ bool Configuration::SaveConfig(const std::string& path)
         MainIni->Save();
         ProfileIni->SaveAs(PrivateConfig);
         return true;
-    } catch (const RunError& e) {
+    } catch (const rt::RuntimeError& e) {
         lastSaveError_ = "Error: " + std::to_string(e.Number()) + ". " + e.Description();
     } catch (const std::exception& e) {
         lastSaveError_ = std::string("Error: 5. ") + e.what();

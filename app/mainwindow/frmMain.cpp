@@ -2,8 +2,16 @@
 
 #include "CamRecord.h"
 #include "RunError.h"
+#include "app/foundation/ModFont.h"
+#include "frmAbout.h"
+#include "frmColumns.h"
 #include "frmLogin.h"
+#include "frmNewFolder.h"
+#include "frmOptions.h"
+#include "frmSelectDir.h"
 #include "modGlobals.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WidgetFont.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/ListControls.h"
@@ -16,6 +24,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <stdexcept>
 
 using namespace kestrum;
 
@@ -99,6 +110,40 @@ private:
     }
 };
 
+// Stand-ins while the program binds no camera commands or scratch control.
+class NoCameraCommands final : public ICameraCommands {
+public:
+    void CaptureVideoStop(int) override {}
+    void SetTrigger1Output(int, std::int32_t) override {}
+    void SetTrigger2Output(int, std::int32_t) override {}
+    void SetLoginUserName(int, const std::string&) override {}
+    void SetLoginStoredPassword(int, const std::string&) override {}
+    void Play(int) override {}
+    std::int16_t ProbeServer(int) override { return 0; }
+    std::int32_t ConnectStatus(int) override { return 0; }
+    std::int16_t CheckConnection(int) override { return 0; }
+};
+
+class NoScratchCamera final : public IScratchCamera {
+public:
+    void SetUseProxy(std::int16_t v) override { useProxy_ = v; }
+    std::int16_t UseProxy() override { return useProxy_; }
+    void SetProxyServer(const std::string&) override {}
+    void SetProxyServerPort(std::int32_t) override {}
+    void SetServerAddress(const std::string&) override {}
+
+private:
+    std::int16_t useProxy_ = 0;
+};
+
+QTimer* MakeTimer(QObject* parent, const char* name, int interval)
+{
+    auto* t = new QTimer(parent);
+    t->setObjectName(name);
+    t->setInterval(interval);
+    return t;
+}
+
 } // namespace
 
 void frmMain::Bind(frmMainServices services) { g_services = std::move(services); }
@@ -120,10 +165,12 @@ frmMain::frmMain()
     layout->addWidget(tbr);
     layout->addWidget(explorer, 1);
     layout->addWidget(StatusBar1);
-    timer1 = new QTimer(this);
-    timer1->setObjectName("timer1");
-    timer1->setInterval(500);
-    connect(timer1, &QTimer::timeout, this, [this] { UpdateToolbarState(); });
+    timer1 = MakeTimer(this, "timer1", 500);
+    tmrMotion = MakeTimer(this, "tmrMotion", 500);
+    tmrRecording = MakeTimer(this, "tmrRecording", 1000);
+    tmrStop = MakeTimer(this, "tmrStop", 2000);
+    connect(timer1, &QTimer::timeout, this, [this] { life_->timer1_Timer(); });
+    connect(tmrStop, &QTimer::timeout, this, [this] { life_->tmrStop_Timer(); });
 
     hwnd_ = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
 
@@ -139,11 +186,21 @@ frmMain::frmMain()
             if (g_services.refreshAllCameras)
                 g_services.refreshAllCameras();
         },
-        m_bIsConfigDirty, IsTemplateProfile});
+        configDirty_, templateProfile_});
     list_ = std::make_unique<CameraList>(CameraList::Ports{*explorerPort_, *toolPort_, *g_services.cams});
+    noCamCommands_ = std::make_unique<NoCameraCommands>();
+    noCamTemp_ = std::make_unique<NoScratchCamera>();
+    ICameraCommands& camCommands = g_services.camCommands ? *g_services.camCommands : *noCamCommands_;
+    IScratchCamera& camTemp = g_services.camTemp ? *g_services.camTemp : *noCamTemp_;
+    life_ = std::make_unique<MainLifeCycle>(MainLifeCycle::Ports{*this, *this, *explorerPort_, *toolPort_, *this, *this,
+                                                                 *g_services.cams, camCommands, *boxes_});
+    dispatcher_ = std::make_unique<CommandDispatcher>(CommandDispatcher::Ports{
+        *this, *explorerPort_, *toolPort_, *this, *this, *g_services.cams, camCommands, camTemp, *boxes_});
 
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
             [this](int) { list_->explorer_SelectionChanged(); });
+    connect(&explorer->Model(), &kui::ListModel::DblClick, this, [this](int) { explorer_DblClick(); });
+    connect(&explorer->Model(), &kui::ListModel::RightClick, this, [this](int) { explorer_RightClick(); });
     connect(&tbr->Model(), &kui::ToolBarsModel::ToolClick, this,
             [this](const QString& key, int checked) { tbr_ToolClick(key.toStdString(), checked); });
 }
@@ -157,54 +214,221 @@ frmMain::~frmMain()
 void frmMain::Form_Load()
 {
     ProgramFolder = g_services.programFolder;
-    InitCamProperties();
-    std::int16_t failed = 0;
     try {
         config_->LoadProgramSettings();
-    } catch (const RunError& e) {
+    } catch (const rt::RuntimeError& e) {
         ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
     }
-    config_->LoadConfig(failed, 0);
-    if (failed) {
-        Close();
-        return;
-    }
-    LoadToolbarLayout();
-    IsTemplateProfile = PrivateConfig == config_->TemplatePath();
-
-    auto& login = kui::Forms::Get<frmLogin>();
-    login.Show(vbModal, this);
-    const bool succeeded = login.LoginSucceeded;
-    if (!succeeded) {
-        kui::Forms::Unload<frmLogin>();
-        Close();
-        return;
-    }
-    profile_->ShowCaption();
-    list_->Initialising = true;
-    BuildCameraList(-1);
-    kui::Forms::Unload<frmLogin>();
+    loading_ = true;
+    life_->Form_Load();
+    loading_ = false;
 }
 
 void frmMain::Form_Activate()
 {
     if (startFailed_)
         return;
-    if (firstActivation_) {
-        firstActivation_ = false;
-        if (g_services.refreshAllCameras)
-            g_services.refreshAllCameras();
-        list_->Initialising = false;
-    }
-    UpdateToolbarState();
-    timer1->start();
+    life_->Form_Activate();
 }
 
-void frmMain::LoadToolbarLayout()
+void frmMain::Form_QueryUnload(int& cancel, int unloadMode)
 {
-    tbr->LoadToolBars(ProgramFolder + "/lang/" + LanguageConfig + ".atb");
+    (void)unloadMode;
+    if (life_->Form_QueryUnload())
+        cancel = 1;
+}
+
+void frmMain::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    timer1->stop();
+    tmrMotion->stop();
+    tmrRecording->stop();
+    tmrStop->stop();
+    life_->Form_Unload();
+}
+
+void frmMain::Form_Resize() { life_->Form_Resize(); }
+
+void frmMain::LoadConfig(std::int16_t& failed, std::int16_t mode) { config_->LoadConfig(failed, mode); }
+
+void frmMain::LoadToolbarLayout(const std::string& path)
+{
+    tbr->LoadToolBars(path);
     SetToolbarVisible(toolbarWanted_);
 }
+
+bool frmMain::ShowLogin()
+{
+    auto& login = kui::Forms::Get<frmLogin>();
+    login.Show(vbModal, this);
+    return login.LoginSucceeded;
+}
+
+void frmMain::LoadCameraView()
+{
+    if (g_services.loadCameraView)
+        g_services.loadCameraView();
+}
+
+void frmMain::SetMainFonts()
+{
+    kui::WidgetFontTarget status(*StatusBar1);
+    ModFont::SetFont(status, 9, 400, 8.25, LanguageConfig);
+    kui::WidgetFontTarget list(*explorer);
+    ModFont::SetStdFont(list, 9, 400, 8.25, LanguageConfig);
+}
+
+void frmMain::SetHourglass(bool on) { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
+
+void frmMain::SetInitialising(bool on) { list_->Initialising = on; }
+
+void frmMain::RefreshAllCameras()
+{
+    if (g_services.refreshAllCameras)
+        g_services.refreshAllCameras();
+}
+
+void frmMain::CloseMainWindow()
+{
+    if (loading_) {
+        // The window cannot go while Forms::Get is still creating it.
+        startFailed_ = true;
+        QTimer::singleShot(0, this, [this] { Unload(); });
+        return;
+    }
+    Unload();
+}
+
+void frmMain::UnloadForm(const std::string& name)
+{
+    if (name == "frmAbout")
+        kui::Forms::Unload<frmAbout>();
+    else if (name == "frmColumns")
+        kui::Forms::Unload<frmColumns>();
+    else if (name == "frmLogin")
+        kui::Forms::Unload<frmLogin>();
+    else if (name == "frmNewFolder")
+        kui::Forms::Unload<frmNewFolder>();
+    else if (name == "frmOptions")
+        kui::Forms::Unload<frmOptions>();
+    else if (name == "frmSelectDir")
+        kui::Forms::Unload<frmSelectDir>();
+    else if (g_services.unloadForm)
+        g_services.unloadForm(name);
+}
+
+void frmMain::EndProcess(int status)
+{
+    if (g_services.endProcess)
+        g_services.endProcess(status);
+    else
+        std::_Exit(status);
+}
+
+int frmMain::InnerHeight() { return height() - (tbr->isVisible() ? tbr->height() : 0); }
+int frmMain::StatusBarHeight() { return StatusBar1->height(); }
+void frmMain::SetExplorerHeight(int height) { explorer->setMaximumHeight(height); }
+
+void frmMain::SetStatusText(const std::string& text)
+{
+    if (text.empty())
+        StatusBar1->clearMessage();
+    else
+        StatusBar1->showMessage(QString::fromStdString(text));
+}
+
+void frmMain::PopupCameraMenu() { tbr->Model().PopupMenu("ID_Camera"); }
+int frmMain::ListCount() { return explorer->Model().ListCount(); }
+
+bool frmMain::ShowColumns()
+{
+    auto& dialog = kui::Forms::Get<frmColumns>();
+    dialog.Show(vbModal, this);
+    return kui::Forms::IsLoaded<frmColumns>() ? dialog.Cancel : true;
+}
+
+void frmMain::ShowOptions() { kui::Forms::Get<frmOptions>().Show(vbModal); }
+void frmMain::ShowAbout() { kui::Forms::Get<frmAbout>().Show(vbModal); }
+
+void frmMain::SetViewMode(std::int32_t mode) { viewMode_ = mode; }
+
+void frmMain::SetPage(std::int16_t page)
+{
+    if (g_services.setCameraView)
+        g_services.setCameraView(viewMode_, page);
+}
+
+void frmMain::ShowCameraView()
+{
+    if (g_services.showCameraView)
+        g_services.showCameraView(true);
+}
+
+void frmMain::HideCameraView()
+{
+    if (g_services.showCameraView)
+        g_services.showCameraView(false);
+}
+
+void frmMain::SetCameraViewToolChecked(const std::string& key, int checked)
+{
+    if (g_services.cameraViewToolChecked)
+        g_services.cameraViewToolChecked(key, checked);
+}
+
+void frmMain::SetEnabled(MainTimer timer, bool enabled)
+{
+    QTimer* t = timer == MainTimer::timer1         ? timer1
+                : timer == MainTimer::tmrMotion    ? tmrMotion
+                : timer == MainTimer::tmrRecording ? tmrRecording
+                                                   : tmrStop;
+    if (enabled)
+        t->start();
+    else
+        t->stop();
+}
+
+bool frmMain::Enabled(MainTimer timer)
+{
+    switch (timer) {
+    case MainTimer::timer1: return timer1->isActive();
+    case MainTimer::tmrMotion: return tmrMotion->isActive();
+    case MainTimer::tmrRecording: return tmrRecording->isActive();
+    case MainTimer::tmrStop: return tmrStop->isActive();
+    }
+    return false;
+}
+
+int frmMain::Checked(const std::string& key)
+{
+    if (!tbr->Model().HasTool(key))
+        throw std::runtime_error("The toolbar has no tool " + key);
+    return tbr->Model().Tools(key).Checked();
+}
+
+void frmMain::SetVisible(const std::string& key, bool visible)
+{
+    if (tbr->Model().HasTool(key))
+        tbr->Model().Tools(key).SetVisible(visible);
+}
+
+void frmMain::ShowHelpContents() { life_->ShowHelpContents(); }
+
+// Camera list maintenance and recording come with their own subsystems.
+void frmMain::AddCamera() {}
+void frmMain::DeleteCamera(std::int16_t& row) { (void)row; }
+void frmMain::CmdCameraProperty() {}
+void frmMain::CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode)
+{
+    (void)ClickIndex;
+    (void)lStartMode;
+    life_->m_Succeed = false;
+}
+void frmMain::CmdCameraCaptureVideoStop(std::int16_t& row) { (void)row; }
+void frmMain::CmdCameraCaptureFrameSingleFrame(std::int16_t& row) { (void)row; }
+
+void frmMain::LoadToolbarLayout() { LoadToolbarLayout(ProgramFolder + "/lang/" + LanguageConfig + ".atb"); }
 
 void frmMain::RebuildForNewProfile()
 {
@@ -228,26 +452,9 @@ void frmMain::PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const 
     kestrum::PutNewSetting(iCamera, iProperty, iVariant);
 }
 
-void frmMain::tbr_ToolClick(const std::string& key, int checked)
-{
-    (void)checked;
-    if (CommandBusy)
-        return;
-    timer1->stop();
-    if (key == "ID_FileNew")
-        profile_->FileNew();
-    else if (key == "ID_FileOpen")
-        profile_->FileOpen();
-    else if (key == "ID_FileSave") {
-        m_bIsConfigDirty = true;
-        profile_->FileSave();
-    } else if (key == "ID_FileSaveAs")
-        profile_->FileSaveAs();
-    else if (key == "ID_FileExit")
-        Close();
-    UpdateToolbarState();
-    timer1->start();
-}
+void frmMain::tbr_ToolClick(const std::string& key, int checked) { dispatcher_->tbr_ToolClick(key, checked); }
+void frmMain::explorer_DblClick() { dispatcher_->explorer_DblClick(); }
+void frmMain::explorer_RightClick() { dispatcher_->explorer_RightClick(); }
 
 std::int32_t frmMain::WindowHandle() { return hwnd_; }
 
@@ -268,11 +475,4 @@ bool frmMain::StatusBarVisible() { return StatusBar1->isVisibleTo(this); }
 void frmMain::SetStatusBarVisible(bool visible) { StatusBar1->setVisible(visible); }
 void frmMain::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
-void frmMain::Close()
-{
-    startFailed_ = true;
-    QTimer::singleShot(0, qApp, [] {
-        kui::Forms::Unload<frmMain>();
-        QCoreApplication::quit();
-    });
-}
+void frmMain::Close() { CloseMainWindow(); }

@@ -21,7 +21,7 @@ std::int32_t DiskReservedSpace = 0;
 std::int32_t OverWriteTime = 0;
 std::int32_t KeepMotionFile = 0;
 std::int16_t ProxyFlag = 0;
-std::int16_t ProxyPort = 0;
+std::int32_t ProxyPort = 0;
 
 std::string PasswordKey = "7e41";
 std::string DefaultPassword;

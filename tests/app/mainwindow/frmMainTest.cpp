@@ -37,8 +37,21 @@ protected:
     void TearDown() override
     {
         kui::Forms::Unload<frmLogin>();
-        kui::Forms::Unload<frmMain>();
+        CloseMainWindow();
         ProgramFolderTest::TearDown();
+    }
+    // A close waits for the first activation and then for tmrStop.
+    static void CloseMainWindow()
+    {
+        if (!kui::Forms::IsLoaded<frmMain>())
+            return;
+        frmMain& main = kui::Forms::Get<frmMain>();
+        if (main.LifeCycle().Initialising())
+            main.Show();
+        if (!kui::Forms::Unload<frmMain>())
+            main.LifeCycle().tmrStop_Timer();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AppClosing = 0;
     }
     void AnswerLogin(const char* user, const char* password)
     {
