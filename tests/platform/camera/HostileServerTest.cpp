@@ -159,6 +159,19 @@ TEST_F(HostileServer, BadClockUsersAndChallengesFailTheirCalls) {
   }
 }
 
+TEST_F(HostileServer, AddressTextCannotChangeTheRequest) {
+  FakeServer fake(Body("{}"));
+  const std::string port = fake.Address().substr(fake.Address().find(':'));
+  for (const std::string& address :
+       {"127.0.0.1/evil?x=" + port, "user@127.0.0.1" + port, "127.0.0.1 " + port,
+        "127.0.0.1#" + port, "127.0.0.1" + port + "/x", std::string("127.0.0.1:80:81")}) {
+    SCOPED_TRACE(address);
+    Control ctl;
+    ctl.cam.ServerAddress(address);
+    EXPECT_EQ(ctl.cam.ProbeServer(), 0);
+  }
+}
+
 TEST_F(HostileServer, SilentServerFailsWithinTheTimeout) {
   // Listens and accepts but never answers.
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
