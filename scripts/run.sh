@@ -1,7 +1,153 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrum and runs what exists.
+# Installs what is missing, builds Kestrum and runs it against four
+# simulated camera servers on loopback.
+#
+# The program runs from a demo folder (a copy of the build's program folder,
+# build/demo) with a profile that lists the four cameras and a main.ini that
+# loads it. With a display the window opens and the demo ends when the
+# program does. Without one ($DISPLAY empty, or KESTRUM_HEADLESS=1) the
+# program runs under Xvfb: the script logs in as an operator would, opens the
+# view of four cameras and saves screenshots of the camera list and of the
+# camera view into build/artifacts/.
+#
+# Log in with the user name "admin" and an empty password.
+#
+# KESTRUM_SKIP_BUILD=1 skips installing and building.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
-echo "built into ${KESTRUM_BUILD_DIR:-$root/build}/bin"
+build=${KESTRUM_BUILD_DIR:-$root/build}
+if [ "${KESTRUM_SKIP_BUILD:-0}" != 1 ]; then
+  bash "$root/scripts/install-deps.sh"
+  bash "$root/scripts/build.sh"
+fi
+bin=$build/bin
+demo=$build/demo
+artifacts=$build/artifacts
+for program in kestrums camsim; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "run.sh: $bin/$program was not built" >&2
+    exit 1
+  fi
+done
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 30); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+# The program reads main.ini from its own folder: run a copy of it.
+rm -rf "$demo"
+mkdir -p "$demo" "$artifacts"
+cp -a "$bin/." "$demo/"
+rm -f "$demo/main.ini" "$demo"/*.kst
+
+# Four camera servers on free loopback ports.
+"$bin/camsim" --cameras 4 --address 127.0.0.1 >"$demo/camsim.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+  grep -q '^ready' "$demo/camsim.log" && break
+  kill -0 "${pids[0]}" 2>/dev/null || { cat "$demo/camsim.log" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q '^ready' "$demo/camsim.log" || { echo "run.sh: camsim did not start" >&2; exit 1; }
+
+# The stored login is the control's stored form of the administrator's
+# password (SHA-256 of "user:realm:password"), never the password itself.
+admin_user=Admin
+admin_password=secret
+stored=$(printf '%s' "$admin_user:KestrumCam:$admin_password" | sha256sum | cut -d' ' -f1)
+
+profile=$demo/demo.kst
+{
+  printf '[General]\r\n\tVersion = s"3.42"\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n'
+  count=$(grep -c '^camera ' "$demo/camsim.log")
+  printf '[Camera]\r\n\tNumOfCamera = n%d\r\n' "$count"
+  grep '^camera ' "$demo/camsim.log" | while read -r _ index ip _ web _ _ _ mac; do
+    printf '[%d]\r\n' "$index"
+    printf '\tSysIPAddress = s"%s:%s"\r\n' "$ip" "$web"
+    printf '\tSysMACAddress = s"%s"\r\n' "$mac"
+    printf '\tSysName = s"Camera %d"\r\n' "$((index + 1))"
+    printf '\tCtrlEnable = n1\r\n'
+    printf '\tLoginUser = s"%s"\r\n' "$admin_user"
+    printf '\tLoginPassword = s"%s"\r\n' "$stored"
+  done
+} >"$profile"
+
+{
+  printf '[General]\r\n'
+  printf '\tPrivateConfig = s"%s"\r\n' "$profile"
+  printf '\tLanguageConfig = s"english"\r\n'
+  printf '\tUserName = s"admin"\r\n'
+  printf '\tLoadLastConfiguration = n1\r\n'
+} >"$demo/main.ini"
+
+if [ -n "${DISPLAY:-}" ] && [ "${KESTRUM_HEADLESS:-0}" != 1 ]; then
+  echo "Kestrum: log in as admin with an empty password."
+  "$demo/kestrums"
+  exit 0
+fi
+
+# Headless: a virtual screen on a free display, the operator played by
+# xdotool.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$demo/xvfb.display" >"$demo/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$demo/xvfb.display" ] && break
+  sleep 0.1
+done
+[ -s "$demo/xvfb.display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$demo/xvfb.display")
+
+"$demo/kestrums" >"$demo/kestrums.log" 2>&1 &
+kestrums=$!
+pids+=($kestrums)
+
+# Waits (bounded) for a visible window of the program whose title matches.
+wait_window() {
+  local title=$1 id=""
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --pid "$kestrums" --name "$title" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$kestrums" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "run.sh: no window \"$title\" appeared" >&2
+  cat "$demo/kestrums.log" >&2
+  return 1
+}
+
+login=$(wait_window "Login")
+xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
+xdotool type --delay 40 "admin"
+xdotool key Tab
+xdotool key Return
+
+main=$(wait_window "^Kestrum - ")
+# The first activation connects every camera, one second each.
+sleep 8
+import -window root "$artifacts/demo-list.png"
+
+# The view of four cameras, from the main window's View menu.
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key alt+v
+sleep 0.5
+xdotool key 4
+if view=$(wait_window "^Kestrum$"); then
+  sleep 3
+  import -window root "$artifacts/demo-view.png"
+  echo "Screenshots: $artifacts/demo-list.png $artifacts/demo-view.png"
+else
+  echo "run.sh: the camera view did not open" >&2
+  echo "Screenshot: $artifacts/demo-list.png"
+  exit 1
+fi

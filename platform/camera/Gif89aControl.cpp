@@ -3,9 +3,11 @@
 #include "platform/camera/DispValue.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -152,6 +154,16 @@ std::span<const MemberInfo> Gif89aMembers() { return kMembers; }
 
 Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The engine speaks on the receiver's thread; NotifyWindow and NotifyID
+  // belong to this one. Files are written before the notice is queued.
+  recorder_ = std::make_unique<kestrum::recording::RecordingEngine>(
+      [this](int offset, long lParam) {
+        QMetaObject::invokeMethod(this, [this, offset, lParam] { Notify(offset, lParam); },
+                                  Qt::QueuedConnection);
+      });
+  recorder_->setBeep([this] {
+    QMetaObject::invokeMethod(this, [] { QApplication::beep(); }, Qt::QueuedConnection);
+  });
 }
 
 Gif89aControl::~Gif89aControl() { Stop(); }
@@ -331,7 +343,7 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_Play: Play(); return S_OK;
     case DISPID_Stop: Stop(); return S_OK;
     case DISPID_PlayState:
-      Result(result, static_cast<SHORT>(recording_ ? 2 : (receiver_ ? 1 : 0)));
+      Result(result, static_cast<SHORT>(recorder_->isRecording() ? 2 : (receiver_ ? 1 : 0)));
       return S_OK;
     case DISPID_DataRate:
       if (result) {
@@ -537,44 +549,62 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_NotifyID: return putLong(notifyId_);
     case DISPID_NotifyOption: return putLong(notifyOption_);
 
-    // ---- recording: simple state until the recording engine is plugged in
+    // ---- recording
     case DISPID_AVIFileName:
       if (put) return putText(aviFileName_);
       ResultText(result, aviFileName_);
       return S_OK;
     case DISPID_CaptureVideoStart:
-      // No recording engine yet: say so rather than claim a recording.
-      recording_ = false;
-      Result(result, 0);
+      // Trouble opening the file arrives as WM_USER with code 3.
+      Result(result, Flag(recorder_->startRecording(aviFileName_)));
       return S_OK;
     case DISPID_CaptureVideoStop:
-      recording_ = false;
-      Result(result, -1);
+      Result(result, Flag(recorder_->stopRecording()));
       return S_OK;
     case DISPID_IsRecording:
       if (result) {
         result->vt = VT_BOOL;
-        result->boolVal = recording_ ? VARIANT_TRUE : VARIANT_FALSE;
+        result->boolVal = recorder_->isRecording() ? VARIANT_TRUE : VARIANT_FALSE;
       }
       return S_OK;
-    case DISPID_AVIFileBytes: ResultLong(result, 0); return S_OK;
+    case DISPID_AVIFileBytes:
+      ResultLong(result, static_cast<LONG>(std::min<std::int64_t>(recorder_->bytes(), 0x7fffffff)));
+      return S_OK;
     case DISPID_RecordRate:
-      if (put) return putLong(recordRate_);
-      ResultLong(result, recordRate_);
+      if (put) {
+        if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+        recorder_->setRecordRate(static_cast<int>(n));
+        return S_OK;
+      }
+      ResultLong(result, recorder_->recordRate());
       return S_OK;
     case DISPID_DateStamp:
-      if (put) return putLong(dateStamp_);
-      ResultLong(result, dateStamp_);
+      if (put) {
+        if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+        recorder_->setDateStamp(static_cast<int>(n));
+        return S_OK;
+      }
+      ResultLong(result, recorder_->dateStamp());
       return S_OK;
     case DISPID_CaptureFrame:
       if (!ToText(arg(0), &text)) return DISP_E_TYPEMISMATCH;
-      Result(result, 0);
+      Result(result, Flag(recorder_->captureFrame(text)));
       return S_OK;
-    case DISPID_MotionActions: return putLong(motionActions_);
-    case DISPID_MotionLevel: return putLong(motionLevel_);
+    case DISPID_MotionActions:
+      if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+      recorder_->setMotionActions(static_cast<int>(n));
+      return S_OK;
+    case DISPID_MotionLevel:
+      if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+      recorder_->setMotionLevel(static_cast<int>(n));
+      return S_OK;
     case DISPID_EMailImageFile:
-      if (put) return putText(eMailImageFile_);
-      ResultText(result, eMailImageFile_);
+      if (put) {
+        if (!ToText(value, &text)) return DISP_E_TYPEMISMATCH;
+        recorder_->setEMailImageFile(text);
+        return S_OK;
+      }
+      ResultText(result, recorder_->eMailImageFile());
       return S_OK;
     default: return DISP_E_MEMBERNOTFOUND;
   }
@@ -599,6 +629,7 @@ void Gif89aControl::Play() {
   receiver_ = std::make_unique<MjpegReceiver>(
       std::move(target),
       [this](std::span<const std::uint8_t> jpeg, MjpegReceiver::Clock::time_point t, bool motion) {
+        recorder_->onFrame(jpeg, t);
         FrameSink sink;
         {
           std::lock_guard lock(sinkMutex_);
@@ -628,7 +659,7 @@ void Gif89aControl::Stop() {
   ++playGeneration_;
   if (receiver_) receiver_->Stop();
   receiver_.reset();
-  recording_ = false;
+  if (recorder_ && recorder_->isRecording()) recorder_->stopRecording();
   picture_ = QImage();
   update();
 }

@@ -11,6 +11,7 @@
 
 #include "platform/camera/CameraClient.h"
 #include "platform/camera/MjpegReceiver.h"
+#include "platform/camera/recording/RecordingEngine.h"
 #include "platform/com/com.h"
 
 #include <QImage>
@@ -129,14 +130,9 @@ class Gif89aControl : public QWidget, public IDispatch {
   int trigger1_ = 0, trigger2_ = 0;
   int tftpPort_ = 0;
 
-  // The recording side's simple state until its engine is plugged in.
+  // The recording side: AVI files, date stamp, motion, captures.
   std::string aviFileName_;
-  bool recording_ = false;
-  int recordRate_ = 0;
-  int dateStamp_ = 0;
-  int motionActions_ = 0;
-  int motionLevel_ = 0;
-  std::string eMailImageFile_;
+  std::unique_ptr<kestrum::recording::RecordingEngine> recorder_;
 
   std::mutex sinkMutex_;
   FrameSink sink_;

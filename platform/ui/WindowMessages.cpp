@@ -90,6 +90,13 @@ bool IsWindow(HWND hwnd)
     return g_windows.count(hwnd) != 0;
 }
 
+QObject* WindowOwner(HWND hwnd)
+{
+    std::lock_guard lock(g_mutex);
+    auto it = g_windows.find(hwnd);
+    return it == g_windows.end() ? nullptr : it->second.owner.data();
+}
+
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     std::lock_guard lock(g_mutex);

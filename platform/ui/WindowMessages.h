@@ -28,6 +28,8 @@ using WNDPROC = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 HWND CreateMessageWindow(QObject* owner, WNDPROC defaultProc);
 void DestroyMessageWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
+// The object a live handle is bound to, else nullptr. Owner's thread only.
+QObject* WindowOwner(HWND hwnd);
 
 // Thread-safe; false when hwnd is not a live window.
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,93 @@
+#include "app/cameraview/CameraView.h"
+
+namespace kestrum::cameraview {
+
+CameraView::CameraView(CameraRecords& table, CameraViewScene& scene, ViewGlobals& globals)
+    : table_(table), scene_(scene), globals_(globals)
+{
+}
+
+void CameraView::ArrangeCameras(std::int32_t mode, std::int16_t page)
+{
+    const int count = table_.NumOfCamera();
+    std::array<int, kCameraSlots> ctrlIndex{};
+    for (int row = 0; row < kCameraSlots; ++row)
+        ctrlIndex[static_cast<std::size_t>(row)] = row < count ? table_.CtrlIndex(row) : row;
+    if (const auto arrangement = kestrum::cameraview::ArrangeCameras(mode, page, count, ctrlIndex, scene_.Area()))
+        scene_.Apply(*arrangement);
+}
+
+void CameraView::NextPage()
+{
+    if (paging_.NextPage(table_.NumOfCamera()))
+        ArrangeCameras(paging_.ViewMode, paging_.Page);
+}
+
+void CameraView::PreviousPage()
+{
+    if (paging_.PreviousPage())
+        ArrangeCameras(paging_.ViewMode, paging_.Page);
+}
+
+void CameraView::Form_Resize()
+{
+    ArrangeCameras(paging_.ViewMode, paging_.Page);
+}
+
+void CameraView::Form_Activate()
+{
+    const int count = table_.NumOfCamera();
+    const int active = paging_.ActivatePage(globals_.ActiveCamera(), count);
+    globals_.SetActiveCamera(active);
+    // With no camera configured there is no button to colour or focus.
+    const int k = count > 0 ? table_.CtrlIndex(active) : -1;
+    if (k >= 0 && k < kCameraSlots)
+        scene_.ColourButtonGreen(k);
+    ArrangeCameras(paging_.ViewMode, paging_.Page);
+    if (k >= 0 && k < kCameraSlots)
+        scene_.FocusButton(k);
+}
+
+void CameraView::ShowMode(std::int32_t mode, const char* toolKey)
+{
+    paging_.ViewMode = mode;
+    paging_.Page = 0;
+    ArrangeCameras(paging_.ViewMode, paging_.Page);
+    scene_.SetToolChecked(toolKey, 1);
+}
+
+bool CameraView::tbr_ToolClick(const std::string& key)
+{
+    if (globals_.CommandBusy())
+        return true;
+    globals_.ClearStatusNotice();
+    if (key == "ID_ViewList") {
+        scene_.HideView();
+        globals_.ShowMainWindowList();
+    } else if (key == "ID_View1Camera") {
+        paging_.ViewMode = ViewOne;
+        int active = globals_.ActiveCamera();
+        if (active > 15 || active < 0) {
+            active = 0;
+            globals_.SetActiveCamera(active);
+        }
+        paging_.Page = static_cast<std::int16_t>(active);
+        ArrangeCameras(paging_.ViewMode, paging_.Page);
+        scene_.SetToolChecked("ID_View1Camera", 1);
+    } else if (key == "ID_View4Cameras") {
+        ShowMode(ViewFour, "ID_View4Cameras");
+    } else if (key == "ID_View9Cameras") {
+        ShowMode(ViewNine, "ID_View9Cameras");
+    } else if (key == "ID_View16Cameras") {
+        ShowMode(ViewSixteen, "ID_View16Cameras");
+    } else if (key == "ID_NextPage") {
+        NextPage();
+    } else if (key == "ID_PreviousPage") {
+        PreviousPage();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kestrum::cameraview

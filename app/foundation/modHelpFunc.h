@@ -1,0 +1,33 @@
+#pragma once
+// Whole-text validation and the two text forms of a MAC address.
+// (SetTopMost, the fourth procedure of this module, touches windows and is in
+// app/foundation/ui.)
+
+#include <QString>
+
+namespace modHelpFunc {
+
+// True when the first match the engine finds in text is the whole text. The
+// engine's errors pass through.
+bool RegExprMatchWhole(const QString& text, const QString& pattern);
+
+// The program's own validation patterns.
+inline const QString kPatternAnyLatin1 = QStringLiteral("[\\x00-\\xff]*");
+inline const QString kPatternDigits = QStringLiteral("\\d*");
+inline const QString kPatternUserName12 = QStringLiteral("[A-Za-z0-9_]{0,12}");
+inline const QString kPatternUserName8 = QStringLiteral("[A-Za-z0-9_]{0,8}");
+inline const QString kPatternWordOrEmpty = QStringLiteral("([A-Za-z0-9_]+|^$)");
+inline const QString kPatternIPAddress = QStringLiteral(
+    "([1-2]?[0-9]{1,2}\\.[1-2]?[0-9]{1,2}\\.[1-2]?[0-9]{1,2}\\.[1-2]?[0-9]{1,2}|^$)");
+inline const QString kPatternWepKeyText = QStringLiteral("(^\\w{5}$|^$|^\\w{13}$)");
+inline const QString kPatternWepKeyHex = QStringLiteral("(^[0-9a-fA-F]{10}$|^$|^[0-9a-fA-F]{26}$)");
+
+// "0.64.26.1.171.255" -> "00 40 1A 01 AB FF". Fewer than six parts raise
+// run-time error 9, a part that is no number 13; parts after the sixth are
+// ignored. Callers that read MAC texts from a file or a server trap these.
+QString MACDecToHex(const QString& mac);
+// "00 40 1a 01 AB FF" -> "0.64.26.1.171.255". Each part is read from its
+// leading hexadecimal digits (none gives 0); fewer than six parts raise 9.
+QString MACHexToDec(const QString& mac);
+
+}  // namespace modHelpFunc

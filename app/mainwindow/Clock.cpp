@@ -1,0 +1,15 @@
+#include "Clock.h"
+
+#include "platform/runtime/Clock.h"
+
+namespace kestrum {
+
+DateValue ProgramClockReader::Now() const { return DateValue{rt::Now()}; }
+
+ProgramClockReader& ProgramClock()
+{
+    static ProgramClockReader reader;
+    return reader;
+}
+
+} // namespace kestrum

@@ -1,0 +1,490 @@
+#include "CommandDispatcher.h"
+
+#include "CamAccess.h"
+#include "modGlobals.h"
+#include "platform/runtime/Clock.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+namespace kestrum {
+
+namespace {
+constexpr int kWaitAfterRecordingCommandMs = 100;
+} // namespace
+
+const CommandDispatcher::Command CommandDispatcher::kCommands[] = {
+    {"ID_FileNew", &CommandDispatcher::FileNew},
+    {"ID_FileOpen", &CommandDispatcher::FileOpen},
+    {"ID_FileSave", &CommandDispatcher::FileSave},
+    {"ID_FileSaveAs", &CommandDispatcher::FileSaveAs},
+    {"ID_FileExit", &CommandDispatcher::FileExit},
+    {"ID_ViewToolbar", &CommandDispatcher::ViewToolbar},
+    {"ID_ViewStatusBar", &CommandDispatcher::ViewStatusBar},
+    {"ID_ViewColumns", &CommandDispatcher::ViewColumns},
+    {"ID_ViewList", &CommandDispatcher::ViewList},
+    {"ID_View1Camera", &CommandDispatcher::View1Camera},
+    {"ID_View4Cameras", &CommandDispatcher::View4Cameras},
+    {"ID_View9Cameras", &CommandDispatcher::View9Cameras},
+    {"ID_View16Cameras", &CommandDispatcher::View16Cameras},
+    {"ID_ViewRefresh", &CommandDispatcher::ViewRefresh},
+    {"ID_Camera", &CommandDispatcher::Nothing},
+    {"ID_CameraAddCamera", &CommandDispatcher::CameraAddCamera},
+    {"ID_CameraDelete", &CommandDispatcher::CameraDelete},
+    {"ID_CameraProperty", &CommandDispatcher::CameraProperty},
+    {"ID_CameraEnable", &CommandDispatcher::CameraEnable},
+    {"ID_CameraCaptureFrameSingleFrame", &CommandDispatcher::CameraCaptureFrameSingleFrame},
+    {"ID_CameraCaptureVideoStart", &CommandDispatcher::CameraCaptureVideoStart},
+    {"ID_CameraCaptureVideoPause", &CommandDispatcher::Nothing},
+    {"ID_CameraCaptureVideoStop", &CommandDispatcher::CameraCaptureVideoStop},
+    {"ID_ToolsOptions", &CommandDispatcher::ToolsOptions},
+    {"ID_HelpContents", &CommandDispatcher::HelpContents},
+    {"ID_HelpAbout", &CommandDispatcher::HelpAbout},
+    {"ID_EnableMotion", &CommandDispatcher::EnableMotion},
+    {"ID_Trigger1OFF", &CommandDispatcher::Trigger1OFF},
+    {"ID_Trigger2OFF", &CommandDispatcher::Trigger2OFF},
+};
+
+std::span<const char* const> CommandDispatcher::CommandKeys()
+{
+    static const auto keys = [] {
+        std::array<const char*, std::size(kCommands)> k{};
+        for (std::size_t i = 0; i < k.size(); ++i)
+            k[i] = kCommands[i].key;
+        return k;
+    }();
+    return keys;
+}
+
+void CommandDispatcher::TimerOff()
+{
+    p_.timers.SetEnabled(MainTimer::timer1, false);
+    timerOffByCommand_ = true;
+}
+
+void CommandDispatcher::TimerOn()
+{
+    p_.timers.SetEnabled(MainTimer::timer1, true);
+    timerOffByCommand_ = false;
+}
+
+void CommandDispatcher::SetBusy(bool busy)
+{
+    CommandBusy = busy ? -1 : 0;
+    busyByCommand_ = busy;
+}
+
+void CommandDispatcher::Hourglass(bool on)
+{
+    p_.host.SetHourglass(on);
+    hourglassByCommand_ = on;
+}
+
+void CommandDispatcher::RestoreAfterFailure()
+{
+    if (busyByCommand_)
+        SetBusy(false);
+    if (hourglassByCommand_)
+        Hourglass(false);
+    if (timerOffByCommand_)
+        TimerOn();
+}
+
+void CommandDispatcher::tbr_ToolClick(const std::string& key, int checked)
+{
+    if (CommandBusy != 0)
+        return;
+    timerOffByCommand_ = busyByCommand_ = hourglassByCommand_ = false;
+    try {
+        p_.host.SetStatusText("");
+        const Click click{checked, p_.explorer.SelectedRow()};
+        const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                           [&](const Command& c) { return key == c.key; });
+        const bool refresh = command == std::end(kCommands) || (this->*(command->run))(click);
+        if (refresh)
+            p_.host.UpdateToolbarState();
+    } catch (const std::exception&) {
+        RestoreAfterFailure();
+    }
+}
+
+void CommandDispatcher::explorer_DblClick()
+{
+    if (CommandBusy != 0)
+        return;
+    timerOffByCommand_ = busyByCommand_ = hourglassByCommand_ = false;
+    try {
+        const int sel = p_.explorer.SelectedRow();
+        if (p_.host.ListCount() <= 0 || sel < 0 || sel >= NumOfCamera)
+            return;
+        LastPlayState = p_.cams.PlayState(CtrlOfRow(sel));
+        if (LastPlayState == 2)
+            return;
+        TimerOff();
+        p_.host.CmdCameraProperty();
+        TimerOn();
+    } catch (const std::exception&) {
+        RestoreAfterFailure();
+    }
+}
+
+void CommandDispatcher::explorer_RightClick()
+{
+    timerOffByCommand_ = busyByCommand_ = hourglassByCommand_ = false;
+    try {
+        TimerOff();
+        p_.host.PopupCameraMenu();
+        TimerOn();
+    } catch (const std::exception&) {
+        RestoreAfterFailure();
+    }
+}
+
+bool CommandDispatcher::HasCamera(const Click& c) const { return c.sel >= 0 && NumOfCamera >= 1; }
+
+bool CommandDispatcher::FileNew(const Click&)
+{
+    TimerOff();
+    p_.host.FileNew();
+    TimerOn();
+    return true;
+}
+
+bool CommandDispatcher::FileOpen(const Click&)
+{
+    TimerOff();
+    p_.host.FileOpen();
+    TimerOn();
+    return true;
+}
+
+bool CommandDispatcher::FileSave(const Click&)
+{
+    // Save writes the profile even when nothing changed.
+    p_.host.SetConfigDirty(true);
+    TimerOff();
+    p_.host.FileSave();
+    TimerOn();
+    return true;
+}
+
+bool CommandDispatcher::FileSaveAs(const Click&)
+{
+    TimerOff();
+    p_.host.FileSaveAs();
+    TimerOn();
+    return true;
+}
+
+bool CommandDispatcher::FileExit(const Click&)
+{
+    p_.host.UnloadMainWindow();
+    return false;
+}
+
+bool CommandDispatcher::ViewToolbar(const Click& c)
+{
+    p_.host.SetToolbarBandVisible(c.checked == 1);
+    return true;
+}
+
+bool CommandDispatcher::ViewStatusBar(const Click& c)
+{
+    p_.host.SetStatusBarVisible(c.checked == 1);
+    p_.host.Resize();
+    return true;
+}
+
+bool CommandDispatcher::ViewColumns(const Click&)
+{
+    TimerOff();
+    const bool cancelled = p_.host.ShowColumns();
+    TimerOn();
+    if (!cancelled) {
+        p_.explorer.ClearItems();
+        p_.explorer.ClearColumns();
+        p_.host.BuildCameraList(0);
+        p_.explorer.Refresh();
+    }
+    return true;
+}
+
+bool CommandDispatcher::ViewList(const Click&)
+{
+    p_.host.HideCameraView();
+    return true;
+}
+
+bool CommandDispatcher::View(const Click& c, std::int32_t mode, const char* key)
+{
+    if (NumOfCamera < 1) {
+        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg14"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        p_.tools.SetChecked("ID_ViewList", 1);
+        return false;
+    }
+    p_.host.HideMainWindow();
+    int sel = c.sel;
+    if (mode == 0 && (sel > 15 || sel < 0))
+        sel = 0;
+    TimerOff();
+    p_.host.SetViewMode(mode);
+    ActiveCamera = static_cast<std::int16_t>(sel);
+    p_.host.SetPage(static_cast<std::int16_t>(mode == 0 ? sel : 0));
+    p_.host.ShowCameraView();
+    p_.host.SetCameraViewToolChecked(key, 1);
+    // The camera view hands back through the main window's activation,
+    // which switches timer1 on again for the multi-camera modes.
+    if (mode == 0)
+        TimerOn();
+    else
+        timerOffByCommand_ = false;
+    return true;
+}
+
+bool CommandDispatcher::ViewRefresh(const Click&)
+{
+    if (NumOfCamera < 1)
+        return false;
+    TimerOff();
+    SetBusy(true);
+    p_.host.RefreshAllCameras();
+    SetBusy(false);
+    TimerOn();
+    return true;
+}
+
+bool CommandDispatcher::CameraAddCamera(const Click& c)
+{
+    TimerOff();
+    p_.host.AddCamera();
+    TimerOn();
+    p_.tools.SetEnabled("ID_CameraDelete", c.sel >= 0);
+    return true;
+}
+
+bool CommandDispatcher::CameraDelete(const Click& c)
+{
+    if (!HasCamera(c))
+        return false;
+    TimerOff();
+    std::int16_t row = static_cast<std::int16_t>(c.sel);
+    p_.host.DeleteCamera(row);
+    TimerOn();
+    p_.tools.SetEnabled("ID_CameraDelete", true);
+    return true;
+}
+
+bool CommandDispatcher::CameraProperty(const Click& c)
+{
+    if (!HasCamera(c))
+        return false;
+    LastPlayState = p_.cams.PlayState(CtrlOfRow(c.sel));
+    if (CamLong(c.sel, CtrlEnable) != 2 && LastPlayState != 2) {
+        TimerOff();
+        p_.host.CmdCameraProperty();
+        TimerOn();
+    }
+    return true;
+}
+
+void CommandDispatcher::SetStatusCells(int row, const std::string& textKey)
+{
+    const std::string text = LangText("General", textKey);
+    for (int j = 0; j < NumOfColumn; ++j)
+        if (ColumnTable[static_cast<std::size_t>(j)].Key == "SysStatus")
+            p_.explorer.SetCell(row, j, text);
+}
+
+bool CommandDispatcher::CameraEnable(const Click& c)
+{
+    if (!HasCamera(c))
+        return false;
+    const int sel = c.sel;
+    const int ctrl = CtrlOfRow(sel);
+    if (CamLong(sel, CtrlEnable) == 2 || p_.cams.PlayState(ctrl) == 2)
+        return false;
+    if (p_.host.ListCount() == 0)
+        return true;
+
+    auto setState = [&](std::int16_t state) { CamProp(sel, CtrlEnable) = CamValue(state); };
+    auto connected = [&] {
+        setState(1);
+        p_.explorer.SetIcon(sel, 1);
+        p_.camCommands.Play(ctrl);
+        p_.tools.SetEnabled("ID_CameraCaptureFrameSingleFrame", true);
+    };
+
+    if (c.checked != 1) {
+        setState(0);
+        p_.explorer.SetIcon(sel, 0);
+        SetStatusCells(sel, "str_CamStatus_Disable");
+        p_.cams.Stop(ctrl);
+        p_.tools.SetEnabled("ID_CameraCaptureFrameSingleFrame", false);
+        return true;
+    }
+
+    SetStatusCells(sel, p_.cams.DataRate(ctrl) != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
+    p_.camCommands.SetLoginUserName(ctrl, CamProp(sel, LoginUser).toText());
+    p_.camCommands.SetLoginStoredPassword(ctrl, CamProp(sel, LoginPassword).toText());
+    if (CamLong(sel, CtrlEnable) == 1) {
+        connected();
+        return true;
+    }
+
+    p_.explorer.SetIcon(sel, 0);
+    bool answers = false;
+    if (p_.camCommands.ProbeServer(ctrl) == -1) {
+        if (p_.camCommands.ConnectStatus(ctrl) == 0) {
+            answers = true;
+        } else {
+            Hourglass(true);
+            answers = p_.camCommands.CheckConnection(ctrl) == -1;
+            Hourglass(false);
+        }
+    }
+    if (answers) {
+        connected();
+    } else {
+        setState(2);
+        p_.explorer.SetIcon(sel, 2);
+        SetStatusCells(sel, "str_CamStatus_Broken");
+    }
+    return true;
+}
+
+bool CommandDispatcher::CameraCaptureFrameSingleFrame(const Click& c)
+{
+    if (!HasCamera(c))
+        return false;
+    if (p_.toolReader.Checked("ID_CameraEnable") == 1) {
+        TimerOff();
+        std::int16_t row = static_cast<std::int16_t>(c.sel);
+        p_.host.CmdCameraCaptureFrameSingleFrame(row);
+        TimerOn();
+    }
+    return true;
+}
+
+void CommandDispatcher::ProxyPrelude(int row)
+{
+    p_.camTemp.SetUseProxy(ProxyFlag);
+    p_.camTemp.SetProxyServer(ProxyHost);
+    p_.camTemp.SetProxyServerPort(ProxyPort);
+    p_.camTemp.SetServerAddress(CamProp(row, SysIPAddress).toText());
+    ProxyFlag = p_.camTemp.UseProxy();
+}
+
+bool CommandDispatcher::CameraCaptureVideoStart(const Click& c)
+{
+    if (!HasCamera(c))
+        return false;
+    Hourglass(true);
+    SetBusy(true);
+    ProxyPrelude(c.sel);
+    if (CamLong(c.sel, CtrlEnable) != 1) {
+        Hourglass(false);
+        SetBusy(false);
+        return false;
+    }
+    std::int16_t row = static_cast<std::int16_t>(c.sel);
+    std::int32_t manual = 0;
+    p_.host.CmdCameraCaptureVideoStart(row, manual);
+    rt::Sleep(kWaitAfterRecordingCommandMs);
+    if (p_.host.Succeeded()) {
+        TimerOff();
+        for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureVideoStart"})
+            p_.tools.SetEnabled(key, false);
+        p_.tools.SetEnabled("ID_CameraCaptureVideoStop", true);
+        SetCamLong(c.sel, AVIStartMode, 0);
+        Hourglass(false);
+        SetBusy(false);
+        TimerOn();
+    } else {
+        Hourglass(false);
+        SetBusy(false);
+        p_.boxes.MsgBox(LangText("General", "str_Msg2"), mb::Exclamation | mb::OKOnly, "Kestrum");
+    }
+    return false;
+}
+
+bool CommandDispatcher::CameraCaptureVideoStop(const Click& c)
+{
+    if (!HasCamera(c))
+        return false;
+    Hourglass(true);
+    SetBusy(true);
+    ProxyPrelude(c.sel);
+    if (CamLong(c.sel, CtrlEnable) == 1) {
+        TimerOff();
+        std::int16_t row = static_cast<std::int16_t>(c.sel);
+        p_.host.CmdCameraCaptureVideoStop(row);
+        rt::Sleep(kWaitAfterRecordingCommandMs);
+        for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty"})
+            p_.tools.SetEnabled(key, true);
+        p_.tools.SetEnabled("ID_CameraCaptureVideoStop", false);
+        p_.tools.SetEnabled("ID_CameraCaptureVideoStart", true);
+        SetCamLong(c.sel, AVIStartMode, 0);
+    }
+    Hourglass(false);
+    SetBusy(false);
+    TimerOn();
+    return false;
+}
+
+bool CommandDispatcher::ToolsOptions(const Click&)
+{
+    TimerOff();
+    p_.host.ShowOptions();
+    TimerOn();
+    return true;
+}
+
+bool CommandDispatcher::HelpContents(const Click&)
+{
+    p_.host.ShowHelpContents();
+    return true;
+}
+
+bool CommandDispatcher::HelpAbout(const Click&)
+{
+    TimerOff();
+    p_.host.ShowAbout();
+    TimerOn();
+    return true;
+}
+
+bool CommandDispatcher::EnableMotion(const Click& c)
+{
+    if (c.sel < 0)
+        return false;
+    const int sel = c.sel;
+    SetCamLong(sel, UseMotionDetect, c.checked == 1 ? 1 : 0);
+    std::int32_t actions = 0;
+    if (CamLong(sel, RecordingActionMode) == 2) {
+        const std::int32_t mode = CamLong(sel, MotionDetectMode);
+        actions = CamLong(sel, UseMotionDetect) == 1 ? mode : (mode & 4);
+    }
+    p_.cams.SetMotionActions(CtrlOfRow(sel), actions);
+    return true;
+}
+
+bool CommandDispatcher::Trigger1OFF(const Click& c)
+{
+    if (c.sel < 0)
+        return false;
+    p_.camCommands.SetTrigger1Output(CtrlOfRow(c.sel), 0);
+    Trigger1Armed.at(static_cast<std::size_t>(c.sel)) = 0;
+    return true;
+}
+
+bool CommandDispatcher::Trigger2OFF(const Click& c)
+{
+    if (c.sel < 0)
+        return false;
+    p_.camCommands.SetTrigger2Output(CtrlOfRow(c.sel), 0);
+    Trigger2Armed.at(static_cast<std::size_t>(c.sel)) = 0;
+    return true;
+}
+
+} // namespace kestrum

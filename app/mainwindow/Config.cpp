@@ -1,0 +1,357 @@
+#include "Config.h"
+
+#include "CamRecord.h"
+#include "ProxyPort.h"
+#include "RunError.h"
+#include "modGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kestrum {
+
+namespace {
+
+constexpr const char* kDefaultColumnKeys[6] = {"SysName", "SysIPAddress", "SysMACAddress",
+                                                "SysLocation", "SysRealTimeData", "SysStatus"};
+constexpr const char* kDefaultColumnCaptions[6] = {
+    "COLUMN_HEADER_NAME", "COLUMN_HEADER_IP", "COLUMN_HEADER_MACADDRESS",
+    "COLUMN_HEADER_LOCATION", "COLUMN_HEADER_LOCALTIME", "COLUMN_HEADER_STATUS"};
+
+// Sections beyond the sixteen rows are never read; removing stale ones is
+// bounded so that a forged section count cannot stall a save.
+constexpr int kMaxSectionsCleaned = 1024;
+
+bool FileExists(const std::string& path)
+{
+    QFileInfo info(QString::fromStdString(path));
+    return info.exists() && info.isFile();
+}
+
+// An option counts as missing when absent, 0 or the empty text.
+bool IsSet(const CamValue& v) { return !v.isLooseEmpty(); }
+
+std::string HexBytes(const CamValue::Bytes& bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02X", bytes[i]);
+        if (i)
+            out += ' ';
+        out += buf;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string Configuration::ProgramFolderPath(const char* tail) { return ProgramFolder + tail; }
+
+std::string Configuration::LanguagePath(const std::string& language) const
+{
+    return ProgramFolder + "/lang/" + language + ".ini";
+}
+
+bool Configuration::IsSafeLanguageName(const std::string& name)
+{
+    if (name.empty() || name.find("..") != std::string::npos)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
+    });
+}
+
+void Configuration::CreateStoresOnFirstUse()
+{
+    if (!MainIni)
+        MainIni = p_.stores.Create();
+    if (!LanguageTable)
+        LanguageTable = p_.stores.Create();
+    if (!ProfileIni)
+        ProfileIni = p_.stores.Create();
+}
+
+void Configuration::LoadProgramSettings()
+{
+    PasswordKey = "7e41";
+    DefaultPassword.clear();
+    const std::string path = ProgramFolderPath("/kestrum.ini");
+    if (!FileExists(path))
+        return;
+    auto settings = p_.stores.Create();
+    settings->SetFilename(path);
+    settings->Load();
+    CamValue key = settings->EntryGet("General", "PasswordKey");
+    if (IsSet(key))
+        PasswordKey = key.toText();
+    DefaultPassword = settings->EntryGet("General", "DefaultPassword").toText();
+}
+
+std::string Configuration::MainIniTemplate()
+{
+    // The store enciphers the default password, so the bytes always match the
+    // store's own record form and the configured key.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw RunError(75, "Path/File access error");
+    const std::string tmp = dir.filePath("password.ini").toStdString();
+    auto writer = p_.stores.Create();
+    writer->SetFilename(tmp);
+    writer->EntryCreateOrReplace("General", "Password", CamValue(DefaultPassword), PasswordKey);
+    writer->Save();
+    auto reader = p_.stores.Create();
+    reader->SetFilename(tmp);
+    reader->Load();
+    CamValue record = reader->EntryGet("General", "Password");
+    const auto* bytes = record.get<CamValue::Bytes>();
+    if (!bytes)
+        throw RunError(kErrTypeMismatch, "The default password could not be enciphered");
+    return "[General]\r\n"
+           "\tPrivateConfig = s\"\"\r\n"
+           "\tLanguageConfig = s\"english\"\r\n"
+           "\tUserName = s\"admin\"\r\n"
+           "\tPassword = a " + std::to_string(bytes->size()) + " 1 " + HexBytes(*bytes) + "\r\n";
+}
+
+void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
+{
+    failed = 0;
+    try {
+        const std::string mainPath = MainIniPath();
+        if (!FileExists(mainPath)) {
+            const std::string text = MainIniTemplate();
+            QFile file(QString::fromStdString(mainPath));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+                !file.flush())
+                throw RunError(75, "Path/File access error: " + mainPath);
+            file.close();
+        }
+        CreateStoresOnFirstUse();
+        MainIni->SetFilename(mainPath);
+        MainIni->Load();
+
+        LanguageConfig = MainIni->EntryGet("General", "LanguageConfig").toText();
+        const std::string langPath = LanguagePath(LanguageConfig);
+        if (!IsSafeLanguageName(LanguageConfig) || !FileExists(langPath)) {
+            std::string text = "Can not find " + langPath;
+            if (LanguageConfig == "japanese")
+                text += " 言語ファイルが見つかりません。";
+            p_.boxes.MsgBox(text, mb::Critical, "Kestrum");
+            failed = 1;
+            return;
+        }
+        LanguageTable->SetFilename(langPath);
+        LanguageTable->Load();
+
+        ReadOptions();
+
+        if (mode == 0) {
+            BuildColumnTable();
+            std::string path;
+            if (LoadLastConfiguration == 1)
+                path = MainIni->EntryGet("General", "PrivateConfig").toText();
+            PrivateConfig = !path.empty() && FileExists(path) ? path : TemplatePath();
+        } else if (mode == 1) {
+            const std::string path = MainIni->EntryGet("General", "PrivateConfig").toText();
+            PrivateConfig = !path.empty() && FileExists(path) ? path : TemplatePath();
+        }
+
+        ProfileIni->SetFilename(PrivateConfig);
+        ProfileIni->Load();
+
+        p_.surface.SetToolbarVisible(IsSet(ProfileIni->EntryGet("General", "Toolbar")));
+        p_.surface.SetStatusBarVisible(IsSet(ProfileIni->EntryGet("General", "Statusbar")));
+
+        ReadCameras();
+        SetUpControls(mode);
+    } catch (const rt::RuntimeError& e) {
+        p_.boxes.MsgBox("Error: " + std::to_string(e.Number()) + ". " + e.Description(), mb::OKOnly,
+                        "LoadConfig");
+    } catch (const std::exception& e) {
+        p_.boxes.MsgBox(std::string("Error: 5. ") + e.what(), mb::OKOnly, "LoadConfig");
+    }
+}
+
+void Configuration::ReadOptions()
+{
+    UserName = MainIni->EntryGet("General", "UserName").toText();
+    PasswordUnreadable = false;
+    try {
+        Password = MainIni->EntryGet("General", "Password", PasswordKey).toText();
+    } catch (...) {
+        // Nothing typed may match a password that could not be read.
+        Password.clear();
+        PasswordUnreadable = true;
+        throw;
+    }
+
+    auto number = [](const CamValue& v, std::int32_t missing) { return IsSet(v) ? v.toLong() : missing; };
+    LoadLastConfiguration = number(MainIni->EntryGet("General", "LoadLastConfiguration"), 0);
+    UseOverWrite = number(MainIni->EntryGet("General", "UseOverWrite"), 0);
+    OverWriteMode = number(MainIni->EntryGet("General", "OverWriteMode"), 0);
+    DiskReservedSpace = number(MainIni->EntryGet("General", "DiskReservedSpace"), 1000);
+    if (DiskReservedSpace < 500)
+        DiskReservedSpace = 1000;
+    OverWriteTime = number(MainIni->EntryGet("General", "OverWriteTime"), 1440);
+    const CamValue keep = MainIni->EntryGet("General", "KeepMotionFile");
+    KeepMotionFile = !IsSet(keep) || keep.toText() == "ENABLE" ? 1 : 0;
+    ProxyFlag = CamValue(number(MainIni->EntryGet("General", "ProxyFlag"), 0)).toInteger();
+    ProxyHost = MainIni->EntryGet("General", "ProxyHost").toText();
+    ProxyPort = ProxyPortFromStored(number(MainIni->EntryGet("General", "ProxyPort"), 0));
+}
+
+void Configuration::BuildColumnTable()
+{
+    const CamValue stored = MainIni->EntryGet("General", "NumOfColumn");
+    if (!IsSet(stored)) {
+        NumOfColumn = 6;
+        for (int j = 0; j < 6; ++j)
+            ColumnTable[static_cast<std::size_t>(j)].Key = kDefaultColumnKeys[j];
+    } else {
+        const std::int16_t count = stored.toInteger();
+        if (count < 0 || count > kMaxColumns)
+            throw RunError(kErrSubscript, "Subscript out of range");
+        NumOfColumn = count;
+        for (int j = 0; j < count; ++j)
+            ColumnTable[static_cast<std::size_t>(j)].Key =
+                ProfileIni->EntryGet("Column", "Column" + std::to_string(j)).toText();
+    }
+    for (int j = 0; j < NumOfColumn; ++j) {
+        auto& column = ColumnTable[static_cast<std::size_t>(j)];
+        for (int d = 0; d < 6; ++d)
+            if (column.Key == kDefaultColumnKeys[d])
+                column.Caption = LangText("frmMain", kDefaultColumnCaptions[d]);
+        column.Width = 100;
+        column.Hidden = false;
+    }
+}
+
+void Configuration::ReadCameras()
+{
+    const std::int16_t declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
+    // The count grows with each row filled, so that a failure half-way never
+    // leaves it counting rows that were not read, nor above sixteen.
+    NumOfCamera = 0;
+    declaredSections_ = std::max<int>(declaredSections_, declared);
+    std::int16_t k = 0;
+    for (int i = 0; i < declared && k < kMaxCameras; ++i) {
+        const std::string section = std::to_string(i);
+        if (i > 0) {
+            const CamValue mac = ProfileIni->EntryGet(section, CamPropertyName(SysMACAddress));
+            bool duplicate = false;
+            if (!mac.isEmpty()) {
+                const std::string text = mac.toText();
+                for (int r = 0; r < k && !duplicate; ++r)
+                    duplicate = CamTable[static_cast<std::size_t>(r)].Prop[SysMACAddress].Value.toText() == text;
+            }
+            if (duplicate)
+                continue;
+        }
+        for (std::int16_t j = 0; j < kNumProperties; ++j)
+            PutNewSetting(k, j, ProfileIni->EntryGet(section, CamPropertyName(j)));
+        CamTable[static_cast<std::size_t>(k)].Prop[CtrlIndex].Value = CamValue(k);
+        NumOfCamera = ++k;
+    }
+}
+
+void Configuration::SetUpControls(std::int16_t mode)
+{
+    for (int i = 0; i < NumOfCamera; ++i) {
+        auto& prop = CamTable[static_cast<std::size_t>(i)].Prop;
+        p_.cams.SetNotifyOption(i, 200);
+        p_.cams.SetNotifyWindow(i, p_.surface.WindowHandle());
+        p_.cams.SetNotifyID(i, i);
+        p_.cams.SetEMailImageFile(i, ProgramFolder + "/Email" + std::to_string(i) + ".jpg");
+        p_.cams.SetRotation(i, prop[RotateAngle].Value.toLong());
+        p_.cams.SetRecordRate(i, prop[AVIRecordingKBytes].Value.toLong());
+        p_.cams.SetDateStamp(i, prop[DisplayDateMode].Value.toLong());
+        p_.cams.SetMotionLevel(i, prop[MotionSensitivity].Value.toLong());
+        std::int32_t motion = prop[MotionDetectMode].Value.toLong() & ~2;
+        prop[MotionDetectMode].Value = CamValue(motion);
+        p_.cams.SetMotionActions(i, motion & 4);
+        if (UseOverWrite == 1)
+            prop[DriverIndex].Value = CamValue(static_cast<std::int16_t>(1));
+        if (mode == 1) {
+            if (prop[RecordingActionMode].Value.toLong() == 2)
+                motion |= 2;
+            else
+                motion &= ~2;
+            prop[MotionDetectMode].Value = CamValue(motion);
+            p_.cams.SetMotionActions(i, prop[UseMotionDetect].Value.toLong() == 1 ? motion : (motion & 4));
+        }
+    }
+}
+
+bool Configuration::IsValidProfile(const std::string& path)
+{
+    auto probe = p_.stores.Create();
+    probe->SetFilename(path);
+    probe->Load();
+    return !probe->EntryGet("General", "Toolbar").isEmpty();
+}
+
+bool Configuration::SaveConfig(const std::string& path)
+{
+    lastSaveError_.clear();
+    const std::string previousPath = PrivateConfig;
+    try {
+        CreateStoresOnFirstUse();
+        if (!path.empty())
+            PrivateConfig = path;
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        MainIni->EntryCreateOrReplace("General", "DiskReservedSpace", CamValue(DiskReservedSpace));
+        MainIni->EntryCreateOrReplace("General", "ProxyFlag", CamValue(ProxyFlag));
+        MainIni->EntryCreateOrReplace("General", "ProxyHost", CamValue(ProxyHost));
+        MainIni->EntryCreateOrReplace("General", "ProxyPort", StoredProxyPort(ProxyPort));
+
+        ProfileIni->EntryCreateOrReplace("General", "Version", CamValue("3.42"));
+        ProfileIni->EntryCreateOrReplace("General", "Toolbar", CamValue(p_.surface.ToolbarVisible()));
+        ProfileIni->EntryCreateOrReplace("General", "Statusbar", CamValue(p_.surface.StatusBarVisible()));
+        ProfileIni->EntryCreateOrReplace("Camera", "NumOfCamera", CamValue(NumOfCamera));
+        for (int i = 0; i < NumOfCamera; ++i) {
+            const std::string section = std::to_string(i);
+            for (auto& prop : CamTable[static_cast<std::size_t>(i)].Prop) {
+                if (prop.Value.isDate())
+                    prop.Value = CamValue(prop.Value.toText());
+                ProfileIni->EntryCreateOrReplace(section, prop.Name, prop.Value);
+            }
+        }
+        // Deleted cameras must not stay in the file with their logins.
+        const int stale = std::min(std::max(declaredSections_, static_cast<int>(kMaxCameras)), kMaxSectionsCleaned);
+        for (int i = std::max<int>(NumOfCamera, 0); i < stale; ++i) {
+            const std::string section = std::to_string(i);
+            for (int j = 0; j < kNumProperties; ++j)
+                while (ProfileIni->EntryDelete(section, CamPropertyName(j))) {
+                }
+        }
+        declaredSections_ = NumOfCamera;
+
+        MainIni->Save();
+        ProfileIni->SaveAs(PrivateConfig);
+        return true;
+    } catch (const rt::RuntimeError& e) {
+        lastSaveError_ = "Error: " + std::to_string(e.Number()) + ". " + e.Description();
+    } catch (const std::exception& e) {
+        lastSaveError_ = std::string("Error: 5. ") + e.what();
+    }
+    // A failed save keeps the profile under the path it had.
+    if (PrivateConfig != previousPath) {
+        PrivateConfig = previousPath;
+        try {
+            if (MainIni)
+                MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
+} // namespace kestrum

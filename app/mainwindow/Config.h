@@ -1,0 +1,65 @@
+#pragma once
+// Reading and writing main.ini, the language table and the profile, and the
+// set-up of each camera's control after a profile is loaded.
+
+#include "MainWindowPorts.h"
+#include "SettingsFile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrum {
+
+class Configuration {
+public:
+    struct Ports {
+        ISettingsFileFactory& stores;
+        ICameraControls& cams;
+        IMainSurface& surface;
+        IMessageBoxes& boxes;
+    };
+
+    explicit Configuration(Ports ports) : p_(ports) {}
+
+    // failed: 0 on entry, 1 only when the language table is missing.
+    // mode: 0 at start-up, 1 after File New and File Open.
+    void LoadConfig(std::int16_t& failed, std::int16_t mode);
+    // An empty path keeps the current profile path. False when the save failed;
+    // the caller reports it (error in LastSaveError()).
+    bool SaveConfig(const std::string& path);
+    const std::string& LastSaveError() const { return lastSaveError_; }
+
+    // Reads PasswordKey and DefaultPassword from kestrum.ini of the program folder.
+    void LoadProgramSettings();
+
+    // The five lines of a first main.ini; the Password line holds the default
+    // password enciphered with PasswordKey by the settings store itself.
+    std::string MainIniTemplate();
+
+    // A language name that may become part of a path: no separators, no "..".
+    static bool IsSafeLanguageName(const std::string& name);
+
+    // True when the file holds a profile ([General] Toolbar present). Tested on
+    // a store object of its own so the current profile stays untouched.
+    bool IsValidProfile(const std::string& path);
+
+    std::string MainIniPath() const { return ProgramFolderPath("/main.ini"); }
+    std::string TemplatePath() const { return ProgramFolderPath("/template/new.ini"); }
+    std::string LanguagePath(const std::string& language) const;
+
+private:
+    static std::string ProgramFolderPath(const char* tail);
+    void CreateStoresOnFirstUse();
+    void ReadOptions();
+    void BuildColumnTable();
+    void ReadCameras();
+    void SetUpControls(std::int16_t mode);
+
+    Ports p_;
+    // Highest camera section count a loaded profile declared; a save removes
+    // the sections from NumOfCamera up to it.
+    int declaredSections_ = 0;
+    std::string lastSaveError_;
+};
+
+} // namespace kestrum

@@ -1,0 +1,94 @@
+#include "FolderSelection.h"
+
+#include <QStorageInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kestrum {
+
+namespace fs = std::filesystem;
+
+bool IsPlainFolderName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+std::string JoinFolder(const std::string& shown, const std::string& name)
+{
+    return !shown.empty() && shown.back() == '/' ? shown + name : shown + "/" + name;
+}
+
+std::vector<std::string> FolderDrives()
+{
+    std::vector<std::string> drives;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady())
+            continue;
+        const std::string root = volume.rootPath().toStdString();
+        if (root == "/")
+            drives.insert(drives.begin(), root);
+        else
+            drives.push_back(root);
+    }
+    return drives;
+}
+
+FolderSelection::FolderSelection(std::string start)
+{
+    DirChange(start);
+}
+
+void FolderSelection::DirChange(const std::string& path)
+{
+    dirPath_ = path;
+    label_ = " " + dirPath_;
+}
+
+void FolderSelection::DriveChange(const std::string& drive)
+{
+    std::error_code ec;
+    if (fs::is_directory(drive, ec))
+        dirPath_ = drive;
+    label_ = " " + dirPath_;
+}
+
+void FolderSelection::OK()
+{
+    const auto first = label_.find_first_not_of(' ');
+    Path = first == std::string::npos ? std::string() : label_.substr(first, label_.find_last_not_of(' ') - first + 1);
+    Cancel = false;
+}
+
+void FolderSelection::CancelClick() { Cancel = true; }
+
+bool FolderSelection::NewFolder(const std::string& name)
+{
+    if (name.empty()) {
+        label_ = dirPath_;
+        return true;
+    }
+    const std::string full = JoinFolder(dirPath_, name);
+    label_ = full;
+    if (!IsPlainFolderName(name))
+        return false;
+    std::error_code ec;
+    if (!fs::exists(full, ec)) {
+        if (!fs::create_directory(full, ec) || ec)
+            return false;
+        Path = full;
+    }
+    // An existing folder of that name is opened, not created again; a file
+    // of that name is a failure.
+    if (!fs::is_directory(full, ec))
+        return false;
+    DirChange(full);
+    return true;
+}
+
+} // namespace kestrum

@@ -1,0 +1,12 @@
+#include "MainWndProc.h"
+
+namespace kestrum {
+
+WNDPROC OldWndProc;
+
+LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProc(OldWndProc, hwnd, msg, wParam, lParam);
+}
+
+} // namespace kestrum

@@ -1,0 +1,133 @@
+#include "ProfileCommands.h"
+
+#include "modGlobals.h"
+
+#include <QFileInfo>
+
+namespace kestrum {
+
+namespace {
+
+constexpr const char* kFilter = "Profile (*.kst)|*.kst";
+constexpr int kOpenFlags = 4100;
+constexpr int kSaveFlags = 6;
+
+} // namespace
+
+void ProfileCommands::ShowCaption()
+{
+    p_.surface.SetCaption(IsTemplateProfile ? "Kestrum - [New Configuration]" : "Kestrum - " + PrivateConfig);
+}
+
+void ProfileCommands::AskToSave()
+{
+    if (m_bIsConfigDirty &&
+        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg2"), mb::Question | mb::YesNo, "Kestrum") == mb::Yes)
+        FileSave();
+}
+
+void ProfileCommands::StopCameras()
+{
+    for (int i = 0; i < NumOfCamera; ++i)
+        p_.cams.Stop(i);
+}
+
+void ProfileCommands::FileNew()
+{
+    try {
+        AskToSave();
+        StopCameras();
+        m_bIsConfigDirty = false;
+        MainIni->SetFilename(p_.config.MainIniPath());
+        MainIni->Load();
+        const std::string templatePath = p_.config.TemplatePath();
+        if (!QFileInfo::exists(QString::fromStdString(templatePath))) {
+            p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg3"), mb::Critical, "Kestrum");
+            p_.surface.Close();
+            return;
+        }
+        PrivateConfig = templatePath;
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        MainIni->EntryCreateOrReplace("General", "LanguageConfig", CamValue(LanguageConfig));
+        MainIni->Save();
+        std::int16_t failed = 0;
+        p_.config.LoadConfig(failed, 1);
+        p_.rebuildCameraList();
+        IsTemplateProfile = true;
+        ShowCaption();
+    } catch (const std::exception&) {
+        // New ends silently on a failure; what it did so far stays done.
+    }
+}
+
+void ProfileCommands::FileOpen()
+{
+    try {
+        AskToSave();
+        StopCameras();
+        m_bIsConfigDirty = false;
+        const auto chosen = p_.dialogs.ShowOpen("Open Profile", kFilter, kOpenFlags);
+        if (!chosen)
+            return;
+        MainIni->SetFilename(p_.config.MainIniPath());
+        MainIni->Load();
+        std::string path = *chosen;
+        if (!QFileInfo::exists(QString::fromStdString(path)))
+            path = p_.config.TemplatePath();
+        // The chosen file is tested apart, so that a refused file never
+        // replaces the profile in use.
+        if (!p_.config.IsValidProfile(path)) {
+            p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg4"), mb::Critical, "Kestrum");
+            return;
+        }
+        PrivateConfig = path;
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        MainIni->Save();
+        std::int16_t failed = 0;
+        p_.config.LoadConfig(failed, 1);
+        p_.rebuildCameraList();
+        IsTemplateProfile = PrivateConfig == p_.config.TemplatePath();
+        m_bIsConfigDirty = IsTemplateProfile;
+        ShowCaption();
+        p_.refreshAllCameras();
+    } catch (const std::exception&) {
+        // Open ends silently on a failure.
+    }
+}
+
+bool ProfileCommands::SaveAndReport(const std::string& path)
+{
+    if (p_.config.SaveConfig(path))
+        return true;
+    p_.boxes.MsgBox(p_.config.LastSaveError(), mb::OKOnly, "SaveConfig");
+    return false;
+}
+
+void ProfileCommands::FileSave()
+{
+    if (!m_bIsConfigDirty)
+        return;
+    if (IsTemplateProfile) {
+        FileSaveAs();
+        return;
+    }
+    if (!SaveAndReport({}))
+        return;
+    ShowCaption();
+    m_bIsConfigDirty = false;
+}
+
+void ProfileCommands::FileSaveAs()
+{
+    try {
+        const auto chosen = p_.dialogs.ShowSave("Save Profile", kFilter, kSaveFlags);
+        if (!chosen || !SaveAndReport(*chosen))
+            return;
+        IsTemplateProfile = false;
+        ShowCaption();
+        m_bIsConfigDirty = false;
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace kestrum

@@ -1,0 +1,54 @@
+#pragma once
+// File New, Open, Save and Save As: the profile in use, its caption, the dirty
+// flag and the template flag.
+
+#include "Config.h"
+#include "MainWindowPorts.h"
+
+#include <functional>
+
+namespace kestrum {
+
+class ProfileCommands {
+public:
+    struct Ports {
+        Configuration& config;
+        ICameraControls& cams;
+        IMainSurface& surface;
+        IMessageBoxes& boxes;
+        IFileDialogs& dialogs;
+        // Empties the explorer, reloads the language table and builds the list
+        // with the start-up flag; then refreshes it.
+        std::function<void()> rebuildCameraList;
+        // Connects every camera of the profile (camera list maintenance).
+        std::function<void()> refreshAllCameras;
+        // The main window's dirty and template flags, which these commands keep.
+        bool& dirty;
+        bool& isTemplate;
+    };
+
+    explicit ProfileCommands(Ports ports)
+        : m_bIsConfigDirty(ports.dirty), IsTemplateProfile(ports.isTemplate), p_(std::move(ports))
+    {
+    }
+
+    void FileNew();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+
+    bool& m_bIsConfigDirty;
+    bool& IsTemplateProfile;
+
+    // Sets the caption for the profile in use (path or template caption).
+    void ShowCaption();
+
+private:
+    void AskToSave();
+    void StopCameras();
+    bool SaveAndReport(const std::string& path);
+
+    Ports p_;
+};
+
+} // namespace kestrum

@@ -1,0 +1,127 @@
+#include "frmColumns.h"
+
+#include "app/foundation/ModFont.h"
+#include "modGlobals.h"
+#include "platform/ui/WidgetFont.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+
+using namespace kestrum;
+
+frmColumns::frmColumns()
+{
+    setObjectName("frmColumns");
+    setWindowTitle("Column Settings");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setFixedSize(6615 / 15, 4215 / 15);
+    lstColumn = new QListWidget(this);
+    lstColumn->setObjectName("lstColumn");
+    lstColumn->setGeometry(8, 8, 4695 / 15, 3255 / 15);
+    auto button = [this](const char* name, const char* text, int x, int y, int w) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setGeometry(x / 15, y / 15, w / 15, 375 / 15);
+        return b;
+    };
+    cmdMoveUp = button("cmdMoveUp", "Move &Up", 5040, 120, 1455);
+    cmdMoveDown = button("cmdMoveDown", "Move &Down", 5040, 600, 1455);
+    cmdOK = button("cmdOK", "&OK", 3720, 3720, 1335);
+    cmdCancel = button("cmdCancel", "&Cancel", 5160, 3720, 1335);
+    cmdOK->setDefault(true);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { cmdCancel_Click(); });
+    connect(cmdMoveUp, &QPushButton::clicked, this, [this] { cmdMoveUp_Click(); });
+    connect(cmdMoveDown, &QPushButton::clicked, this, [this] { cmdMoveDown_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(lstColumn, &QListWidget::currentRowChanged, this, [this](int row) {
+        const bool movable = row >= 0 && ColumnChooser::MoveButtonsEnabled(row);
+        cmdMoveUp->setEnabled(movable);
+        cmdMoveDown->setEnabled(movable);
+    });
+    connect(lstColumn, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (filling_)
+            return;
+        const int row = lstColumn->row(item);
+        if (!chooser_.CheckChanged(row, item->checkState() == Qt::Checked)) {
+            filling_ = true;
+            item->setCheckState(Qt::Checked);
+            filling_ = false;
+        }
+    });
+}
+
+void frmColumns::Form_Load()
+{
+    for (QWidget* w : {static_cast<QWidget*>(cmdMoveUp), static_cast<QWidget*>(cmdMoveDown),
+                       static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel)}) {
+        kui::WidgetFontTarget target(*w);
+        ModFont::SetFont(target, 9, 400, 8.25, LanguageConfig);
+    }
+    kui::WidgetFontTarget list(*lstColumn);
+    ModFont::SetFontAndFontName(list, 9, 400, 8.25, LanguageConfig);
+    setWindowTitle(QString::fromStdString(LangText("frmColumns", "str_frmColumns_Title")));
+    cmdMoveUp->setText(QString::fromStdString(LangText("frmColumns", "str_cmdMoveUp")));
+    cmdMoveDown->setText(QString::fromStdString(LangText("frmColumns", "str_cmdMoveDown")));
+    cmdOK->setText(QString::fromStdString(LangText("frmColumns", "str_cmdOK")));
+    cmdCancel->setText(QString::fromStdString(LangText("frmColumns", "str_cmdCancel")));
+    cmdMoveUp->setEnabled(false);
+    cmdMoveDown->setEnabled(false);
+}
+
+void frmColumns::showEvent(QShowEvent* event)
+{
+    // Each opening starts a new edit that Cancel can take back.
+    chooser_.Open();
+    Refill();
+    kui::Form::showEvent(event);
+}
+
+void frmColumns::Form_Activate() { Refill(); }
+
+void frmColumns::Refill()
+{
+    filling_ = true;
+    lstColumn->clear();
+    for (int i = 0; i < chooser_.Rows(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(chooser_.Caption(i)), lstColumn);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(chooser_.Checked(i) ? Qt::Checked : Qt::Unchecked);
+    }
+    filling_ = false;
+    lstColumn->setCurrentRow(chooser_.LastMovedRow);
+}
+
+void frmColumns::cmdMoveUp_Click()
+{
+    if (chooser_.MoveUp(lstColumn->currentRow()))
+        Refill();
+}
+
+void frmColumns::cmdMoveDown_Click()
+{
+    if (chooser_.MoveDown(lstColumn->currentRow()))
+        Refill();
+}
+
+void frmColumns::cmdOK_Click()
+{
+    Cancel = false;
+    chooser_.Open(); // nothing left to take back
+    Hide();
+}
+
+void frmColumns::cmdCancel_Click()
+{
+    Cancel = true;
+    chooser_.Cancel();
+    Hide();
+}
+
+void frmColumns::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    (void)cancel;
+    if (unloadMode == vbFormControlMenu)
+        cmdCancel_Click();
+}

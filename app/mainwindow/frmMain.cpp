@@ -1,0 +1,478 @@
+#include "frmMain.h"
+
+#include "CamRecord.h"
+#include "RunError.h"
+#include "app/foundation/ModFont.h"
+#include "frmAbout.h"
+#include "frmColumns.h"
+#include "frmLogin.h"
+#include "frmNewFolder.h"
+#include "frmOptions.h"
+#include "frmSelectDir.h"
+#include "modGlobals.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WidgetFont.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/ControlError.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/SSActiveToolBars.h"
+#include "platform/ui/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <stdexcept>
+
+using namespace kestrum;
+
+namespace {
+
+frmMainServices g_services;
+
+class ExplorerAdapter final : public IExplorer {
+public:
+    explicit ExplorerAdapter(kui::PVExplorer& e) : m_(e.Model()) {}
+    void ClearItems() override { m_.Clear(); }
+    void ClearColumns() override { m_.ClearColumns(); }
+    void ClearFolders() override { m_.ClearFolders(); }
+    void AddColumn(const std::string& caption, bool hidden, std::int32_t width) override
+    {
+        const int j = m_.AddColumn(-2, caption, 100, 0);
+        m_.SetColumnHidden(j, hidden);
+        m_.SetColumnWidth(j, width);
+    }
+    void AddRootFolder(const std::string& text) override { m_.AddRootFolder(text, 0, 0); }
+    bool HasCurrentFolder() override { return m_.HasCurrentFolder(); }
+    void AddItem(const std::string& text, int icon) override { m_.AddItem(-2, text, icon); }
+    void SetCell(int row, int column, const std::string& text) override { m_.SetCellText(row, column, text); }
+    int Icon(int row) override { return m_.ItemIcon(row); }
+    void SetIcon(int row, int icon) override { m_.SetItemIcon(row, icon); }
+    int SelectedRow() override { return m_.SelectedIndex(); }
+    void Refresh() override { m_.Refresh(); }
+
+private:
+    kui::ExplorerModel& m_;
+};
+
+class ToolAdapter final : public IToolStates {
+public:
+    explicit ToolAdapter(kui::SSActiveToolBars& t) : t_(t) {}
+    void SetEnabled(const std::string& key, bool enabled) override { t_.Model().Tools(key).SetEnabled(enabled); }
+    void SetChecked(const std::string& key, int checked) override { t_.Model().Tools(key).SetChecked(checked); }
+
+private:
+    kui::SSActiveToolBars& t_;
+};
+
+class MessageBoxes final : public IMessageBoxes {
+public:
+    int MsgBox(const std::string& text, int style, const std::string& title) override
+    {
+        return ::MsgBox(text, style, title);
+    }
+};
+
+class FileDialogs final : public IFileDialogs {
+public:
+    std::optional<std::string> ShowOpen(const std::string& title, const std::string& filter, int flags) override
+    {
+        return Run(title, filter, flags, 1, true);
+    }
+    std::optional<std::string> ShowSave(const std::string& title, const std::string& filter, int flags) override
+    {
+        return Run(title, filter, flags, 0, false);
+    }
+
+private:
+    static std::optional<std::string> Run(const std::string& title, const std::string& filter, int flags,
+                                          int filterIndex, bool open)
+    {
+        kui::CommonDialog cdlg;
+        cdlg.CancelError = true;
+        cdlg.Flags = flags;
+        cdlg.DialogTitle = title;
+        cdlg.Filter = filter;
+        cdlg.FilterIndex = filterIndex;
+        try {
+            if (open)
+                cdlg.ShowOpen();
+            else
+                cdlg.ShowSave();
+        } catch (const kui::ControlError&) {
+            return std::nullopt; // cancelled
+        }
+        return cdlg.FileName;
+    }
+};
+
+// Stand-ins while the program binds no camera commands or scratch control.
+class NoCameraCommands final : public ICameraCommands {
+public:
+    void CaptureVideoStop(int) override {}
+    void SetTrigger1Output(int, std::int32_t) override {}
+    void SetTrigger2Output(int, std::int32_t) override {}
+    void SetLoginUserName(int, const std::string&) override {}
+    void SetLoginStoredPassword(int, const std::string&) override {}
+    void Play(int) override {}
+    std::int16_t ProbeServer(int) override { return 0; }
+    std::int32_t ConnectStatus(int) override { return 0; }
+    std::int16_t CheckConnection(int) override { return 0; }
+};
+
+class NoScratchCamera final : public IScratchCamera {
+public:
+    void SetUseProxy(std::int16_t v) override { useProxy_ = v; }
+    std::int16_t UseProxy() override { return useProxy_; }
+    void SetProxyServer(const std::string&) override {}
+    void SetProxyServerPort(std::int32_t) override {}
+    void SetServerAddress(const std::string&) override {}
+
+private:
+    std::int16_t useProxy_ = 0;
+};
+
+QTimer* MakeTimer(QObject* parent, const char* name, int interval)
+{
+    auto* t = new QTimer(parent);
+    t->setObjectName(name);
+    t->setInterval(interval);
+    return t;
+}
+
+} // namespace
+
+void frmMain::Bind(frmMainServices services) { g_services = std::move(services); }
+
+frmMain::frmMain()
+{
+    setObjectName("frmMain");
+    resize(800, 500);
+    tbr = new kui::SSActiveToolBars(this);
+    tbr->setObjectName("tbr");
+    explorer = new kui::PVExplorer(this);
+    explorer->setObjectName("explorer");
+    explorer->List().SetImageList(kui::CameraStateIcons());
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tbr);
+    layout->addWidget(explorer, 1);
+    layout->addWidget(StatusBar1);
+    timer1 = MakeTimer(this, "timer1", 500);
+    tmrMotion = MakeTimer(this, "tmrMotion", 500);
+    tmrRecording = MakeTimer(this, "tmrRecording", 1000);
+    tmrStop = MakeTimer(this, "tmrStop", 2000);
+    connect(timer1, &QTimer::timeout, this, [this] { life_->timer1_Timer(); });
+    connect(tmrStop, &QTimer::timeout, this, [this] { life_->tmrStop_Timer(); });
+
+    hwnd_ = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+
+    explorerPort_ = std::make_unique<ExplorerAdapter>(*explorer);
+    toolPort_ = std::make_unique<ToolAdapter>(*tbr);
+    boxes_ = std::make_unique<MessageBoxes>();
+    dialogs_ = std::make_unique<FileDialogs>();
+    config_ = std::make_unique<Configuration>(
+        Configuration::Ports{*g_services.stores, *g_services.cams, *this, *boxes_});
+    profile_ = std::make_unique<ProfileCommands>(ProfileCommands::Ports{
+        *config_, *g_services.cams, *this, *boxes_, *dialogs_, [this] { RebuildForNewProfile(); },
+        [] {
+            if (g_services.refreshAllCameras)
+                g_services.refreshAllCameras();
+        },
+        configDirty_, templateProfile_});
+    list_ = std::make_unique<CameraList>(CameraList::Ports{*explorerPort_, *toolPort_, *g_services.cams});
+    noCamCommands_ = std::make_unique<NoCameraCommands>();
+    noCamTemp_ = std::make_unique<NoScratchCamera>();
+    ICameraCommands& camCommands = g_services.camCommands ? *g_services.camCommands : *noCamCommands_;
+    IScratchCamera& camTemp = g_services.camTemp ? *g_services.camTemp : *noCamTemp_;
+    life_ = std::make_unique<MainLifeCycle>(MainLifeCycle::Ports{*this, *this, *explorerPort_, *toolPort_, *this, *this,
+                                                                 *g_services.cams, camCommands, *boxes_});
+    dispatcher_ = std::make_unique<CommandDispatcher>(CommandDispatcher::Ports{
+        *this, *explorerPort_, *toolPort_, *this, *this, *g_services.cams, camCommands, camTemp, *boxes_});
+
+    connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
+            [this](int) { list_->explorer_SelectionChanged(); });
+    connect(&explorer->Model(), &kui::ListModel::DblClick, this, [this](int) { explorer_DblClick(); });
+    connect(&explorer->Model(), &kui::ListModel::RightClick, this, [this](int) { explorer_RightClick(); });
+    connect(&tbr->Model(), &kui::ToolBarsModel::ToolClick, this,
+            [this](const QString& key, int checked) { tbr_ToolClick(key.toStdString(), checked); });
+}
+
+frmMain::~frmMain()
+{
+    if (hwnd_)
+        DestroyMessageWindow(hwnd_);
+}
+
+void frmMain::Form_Load()
+{
+    ProgramFolder = g_services.programFolder;
+    try {
+        config_->LoadProgramSettings();
+    } catch (const rt::RuntimeError& e) {
+        ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
+    }
+    loading_ = true;
+    life_->Form_Load();
+    loading_ = false;
+}
+
+void frmMain::Form_Activate()
+{
+    if (startFailed_)
+        return;
+    life_->Form_Activate();
+}
+
+void frmMain::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    (void)unloadMode;
+    if (life_->Form_QueryUnload())
+        cancel = 1;
+}
+
+void frmMain::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    timer1->stop();
+    tmrMotion->stop();
+    tmrRecording->stop();
+    tmrStop->stop();
+    life_->Form_Unload();
+}
+
+void frmMain::Form_Resize() { life_->Form_Resize(); }
+
+void frmMain::LoadConfig(std::int16_t& failed, std::int16_t mode) { config_->LoadConfig(failed, mode); }
+
+void frmMain::LoadToolbarLayout(const std::string& path)
+{
+    tbr->LoadToolBars(path);
+    SetToolbarVisible(toolbarWanted_);
+}
+
+bool frmMain::ShowLogin()
+{
+    auto& login = kui::Forms::Get<frmLogin>();
+    login.Show(vbModal, this);
+    return login.LoginSucceeded;
+}
+
+void frmMain::LoadCameraView()
+{
+    if (g_services.loadCameraView)
+        g_services.loadCameraView();
+}
+
+void frmMain::SetMainFonts()
+{
+    kui::WidgetFontTarget status(*StatusBar1);
+    ModFont::SetFont(status, 9, 400, 8.25, LanguageConfig);
+    kui::WidgetFontTarget list(*explorer);
+    ModFont::SetStdFont(list, 9, 400, 8.25, LanguageConfig);
+}
+
+void frmMain::SetHourglass(bool on) { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
+
+void frmMain::SetInitialising(bool on) { list_->Initialising = on; }
+
+void frmMain::RefreshAllCameras()
+{
+    if (g_services.refreshAllCameras)
+        g_services.refreshAllCameras();
+}
+
+void frmMain::CloseMainWindow()
+{
+    if (loading_) {
+        // The window cannot go while Forms::Get is still creating it.
+        startFailed_ = true;
+        QTimer::singleShot(0, this, [this] { Unload(); });
+        return;
+    }
+    Unload();
+}
+
+void frmMain::UnloadForm(const std::string& name)
+{
+    if (name == "frmAbout")
+        kui::Forms::Unload<frmAbout>();
+    else if (name == "frmColumns")
+        kui::Forms::Unload<frmColumns>();
+    else if (name == "frmLogin")
+        kui::Forms::Unload<frmLogin>();
+    else if (name == "frmNewFolder")
+        kui::Forms::Unload<frmNewFolder>();
+    else if (name == "frmOptions")
+        kui::Forms::Unload<frmOptions>();
+    else if (name == "frmSelectDir")
+        kui::Forms::Unload<frmSelectDir>();
+    else if (g_services.unloadForm)
+        g_services.unloadForm(name);
+}
+
+void frmMain::EndProcess(int status)
+{
+    if (g_services.endProcess)
+        g_services.endProcess(status);
+    else
+        std::_Exit(status);
+}
+
+int frmMain::InnerHeight() { return height() - (tbr->isVisible() ? tbr->height() : 0); }
+int frmMain::StatusBarHeight() { return StatusBar1->height(); }
+void frmMain::SetExplorerHeight(int height) { explorer->setMaximumHeight(height); }
+
+void frmMain::SetStatusText(const std::string& text)
+{
+    if (text.empty())
+        StatusBar1->clearMessage();
+    else
+        StatusBar1->showMessage(QString::fromStdString(text));
+}
+
+void frmMain::PopupCameraMenu() { tbr->Model().PopupMenu("ID_Camera"); }
+int frmMain::ListCount() { return explorer->Model().ListCount(); }
+
+bool frmMain::ShowColumns()
+{
+    auto& dialog = kui::Forms::Get<frmColumns>();
+    dialog.Show(vbModal, this);
+    return kui::Forms::IsLoaded<frmColumns>() ? dialog.Cancel : true;
+}
+
+void frmMain::ShowOptions() { kui::Forms::Get<frmOptions>().Show(vbModal); }
+void frmMain::ShowAbout() { kui::Forms::Get<frmAbout>().Show(vbModal); }
+
+void frmMain::SetViewMode(std::int32_t mode) { viewMode_ = mode; }
+
+void frmMain::SetPage(std::int16_t page)
+{
+    if (g_services.setCameraView)
+        g_services.setCameraView(viewMode_, page);
+}
+
+void frmMain::ShowCameraView()
+{
+    if (g_services.showCameraView)
+        g_services.showCameraView(true);
+}
+
+void frmMain::HideCameraView()
+{
+    if (g_services.showCameraView)
+        g_services.showCameraView(false);
+}
+
+void frmMain::SetCameraViewToolChecked(const std::string& key, int checked)
+{
+    if (g_services.cameraViewToolChecked)
+        g_services.cameraViewToolChecked(key, checked);
+}
+
+void frmMain::SetEnabled(MainTimer timer, bool enabled)
+{
+    QTimer* t = timer == MainTimer::timer1         ? timer1
+                : timer == MainTimer::tmrMotion    ? tmrMotion
+                : timer == MainTimer::tmrRecording ? tmrRecording
+                                                   : tmrStop;
+    if (enabled)
+        t->start();
+    else
+        t->stop();
+}
+
+bool frmMain::Enabled(MainTimer timer)
+{
+    switch (timer) {
+    case MainTimer::timer1: return timer1->isActive();
+    case MainTimer::tmrMotion: return tmrMotion->isActive();
+    case MainTimer::tmrRecording: return tmrRecording->isActive();
+    case MainTimer::tmrStop: return tmrStop->isActive();
+    }
+    return false;
+}
+
+int frmMain::Checked(const std::string& key)
+{
+    if (!tbr->Model().HasTool(key))
+        throw std::runtime_error("The toolbar has no tool " + key);
+    return tbr->Model().Tools(key).Checked();
+}
+
+void frmMain::SetVisible(const std::string& key, bool visible)
+{
+    if (tbr->Model().HasTool(key))
+        tbr->Model().Tools(key).SetVisible(visible);
+}
+
+void frmMain::ShowHelpContents() { life_->ShowHelpContents(); }
+
+// Camera list maintenance and recording come with their own subsystems.
+void frmMain::AddCamera() {}
+void frmMain::DeleteCamera(std::int16_t& row) { (void)row; }
+void frmMain::CmdCameraProperty() {}
+void frmMain::CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode)
+{
+    (void)ClickIndex;
+    (void)lStartMode;
+    life_->m_Succeed = false;
+}
+void frmMain::CmdCameraCaptureVideoStop(std::int16_t& row) { (void)row; }
+void frmMain::CmdCameraCaptureFrameSingleFrame(std::int16_t& row) { (void)row; }
+
+void frmMain::LoadToolbarLayout() { LoadToolbarLayout(ProgramFolder + "/lang/" + LanguageConfig + ".atb"); }
+
+void frmMain::RebuildForNewProfile()
+{
+    try {
+        if (Configuration::IsSafeLanguageName(LanguageConfig)) {
+            LanguageTable->SetFilename(config_->LanguagePath(LanguageConfig));
+            LanguageTable->Load();
+        }
+    } catch (const std::exception&) {
+        // The table was checked by LoadConfig; a failure leaves the old texts.
+    }
+    list_->Rebuild(true);
+}
+
+void frmMain::BuildCameraList(std::int16_t bNewTable) { list_->BuildCameraList(bNewTable != 0); }
+
+void frmMain::UpdateToolbarState() { list_->UpdateToolbarState(); }
+
+void frmMain::PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const CamValue& iVariant)
+{
+    kestrum::PutNewSetting(iCamera, iProperty, iVariant);
+}
+
+void frmMain::tbr_ToolClick(const std::string& key, int checked) { dispatcher_->tbr_ToolClick(key, checked); }
+void frmMain::explorer_DblClick() { dispatcher_->explorer_DblClick(); }
+void frmMain::explorer_RightClick() { dispatcher_->explorer_RightClick(); }
+
+std::int32_t frmMain::WindowHandle() { return hwnd_; }
+
+bool frmMain::ToolbarVisible()
+{
+    return tbr->Model().HasBand("Toolbar") ? tbr->Model().Bands("Toolbar").Visible() : toolbarWanted_;
+}
+
+void frmMain::SetToolbarVisible(bool visible)
+{
+    // Before the layout is loaded the wish is kept and applied at the load.
+    toolbarWanted_ = visible;
+    if (tbr->Model().HasBand("Toolbar"))
+        tbr->Model().Bands("Toolbar").SetVisible(visible);
+}
+
+bool frmMain::StatusBarVisible() { return StatusBar1->isVisibleTo(this); }
+void frmMain::SetStatusBarVisible(bool visible) { StatusBar1->setVisible(visible); }
+void frmMain::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void frmMain::Close() { CloseMainWindow(); }

@@ -1,0 +1,54 @@
+#pragma once
+// The options dialog: the login account, the recording-disk rules and the
+// HTTP proxy of the camera controls, written to main.ini at OK.
+
+#include "OptionsLogic.h"
+#include "platform/ui/Form.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class frmOptions : public kui::Form {
+    Q_OBJECT
+public:
+    frmOptions();
+
+    bool Cancel = true;
+
+    QTabWidget* tab = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QLineEdit* txtConfirm = nullptr;
+    QCheckBox* chkLoadConfiguration = nullptr;
+    QLineEdit* txtAVIDiskReservedSpace = nullptr;
+    QCheckBox* chkUseRecycle = nullptr;
+    QRadioButton* optRecycleBySpace = nullptr;
+    QRadioButton* optRecycleByTime = nullptr;
+    QLineEdit* txtRecycleTime = nullptr;
+    QLabel* Label1 = nullptr;
+    QCheckBox* chkAlwaysKeep = nullptr;
+    QGroupBox* fraProxy = nullptr;
+    QCheckBox* chkProxyflag = nullptr;
+    QLineEdit* txtProxyHost = nullptr;
+    QLineEdit* txtProxyPort = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+
+private:
+    kestrum::OptionsFields Fields() const;
+    void RecycleFieldsEnabled(bool on);
+    bool isLoadingOptions_ = false;
+};

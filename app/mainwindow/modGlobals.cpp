@@ -1,0 +1,57 @@
+#include "modGlobals.h"
+
+namespace kestrum {
+
+std::string ProgramFolder;
+
+CamTableType CamTable;
+std::int16_t NumOfCamera = 0;
+std::array<ColumnInfo, kMaxColumns> ColumnTable;
+std::int16_t NumOfColumn = 0;
+
+std::string LanguageConfig;
+std::string UserName;
+std::string Password;
+std::string PrivateConfig;
+std::string ProxyHost;
+std::int32_t LoadLastConfiguration = 0;
+std::int32_t UseOverWrite = 0;
+std::int32_t OverWriteMode = 0;
+std::int32_t DiskReservedSpace = 0;
+std::int32_t OverWriteTime = 0;
+std::int32_t KeepMotionFile = 0;
+std::int16_t ProxyFlag = 0;
+std::int32_t ProxyPort = 0;
+
+std::string PasswordKey = "7e41";
+std::string DefaultPassword;
+bool PasswordUnreadable = false;
+
+std::shared_ptr<ISettingsFile> MainIni;
+std::shared_ptr<ISettingsFile> LanguageTable;
+std::shared_ptr<ISettingsFile> ProfileIni;
+
+std::int16_t CommandBusy = 0;
+std::int16_t ActiveCamera = 0;
+
+std::int16_t AppClosing = 0;
+std::array<std::int16_t, 4> MailerBusy{};
+std::array<DateValue, kMaxCameras> LastMotionStartTime{};
+std::array<std::string, kMaxCameras> Trigger1SwitchTime;
+std::array<std::string, kMaxCameras> Trigger2SwitchTime;
+std::array<std::int16_t, kMaxCameras> Trigger1Armed{};
+std::array<std::int16_t, kMaxCameras> Trigger2Armed{};
+std::int16_t DiskFullCount = 0;
+
+std::string LangText(const std::string& section, const std::string& key)
+{
+    if (!LanguageTable)
+        return {};
+    try {
+        return LanguageTable->EntryGet(section, key).toText();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace kestrum

@@ -1,0 +1,201 @@
+#include "platform/camera/recording/AviRecorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
+namespace kestrum::recording {
+namespace {
+constexpr int kIoBufferSize = 64 * 1024;
+}
+
+AviRecorder::AviRecorder(RecordingFileFactory factory) : m_factory(std::move(factory)) {}
+
+AviRecorder::~AviRecorder()
+{
+    if (m_context)
+        stop();
+}
+
+int AviRecorder::writePacket(void* opaque, std::uint8_t* buf, int size)
+{
+    auto* self = static_cast<AviRecorder*>(opaque);
+    const int rc = self->m_file->write(buf, static_cast<std::size_t>(size));
+    if (rc != 0) {
+        self->m_lastError = rc;
+        return AVERROR(rc);
+    }
+    self->m_position += size;
+    if (self->m_position > self->m_fileSize)
+        self->m_fileSize = self->m_position;
+    return size;
+}
+
+std::int64_t AviRecorder::seekPacket(void* opaque, std::int64_t offset, int whence)
+{
+    auto* self = static_cast<AviRecorder*>(opaque);
+    std::int64_t target = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = self->m_position + offset; break;
+    case SEEK_END: target = self->m_fileSize + offset; break;
+    case AVSEEK_SIZE: return self->m_fileSize;
+    default: return AVERROR(EINVAL);
+    }
+    const int rc = self->m_file->seek(target);
+    if (rc != 0) {
+        self->m_lastError = rc;
+        return AVERROR(rc);
+    }
+    self->m_position = target;
+    return target;
+}
+
+RecordingTrouble AviRecorder::troubleOfLastWrite() const
+{
+    return (m_lastError == ENOSPC || m_lastError == EDQUOT || m_lastError == EFBIG)
+        ? RecordingTrouble::DiskFull
+        : RecordingTrouble::FrameNotAdded;
+}
+
+void AviRecorder::release()
+{
+    if (m_context) {
+        avformat_free_context(m_context);
+        m_context = nullptr;
+    }
+    if (m_io) {
+        av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+    }
+    if (m_file) {
+        m_file->close();
+        m_file.reset();
+    }
+}
+
+std::optional<RecordingTrouble> AviRecorder::start(const std::string& path, int width, int height,
+                                                   int framesPerSecond)
+{
+    if (m_context)
+        stop();
+    m_position = m_fileSize = m_frames = 0;
+    m_lastPts = -1;
+    m_lastError = 0;
+    m_fps = framesPerSecond > 0 ? framesPerSecond : 25;
+    if (width <= 0 || height <= 0)
+        return RecordingTrouble::FileSetUp;
+
+    m_file = m_factory();
+    if (!m_file || m_file->open(path) != 0) {
+        m_file.reset();
+        return RecordingTrouble::FileSetUp;
+    }
+    if (avformat_alloc_output_context2(&m_context, nullptr, "avi", nullptr) < 0 || !m_context) {
+        release();
+        return RecordingTrouble::FileSetUp;
+    }
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    m_io = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &AviRecorder::writePacket,
+                              &AviRecorder::seekPacket);
+    if (!m_io) {
+        av_free(buffer);
+        release();
+        return RecordingTrouble::FileSetUp;
+    }
+    m_context->pb = m_io;
+    m_context->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    AVStream* stream = avformat_new_stream(m_context, nullptr);
+    if (!stream) {
+        release();
+        return RecordingTrouble::FileSetUp;
+    }
+    stream->time_base = AVRational{1, m_fps};
+    stream->avg_frame_rate = AVRational{m_fps, 1};
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->codec_id = AV_CODEC_ID_MJPEG;
+    stream->codecpar->codec_tag = MKTAG('M', 'J', 'P', 'G');
+    stream->codecpar->width = width;
+    stream->codecpar->height = height;
+    stream->codecpar->format = AV_PIX_FMT_YUVJ420P;
+
+    if (avformat_write_header(m_context, nullptr) < 0) {
+        const bool full = troubleOfLastWrite() == RecordingTrouble::DiskFull && m_lastError != 0;
+        release();
+        return full ? RecordingTrouble::DiskFull : RecordingTrouble::FileSetUp;
+    }
+    avio_flush(m_io);
+    if (m_io->error < 0) {
+        const auto trouble = troubleOfLastWrite();
+        release();
+        return trouble == RecordingTrouble::DiskFull ? trouble : RecordingTrouble::FileSetUp;
+    }
+    return std::nullopt;
+}
+
+std::optional<RecordingTrouble> AviRecorder::addFrame(std::span<const std::uint8_t> jpeg,
+                                                      std::int64_t timestampMs)
+{
+    if (!m_context || jpeg.empty())
+        return RecordingTrouble::FrameNotAdded;
+    // The index entry (16 bytes) and chunk header (8) come on top of the data.
+    if (m_fileSize + static_cast<std::int64_t>(jpeg.size()) + 64 > m_maxFileBytes)
+        return RecordingTrouble::FileTooLarge;
+
+    if (m_frames == 0)
+        m_firstTimestamp = timestampMs;
+    std::int64_t pts = (timestampMs - m_firstTimestamp) * m_fps / 1000;
+    // Frames that arrive faster than the grid (or a clock that stepped back)
+    // take the next slot rather than being lost.
+    if (pts <= m_lastPts)
+        pts = m_lastPts + 1;
+
+    AVPacket* packet = av_packet_alloc();
+    if (!packet || av_new_packet(packet, static_cast<int>(jpeg.size())) < 0) {
+        av_packet_free(&packet);
+        return RecordingTrouble::FrameNotAdded;
+    }
+    std::memcpy(packet->data, jpeg.data(), jpeg.size());
+    packet->stream_index = 0;
+    packet->pts = packet->dts = pts;
+    packet->duration = 1;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    m_lastError = 0;
+    int rc = av_write_frame(m_context, packet);
+    av_packet_free(&packet);
+    if (rc >= 0) {
+        // Everything goes to the kernel at each frame: a process that is
+        // killed leaves a file readable up to its last frame.
+        avio_flush(m_io);
+        rc = m_io->error;
+    }
+    if (rc < 0)
+        return m_lastError != 0 ? troubleOfLastWrite() : RecordingTrouble::FrameNotAdded;
+    m_lastPts = pts;
+    ++m_frames;
+    return std::nullopt;
+}
+
+std::optional<RecordingTrouble> AviRecorder::stop()
+{
+    if (!m_context)
+        return std::nullopt;
+    m_lastError = 0;
+    int rc = av_write_trailer(m_context);
+    if (rc >= 0) {
+        avio_flush(m_io);
+        rc = m_io->error;
+    }
+    const int closeRc = m_file ? m_file->close() : 0;
+    release();
+    if (rc < 0 || closeRc != 0)
+        return RecordingTrouble::StopFailed;
+    return std::nullopt;
+}
+
+} // namespace kestrum::recording

@@ -1,0 +1,64 @@
+#pragma once
+// Writes JPEG frames unchanged into an AVI file (MJPEG stream copy).
+
+#include "platform/camera/recording/RecordingFile.h"
+#include "platform/camera/recording/RecordingTrouble.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+struct AVFormatContext;
+struct AVIOContext;
+
+namespace kestrum::recording {
+
+class AviRecorder {
+public:
+    static constexpr std::int64_t kDefaultMaxFileBytes = 0x7fffffffLL - 16 * 1024 * 1024;
+
+    explicit AviRecorder(RecordingFileFactory factory = MakePosixRecordingFile);
+    ~AviRecorder();
+    AviRecorder(const AviRecorder&) = delete;
+    AviRecorder& operator=(const AviRecorder&) = delete;
+
+    // Opens the file and writes the header for pictures of the given size.
+    // framesPerSecond is the time grid of the file: a frame lands on the
+    // slot of its timestamp, and slots without a frame stay empty.
+    std::optional<RecordingTrouble> start(const std::string& path, int width, int height,
+                                          int framesPerSecond);
+    // timestampMs counts from any origin; only differences matter.
+    std::optional<RecordingTrouble> addFrame(std::span<const std::uint8_t> jpeg,
+                                             std::int64_t timestampMs);
+    // Writes the index and closes; the recorder is closed afterwards even
+    // when this reports trouble.
+    std::optional<RecordingTrouble> stop();
+
+    bool isOpen() const { return m_context != nullptr; }
+    std::int64_t bytes() const { return m_fileSize; }
+    std::int64_t framesWritten() const { return m_frames; }
+    void setMaxFileBytes(std::int64_t limit) { m_maxFileBytes = limit; }
+
+private:
+    static int writePacket(void* opaque, std::uint8_t* buf, int size);
+    static std::int64_t seekPacket(void* opaque, std::int64_t offset, int whence);
+    RecordingTrouble troubleOfLastWrite() const;
+    void release();
+
+    RecordingFileFactory m_factory;
+    std::unique_ptr<RecordingFile> m_file;
+    AVFormatContext* m_context = nullptr;
+    AVIOContext* m_io = nullptr;
+    std::int64_t m_position = 0;
+    std::int64_t m_fileSize = 0;
+    std::int64_t m_frames = 0;
+    std::int64_t m_firstTimestamp = 0;
+    std::int64_t m_lastPts = -1;
+    int m_fps = 25;
+    int m_lastError = 0;
+    std::int64_t m_maxFileBytes = kDefaultMaxFileBytes;
+};
+
+} // namespace kestrum::recording

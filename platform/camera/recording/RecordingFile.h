@@ -1,0 +1,29 @@
+#pragma once
+// The byte sink a recording is written to. The recorder goes through this
+// seam so that a test can make the disk "fill up" at a byte of its choosing.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kestrum::recording {
+
+class RecordingFile {
+public:
+    virtual ~RecordingFile() = default;
+    // Each returns 0 or an errno value.
+    virtual int open(const std::string& path) = 0;
+    virtual int write(const std::uint8_t* data, std::size_t size) = 0;
+    virtual int seek(std::int64_t offset) = 0;
+    virtual int close() = 0;
+};
+
+using RecordingFileFactory = std::function<std::unique_ptr<RecordingFile>()>;
+
+// Plain POSIX file; every write goes to the kernel at once, so a process
+// that dies keeps everything it wrote.
+std::unique_ptr<RecordingFile> MakePosixRecordingFile();
+
+} // namespace kestrum::recording

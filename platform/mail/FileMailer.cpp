@@ -1,0 +1,241 @@
+#include "platform/mail/FileMailer.h"
+
+#include "platform/mail/MimeMessage.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <cstdio>
+#include <random>
+
+namespace kestrum::mail {
+namespace {
+
+struct SmtpJob {
+    std::string url;
+    std::string from;
+    std::vector<std::string> recipients;
+    std::string message;
+    long timeout = 0;
+};
+
+struct SmtpResult {
+    int code = 0;
+    std::string description;
+};
+
+struct Reader {
+    const std::string* data;
+    std::size_t offset = 0;
+};
+
+std::size_t ReadMessage(char* buffer, std::size_t size, std::size_t count, void* userdata)
+{
+    auto* reader = static_cast<Reader*>(userdata);
+    const std::size_t n = std::min(size * count, reader->data->size() - reader->offset);
+    std::copy_n(reader->data->data() + reader->offset, n, buffer);
+    reader->offset += n;
+    return n;
+}
+
+SmtpResult PerformSmtp(const SmtpJob& job)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return {CURLE_FAILED_INIT, "The mail transport could not be set up."};
+    curl_slist* recipients = nullptr;
+    for (const std::string& address : job.recipients)
+        recipients = curl_slist_append(recipients, ("<" + address + ">").c_str());
+    Reader reader{&job.message};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + job.from + ">").c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &ReadMessage);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &reader);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.message.size()));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // mail never goes through a proxy of the environment
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.timeout);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    const CURLcode rc = curl_easy_perform(curl);
+    SmtpResult result;
+    if (rc != CURLE_OK) {
+        result.code = rc;
+        result.description = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+    }
+    curl_slist_free_all(recipients);
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+// A host name or an address, nothing that could change the URL around it.
+bool IsPlainHost(const std::string& host)
+{
+    if (host.empty())
+        return false;
+    if (host.front() == '[')
+        return host.back() == ']' && std::all_of(host.begin() + 1, host.end() - 1, [](unsigned char c) {
+                   return std::isxdigit(c) || c == ':' || c == '.';
+               });
+    return std::all_of(host.begin(), host.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
+}
+
+std::string RfcDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const long offsetMinutes = local.tm_gmtoff / 60;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s, %d %s %04d %02d:%02d:%02d %c%02ld%02ld",
+                  days[local.tm_wday % 7], local.tm_mday, months[local.tm_mon % 12],
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  offsetMinutes < 0 ? '-' : '+', std::labs(offsetMinutes) / 60,
+                  std::labs(offsetMinutes) % 60);
+    return buffer;
+}
+
+std::string NewBoundary()
+{
+    std::random_device device;
+    std::mt19937_64 generator(device());
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "=_kestrum_%016llx",
+                  static_cast<unsigned long long>(generator()));
+    return buffer;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        contents.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+FileMailer::FileMailer(QObject* parent) : QObject(parent)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+FileMailer::~FileMailer()
+{
+    // The transfer is bounded by its time-out; its result has nowhere to go.
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void FileMailer::setAttachmentCount(int count)
+{
+    m_attachments.resize(static_cast<std::size_t>(std::max(0, count)));
+}
+
+void FileMailer::setAttachments(int index, const std::string& path)
+{
+    if (index < 1 || index > AttachmentCount())
+        throw FileMailerError(kErrorAttachment, "Attachment index out of range.");
+    m_attachments[static_cast<std::size_t>(index - 1)] = path;
+}
+
+std::string FileMailer::Attachments(int index) const
+{
+    if (index < 1 || index > AttachmentCount())
+        throw FileMailerError(kErrorAttachment, "Attachment index out of range.");
+    return m_attachments[static_cast<std::size_t>(index - 1)];
+}
+
+void FileMailer::DoEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void FileMailer::Send()
+{
+    if (m_busy)
+        throw FileMailerError(kErrorBusy, "A mail is already being sent.");
+    for (const std::string* field : {&m_mailServer, &m_sendTo, &m_from, &m_subject})
+        if (HasLineBreak(*field))
+            throw FileMailerError(kErrorLineBreak, "A header field holds a line break.");
+    if (!IsPlainHost(m_mailServer) || m_mailPort <= 0 || m_mailPort > 65535)
+        throw FileMailerError(kErrorBadServer, "The mail server is not a host name or address.");
+
+    SmtpJob job;
+    job.from = MailboxAddress(m_from);
+    job.recipients = RecipientAddresses(m_sendTo);
+    if (job.recipients.empty())
+        throw FileMailerError(kErrorNoRecipient, "The mail has no recipient.");
+    auto isBadAddress = [](const std::string& a) { return a.find_first_of("<>\r\n") != std::string::npos; };
+    if (isBadAddress(job.from) || std::any_of(job.recipients.begin(), job.recipients.end(), isBadAddress))
+        throw FileMailerError(kErrorNoRecipient, "A mail address is not valid.");
+
+    MailMessage message{m_from, m_sendTo, m_subject, m_messageText, {}};
+    for (const std::string& path : m_attachments) {
+        MailAttachment attachment{BaseName(path), {}};
+        if (!ReadWholeFile(path, attachment.contents))
+            throw FileMailerError(kErrorAttachment, "The attachment " + path + " cannot be read.");
+        if (HasLineBreak(attachment.fileName))
+            throw FileMailerError(kErrorLineBreak, "An attachment name holds a line break.");
+        message.attachments.push_back(std::move(attachment));
+    }
+    job.message = BuildMimeMessage(message, RfcDate(), NewBoundary());
+    job.url = "smtp://" + m_mailServer + ":" + std::to_string(m_mailPort);
+    job.timeout = m_timeout;
+
+    if (m_worker.joinable())
+        m_worker.join();
+    m_busy = true;
+    emit StartTransfer();
+
+    SmtpResult result;
+    bool done = false;
+    QEventLoop loop;
+    QPointer<QEventLoop> loopGuard(&loop);
+    m_worker = std::thread([this, job = std::move(job), &result, &done, loopGuard]() {
+        SmtpResult outcome = PerformSmtp(job);
+        QMetaObject::invokeMethod(this, [outcome, &result, &done, loopGuard]() {
+            result = outcome;
+            done = true;
+            if (loopGuard)
+                loopGuard->quit();
+        }, Qt::QueuedConnection);
+    });
+    while (!done)
+        loop.exec();
+    m_worker.join();
+    m_busy = false;
+
+    if (result.code != 0) {
+        emit Error(result.code, QString::fromStdString(result.description));
+        throw FileMailerError(result.code, result.description);
+    }
+    emit EndTransfer();
+}
+
+} // namespace kestrum::mail

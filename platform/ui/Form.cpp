@@ -1,0 +1,269 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kui {
+namespace {
+
+std::map<std::type_index, Form*>& Registry()
+{
+    static std::map<std::type_index, Form*> forms;
+    return forms;
+}
+
+class EventLoopModals final : public ModalService {
+public:
+    void RunModal(Form& form) override
+    {
+        QEventLoop loop;
+        QObject::connect(&form, &Form::Closed, &loop, &QEventLoop::quit);
+        QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
+    }
+};
+
+ModalService* g_modal = nullptr;
+
+ModalService& Modals()
+{
+    static EventLoopModals loop;
+    return g_modal ? *g_modal : loop;
+}
+
+} // namespace
+
+// ---- registry
+
+Form* Forms::Find(std::type_index type)
+{
+    const auto it = Registry().find(type);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+void Forms::Register(std::type_index type, Form* form) { Registry()[type] = form; }
+
+void Forms::Forget(Form* form)
+{
+    auto& forms = Registry();
+    for (auto it = forms.begin(); it != forms.end();) {
+        if (it->second == form)
+            it = forms.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::vector<Form*> Forms::Loaded()
+{
+    std::vector<Form*> loaded;
+    for (const auto& [type, form] : Registry())
+        loaded.push_back(form);
+    return loaded;
+}
+
+// ---- Form
+
+Form::Form(QWidget* parent) : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags()) {}
+
+Form::~Form() { Forms::Forget(this); }
+
+void Form::RunLoad()
+{
+    m_loaded = true;
+    Form_Load();
+}
+
+void Form::RunActivate()
+{
+    m_active = true;
+    Form_Activate();
+}
+
+void Form::Show(int modal, QWidget* owner)
+{
+    if (owner && parentWidget() != owner) {
+        // Owned windows stay in front of their owner.
+        const Qt::WindowFlags flags = windowFlags();
+        setParent(owner, flags | Qt::Window);
+    }
+    if (!m_loaded)
+        RunLoad(); // Show loads a window that is not loaded yet
+    if (modal == vbModal)
+        setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    show();
+    raise();
+    RunActivate();
+    if (modal != vbModal)
+        return;
+    QPointer<Form> self(this);
+    ++m_modalDepth;
+    Modals().RunModal(*this);
+    if (self) {
+        --m_modalDepth;
+        setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide() { hide(); }
+
+bool Form::Unload(int unloadMode)
+{
+    if (!m_loaded || m_unloading)
+        return true;
+    int cancel = 0;
+    Form_QueryUnload(cancel, unloadMode);
+    if (cancel != 0)
+        return false;
+    Form_Unload(cancel);
+    if (cancel != 0)
+        return false;
+    m_unloading = true;
+    m_loaded = false;
+    Forms::Forget(this);
+    hide();
+    emit Closed();
+    // Unload often runs inside one of the window's own handlers: destroy it
+    // once control has left them.
+    deleteLater();
+    return true;
+}
+
+void Form::MoveTwips(int left, int top, int width, int height)
+{
+    setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+HWND Form::hWnd()
+{
+    if (m_hwnd == 0 || !IsWindow(m_hwnd))
+        m_hwnd = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    return m_hwnd;
+}
+
+void Form::SetTopMostBand(bool topMost)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) {
+        raise();
+        return;
+    }
+    // Changing a window flag hides the window for a moment: that is no close
+    // and no loss of activation (a modal run must go on).
+    const bool wasVisible = isVisible();
+    m_changingBand = true;
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    if (wasVisible) {
+        show();
+        raise();
+        activateWindow();
+    }
+    m_changingBand = false;
+}
+
+void Form::SetFixedDialog(int widthTwips, int heightTwips)
+{
+    setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                   | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+}
+
+void Form::CenterOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool escape = event->key() == Qt::Key_Escape;
+    QAbstractButton* button = enter ? m_defaultButton.data() : escape ? m_cancelButton.data() : nullptr;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (button && button->isEnabled() && button->isVisible()) {
+            button->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    // The close box unloads through the same events as code does; the
+    // window itself is destroyed by Unload, not by Qt.
+    event->ignore();
+    Unload(vbFormControlMenu);
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_changingBand)
+        return;
+    m_active = false;
+    if (!m_unloading)
+        emit Closed();
+}
+
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_active && m_loaded)
+        RunActivate();
+    else if (event->type() == QEvent::WindowDeactivate)
+        m_active = false;
+    return QWidget::event(event);
+}
+
+// ---- modal services
+
+ModalService* SetModalService(ModalService* service)
+{
+    ModalService* previous = g_modal;
+    g_modal = service;
+    return previous;
+}
+
+ScriptedModals::ScriptedModals() : m_previous(SetModalService(this)) {}
+
+ScriptedModals::~ScriptedModals()
+{
+    if (g_modal == this)
+        g_modal = m_previous;
+}
+
+void ScriptedModals::RunModal(Form& form)
+{
+    m_shown.push_back(form.objectName().toStdString());
+    QPointer<Form> window(&form);
+    if (m_steps.empty()) {
+        ++m_unanswered;
+    } else {
+        auto step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step(form);
+    }
+    if (Form* still = window.data(); still != nullptr && still->IsLoaded() && still->isVisible())
+        still->close();
+}
+
+} // namespace kui

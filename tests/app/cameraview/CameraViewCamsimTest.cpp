@@ -1,0 +1,92 @@
+// The camera view against simulated camera servers: it loads, connects each
+// camera's control with the stored login and plays the enabled ones.
+
+#include <QApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/cameraview/Gif89aCam.h"
+#include "app/cameraview/frmCam.h"
+#include "platform/camera/CameraProtocol.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
+#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/ui/UiTestApp.h"
+
+using namespace kestrum::cameraview;
+using namespace kestrum::testing;
+
+namespace {
+
+// Lets the receivers deliver pictures until pred holds or the time is up.
+template <class Pred>
+bool WaitFor(Pred pred, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!pred() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return pred();
+}
+
+TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(3);
+
+    FakeRecords table;
+    FakeProxy proxy;
+    proxy.host.clear();
+    proxy.port = 0;
+    FixedClock clock;
+    FakeViewGlobals globals;
+    kui::ScriptedMessageBoxes boxes;
+    const std::string stored = kcam::DigestHa1("Admin", "secret");
+    for (int row = 0; row < 3; ++row) {
+        const camtest::CamsimCamera& s = sim.Camera(row);
+        table.AddCamera(row, s.Address(), row == 1 ? 0 : 1);
+        table.SetText(row, "SysMACAddress", s.mac);
+        table.SetText(row, "LoginUser", "Admin");
+        table.SetText(row, "LoginPassword", stored);
+    }
+
+    std::array<Gif89aCam*, 16> cams{};
+    frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
+    s.makeCam = [&cams](QWidget* parent, int k) {
+        CamSlot slot = MakeGif89aSlot(parent, k);
+        cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
+        return slot;
+    };
+    s.endProgram = [] { FAIL() << "the control's version was refused"; };
+    BindfrmCam(std::move(s));
+
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(1);
+    form.Show();
+    form.resize(800, 600);
+
+    auto pictures = [&](int k) { return cams[static_cast<std::size_t>(k)]->Control()->PicturesShown(); };
+    EXPECT_TRUE(WaitFor([&] { return pictures(0) > 2 && pictures(2) > 2; }, 10000))
+        << "pictures: " << pictures(0) << ", " << pictures(2);
+    EXPECT_EQ(cams[0]->PlayState(), 1);
+    EXPECT_NE(cams[0]->DataRate(), 0);
+    EXPECT_EQ(cams[1]->PlayState(), 0) << "a disabled camera is connected but not played";
+    EXPECT_EQ(pictures(1), 0);
+    EXPECT_EQ(cams[3]->PlayState(), 0) << "controls of no camera stay idle";
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // The live picture keeps coming while the view is hidden.
+    form.Hide();
+    const int before = pictures(0);
+    EXPECT_TRUE(WaitFor([&] { return pictures(0) > before + 2; }, 5000));
+
+    kui::Forms::Unload<frmCam>();
+    EXPECT_EQ(cams[0]->PlayState(), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace

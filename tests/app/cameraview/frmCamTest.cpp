@@ -1,0 +1,185 @@
+#include "app/cameraview/frmCam.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/ui/MsgBox.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
+#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/ui/UiTestApp.h"
+
+using namespace kestrum::cameraview;
+using namespace kestrum::testing;
+
+namespace {
+
+class frmCamTest : public ::testing::Test {
+protected:
+    std::array<FakeCam, 16> cams;
+    FakeRecords table;
+    FakeProxy proxy;
+    kui::ScriptedMessageBoxes boxes;
+    FixedClock clock;
+    FakeViewGlobals globals;
+    std::string language = "english";
+    std::vector<std::string> otherTools;
+    int ended = 0;
+
+    void SetUp() override
+    {
+        UiTestApp();
+        frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
+        s.languageConfig = [this] { return language; };
+        s.makeCam = [this](QWidget* parent, int k) {
+            return CamSlot{new QWidget(parent), &cams.at(static_cast<std::size_t>(k)), nullptr};
+        };
+        s.endProgram = [this] { ++ended; };
+        s.otherTool = [this](const std::string& key) { otherTools.push_back(key); };
+        BindfrmCam(std::move(s));
+    }
+
+    void TearDown() override
+    {
+        kui::Forms::Unload<frmCam>();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void AddCameras(int count)
+    {
+        for (int row = 0; row < count; ++row)
+            table.AddCamera(row, "127.0.0.1:" + std::to_string(18000 + row));
+    }
+
+    // Sizes the picture area to exactly w x h.
+    static void SizeArea(frmCam& form, int w, int h)
+    {
+        form.setWindowState(Qt::WindowNoState);  // the view opens maximised
+        QApplication::processEvents();
+        form.resize(w, h);
+        QApplication::processEvents();
+        const QSize area = form.PictureArea()->size();
+        form.resize(w + (w - area.width()), h + (h - area.height()));
+        QApplication::processEvents();
+        ASSERT_EQ(form.PictureArea()->size(), QSize(w, h));
+    }
+};
+
+TEST_F(frmCamTest, FirstReferenceLoadsHiddenConnectsAndLoadsTheLayout)
+{
+    AddCameras(2);
+    table.SetText(1, "CtrlEnable", "0");
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmCam>());
+    frmCam& form = kui::Forms::Get<frmCam>();
+    EXPECT_FALSE(form.isVisible()) << "loaded hidden";
+    EXPECT_EQ(form.windowTitle(), "Kestrum");
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(cams[0].playState, 1);
+    EXPECT_EQ(cams[1].playState, 0);
+    EXPECT_EQ(cams[1].address, "127.0.0.1:18001");
+    kui::ToolBarsModel& tools = form.tbr().Model();
+    ASSERT_TRUE(tools.HasTool("ID_View4Cameras")) << "the view's layout was loaded";
+    EXPECT_TRUE(tools.Tools("ID_CW").Visible());
+    EXPECT_FALSE(tools.Tools("ID_Mirror").Visible());
+    EXPECT_EQ(&kui::Forms::Get<frmCam>(), &form) << "loaded once";
+
+    kui::Forms::Unload<frmCam>();
+    EXPECT_EQ(cams[0].playState, 0) << "unloading stops every control";
+}
+
+TEST_F(frmCamTest, OldControlEndsTheProgram)
+{
+    cams[1].version = "3.2";
+    kui::Forms::Get<frmCam>();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(frmCamTest, ShowingPicksThePageOfTheActiveCameraAndResizingFollows)
+{
+    AddCameras(6);
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(1);
+    form.SetPage(0);
+    globals.active = 5;
+    form.Show();
+    SizeArea(form, 800, 600);
+
+    EXPECT_EQ(form.Page(), 1);
+    EXPECT_EQ(form.camWidget(4)->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(form.camWidget(5)->geometry().topLeft(), QPoint(400, 0));
+    EXPECT_EQ(form.camWidget(0)->pos(), QPoint(800, 600));
+    EXPECT_EQ(form.cmdCam(5)->text(), "5");
+    EXPECT_EQ(form.cmdCam(5)->pos(), QPoint(400, 0));
+    EXPECT_EQ(form.cmdCam(5)->size(), QSize(23, 23));
+    EXPECT_EQ(cams[4].viewWidth, 400);
+    EXPECT_TRUE(form.cmdCam(5)->styleSheet().contains("0, 255, 0"));
+
+    SizeArea(form, 1002, 600);
+    EXPECT_EQ(form.camWidget(5)->pos(), QPoint(501, 0));
+    EXPECT_EQ(cams[5].viewWidth, 501);
+
+    // A page chosen with the page tools is given up when the view is shown again.
+    form.tbr_ToolClick("ID_PreviousPage");
+    EXPECT_EQ(form.Page(), 0);
+    form.Hide();
+    form.Show();
+    EXPECT_EQ(form.Page(), 1);
+}
+
+TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
+{
+    AddCameras(10);
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.Show();
+    SizeArea(form, 900, 900);
+    globals.active = 3;
+
+    struct Step {
+        const char* key;
+        std::int32_t mode;
+        std::int16_t page;
+        int topLeftRow;  // the row whose control fills the top-left cell
+    } steps[] = {
+        {"ID_View1Camera", 0, 3, 3},  {"ID_NextPage", 0, 4, 4},     {"ID_PreviousPage", 0, 3, 3},
+        {"ID_View9Cameras", 2, 0, 0}, {"ID_NextPage", 2, 1, 9},     {"ID_NextPage", 2, 1, 9},
+        {"ID_View4Cameras", 1, 0, 0}, {"ID_View16Cameras", 3, 0, 0},
+    };
+    kui::ToolBarsModel& tools = form.tbr().Model();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        tools.Click(step.key);
+        EXPECT_EQ(form.ViewMode(), step.mode);
+        EXPECT_EQ(form.Page(), step.page);
+        EXPECT_EQ(form.camWidget(step.topLeftRow)->pos(), QPoint(0, 0));
+    }
+    EXPECT_EQ(tools.Tools("ID_View16Cameras").Checked(), 1);
+    EXPECT_EQ(tools.Tools("ID_View1Camera").Checked(), 0);
+    EXPECT_EQ(globals.active, 3) << "paging leaves the active camera";
+
+    form.tbr_ToolClick("id_view1camera");
+    EXPECT_EQ(form.ViewMode(), 3) << "keys compare exactly";
+    tools.Click("ID_CW");
+    EXPECT_EQ(otherTools, (std::vector<std::string>{"id_view1camera", "ID_CW"}));
+}
+
+TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
+{
+    AddCameras(1);
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.Show();
+    globals.busy = true;
+    form.tbr_ToolClick("ID_ViewList");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(globals.statusCleared, 0);
+    globals.busy = false;
+    form.tbr_ToolClick("ID_ViewList");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(globals.listShown, 1);
+    EXPECT_EQ(cams[0].playState, 1) << "hiding keeps the live picture";
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "MainWindowFakes.h"
+#include "ProfileCommands.h"
+
+namespace kestrum::test {
+namespace {
+
+constexpr const char* kProfile = "[General]\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n"
+                                 "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = s\"Gate\"\r\n";
+
+class ProfileCommandsTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Write("a.kst", kProfile);
+        Write("refused.kst", "[General]\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n0\r\n");
+        std::int16_t failed = 0;
+        config.LoadConfig(failed, 0);
+        ASSERT_EQ(failed, 0);
+        cmd.IsTemplateProfile = true;
+        cmd.ShowCaption();
+    }
+
+    // Opens a.kst so that a path profile is in use.
+    void OpenA()
+    {
+        dialogs.openAnswer = Path("a.kst");
+        cmd.FileOpen();
+        ASSERT_EQ(PrivateConfig, Path("a.kst"));
+        rebuilds = refreshes = 0;
+    }
+
+    FakeDialogs dialogs;
+    int rebuilds = 0, refreshes = 0;
+    bool dirty = false, isTemplate = false;
+    ProfileCommands cmd{{config, cams, surface, boxes, dialogs, [this] { ++rebuilds; }, [this] { ++refreshes; },
+                         dirty, isTemplate}};
+    const std::string templateCaption = "Kestrum - [New Configuration]";
+};
+
+TEST_F(ProfileCommandsTest, OpenOfAProfileLoadsItAndConnectsItsCameras)
+{
+    OpenA();
+    dialogs.openAnswer = Path("a.kst");
+    cmd.FileOpen();
+    EXPECT_EQ(NumOfCamera, 1);
+    EXPECT_EQ(surface.caption, "Kestrum - " + Path("a.kst"));
+    EXPECT_FALSE(cmd.IsTemplateProfile);
+    EXPECT_FALSE(cmd.m_bIsConfigDirty);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(cams.cam[0].stops, 1); // the camera of the first open was stopped by the second
+}
+
+struct OpenCase {
+    const char* what;
+    std::optional<std::string> chosen; // relative to the program folder
+    bool dirtyBefore;
+    int saveAnswer;
+    bool dirty, isTemplate;
+    const char* caption; // "path", "template" or "unchanged"
+    const char* profile; // expected PrivateConfig, relative
+};
+
+TEST_F(ProfileCommandsTest, OpenStateTable)
+{
+    const OpenCase cases[] = {
+        {"the template itself", std::string("template/new.ini"), false, 0, true, true, "template",
+         "template/new.ini"},
+        {"a vanished file", std::string("gone.kst"), false, 0, true, true, "template", "template/new.ini"},
+        {"refused file", std::string("refused.kst"), false, 0, false, false, "unchanged", "a.kst"},
+        {"cancelled after No", std::nullopt, true, mb::No, false, false, "unchanged", "a.kst"},
+    };
+    for (const auto& c : cases) {
+        OpenA();
+        cmd.m_bIsConfigDirty = c.dirtyBefore;
+        if (c.saveAnswer)
+            boxes.answers.push_back(c.saveAnswer);
+        const std::string before = surface.caption;
+        dialogs.openAnswer = c.chosen ? std::optional<std::string>(Path(*c.chosen)) : std::nullopt;
+        cmd.FileOpen();
+        EXPECT_EQ(cmd.m_bIsConfigDirty, c.dirty) << c.what;
+        EXPECT_EQ(cmd.IsTemplateProfile, c.isTemplate) << c.what;
+        EXPECT_EQ(PrivateConfig, Path(c.profile)) << c.what;
+        const std::string caption = std::string(c.caption) == "template" ? templateCaption
+                                    : std::string(c.caption) == "path" ? "Kestrum - " + PrivateConfig
+                                                                         : before;
+        EXPECT_EQ(surface.caption, caption) << c.what;
+        EXPECT_GE(cams.cam[0].stops, 1) << c.what;
+    }
+}
+
+TEST_F(ProfileCommandsTest, RefusedOpenKeepsTheProfileInUse)
+{
+    OpenA();
+    boxes.shown.clear();
+    dialogs.openAnswer = Path("refused.kst");
+    cmd.FileOpen();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "This file is not a Kestrum profile.");
+    EXPECT_EQ(boxes.shown[0].style, mb::Critical);
+    EXPECT_EQ(ProfileIni->Filename(), Path("a.kst"));
+    cmd.m_bIsConfigDirty = true;
+    cmd.FileSave();
+    EXPECT_EQ(Read("refused.kst").find("NumOfCamera = n1"), std::string::npos);
+    EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos);
+}
+
+TEST_F(ProfileCommandsTest, NewLoadsTheTemplateClean)
+{
+    OpenA();
+    cmd.m_bIsConfigDirty = true;
+    boxes.answers.push_back(mb::No);
+    cmd.FileNew();
+    EXPECT_EQ(boxes.shown.back().text, "The profile has changed. Do you want to save the changes?");
+    EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
+    EXPECT_EQ(NumOfCamera, 0);
+    EXPECT_TRUE(cmd.IsTemplateProfile);
+    EXPECT_FALSE(cmd.m_bIsConfigDirty);
+    EXPECT_EQ(surface.caption, templateCaption);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_NE(Read("main.ini").find("PrivateConfig = s\"" + Path("template/new.ini") + "\""), std::string::npos);
+}
+
+TEST_F(ProfileCommandsTest, NewWithoutTemplateClosesTheWindow)
+{
+    QFile::remove(QString::fromStdString(Path("template/new.ini")));
+    cmd.FileNew();
+    EXPECT_TRUE(surface.closed);
+    EXPECT_EQ(boxes.shown.back().text, "The profile template template/new.ini is missing. Kestrum will close.");
+}
+
+struct SaveCase {
+    const char* what;
+    bool onTemplate;
+    bool dirty;
+    std::optional<std::string> saveAs;
+    bool storeFails;
+    bool dirtyAfter, templateAfter, written, reported;
+};
+
+TEST_F(ProfileCommandsTest, SaveStateTable)
+{
+    const SaveCase cases[] = {
+        {"path profile", false, true, std::nullopt, false, false, false, true, false},
+        {"not dirty writes nothing", false, false, std::nullopt, false, false, false, false, false},
+        {"template runs Save As", true, true, std::string("new.kst"), false, false, false, true, false},
+        {"Save As cancelled keeps the flag", true, true, std::nullopt, false, true, true, false, false},
+        {"failed save keeps the flag", false, true, std::nullopt, true, true, false, false, true},
+        {"failed Save As keeps the template", true, true, std::string("new.kst"), true, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        if (c.onTemplate) {
+            cmd.FileNew();
+        } else {
+            OpenA();
+        }
+        const std::string target = c.onTemplate ? Path("new.kst") : Path("a.kst");
+        QFile::remove(QString::fromStdString(Path("new.kst")));
+        Write("a.kst", kProfile);
+        const std::string caption = surface.caption;
+        boxes.shown.clear();
+        cmd.m_bIsConfigDirty = c.dirty;
+        dialogs.saveAnswer = c.saveAs ? std::optional<std::string>(Path(*c.saveAs)) : std::nullopt;
+        std::static_pointer_cast<FakeSettingsFile>(ProfileIni)->failSave = c.storeFails;
+        std::static_pointer_cast<FakeSettingsFile>(MainIni)->failSave = c.storeFails;
+        cmd.FileSave();
+        std::static_pointer_cast<FakeSettingsFile>(ProfileIni)->failSave = false;
+        std::static_pointer_cast<FakeSettingsFile>(MainIni)->failSave = false;
+        EXPECT_EQ(cmd.m_bIsConfigDirty, c.dirtyAfter) << c.what;
+        EXPECT_EQ(cmd.IsTemplateProfile, c.templateAfter) << c.what;
+        EXPECT_EQ(Read(c.onTemplate ? "new.kst" : "a.kst").find("Version = s\"3.42\"") != std::string::npos,
+                  c.written)
+            << c.what;
+        EXPECT_EQ(!boxes.shown.empty() && boxes.shown[0].title == "SaveConfig", c.reported) << c.what;
+        if (c.written)
+            EXPECT_EQ(surface.caption, "Kestrum - " + target) << c.what;
+        else
+            EXPECT_EQ(surface.caption, caption) << c.what;
+    }
+}
+
+TEST_F(ProfileCommandsTest, SaveAsUsesTheNameAsTyped)
+{
+    dialogs.saveAnswer = Path("noext");
+    cmd.FileSaveAs();
+    EXPECT_FALSE(Read("noext").empty());
+    EXPECT_EQ(surface.caption, "Kestrum - " + Path("noext"));
+    EXPECT_FALSE(cmd.IsTemplateProfile);
+}
+
+} // namespace
+} // namespace kestrum::test

@@ -1,0 +1,143 @@
+// Start-up of the main window without a screen: main.ini, language table,
+// profile, login and camera list, and the profile commands from the toolbar.
+
+#include "MainWindowFakes.h"
+#include "WidgetTestApp.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/SSActiveToolBars.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace kestrum::test {
+namespace {
+
+class frmMainTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        WidgetTestApp();
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(QFile::copy(KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
+        Write("kestrum.ini", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");
+        Write("cams.kst", "[General]\r\n\tToolbar = b0\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n2\r\n"
+                          "[0]\r\n\tSysName = s\"Gate\"\r\n\tSysMACAddress = s\"0.26.43.60.77.94\"\r\n"
+                          "[1]\r\n\tSysName = s\"Hall\"\r\n\tSysMACAddress = s\"0.1.2.3.4.x\"\r\n");
+        frmMainServices s;
+        s.programFolder = ProgramFolder;
+        s.stores = &stores;
+        s.cams = &cams;
+        s.refreshAllCameras = [this] { ++refreshes; };
+        frmMain::Bind(std::move(s));
+    }
+    void TearDown() override
+    {
+        kui::Forms::Unload<frmLogin>();
+        CloseMainWindow();
+        ProgramFolderTest::TearDown();
+    }
+    // A close waits for the first activation and then for tmrStop.
+    static void CloseMainWindow()
+    {
+        if (!kui::Forms::IsLoaded<frmMain>())
+            return;
+        frmMain& main = kui::Forms::Get<frmMain>();
+        if (main.LifeCycle().Initialising())
+            main.Show();
+        if (!kui::Forms::Unload<frmMain>())
+            main.LifeCycle().tmrStop_Timer();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AppClosing = 0;
+    }
+    void AnswerLogin(const char* user, const char* password)
+    {
+        modals.OnNextModal([user, password](kui::Form& form) {
+            auto& login = static_cast<frmLogin&>(form);
+            login.txtUserName->setText(user);
+            login.txtPassword->setText(password);
+            login.cmdOK_Click();
+        });
+    }
+    void UseLastProfile()
+    {
+        Write("main.ini", "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
+                              "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+                              "\tLoadLastConfiguration = n1\r\n");
+    }
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes msgboxes;
+    kui::ScriptedFileDialogs files;
+    int refreshes = 0;
+};
+
+TEST_F(frmMainTest, FirstStartCreatesMainIniAndShowsTheTemplateList)
+{
+    AnswerLogin("admin", "admin");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    EXPECT_FALSE(main.StartFailed());
+    EXPECT_NE(Read("main.ini").find("\tPassword = a 20 1 "), std::string::npos);
+    EXPECT_EQ(main.windowTitle(), "Kestrum - [New Configuration]");
+    EXPECT_EQ(main.explorer->Model().ColumnCount(), 6);
+    EXPECT_EQ(main.explorer->Model().ColumnText(3), "Location");
+    EXPECT_EQ(main.explorer->Model().RootFolderText(), "Camera Explorer");
+    EXPECT_EQ(main.explorer->Model().ListCount(), 0);
+    EXPECT_TRUE(main.tbr->Model().Bands("Toolbar").Visible());
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmLogin>());
+}
+
+TEST_F(frmMainTest, LastProfileIsListedWithItsTextsAndBars)
+{
+    UseLastProfile(); // without a Password entry: the empty password
+    AnswerLogin("admin", "");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    EXPECT_EQ(main.windowTitle().toStdString(), "Kestrum - " + Path("cams.kst"));
+    auto& list = main.explorer->Model();
+    ASSERT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.CellText(0, 0), "Gate");
+    EXPECT_EQ(list.CellText(0, 2), "00 1A 2B 3C 4D 5E");
+    EXPECT_EQ(list.CellText(1, 2), "0.1.2.3.4.x");
+    EXPECT_EQ(list.CellText(1, 5), "No data");
+    EXPECT_EQ(list.ItemIcon(1), 0);
+    EXPECT_FALSE(main.tbr->Model().Bands("Toolbar").Visible());
+    EXPECT_EQ(cams.cam[1].set.at("NotifyID"), "1");
+}
+
+TEST_F(frmMainTest, CancelledLoginEndsTheStart)
+{
+    modals.OnNextModal([](kui::Form& form) { static_cast<frmLogin&>(form).cmdCancel_Click(); });
+    frmMain& main = kui::Forms::Get<frmMain>();
+    EXPECT_TRUE(main.StartFailed());
+    EXPECT_EQ(main.explorer->Model().ListCount(), 0);
+}
+
+TEST_F(frmMainTest, ProfileCommandsFromTheToolbar)
+{
+    AnswerLogin("admin", "admin");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+
+    files.SetNextFileName(Path("cams.kst"));
+    main.tbr_ToolClick("ID_FileOpen", 0);
+    EXPECT_EQ(main.explorer->Model().ListCount(), 2);
+    EXPECT_EQ(refreshes, 1);
+
+    files.SetNextFileName(Path("copy.kst"));
+    main.tbr_ToolClick("ID_FileSaveAs", 0);
+    EXPECT_NE(Read("copy.kst").find("\tSysName = s\"Hall\"\r\n"), std::string::npos);
+    EXPECT_EQ(main.windowTitle().toStdString(), "Kestrum - " + Path("copy.kst"));
+
+    main.tbr_ToolClick("ID_FileNew", 0);
+    EXPECT_EQ(main.explorer->Model().ListCount(), 0);
+    EXPECT_EQ(main.explorer->Model().RootFolderText(), "Camera Explorer");
+    EXPECT_EQ(main.windowTitle(), "Kestrum - [New Configuration]");
+    EXPECT_EQ(files.Unanswered(), 0);
+}
+
+} // namespace
+} // namespace kestrum::test

@@ -1,0 +1,89 @@
+#pragma once
+// Generated camera pictures for the recording tests.
+
+#include "platform/camera/recording/JpegCodec.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrum::recording::testing {
+
+// A grey gradient with a bright square at (squareX, squareY).
+inline std::vector<std::uint8_t> MakeFrame(JpegCodec& codec, int width, int height, int squareX,
+                                           int squareY, int squareSize = 0)
+{
+    Picture picture{width, height, 3, {}};
+    picture.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    if (squareSize == 0)
+        squareSize = height / 3;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool square = x >= squareX && x < squareX + squareSize && y >= squareY
+                && y < squareY + squareSize;
+            const auto value = static_cast<std::uint8_t>(square ? 240 : 40 + (x + y) % 60);
+            auto* p = &picture.pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+            p[0] = value;
+            p[1] = value;
+            p[2] = static_cast<std::uint8_t>(square ? 240 : 80);
+        }
+    return codec.encode(picture, 80);
+}
+
+// Runs a command and returns what it wrote to stdout and stderr.
+inline std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return "popen failed";
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    ::pclose(pipe);
+    return output;
+}
+
+struct ProbeResult {
+    std::string complaints; // ffprobe -v error output besides the values
+    int frames = -1;
+    int width = -1;
+    int height = -1;
+    std::string codec;
+};
+
+// Frame count by reading every packet that carries data.
+inline ProbeResult Probe(const std::filesystem::path& file)
+{
+    ProbeResult result;
+    const std::string out = RunCommand(
+        "ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+        "stream=codec_name,width,height,nb_read_packets -of default=nw=1 '" + file.string() + "'");
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(start, end - start);
+        start = end + 1;
+        const auto eq = line.find('=');
+        const std::string key = eq == std::string::npos ? "" : line.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
+        if (key == "codec_name")
+            result.codec = value;
+        else if (key == "width")
+            result.width = std::stoi(value);
+        else if (key == "height")
+            result.height = std::stoi(value);
+        else if (key == "nb_read_packets")
+            result.frames = std::stoi(value);
+        else if (!line.empty())
+            result.complaints += line + "\n";
+    }
+    return result;
+}
+
+} // namespace kestrum::recording::testing

@@ -1,0 +1,266 @@
+#include "platform/mail/FileMailer.h"
+#include "platform/mail/MimeMessage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace kestrum::mail;
+
+namespace {
+
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "FileMailerTest";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+sockaddr_in Loopback(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+quint16 FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(port);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return in.readAll().toStdString();
+}
+
+// An SMTP server on loopback that stores each mail in a maildir; stopped
+// by the destructor whatever the test did.
+class SmtpServer {
+public:
+    SmtpServer() : m_port(FreePort())
+    {
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start("/usr/bin/python3",
+                       {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(m_port), "-c",
+                        "aiosmtpd.handlers.Mailbox", m_dir.filePath("box")});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Accepts(m_port)) {
+                m_ready = true;
+                break;
+            }
+            QThread::msleep(50);
+        }
+    }
+    ~SmtpServer()
+    {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    bool ready() const { return m_ready; }
+    quint16 port() const { return m_port; }
+    std::vector<fs::path> mails() const
+    {
+        std::vector<fs::path> files;
+        const fs::path box = m_dir.filePath("box/new").toStdString();
+        if (fs::exists(box))
+            for (const auto& entry : fs::directory_iterator(box))
+                files.push_back(entry.path());
+        return files;
+    }
+    fs::path folder() const { return m_dir.path().toStdString(); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    quint16 m_port;
+    bool m_ready = false;
+};
+
+struct Events {
+    int ends = 0;
+    int errors = 0;
+    bool onMainThread = true;
+};
+
+void Watch(FileMailer& mailer, Events& events)
+{
+    QObject::connect(&mailer, &FileMailer::EndTransfer, [&events] {
+        ++events.ends;
+        events.onMainThread = events.onMainThread && QThread::currentThread() == App().thread();
+    });
+    QObject::connect(&mailer, &FileMailer::Error, [&events](int, const QString&) {
+        ++events.errors;
+        events.onMainThread = events.onMainThread && QThread::currentThread() == App().thread();
+    });
+}
+
+TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
+{
+    App();
+    SmtpServer server;
+    ASSERT_TRUE(server.ready());
+    const fs::path picture = server.folder() / "Email 0.jpg";
+    std::string jpeg = "\xFF\xD8\xFF\xE0";
+    for (int i = 0; i < 5000; ++i)
+        jpeg += static_cast<char>(i * 7 % 256);
+    jpeg += "\xFF\xD9";
+    std::ofstream(picture, std::ios::binary) << jpeg;
+
+    FileMailer mailer;
+    Events events;
+    Watch(mailer, events);
+    // Other events keep running while the mail is under way.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    mailer.setMailServer("127.0.0.1");
+    mailer.setMailPort(server.port());
+    mailer.setSendTo("one@example.com, Two <two@example.com>");
+    mailer.setFrom("camera@example.com");
+    mailer.setSubject("2026/12/14 9:05:03Motion");
+    mailer.setMessageText("/rec/Front door/20261214090503.avi");
+    mailer.setAttachmentCount(1);
+    mailer.setAttachments(1, picture.string());
+    mailer.DoEvents();
+    ASSERT_NO_THROW(mailer.Send());
+    EXPECT_TRUE(mailer.Idle());
+    EXPECT_EQ(events.ends, 1);
+    EXPECT_EQ(events.errors, 0);
+    EXPECT_TRUE(events.onMainThread);
+    EXPECT_GT(ticks, 0);
+
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 1u);
+    const fs::path out = server.folder() / "out";
+    fs::create_directory(out);
+    QProcess reader;
+    reader.start("/usr/bin/python3", {QString(KESTRUM_TEST_DIR) + "/read_mail.py",
+                                       QString::fromStdString(mails[0].string()),
+                                       QString::fromStdString(out.string())});
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Subject:2026/12/14 9:05:03Motion\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("To:one@example.com, Two <two@example.com>\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Text:/rec/Front door/20261214090503.avi")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Attachment:Email 0.jpg:image/jpeg")) << text.toStdString();
+    EXPECT_EQ(ReadFile(out / "Email 0.jpg"), jpeg);
+}
+
+TEST(FileMailer, RefusedConnectionEndsInTheErrorEvent)
+{
+    App();
+    FileMailer mailer;
+    Events events;
+    Watch(mailer, events);
+    mailer.setMailServer("127.0.0.1");
+    mailer.setMailPort(FreePort()); // nobody listens there
+    mailer.setSendTo("one@example.com");
+    mailer.setFrom("camera@example.com");
+    EXPECT_THROW(mailer.Send(), FileMailerError);
+    EXPECT_EQ(events.errors, 1);
+    EXPECT_EQ(events.ends, 0);
+    EXPECT_TRUE(events.onMainThread);
+    EXPECT_TRUE(mailer.Idle());
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string server;
+    std::string sendTo;
+    std::string from;
+    std::string subject;
+    int code;
+};
+
+class FileMailerRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(FileMailerRefuses, NothingReachesTheServer)
+{
+    App();
+    SmtpServer server;
+    ASSERT_TRUE(server.ready());
+    const RefusedCase& c = GetParam();
+    FileMailer mailer;
+    mailer.setMailServer(c.server);
+    mailer.setMailPort(server.port());
+    mailer.setSendTo(c.sendTo);
+    mailer.setFrom(c.from);
+    mailer.setSubject(c.subject);
+    try {
+        mailer.Send();
+        FAIL() << "sent";
+    } catch (const FileMailerError& e) {
+        EXPECT_EQ(e.code(), c.code);
+    }
+    QThread::msleep(200);
+    EXPECT_TRUE(server.mails().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FileMailerRefuses,
+    ::testing::Values(
+        RefusedCase{"SubjectWithNewLine", "127.0.0.1", "a@example.com", "c@example.com", "Motion\r\nBcc: x@evil.example", FileMailer::kErrorLineBreak},
+        RefusedCase{"SubjectWithBareLf", "127.0.0.1", "a@example.com", "c@example.com", "Motion\nX: y", FileMailer::kErrorLineBreak},
+        RefusedCase{"RecipientWithNewLine", "127.0.0.1", "a@example.com\r\nRCPT TO:<x@evil.example>", "c@example.com", "s", FileMailer::kErrorLineBreak},
+        RefusedCase{"SenderWithCr", "127.0.0.1", "a@example.com", "c@example.com\rX", "s", FileMailer::kErrorLineBreak},
+        RefusedCase{"ServerWithPath", "127.0.0.1/x?y", "a@example.com", "c@example.com", "s", FileMailer::kErrorBadServer},
+        RefusedCase{"EmptyServer", "", "a@example.com", "c@example.com", "s", FileMailer::kErrorBadServer},
+        RefusedCase{"NoRecipient", "127.0.0.1", " , ", "c@example.com", "s", FileMailer::kErrorNoRecipient}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MimeMessage, AddressesAndEncoding)
+{
+    EXPECT_EQ(RecipientAddresses("a@x.org, Bee <b@x.org>,,  c@x.org "),
+              (std::vector<std::string>{"a@x.org", "b@x.org", "c@x.org"}));
+    EXPECT_EQ(MailboxAddress("  Camera One <cam1@x.org> "), "cam1@x.org");
+    struct Case {
+        std::string data;
+        std::string encoded;
+    };
+    const Case cases[] = {{"", ""}, {"f", "Zg==\r\n"}, {"fo", "Zm8=\r\n"}, {"foo", "Zm9v\r\n"},
+                          {std::string(57, '\xff'), std::string(76, '/') + "\r\n"},
+                          {std::string(58, '\xff'), std::string(76, '/') + "\r\n/w==\r\n"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Base64Lines(c.data), c.encoded);
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+#include "platform/ui/Form.h"
+#include "platform/ui/QtServices.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WindowPos.h"
+#include "UiTestApp.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class frmProbe : public kui::Form {
+public:
+    frmProbe()
+    {
+        setObjectName("frmProbe");
+        txtName = new QLineEdit(this);
+        txtName->setObjectName("txtName");
+    }
+    ~frmProbe() override { g_log.push_back("destroyed"); }
+
+    static inline int cancelQuery = 0;
+    static inline int cancelUnload = 0;
+    QLineEdit* txtName;
+    bool Cancel = true;
+
+protected:
+    void Form_Load() override { g_log.push_back("Load"); }
+    void Form_Activate() override { g_log.push_back("Activate"); }
+    void Form_QueryUnload(int& cancel, int unloadMode) override
+    {
+        g_log.push_back("QueryUnload " + std::to_string(unloadMode));
+        cancel = cancelQuery;
+    }
+    void Form_Unload(int& cancel) override
+    {
+        g_log.push_back("Unload");
+        cancel = cancelUnload;
+    }
+    void Form_Resize() override { g_log.push_back("Resize"); }
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        frmProbe::cancelQuery = 0;
+        frmProbe::cancelUnload = 0;
+    }
+    void TearDown() override
+    {
+        frmProbe::cancelQuery = 0;
+        frmProbe::cancelUnload = 0;
+        kui::Forms::Unload<frmProbe>();
+        FlushDeletes();
+    }
+    static void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static int Count(const std::string& entry)
+    {
+        return static_cast<int>(std::count(g_log.begin(), g_log.end(), entry));
+    }
+    QApplication& app = UiTestApp();
+};
+
+TEST_F(FormTest, FirstReferenceLoadsHiddenAndRunsLoadOnce)
+{
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmProbe>());
+    frmProbe& first = kui::Forms::Get<frmProbe>();
+    frmProbe& again = kui::Forms::Get<frmProbe>();
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(Count("Load"), 1);
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_TRUE(kui::Forms::IsLoaded<frmProbe>());
+
+    // After an unload the next reference loads a fresh window.
+    ASSERT_TRUE(kui::Forms::Unload<frmProbe>());
+    FlushDeletes();
+    EXPECT_EQ(Count("destroyed"), 1);
+    kui::Forms::Get<frmProbe>();
+    EXPECT_EQ(Count("Load"), 2);
+}
+
+TEST_F(FormTest, UnloadingAWindowThatIsNotLoadedDoesNothing)
+{
+    EXPECT_TRUE(kui::Forms::Unload<frmProbe>());
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmProbe>()) << "the unload did not load it either";
+}
+
+TEST_F(FormTest, EitherUnloadEventCanCancel)
+{
+    struct Case {
+        int cancelQuery;
+        int cancelUnload;
+        std::vector<std::string> events;
+        bool unloaded;
+    } cases[] = {
+        {1, 0, {"QueryUnload 1"}, false},
+        {0, 1, {"QueryUnload 1", "Unload"}, false},
+        {0, 0, {"QueryUnload 1", "Unload"}, true},
+    };
+    for (const Case& c : cases) {
+        kui::Forms::Get<frmProbe>();
+        g_log.clear();
+        frmProbe::cancelQuery = c.cancelQuery;
+        frmProbe::cancelUnload = c.cancelUnload;
+        EXPECT_EQ(kui::Forms::Unload<frmProbe>(), c.unloaded);
+        EXPECT_EQ(g_log, c.events);
+        EXPECT_EQ(kui::Forms::IsLoaded<frmProbe>(), !c.unloaded);
+    }
+}
+
+TEST_F(FormTest, CloseBoxUnloadsThroughTheSameEvents)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    form.Show();
+    frmProbe::cancelQuery = 1;
+    form.close();
+    EXPECT_TRUE(kui::Forms::IsLoaded<frmProbe>()) << "QueryUnload refused the close";
+    frmProbe::cancelQuery = 0;
+    form.close();
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmProbe>());
+    EXPECT_EQ(Count("QueryUnload 0"), 2) << "the close box unloads with mode vbFormControlMenu";
+}
+
+TEST_F(FormTest, ScriptedModalRunsWithTheWindowShownAndReturnsWhenItHides)
+{
+    kui::ScriptedModals modals;
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    bool sawShown = false;
+    modals.OnNextModal([&](kui::Form& shown) {
+        sawShown = shown.isVisible() && Count("Activate") >= 1;
+        auto& probe = static_cast<frmProbe&>(shown);
+        probe.txtName->setText("admin");
+        probe.Cancel = false;
+        probe.Hide(); // as the window's OK button does
+    });
+    form.Show(vbModal);
+    EXPECT_TRUE(sawShown);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Cancel);
+    EXPECT_EQ(form.txtName->text(), "admin");
+    EXPECT_TRUE(kui::Forms::IsLoaded<frmProbe>()) << "hidden, still loaded for the caller to read";
+
+    // Unanswered: the operator gives up through the close box.
+    form.Show(vbModal);
+    EXPECT_EQ(modals.Unanswered(), 1);
+    EXPECT_EQ(Count("QueryUnload 0"), 1);
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmProbe>());
+    EXPECT_EQ(modals.Shown(), (std::vector<std::string>{"frmProbe", "frmProbe"}));
+}
+
+TEST_F(FormTest, ModalEventLoopEndsWhenTheWindowHides)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    QPointer<frmProbe> guard(&form);
+    QTimer::singleShot(0, &form, [&form] {
+        EXPECT_TRUE(form.IsModalRunning());
+        form.Hide();
+    });
+    form.Show(vbModal);
+    ASSERT_TRUE(guard);
+    EXPECT_FALSE(form.IsModalRunning());
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FormTest, ShowActivatesAndSizeChangesRaiseResize)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    form.Show();
+    EXPECT_GE(Count("Activate"), 1);
+    const int before = Count("Resize");
+    form.MoveTwips(0, 0, 6615, 4215);
+    QCoreApplication::processEvents();
+    EXPECT_GT(Count("Resize"), before);
+    EXPECT_EQ(form.width(), 441);
+    EXPECT_EQ(form.height(), 281);
+}
+
+TEST_F(FormTest, HandleCarriesMessagesAndTheTopmostBand)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    const HWND hwnd = form.hWnd();
+    EXPECT_EQ(form.hWnd(), hwnd) << "one handle for the window's life";
+    std::vector<LPARAM> seen;
+    WNDPROC previous = SetWindowProc(hwnd, [&](HWND, UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        if (msg == WM_USER)
+            seen.push_back(l);
+        return 0;
+    });
+    EXPECT_TRUE(previous) << "a form's handle starts with a default procedure";
+    PostMessage(hwnd, WM_USER, 3, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, std::vector<LPARAM>{4});
+
+    // A modal window that makes itself topmost while shown keeps running.
+    kui::ScriptedModals modals;
+    modals.OnNextModal([&](kui::Form& shown) {
+        EXPECT_TRUE(SetWindowPos(shown.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_TRUE(shown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(shown.IsModalRunning());
+        shown.Hide();
+    });
+    form.Show(vbModal);
+    EXPECT_TRUE(SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(SetWindowPos(0x7fffffff, HWND_TOPMOST, 0, 0, 0, 0, 3)) << "no such window";
+
+    kui::Forms::Unload<frmProbe>();
+    FlushDeletes();
+    EXPECT_FALSE(IsWindow(hwnd)) << "the handle dies with the window";
+}
+
+TEST_F(FormTest, EnterAndEscapeClickTheDefaultAndCancelButtons)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    auto* cmdOK = new QPushButton("OK", &form);
+    auto* cmdCancel = new QPushButton("Cancel", &form);
+    form.SetDefaultButton(cmdOK);
+    form.SetCancelButton(cmdCancel);
+    std::vector<std::string> clicked;
+    QObject::connect(cmdOK, &QPushButton::clicked, [&] { clicked.push_back("OK"); });
+    QObject::connect(cmdCancel, &QPushButton::clicked, [&] { clicked.push_back("Cancel"); });
+    form.SetFixedDialog(4680, 1080);
+    form.Show();
+    EXPECT_EQ(form.size(), QSize(312, 72));
+
+    QTest::keyClick(form.txtName, Qt::Key_Return);
+    QTest::keyClick(form.txtName, Qt::Key_Escape);
+    cmdOK->setEnabled(false);
+    QTest::keyClick(form.txtName, Qt::Key_Enter);
+    QTest::keyClick(form.txtName, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"OK", "Cancel"})) << "a disabled OK is not pressed";
+}
+
+TEST_F(FormTest, BusyPointerShowsAsTheWaitCursor)
+{
+    kui::QtMousePointer pointer;
+    kui::MousePointerService* previous = kui::SetMousePointerService(&pointer);
+    kui::SetMousePointer(vbHourglass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    kui::SetMousePointer(vbHourglass); // twice: one restore must still clear it
+    kui::SetMousePointer(vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(kui::MousePointer(), vbDefault);
+    kui::SetMousePointerService(previous);
+}
+
+} // namespace
