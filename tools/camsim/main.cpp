@@ -34,7 +34,7 @@ std::atomic<bool> g_quit{false};
 struct Options {
   int cameras = 1;
   int basePort = 0;  // 0: every port chosen free
-  int searchPort = 0;
+  int searchPort = 19000;  // where the control searches unless told otherwise
   int controlPort = 0;
   std::string address = "127.0.0.1";
   bool distinctAddresses = false;

@@ -36,7 +36,9 @@ class CamsimProcess {
  public:
   explicit CamsimProcess(int cameras, QStringList extra = {}) {
     const QByteArray bin = qgetenv("KESTRUM_BIN_DIR");
-    QStringList args{"--cameras", QString::number(cameras), "--restart-ms", "300", "--fps", "20"};
+    // A search port of its own: tests running side by side must not answer each other.
+    QStringList args{"--cameras", QString::number(cameras), "--restart-ms", "300",
+                     "--fps",     "20",                    "--search-port", "0"};
     args += extra;
     proc_.setProgram(QString::fromUtf8(bin) + "/camsim");
     proc_.setArguments(args);
