@@ -46,7 +46,8 @@ void MjpegReceiver::Stop() {
 
 bool MjpegReceiver::WaitFirstFrame(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  cv_.wait_for(lock, timeout, [this] { return firstFrame_ || loginRefused_ || stop_; });
+  cv_.wait_for(lock, timeout,
+               [this] { return firstFrame_ || firstTryOver_ || loginRefused_ || stop_; });
   return firstFrame_;
 }
 
@@ -94,6 +95,8 @@ void MjpegReceiver::Run() {
   while (!stop_) {
     if (RunOnce()) continue;
     std::unique_lock lock(mutex_);
+    firstTryOver_ = true;
+    cv_.notify_all();
     cv_.wait_for(lock, kReconnectPause, [this] { return stop_.load(); });
   }
 }

@@ -43,7 +43,8 @@ class MjpegReceiver {
   MjpegReceiver& operator=(const MjpegReceiver&) = delete;
 
   void Stop();
-  // Waits until the first frame arrived; false after timeout or a refused login.
+  // Waits until the first frame arrived; false after the timeout, or as soon
+  // as the first connection ended without a frame.
   bool WaitFirstFrame(std::chrono::milliseconds timeout);
   void SetViewSize(int width, int height);
   void PictureShown() { decodePending_ = false; }
@@ -71,6 +72,7 @@ class MjpegReceiver {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   bool firstFrame_ = false;
+  bool firstTryOver_ = false;
   std::deque<std::pair<std::chrono::steady_clock::time_point, std::size_t>> samples_;
   std::thread thread_;
 };
