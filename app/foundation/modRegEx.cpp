@@ -414,8 +414,8 @@ class Matcher {
     if (pattern[0] == u'\\') len = std::min<std::size_t>(2, pattern.size());
     else if (pattern[0] == u'(') len = GroupLength(pattern);
     else if (pattern[0] == u'[') len = ClassLength(pattern);
-    if (len == 0)
-      RaiseRegExError(u"Internal error: unbalanced construct in regular expression.", 20054, "GetNextRegExpr");
+    // A group or class that does not close takes nothing off: the atom is
+    // empty and the pattern stays as it was.
     View atom = pattern.substr(0, len);
     pattern.remove_prefix(len);
     quantifier = {};
@@ -513,6 +513,9 @@ class Matcher {
   }
 
   bool MatchPlain(std::size_t& pos, View A, View R) {
+    // An empty atom compares with nothing: it holds only at the end, where
+    // there is nothing to consume.
+    if (A.empty()) return AtEnd(pos) && TryFrom(pos, pos, R);
     if (A.size() >= 4 && (A.starts_with(u"(?=") || A.starts_with(u"(?!"))) {
       std::size_t probe = pos;
       bool found = DoRegExpr(probe, A.substr(3, A.size() - 4));

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/ui/MsgBox.h"
+
 namespace {
 
 double StatvfsFree(const QString& path) {
@@ -91,6 +93,25 @@ TEST(CAPIDisksTextTest, FixedTexts) {
   EXPECT_EQ(TrimNulls(QString("ab") + QChar(0) + "cd"), "ab");
   EXPECT_EQ(TrimNulls(QString(QChar(0)) + "x"), "");
   EXPECT_EQ(TrimNulls("abc"), "abc");
+}
+
+TEST(CAPIDisksTextTest, DriveLetterOutsideTheCharacterCodesIsReported) {
+  struct Case {
+    std::int16_t number;
+    const char* box;
+  } cases[] = {{-66, "Error: 5. Invalid procedure call or argument"},
+               {191, "Error: 5. Invalid procedure call or argument"},
+               {32767, "Error: 6. Overflow"}};
+  CAPIDisks disks;
+  for (const auto& c : cases) {
+    kui::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(disks.DriveLetterFromNumber(c.number), "") << c.number;
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.number;
+    EXPECT_EQ(boxes.Shown()[0].prompt, c.box);
+    EXPECT_EQ(boxes.Shown()[0].title, "DriveLetterFromNumber");
+  }
+  EXPECT_EQ(disks.DriveLetterFromNumber(-65), QString(QChar(0)));
+  EXPECT_EQ(disks.DriveLetterFromNumber(190), QString(QChar(255)));
 }
 
 }  // namespace

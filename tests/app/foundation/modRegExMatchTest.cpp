@@ -115,6 +115,8 @@ TEST(modRegExMatchTest, FirstMatchAndItsGroups) {
       {u"(a|b)*c", u"abac", 0, true, 1, u"abac", {u"a"}},
       {u"\u00e9", u"\u00c9", I, true, 1, u"\u00c9"},
       {u"[\\x00-\\xff]*", u"a\u00ff\u0100", 0, true, 1, u"a\u00ff"},
+      // The unclosable group of the rewrite fails before the end: no error.
+      {u"x[](]{0,1}", u"x(", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c));
@@ -229,10 +231,10 @@ TEST(modRegExMatchTest, MatcherErrorsAreRaisedWhenReached) {
       {u"a{-1,}?", u"a", 20050, "Error in RegExpr.DoRegExpr: Count is less than zero in regular expression {-1,}"},
       {u"^*", u"a", 20052, nesting},
       {u"a{40000}", u"a", 6, "Overflow"},
-      // A class whose members hold a lone "(" cannot be wrapped by the
-      // optional-part rewrite: a clean internal error, not a crash.
-      {u"[](]{0,1}", u"(", 20054,
-       "Error in RegExpr.GetNextRegExpr: Internal error: unbalanced construct in regular expression."},
+      // Wrapped by the optional-part rewrite, a class holding a lone "("
+      // leaves a group that never closes: its empty atom matches only at the
+      // end and leaves the pattern as it was, so the steps nest to the limit.
+      {u"[](]{0,1}", u"(", 20052, nesting},
   };
   for (const auto& c : cases) {
     auto error = ErrorOf([&] { RegExpr(Q(c.text), Q(c.pattern)); });
