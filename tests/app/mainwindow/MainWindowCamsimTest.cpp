@@ -3,6 +3,7 @@
 
 #include "CamAccess.h"
 #include "CommandFakes.h"
+#include "TestApplication.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
@@ -15,15 +16,6 @@
 
 namespace kestrum::test {
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "MainWindowCamsimTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // cam(0..1) as real controls.
 struct RealControls : ICameraControls, ICameraCommands {
