@@ -67,6 +67,19 @@ std::string TypeLibKey() {
 
 std::string InterfaceKey() { return "Interface\\" + GuidText(IID_IXerbIniFile); }
 
+// The library's version resource has no home on this platform; its facts are
+// kept as values of the type library's key, where a registry viewer shows them.
+bool RegisterVersionFacts(kcom::Registry& registry, const std::string& lib) {
+  const auto dotted = [](const std::uint16_t (&v)[4]) {
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
+  };
+  return registry.SetValue(lib, "FileVersion", dotted(kVersion.fileVersion)) &&
+         registry.SetValue(lib, "ProductVersion", dotted(kVersion.productVersion)) &&
+         registry.SetValue(lib, "FileDescription", kVersion.fileDescription) &&
+         registry.SetValue(lib, "ProductName", kVersion.productName) &&
+         (!kVersion.oleSelfRegister || registry.SetValue(lib, "OLESelfRegister", ""));
+}
+
 bool RegisterTypeLib(kcom::Registry& registry, const std::string& module) {
   const std::string lib = TypeLibKey();
   char lcid[16];
@@ -75,7 +88,7 @@ bool RegisterTypeLib(kcom::Registry& registry, const std::string& module) {
   const std::string version = std::to_string(kTypeLib.majorVersion) + "." + std::to_string(kTypeLib.minorVersion);
   return registry.SetValue(lib, "", kTypeLib.helpString) &&
          registry.SetValue(lib + "\\" + lcid + "\\win32", "", module) && registry.SetValue(lib + "\\FLAGS", "", "0") &&
-         registry.SetValue(lib + "\\HELPDIR", "", folder) &&
+         registry.SetValue(lib + "\\HELPDIR", "", folder) && RegisterVersionFacts(registry, lib) &&
          registry.SetValue(InterfaceKey(), "", kTypeLib.interfaceName) &&
          registry.SetValue(InterfaceKey() + "\\ProxyStubClsid32", "", "{00020424-0000-0000-C000-000000000046}") &&
          registry.SetValue(InterfaceKey() + "\\TypeLib", "", GuidText(LIBID_XerbIniFileLib)) &&

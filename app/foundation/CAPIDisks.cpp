@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "app/foundation/TrappedError.h"
+#include "platform/runtime/RuntimeError.h"
+
 namespace {
 
 QString g_mountTable = QStringLiteral("/proc/self/mounts");
@@ -153,7 +156,14 @@ QString CAPIDisks::LogicalDrives(int index) const {
 }
 
 QString CAPIDisks::DriveLetterFromNumber(std::int16_t number) const {
-  return QString(QChar(static_cast<char16_t>(65 + number)));
+  QString letter;
+  TrapErrors("DriveLetterFromNumber", [&] {
+    const int code = 65 + number;
+    if (code > 32767) rt::Raise(rt::kErrOverflow);  // the sum is a 16-bit integer
+    if (code < 0 || code > 255) rt::Raise(rt::kErrInvalidCall);  // no single-byte character
+    letter = QString(QChar(static_cast<char16_t>(code)));
+  });
+  return letter;
 }
 
 QString CAPIDisks::DriveTypeToString(std::int32_t type) const {

@@ -27,6 +27,8 @@ class CAPIDisks {
   // The root (mount point) at that index; "" beyond the list.
   QString LogicalDrives(int index) const;
 
+  // The character of code 65 + number ("A" for 0); a code outside 0..255 is
+  // reported in the error box and gives "".
   QString DriveLetterFromNumber(std::int16_t number) const;
   QString DriveTypeToString(std::int32_t type) const;
   std::int16_t GetDriveCount() const;

@@ -414,8 +414,8 @@ class Matcher {
     if (pattern[0] == u'\\') len = std::min<std::size_t>(2, pattern.size());
     else if (pattern[0] == u'(') len = GroupLength(pattern);
     else if (pattern[0] == u'[') len = ClassLength(pattern);
-    if (len == 0)
-      RaiseRegExError(u"Internal error: unbalanced construct in regular expression.", 20054, "GetNextRegExpr");
+    // A group or class that does not close takes nothing off: the atom is
+    // empty and the pattern stays as it was.
     View atom = pattern.substr(0, len);
     pattern.remove_prefix(len);
     quantifier = {};
@@ -513,6 +513,9 @@ class Matcher {
   }
 
   bool MatchPlain(std::size_t& pos, View A, View R) {
+    // An empty atom compares with nothing: it holds only at the end, where
+    // there is nothing to consume.
+    if (A.empty()) return AtEnd(pos) && TryFrom(pos, pos, R);
     if (A.size() >= 4 && (A.starts_with(u"(?=") || A.starts_with(u"(?!"))) {
       std::size_t probe = pos;
       bool found = DoRegExpr(probe, A.substr(3, A.size() - 4));
@@ -576,7 +579,7 @@ class Matcher {
   bool IsWordChar(std::size_t pos) {
     if (AtEnd(pos)) return false;
     std::size_t probe = pos;
-    return MatchClassBody(probe, kWordBody, false) != 0;
+    return MatchClassBody(probe, kWordBody) != 0;
   }
 
   bool MatchAtom(std::size_t& pos, View atom) {
@@ -592,10 +595,9 @@ class Matcher {
           ++pos;
           return true;
         case u'\\':
-          // A final "\": compared with nothing, so it matches only at the end.
-          if (!AtEnd(pos)) return false;
-          ++pos;
-          return true;
+          // A final "\": compared with nothing, so it matches only at the
+          // end, and consumes nothing there.
+          return AtEnd(pos);
         default:
           if (AtEnd(pos) || !SameChar(subject_[pos], c)) return false;
           ++pos;
@@ -641,7 +643,7 @@ class Matcher {
     if (complement) body.remove_prefix(1);
     if (AtEnd(pos)) return false;
     std::size_t probe = pos;
-    int consumed = MatchClassBody(probe, body, true);
+    int consumed = MatchClassBody(probe, body);
     if (complement) {
       if (consumed != 0) return false;
       ++pos;
@@ -673,7 +675,7 @@ class Matcher {
   // How many characters the body's members match at pos (0: none, 2: the
   // CR LF member), scanning members in order and raising range errors as
   // the scan reaches them.
-  int MatchClassBody(std::size_t pos, View body, bool allowPair) {
+  int MatchClassBody(std::size_t pos, View body) {
     char16_t c1 = subject_[pos];
     Str c2{c1, pos + 1 < subject_.size() ? subject_[pos + 1] : u' '};
     if (IgnoreCase()) {
@@ -697,8 +699,7 @@ class Matcher {
       if (start.size() == 1) {
         if (start[0] == c1) return 1;
       } else if (start.size() == 2) {
-        if (allowPair && start == c2) return 2;
-        if (!allowPair && start == c2) return 1;
+        if (start == c2) return 2;
       } else {
         RaiseRegExError(u"Internal error: class member of unexpected length.", 20054, "MatchSquareBrackets");
       }

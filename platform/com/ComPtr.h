@@ -1,6 +1,7 @@
 #pragma once
 // A smart pointer that holds one reference to a COM interface.
 
+#include <memory>
 #include <utility>
 
 #include "platform/com/Interfaces.h"
@@ -25,7 +26,7 @@ class ComPtr {
     return *this;
   }
   ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
+    if (this != std::addressof(other)) {
       Reset();
       p_ = std::exchange(other.p_, nullptr);
     }

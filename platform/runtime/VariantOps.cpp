@@ -78,9 +78,6 @@ double NumberOf(const Scalar& s) {
     case Scalar::Kind::Text: {
       auto value = ParseNumber(s.text);
       if (value) return *value;
-      if (s.text.compare(u"True", Qt::CaseInsensitive) == 0) return -1;
-      if (s.text.compare(u"False", Qt::CaseInsensitive) == 0) return 0;
-      if (auto date = ParseDateText(s.text)) return *date;
       Raise(kErrTypeMismatch);
     }
     case Scalar::Kind::Other: break;
@@ -131,7 +128,14 @@ bool IsEmptyValue(const VARIANT& v) {
 std::int16_t CInt(const VARIANT& v) { return rt::CInt(NumberOf(Read(v))); }
 std::int32_t CLng(const VARIANT& v) { return rt::CLng(NumberOf(Read(v))); }
 double CDbl(const VARIANT& v) { return NumberOf(Read(v)); }
-bool CBool(const VARIANT& v) { return NumberOf(Read(v)) != 0; }
+bool CBool(const VARIANT& v) {
+  Scalar s = Read(v);
+  if (s.kind == Scalar::Kind::Text) {
+    if (s.text.trimmed().compare(u"True", Qt::CaseInsensitive) == 0) return true;
+    if (s.text.trimmed().compare(u"False", Qt::CaseInsensitive) == 0) return false;
+  }
+  return NumberOf(s) != 0;
+}
 
 QString CStr(const VARIANT& v) {
   Scalar s = Read(v);

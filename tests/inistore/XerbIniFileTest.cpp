@@ -156,6 +156,9 @@ TEST_F(XerbIniFileTest, RegistrationWritesTheClassEntriesAndUnregistrationRemove
       {clsid + "\\TypeLib", "", "{6E1F3A51-8C4D-4B7E-9A21-3F5D7C8B2E41}"},
       {clsid + "\\Version", "", "2.0"},
       {"TypeLib\\{6E1F3A51-8C4D-4B7E-9A21-3F5D7C8B2E41}\\2.0", "", "XerbIniFile 2.0 Type Library"},
+      {"TypeLib\\{6E1F3A51-8C4D-4B7E-9A21-3F5D7C8B2E41}\\2.0", "FileVersion", "2.0.0.4"},
+      {"TypeLib\\{6E1F3A51-8C4D-4B7E-9A21-3F5D7C8B2E41}\\2.0", "FileDescription", "XerbIniFile Module"},
+      {"TypeLib\\{6E1F3A51-8C4D-4B7E-9A21-3F5D7C8B2E41}\\2.0", "OLESelfRegister", ""},
       {"Interface\\{6E1F3A53-8C4D-4B7E-9A21-3F5D7C8B2E41}", "", "IXerbIniFile"},
   };
   for (const Expected& e : entries) EXPECT_EQ(reg.GetValue(e.key, e.name).value_or("(missing)"), e.value) << e.key;

@@ -107,8 +107,9 @@ TEST_F(CreationTest, LibraryIsUnloadedOnlyWhenNothingIsAlive) {
 
   CoFreeUnusedLibraries();
   EXPECT_EQ(kcom::LoadedLibraryCount(), 1u);
+  echo = std::move(second);  // releases the first object
+  EXPECT_FALSE(second);
   echo.Reset();
-  second.Reset();
   CoFreeUnusedLibraries();
   EXPECT_EQ(kcom::LoadedLibraryCount(), 1u);  // the factory still counts
   factory->LockServer(TRUE);

@@ -6,17 +6,9 @@
 #include <cmath>
 
 #include "platform/runtime/RuntimeError.h"
+#include "tests/platform/runtime/RaisedError.h"
 
 namespace {
-
-long ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 TEST(ConversionsTest, IntegerConversionRoundsHalvesToEven) {
   struct Case { double in; int out; } cases[] = {
@@ -30,11 +22,11 @@ TEST(ConversionsTest, IntegerConversionRoundsHalvesToEven) {
 
 TEST(ConversionsTest, OutOfRangeIsOverflow) {
   for (double v : {32767.5, -32768.6, 40000.0, std::nan("")})
-    EXPECT_EQ(ErrorOf([&] { rt::CInt(v); }), rt::kErrOverflow) << v;
+    EXPECT_EQ(ErrorNumberOf([&] { rt::CInt(v); }), rt::kErrOverflow) << v;
   for (double v : {2147483647.5, -2147483649.0, 1e300})
-    EXPECT_EQ(ErrorOf([&] { rt::CLng(v); }), rt::kErrOverflow) << v;
-  EXPECT_EQ(ErrorOf([] { rt::CByte(-1); }), rt::kErrOverflow);
-  EXPECT_EQ(ErrorOf([] { rt::CByte(256); }), rt::kErrOverflow);
+    EXPECT_EQ(ErrorNumberOf([&] { rt::CLng(v); }), rt::kErrOverflow) << v;
+  EXPECT_EQ(ErrorNumberOf([] { rt::CByte(-1); }), rt::kErrOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { rt::CByte(256); }), rt::kErrOverflow);
 }
 
 TEST(ConversionsTest, IntFloorsAndFixTruncates) {

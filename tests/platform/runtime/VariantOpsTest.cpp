@@ -5,6 +5,7 @@
 #include "platform/com/com.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/platform/runtime/RaisedError.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ Variant Null() {
   Variant v;
   v.vt = VT_NULL;
   return v;
-}
-
-long ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.Number();
-  }
-  return 0;
 }
 
 TEST(VariantOpsTest, LooseComparison) {
@@ -44,7 +36,7 @@ TEST(VariantOpsTest, LooseComparison) {
   for (const auto& c : cases) EXPECT_EQ(rt::LooseEquals(c.a, c.b), c.equal) << c.a.vt << " " << c.b.vt;
   EXPECT_LT(rt::LooseCompare(Variant(std::int32_t{99}), Variant("1")), 0);
   EXPECT_LT(rt::LooseCompare(Variant("B"), Variant("a")), 0);
-  EXPECT_EQ(ErrorOf([] { rt::LooseCompare(Null(), Variant()); }), rt::kErrInvalidNull);
+  EXPECT_EQ(ErrorNumberOf([] { rt::LooseCompare(Null(), Variant()); }), rt::kErrInvalidNull);
 }
 
 TEST(VariantOpsTest, EmptyValueIsWhatCountsAsNotSet) {
@@ -64,16 +56,19 @@ TEST(VariantOpsTest, ConversionsAndTheirErrors) {
   EXPECT_EQ(rt::CLng(Variant(std::int16_t{-7})), -7);
   EXPECT_DOUBLE_EQ(rt::CDbl(Variant("1e3")), 1000);
   EXPECT_TRUE(rt::CBool(Variant("True")));
+  EXPECT_FALSE(rt::CBool(Variant(" false ")));
+  EXPECT_TRUE(rt::CBool(Variant("-2")));
   EXPECT_FALSE(rt::CBool(Variant(std::int32_t{0})));
   struct Bad { Variant v; long error; } bad[] = {
       {Variant("abc"), rt::kErrTypeMismatch}, {Variant(""), rt::kErrTypeMismatch},
-      {Variant("1,5"), rt::kErrTypeMismatch}, {Variant("40000"), rt::kErrOverflow},
+      {Variant("1,5"), rt::kErrTypeMismatch}, {Variant("True"), rt::kErrTypeMismatch},
+      {Variant("2024/03/05"), rt::kErrTypeMismatch}, {Variant("40000"), rt::kErrOverflow},
       {Variant(32767.5), rt::kErrOverflow},   {Null(), rt::kErrInvalidNull}};
-  for (const auto& b : bad) EXPECT_EQ(ErrorOf([&] { rt::CInt(b.v); }), b.error) << b.v.vt;
+  for (const auto& b : bad) EXPECT_EQ(ErrorNumberOf([&] { rt::CInt(b.v); }), b.error) << b.v.vt;
   Variant object;
   object.vt = VT_DISPATCH;
   object.pdispVal = nullptr;
-  EXPECT_EQ(ErrorOf([&] { rt::CDbl(object); }), rt::kErrTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([&] { rt::CDbl(object); }), rt::kErrTypeMismatch);
 }
 
 TEST(VariantOpsTest, TextsAndDates) {
@@ -84,9 +79,9 @@ TEST(VariantOpsTest, TextsAndDates) {
   for (const auto& c : cases) EXPECT_EQ(rt::CStr(c.v).toStdString(), c.text);
   EXPECT_EQ(rt::CDate(Variant("2024/03/05 12:00:00")), rt::DateSerial(2024, 3, 5) + 0.5);
   EXPECT_EQ(rt::CDate(Variant(2.0)), 2.0);
-  EXPECT_EQ(ErrorOf([] { rt::CDate(Variant("tomorrow")); }), rt::kErrTypeMismatch);
-  EXPECT_EQ(ErrorOf([] { rt::CDate(Variant(1e9)); }), rt::kErrOverflow);
-  EXPECT_EQ(ErrorOf([] { rt::CStr(Null()); }), rt::kErrInvalidNull);
+  EXPECT_EQ(ErrorNumberOf([] { rt::CDate(Variant("tomorrow")); }), rt::kErrTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { rt::CDate(Variant(1e9)); }), rt::kErrOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { rt::CStr(Null()); }), rt::kErrInvalidNull);
 }
 
 TEST(VariantOpsTest, ByReferenceReadsTheTarget) {
