@@ -216,7 +216,7 @@ void frmMain::Form_Load()
     try {
         config_->LoadProgramSettings();
     } catch (const RunError& e) {
-        ShowErrorBox(e.number(), e.description(), "LoadProgramSettings");
+        ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
     }
     loading_ = true;
     life_->Form_Load();
@@ -432,8 +432,10 @@ void frmMain::LoadToolbarLayout() { LoadToolbarLayout(ProgramFolder + "/lang/" +
 void frmMain::RebuildForNewProfile()
 {
     try {
-        LanguageTable->SetFilename(config_->LanguagePath(LanguageConfig));
-        LanguageTable->Load();
+        if (Configuration::IsSafeLanguageName(LanguageConfig)) {
+            LanguageTable->SetFilename(config_->LanguagePath(LanguageConfig));
+            LanguageTable->Load();
+        }
     } catch (const std::exception&) {
         // The table was checked by LoadConfig; a failure leaves the old texts.
     }
