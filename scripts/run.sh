@@ -97,15 +97,16 @@ if [ -n "${DISPLAY:-}" ] && [ "${KESTRUM_HEADLESS:-0}" != 1 ]; then
   exit 0
 fi
 
-# Headless: a virtual screen, the operator played by xdotool.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$demo/xvfb.log" 2>&1 &
+# Headless: a virtual screen on a free display, the operator played by
+# xdotool.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$demo/xvfb.display" >"$demo/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY=$display
 for _ in $(seq 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
+  [ -s "$demo/xvfb.display" ] && break
   sleep 0.1
 done
+[ -s "$demo/xvfb.display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$demo/xvfb.display")
 
 "$demo/kestrums" >"$demo/kestrums.log" 2>&1 &
 kestrums=$!
@@ -131,15 +132,22 @@ xdotool type --delay 40 "admin"
 xdotool key Tab
 xdotool key Return
 
-main=$(wait_window "^Kestrum")
+main=$(wait_window "^Kestrum - ")
 # The first activation connects every camera, one second each.
 sleep 8
-xdotool windowactivate --sync "$main" 2>/dev/null || true
 import -window root "$artifacts/demo-list.png"
 
-xdotool key --window "$main" alt+v
+# The view of four cameras, from the main window's View menu.
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key alt+v
 sleep 0.5
 xdotool key 4
-sleep 4
-import -window root "$artifacts/demo-view.png"
-echo "Screenshots: $artifacts/demo-list.png $artifacts/demo-view.png"
+if view=$(wait_window "^Kestrum$"); then
+  sleep 3
+  import -window root "$artifacts/demo-view.png"
+  echo "Screenshots: $artifacts/demo-list.png $artifacts/demo-view.png"
+else
+  echo "run.sh: the camera view did not open" >&2
+  echo "Screenshot: $artifacts/demo-list.png"
+  exit 1
+fi

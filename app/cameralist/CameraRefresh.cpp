@@ -1,5 +1,6 @@
 #include "app/cameralist/CameraRefresh.h"
 
+#include "app/cameraview/CameraLayout.h"
 #include "app/cameraview/CameraViewStartup.h"
 #include "platform/ui/MsgBox.h"
 
@@ -68,7 +69,7 @@ void CameraRefresh::UpdateCamInfo(std::int16_t i)
     table.SetInt16(i, "SysGetImagePort", 8481);
     table.SetText(i, "SysMACAddress", c.InfoMACAddress());
 
-    c.SetRotation(static_cast<std::int32_t>(table.Number(i, "RotateAngle")));
+    c.SetRotation(cameraview::RoundHalfEven(table.Number(i, "RotateAngle")));
     c.SetServerMACAddress(table.Text(i, "SysMACAddress"));
     c.SetLoginUserName(table.Text(i, "LoginUser"));
     c.SetLoginStoredPassword(table.Text(i, "LoginPassword"));

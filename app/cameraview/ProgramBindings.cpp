@@ -1,7 +1,6 @@
 #include "app/cameraview/ProgramBindings.h"
 
 #include <QString>
-#include <QThread>
 
 #include <map>
 #include <type_traits>
@@ -10,6 +9,7 @@
 #include "app/mainwindow/Clock.h"
 #include "app/mainwindow/RunError.h"
 #include "app/mainwindow/modGlobals.h"
+#include "platform/runtime/Clock.h"
 
 namespace kestrum::cameraview {
 
@@ -120,7 +120,7 @@ std::string ProgramLanguageTexts::EntryGet(const std::string& section, const std
 
 void BlockingSleeper::Sleep(int milliseconds)
 {
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
+    rt::Sleep(milliseconds);
 }
 
 }  // namespace kestrum::cameraview

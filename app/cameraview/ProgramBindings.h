@@ -1,7 +1,7 @@
 #pragma once
 // The camera view's and the camera refresh's narrow interfaces bound to the
 // program: the camera table and options of the main window's globals, the
-// language table, the program clock, and a blocking sleeper.
+// language table, the program clock, and the runtime's sleeper.
 
 #include "app/cameraview/ViewServices.h"
 
@@ -36,6 +36,7 @@ public:
     std::string EntryGet(const std::string& section, const std::string& key) override;
 };
 
+// Blocks through the program's one sleeper, which tests replace.
 class BlockingSleeper final : public Sleeper {
 public:
     void Sleep(int milliseconds) override;

@@ -47,6 +47,13 @@ void BindfrmCam(frmCamServices services)
 frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
 {
     setObjectName("frmCam");
+    setWindowTitle("Kestrum");
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowState(Qt::WindowMaximized);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::black);
+    setPalette(background);
     toolbar_ = new kui::SSActiveToolBars(this);
     toolbar_->setObjectName("tbr");
     connect(&toolbar_->Model(), &kui::ToolBarsModel::ToolClick, this,
@@ -54,10 +61,6 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
 
     pictureArea_ = new QWidget(this);
     pictureArea_->setObjectName("picCameras");
-    pictureArea_->setAutoFillBackground(true);
-    QPalette black = pictureArea_->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    pictureArea_->setPalette(black);
 
     QFont buttonFont("Tahoma");
     buttonFont.setPointSizeF(8.25);
@@ -75,7 +78,6 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
         button->installEventFilter(this);
         buttons_[static_cast<std::size_t>(k)] = button;
     }
-    resize(800, 600);
 }
 
 frmCam::~frmCam() = default;

@@ -260,10 +260,11 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_UseProxy:
       if (put) {
         if (!ToLong(value, &n)) return DISP_E_TYPEMISMATCH;
+        useProxy_ = static_cast<SHORT>(n);
         client_.SetUseProxy(n != 0);
         return S_OK;
       }
-      Result(result, Flag(client_.UseProxy()));
+      Result(result, static_cast<SHORT>(useProxy_));
       return S_OK;
     case DISPID_ProxyServer:
       if (!ToText(value, &text)) return DISP_E_TYPEMISMATCH;
@@ -533,8 +534,9 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
       ResultText(result, aviFileName_);
       return S_OK;
     case DISPID_CaptureVideoStart:
-      recording_ = receiver_ != nullptr && !aviFileName_.empty();
-      Result(result, Flag(recording_));
+      // No recording engine yet: say so rather than claim a recording.
+      recording_ = false;
+      Result(result, 0);
       return S_OK;
     case DISPID_CaptureVideoStop:
       recording_ = false;
@@ -595,10 +597,11 @@ void Gif89aControl::Play() {
         }
         if (sink) sink(jpeg, t, motion);
       },
-      [this](QImage picture) {
+      [this, generation = ++playGeneration_](QImage picture) {
         QMetaObject::invokeMethod(
             this,
-            [this, picture = std::move(picture)]() mutable {
+            [this, generation, picture = std::move(picture)]() mutable {
+              if (generation != playGeneration_) return;
               picture_ = std::move(picture);
               ++picturesShown_;
               if (receiver_) receiver_->PictureShown();
@@ -612,6 +615,7 @@ void Gif89aControl::Play() {
 }
 
 void Gif89aControl::Stop() {
+  ++playGeneration_;
   if (receiver_) receiver_->Stop();
   receiver_.reset();
   recording_ = false;

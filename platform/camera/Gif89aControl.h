@@ -113,9 +113,11 @@ class Gif89aControl : public QWidget, public IDispatch {
   std::unique_ptr<MjpegReceiver> receiver_;
   QImage picture_;
   int picturesShown_ = 0;
+  int playGeneration_ = 0;  // pictures of an ended play are dropped
 
   // Settings kept for the program; their meaning is this control's.
   int connectMode_ = 0;
+  int useProxy_ = 0;  // read back as put: the program stores it as its proxy option
   int loginMode_ = 0;
   int notifyWindow_ = 0;
   int notifyId_ = 0;

@@ -272,6 +272,10 @@ void SimCamera::ChangeAddress(const std::string& ip) {
 void SimCamera::Restart() { ScheduleRestart(0); }
 
 void SimCamera::ScheduleRestart(int delayMs) {
+  // One restart at a time: a request while one runs is part of it. (Joining a
+  // running restart from a request handler would wait for the server that
+  // the restart is stopping.)
+  if (restarting_.exchange(true)) return;
   std::lock_guard lock(restartMutex_);
   if (restartThread_.joinable()) restartThread_.join();
   restartThread_ = std::thread([this, delayMs] {
@@ -287,6 +291,7 @@ void SimCamera::ScheduleRestart(int delayMs) {
     }
     if (!Start())
       std::fprintf(stderr, "camera %d: can't bind after restart\n", options_.index);
+    restarting_ = false;
     auto info = Info();
     std::printf("camera %d restarted %s web %d image %d\n", options_.index,
                 info["ip"].toString().toStdString().c_str(), info["webPort"].toInt(),
@@ -425,7 +430,10 @@ bool SimCamera::ApplyConfig(const QJsonObject& body, int mask, bool full, std::s
   }
   if (full) {
     // The new address and ports take effect at the restart.
-    ip_ = keys_["SysIPAddress"].toString().toStdString();
+    // A simulated server stays on loopback: another address is kept as a
+    // setting, and the server goes on answering where it is.
+    const QString ip = keys_["SysIPAddress"].toString();
+    if (ip.startsWith("127.") && ip.split('.').size() == 4) ip_ = ip.toStdString();
     int w = keys_["SysWebServerPort"].toInt();
     int g = keys_["SysGetImagePort"].toInt();
     if (w > 0 && w < 65536) webPort_ = w;

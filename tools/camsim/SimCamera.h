@@ -111,6 +111,7 @@ class SimCamera {
   std::atomic<bool> refuseLogins_{false};
   std::atomic<bool> motion_{false};
   std::atomic<int> generation_{0};
+  std::atomic<bool> restarting_{false};
 
   std::mutex serveMutex_;
   std::unique_ptr<httplib::Server> web_, image_;

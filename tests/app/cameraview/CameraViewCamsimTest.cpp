@@ -13,24 +13,15 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/BinDir.h"
-#include "tests/app/cameraview/CamsimProcess.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
 #include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
-
-class NoGlobals : public ViewGlobals {
-public:
-    int active = 0;
-    int ActiveCamera() const override { return active; }
-    void SetActiveCamera(int row) override { active = row; }
-    bool CommandBusy() const override { return false; }
-    void ClearStatusNotice() override {}
-    void ShowMainWindowList() override {}
-};
 
 // Lets the receivers deliver pictures until pred holds or the time is up.
 template <class Pred>
@@ -44,19 +35,19 @@ bool WaitFor(Pred pred, int ms)
 
 TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
 {
-    CamsimProcess sim(3);
-    ASSERT_TRUE(sim.Ready()) << sim.Error();
+    UiTestApp();
+    camtest::CamsimProcess sim(3);
 
     FakeRecords table;
     FakeProxy proxy;
     proxy.host.clear();
     proxy.port = 0;
     FixedClock clock;
-    NoGlobals globals;
+    FakeViewGlobals globals;
     kui::ScriptedMessageBoxes boxes;
     const std::string stored = kcam::DigestHa1("Admin", "secret");
     for (int row = 0; row < 3; ++row) {
-        const SimServer& s = sim.Servers()[static_cast<std::size_t>(row)];
+        const camtest::CamsimCamera& s = sim.Camera(row);
         table.AddCamera(row, s.Address(), row == 1 ? 0 : 1);
         table.SetText(row, "SysMACAddress", s.mac);
         table.SetText(row, "LoginUser", "Admin");
@@ -64,13 +55,7 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     }
 
     std::array<Gif89aCam*, 16> cams{};
-    frmCamServices s;
-    s.table = &table;
-    s.options = &proxy;
-    s.clock = &clock;
-    s.globals = &globals;
-    s.programFolder = [] { return BinDir(); };
-    s.languageConfig = [] { return std::string("english"); };
+    frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
     s.makeCam = [&cams](QWidget* parent, int k) {
         CamSlot slot = MakeGif89aSlot(parent, k);
         cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
@@ -105,12 +90,3 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

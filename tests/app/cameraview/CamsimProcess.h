@@ -1,7 +1,8 @@
 #pragma once
-// Runs the camera-server simulator for a test or a benchmark: started on
-// free loopback ports, its ports read from what it prints, and stopped
-// whatever happens (the destructor ends it).
+// Runs the camera-server simulator for a test: started on free loopback
+// ports, its ports read from what it prints, and stopped whatever happens
+// (the destructor ends it). A failure to start is reported by Ready() and
+// Error() rather than thrown (the shared harness of the camera tests throws).
 
 #include <QProcess>
 #include <QString>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cameraview/CamControl.h"
+#include "app/cameraview/CameraView.h"
 #include "app/cameraview/ViewServices.h"
 
 namespace kestrum::testing {
@@ -163,6 +164,20 @@ class FixedClock : public cameraview::Clock {
 public:
     std::string now = "2026/12/17 4:30:00";
     std::string NowText() override { return now; }
+};
+
+// ActiveCamera, CommandBusy and what the view asks of the main window.
+class FakeViewGlobals : public cameraview::ViewGlobals {
+public:
+    int active = 0;
+    bool busy = false;
+    int statusCleared = 0;
+    int listShown = 0;
+    int ActiveCamera() const override { return active; }
+    void SetActiveCamera(int row) override { active = row; }
+    bool CommandBusy() const override { return busy; }
+    void ClearStatusNotice() override { ++statusCleared; }
+    void ShowMainWindowList() override { ++listShown; }
 };
 
 // Texts are their own keys, so a test sees which text went where.

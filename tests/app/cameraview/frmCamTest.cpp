@@ -8,26 +8,14 @@
 #include <array>
 
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/BinDir.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
 #include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
-
-class FakeGlobals : public ViewGlobals {
-public:
-    int active = 0;
-    bool busy = false;
-    int statusCleared = 0;
-    int listShown = 0;
-    int ActiveCamera() const override { return active; }
-    void SetActiveCamera(int row) override { active = row; }
-    bool CommandBusy() const override { return busy; }
-    void ClearStatusNotice() override { ++statusCleared; }
-    void ShowMainWindowList() override { ++listShown; }
-};
 
 class frmCamTest : public ::testing::Test {
 protected:
@@ -36,19 +24,15 @@ protected:
     FakeProxy proxy;
     kui::ScriptedMessageBoxes boxes;
     FixedClock clock;
-    FakeGlobals globals;
+    FakeViewGlobals globals;
     std::string language = "english";
     std::vector<std::string> otherTools;
     int ended = 0;
 
     void SetUp() override
     {
-        frmCamServices s;
-        s.table = &table;
-        s.options = &proxy;
-        s.clock = &clock;
-        s.globals = &globals;
-        s.programFolder = [] { return BinDir(); };
+        UiTestApp();
+        frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
         s.languageConfig = [this] { return language; };
         s.makeCam = [this](QWidget* parent, int k) {
             return CamSlot{new QWidget(parent), &cams.at(static_cast<std::size_t>(k)), nullptr};
@@ -73,6 +57,8 @@ protected:
     // Sizes the picture area to exactly w x h.
     static void SizeArea(frmCam& form, int w, int h)
     {
+        form.setWindowState(Qt::WindowNoState);  // the view opens maximised
+        QApplication::processEvents();
         form.resize(w, h);
         QApplication::processEvents();
         const QSize area = form.PictureArea()->size();
@@ -89,6 +75,8 @@ TEST_F(frmCamTest, FirstReferenceLoadsHiddenConnectsAndLoadsTheLayout)
     EXPECT_FALSE(kui::Forms::IsLoaded<frmCam>());
     frmCam& form = kui::Forms::Get<frmCam>();
     EXPECT_FALSE(form.isVisible()) << "loaded hidden";
+    EXPECT_EQ(form.windowTitle(), "Kestrum");
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(cams[0].playState, 1);
     EXPECT_EQ(cams[1].playState, 0);
     EXPECT_EQ(cams[1].address, "127.0.0.1:18001");
@@ -195,14 +183,3 @@ TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
 }
 
 }  // namespace
-
-// The application outlives every test and goes before the platform does.
-int main(int argc, char** argv)
-{
-    // Test discovery runs the binary outside the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

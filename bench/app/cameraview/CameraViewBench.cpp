@@ -1,0 +1,171 @@
+// The camera view with sixteen live cameras of the simulator: how long the
+// view takes from its first reference (connecting and logging in every
+// control) until every camera has shown a picture, and how much processor
+// time the sixteen-up view costs while it plays.
+
+#include <QApplication>
+#include <QDeadlineTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+#include "app/cameraview/Gif89aCam.h"
+#include "app/cameraview/frmCam.h"
+#include "platform/camera/CameraProtocol.h"
+#include "platform/camera/Gif89aControl.h"
+#include "tests/app/cameraview/ViewServicesForTest.h"
+#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/platform/camera/CamsimProcess.h"
+
+using namespace kestrum::cameraview;
+using namespace kestrum::testing;
+
+namespace {
+
+constexpr int kCameras = 16;
+
+// One simulator and camera table for the whole run.
+struct Rig {
+    camtest::CamsimProcess sim{kCameras, {"--fps", "10"}};
+    FakeRecords table;
+    FakeProxy proxy;
+    FixedClock clock;
+    FakeViewGlobals globals;
+    std::array<Gif89aCam*, kCameras> cams{};
+
+    Rig()
+    {
+        proxy.host.clear();
+        proxy.port = 0;
+        const std::string stored = kcam::DigestHa1("Admin", "secret");
+        for (int row = 0; row < kCameras; ++row) {
+            const camtest::CamsimCamera& s = sim.Camera(row);
+            table.AddCamera(row, s.Address());
+            table.SetText(row, "SysMACAddress", s.mac);
+            table.SetText(row, "LoginUser", "Admin");
+            table.SetText(row, "LoginPassword", stored);
+        }
+        frmCamServices services = ViewServicesForTest(table, proxy, clock, globals);
+        services.makeCam = [this](QWidget* parent, int k) {
+            CamSlot slot = MakeGif89aSlot(parent, k);
+            cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
+            return slot;
+        };
+        BindfrmCam(std::move(services));
+    }
+
+    bool AllShowing() const
+    {
+        for (Gif89aCam* cam : cams) {
+            if (cam->Control()->PicturesShown() == 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+Rig& TheRig()
+{
+    static Rig rig;
+    return rig;
+}
+
+// Runs the event loop for at most ms, or until every camera shows a picture.
+void RunUntilAllShowing(Rig& rig, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!rig.AllShowing() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+frmCam& ShowSixteen()
+{
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(3);
+    form.Show();
+    return form;
+}
+
+void Unload()
+{
+    kui::Forms::Unload<frmCam>();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_StartUpToFirstLiveFrameOfSixteen(benchmark::State& state)
+{
+    Rig& rig = TheRig();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ShowSixteen();
+        RunUntilAllShowing(rig, 60000);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const bool all = rig.AllShowing();
+        Unload();
+        if (!all) {
+            state.SkipWithError("not every camera showed a picture within 60 s");
+            return;
+        }
+        state.SetIterationTime(elapsed.count());
+    }
+}
+BENCHMARK(BM_StartUpToFirstLiveFrameOfSixteen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_SixteenUpViewCpu(benchmark::State& state)
+{
+    Rig& rig = TheRig();
+    ShowSixteen();
+    RunUntilAllShowing(rig, 60000);
+
+    double cpu = 0;
+    double wall = 0;
+    int pictures = 0;
+    for (auto _ : state) {
+        int before = 0;
+        for (Gif89aCam* cam : rig.cams)
+            before += cam->Control()->PicturesShown();
+        const double cpuStart = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        const QDeadlineTimer second(1000);
+        while (!second.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        cpu += CpuSeconds() - cpuStart;
+        wall += elapsed.count();
+        for (Gif89aCam* cam : rig.cams)
+            pictures += cam->Control()->PicturesShown();
+        pictures -= before;
+        state.SetIterationTime(elapsed.count());
+    }
+    Unload();
+    // Processor time of the program per second of viewing (1.0 = one core).
+    state.counters["cpu_cores"] = wall > 0 ? cpu / wall : 0;
+    state.counters["pictures_per_s"] = wall > 0 ? pictures / wall : 0;
+}
+BENCHMARK(BM_SixteenUpViewCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
