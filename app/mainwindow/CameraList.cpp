@@ -3,38 +3,12 @@
 #include "CamRecord.h"
 #include "RunError.h"
 #include "modGlobals.h"
+#include "app/foundation/modHelpFunc.h"
 
-#include <cstdio>
-#include <vector>
 
 namespace kestrum {
 
 namespace {
-
-std::string MacDecToHex(const std::string& mac)
-{
-    std::vector<std::string> parts(1);
-    for (char c : mac) {
-        if (c == '.')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    if (parts.size() < 6)
-        throw RunError(kErrSubscript, "Subscript out of range");
-    std::string out;
-    for (int i = 0; i < 6; ++i) {
-        const std::int32_t v = CamValue(parts[static_cast<std::size_t>(i)]).toLong();
-        if (v < 0)
-            throw RunError(kErrTypeMismatch, "Type mismatch");
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(v));
-        if (i)
-            out += ' ';
-        out += buf;
-    }
-    return out;
-}
 
 std::int32_t Long(int row, int prop)
 {
@@ -52,8 +26,8 @@ int CtrlOf(int row) { return Long(row, CtrlIndex); }
 std::string MacCellText(const std::string& stored)
 {
     try {
-        return MacDecToHex(stored);
-    } catch (const RunError&) {
+        return modHelpFunc::MACDecToHex(QString::fromStdString(stored)).toStdString();
+    } catch (const std::exception&) {
         return stored;
     }
 }
@@ -72,8 +46,9 @@ void CameraList::BuildCameraList(bool bNewTable)
         const auto& column = ColumnTable[static_cast<std::size_t>(j)];
         p_.explorer.AddColumn(column.Caption, column.Hidden, column.Width);
     }
-    // One root folder: callers clear the folder pane before a rebuild.
-    p_.explorer.AddRootFolder("Camera Explorer");
+    // One root folder, however often the list is built.
+    if (!p_.explorer.HasCurrentFolder())
+        p_.explorer.AddRootFolder("Camera Explorer");
     if (p_.explorer.HasCurrentFolder()) {
         for (int i = 0; i < NumOfCamera; ++i) {
             const auto& record = CamTable[static_cast<std::size_t>(i)];

@@ -1,28 +1,15 @@
 #include "Clock.h"
 
-#include <QDateTime>
+#include "platform/runtime/Clock.h"
 
 namespace kestrum {
 
-namespace {
+DateValue ProgramClockReader::Now() const { return DateValue{rt::Now()}; }
 
-class SystemClock : public IClock {
-public:
-    DateValue Now() override
-    {
-        QDateTime now = QDateTime::currentDateTime();
-        QDate d = now.date();
-        QTime t = now.time();
-        return DateFromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
-    }
-};
-
-SystemClock g_systemClock;
-IClock* g_clock = &g_systemClock;
-
-} // namespace
-
-IClock& ProgramClock() { return *g_clock; }
-void SetProgramClock(IClock* clock) { g_clock = clock ? clock : &g_systemClock; }
+ProgramClockReader& ProgramClock()
+{
+    static ProgramClockReader reader;
+    return reader;
+}
 
 } // namespace kestrum

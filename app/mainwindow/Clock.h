@@ -1,18 +1,16 @@
 #pragma once
-// The current local date and time, replaceable by tests.
+// The current local date and time as the camera record stores it, read from
+// the program's one clock (the runtime's, which tests replace).
 
 #include "CamValue.h"
 
 namespace kestrum {
 
-class IClock {
+class ProgramClockReader {
 public:
-    virtual ~IClock() = default;
-    virtual DateValue Now() = 0;
+    DateValue Now() const;
 };
 
-// The clock the program reads; the system clock unless a test set another.
-IClock& ProgramClock();
-void SetProgramClock(IClock* clock); // nullptr restores the system clock
+ProgramClockReader& ProgramClock();
 
 } // namespace kestrum

@@ -173,7 +173,7 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         ReadCameras();
         SetUpControls(mode);
     } catch (const RunError& e) {
-        p_.boxes.MsgBox("Error: " + std::to_string(e.number()) + ". " + e.description(), mb::OKOnly,
+        p_.boxes.MsgBox("Error: " + std::to_string(e.Number()) + ". " + e.Description(), mb::OKOnly,
                         "LoadConfig");
     } catch (const std::exception& e) {
         p_.boxes.MsgBox(std::string("Error: 5. ") + e.what(), mb::OKOnly, "LoadConfig");
@@ -337,7 +337,7 @@ bool Configuration::SaveConfig(const std::string& path)
         ProfileIni->SaveAs(PrivateConfig);
         return true;
     } catch (const RunError& e) {
-        lastSaveError_ = "Error: " + std::to_string(e.number()) + ". " + e.description();
+        lastSaveError_ = "Error: " + std::to_string(e.Number()) + ". " + e.Description();
     } catch (const std::exception& e) {
         lastSaveError_ = std::string("Error: 5. ") + e.what();
     }

@@ -3,6 +3,9 @@
 #include "LoginCheck.h"
 #include "modGlobals.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/WidgetFont.h"
+#include "app/foundation/ModFont.h"
+#include "app/foundation/ui/SetTopMost.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,10 +23,8 @@ namespace {
 
 void SetFontSize(QWidget* w, double japanese, double other)
 {
-    QFont f = w->font();
-    f.setPointSizeF(LanguageConfig == "japanese" ? japanese : other);
-    f.setWeight(QFont::Normal);
-    w->setFont(f);
+    kui::WidgetFontTarget target(*w);
+    ModFont::SetFont(target, japanese, 400, other, LanguageConfig);
 }
 
 QFrame* EtchedLine(QWidget* parent)
@@ -102,10 +103,8 @@ void frmLogin::Form_Load()
 void frmLogin::Form_Activate()
 {
     // Stays above other windows while the main window is not shown yet.
-    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        show();
-    }
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+        modHelpFunc::SetTopMost(this, true);
 }
 
 void frmLogin::txtUserName_Change() { cmdOK->setEnabled(!txtUserName->text().isEmpty()); }

@@ -87,7 +87,7 @@ TEST_F(CamRecordTest, OwnValueKeepsASetValueAndFillsAnEmptyOne)
 
 TEST_F(CamRecordTest, StopDefaultsCrossMidnight)
 {
-    clock.now = DateFromParts(2026, 12, 31, 23, 59, 30);
+    clock.Set(DateFromParts(2026, 12, 31, 23, 59, 30).serial);
     for (std::int16_t j : {AVIStartDateOfDateMode, AVIStopDateOfDateMode, AVIStopTimeOfDateMode})
         PutNewSetting(0, j, CamValue());
     EXPECT_EQ(Value(AVIStartDateOfDateMode), CamValue("2026/12/31"));
@@ -97,11 +97,11 @@ TEST_F(CamRecordTest, StopDefaultsCrossMidnight)
 
 TEST_F(CamRecordTest, OutOfRangeAndArraysRaiseAndStoreNothing)
 {
-    auto code = [](auto f) {
+    auto code = [](auto f) -> long {
         try {
             f();
         } catch (const RunError& e) {
-            return e.number();
+            return e.Number();
         }
         return 0;
     };

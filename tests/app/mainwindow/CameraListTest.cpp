@@ -72,7 +72,10 @@ protected:
 TEST_F(CameraListTest, BuildShowsColumnsMacHexAndOneRootFolder)
 {
     list.Rebuild(true);
-    list.Rebuild(true);
+    // Callers other than the start-up clear items and headers, not folders.
+    explorer.ClearItems();
+    explorer.ClearColumns();
+    list.BuildCameraList(true);
     EXPECT_EQ(explorer.folders, std::vector<std::string>{"Camera Explorer"});
     ASSERT_EQ(explorer.columns.size(), 6u);
     EXPECT_EQ(explorer.columns[0], "Name");

@@ -2,7 +2,7 @@
 // Stand-ins for the windows and controls the configuration drives, and a
 // program folder of its own for every test.
 
-#include "Clock.h"
+#include "platform/runtime/Clock.h"
 #include "Config.h"
 #include "FakeSettingsFile.h"
 #include "MainWindowPorts.h"
@@ -22,10 +22,6 @@
 
 namespace kestrum::test {
 
-struct FixedClock : IClock {
-    DateValue now = DateFromParts(2026, 12, 17, 10, 20, 30);
-    DateValue Now() override { return now; }
-};
 
 struct FakeCams : ICameraControls {
     struct State {
@@ -110,7 +106,6 @@ protected:
         const QString src = QStringLiteral(KESTRUM_TEST_SOURCE_DIR) + "/data/";
         ASSERT_TRUE(QFile::copy(src + "lang/english.ini", dir.filePath("lang/english.ini")));
         ASSERT_TRUE(QFile::copy(src + "template/new.ini", dir.filePath("template/new.ini")));
-        SetProgramClock(&clock);
         MainIni.reset();
         LanguageTable.reset();
         ProfileIni.reset();
@@ -125,7 +120,7 @@ protected:
         PrivateConfig.clear();
         CommandBusy = 0;
     }
-    void TearDown() override { SetProgramClock(nullptr); }
+    void TearDown() override {}
 
     std::string Path(const std::string& rel) const { return dir.filePath(QString::fromStdString(rel)).toStdString(); }
 
@@ -143,7 +138,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    FixedClock clock;
+    rt::FakeClock clock{DateFromParts(2026, 12, 17, 10, 20, 30).serial};
+    rt::ScopedClock scopedClock{clock};
     FakeSettingsFactory stores;
     FakeCams cams;
     FakeSurface surface;
