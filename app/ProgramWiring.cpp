@@ -8,6 +8,7 @@
 #include "frmMain.h"
 #include "modGlobals.h"
 #include "XerbSettingsFile.h"
+#include "platform/camera/Gif89aControl.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "platform/ui/Screen.h"
@@ -73,6 +74,32 @@ private:
 
 frmMain& Main() { return kui::Forms::Get<frmMain>(); }
 
+// The main window's scratch control camTemp: made hidden on the main window
+// at its first use, and let go before the window deletes it.
+class MainScratchCamera final : public IScratchCamera {
+public:
+    void SetUseProxy(std::int16_t v) override { Cam().UseProxy(v); }
+    std::int16_t UseProxy() override { return Cam().UseProxy(); }
+    void SetProxyServer(const std::string& host) override { Cam().ProxyServer(host); }
+    void SetProxyServerPort(std::int32_t port) override { Cam().ProxyServerPort(port); }
+    void SetServerAddress(const std::string& address) override { Cam().ServerAddress(address); }
+
+private:
+    kcam::Gif89a& Cam()
+    {
+        if (!cam_) {
+            frmMain& main = Main();
+            auto* control = new kcam::Gif89aControl(&main);
+            control->setObjectName("camTemp");
+            control->hide();
+            cam_ = std::make_unique<kcam::Gif89a>(static_cast<IDispatch*>(control));
+            QObject::connect(&main, &QObject::destroyed, [this] { cam_.reset(); });
+        }
+        return *cam_;
+    }
+    std::unique_ptr<kcam::Gif89a> cam_;
+};
+
 class MainViewGlobals final : public cameraview::ViewGlobals {
 public:
     int ActiveCamera() const override { return kestrum::ActiveCamera; }
@@ -129,6 +156,7 @@ struct Program {
     XerbSettingsFactory stores;
     ViewCameraControls cams;
     ViewCameraCommands camCommands;
+    MainScratchCamera camTemp;
     cameraview::GlobalCameraRecords records;
     cameraview::GlobalProxyOptions proxy;
     cameraview::ProgramClockText clock;
@@ -174,6 +202,7 @@ void BindWindows()
     main.cams = &p.cams;
     main.refreshAllCameras = [&p] { p.refresh->RefreshAllCameras(); };
     main.camCommands = &p.camCommands;
+    main.camTemp = &p.camTemp;
     main.loadCameraView = [] { View(); };
     main.setCameraView = [](std::int32_t mode, std::int16_t page) {
         View().SetViewMode(mode);

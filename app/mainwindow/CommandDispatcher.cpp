@@ -81,6 +81,14 @@ void CommandDispatcher::Hourglass(bool on)
     hourglassByCommand_ = on;
 }
 
+bool CommandDispatcher::WithTimerOff(void (IDispatcherHost::*call)())
+{
+    TimerOff();
+    (p_.host.*call)();
+    TimerOn();
+    return true;
+}
+
 void CommandDispatcher::RestoreAfterFailure()
 {
     if (busyByCommand_)
@@ -143,39 +151,18 @@ void CommandDispatcher::explorer_RightClick()
 
 bool CommandDispatcher::HasCamera(const Click& c) const { return c.sel >= 0 && NumOfCamera >= 1; }
 
-bool CommandDispatcher::FileNew(const Click&)
-{
-    TimerOff();
-    p_.host.FileNew();
-    TimerOn();
-    return true;
-}
+bool CommandDispatcher::FileNew(const Click&) { return WithTimerOff(&IDispatcherHost::FileNew); }
 
-bool CommandDispatcher::FileOpen(const Click&)
-{
-    TimerOff();
-    p_.host.FileOpen();
-    TimerOn();
-    return true;
-}
+bool CommandDispatcher::FileOpen(const Click&) { return WithTimerOff(&IDispatcherHost::FileOpen); }
 
 bool CommandDispatcher::FileSave(const Click&)
 {
     // Save writes the profile even when nothing changed.
     p_.host.SetConfigDirty(true);
-    TimerOff();
-    p_.host.FileSave();
-    TimerOn();
-    return true;
+    return WithTimerOff(&IDispatcherHost::FileSave);
 }
 
-bool CommandDispatcher::FileSaveAs(const Click&)
-{
-    TimerOff();
-    p_.host.FileSaveAs();
-    TimerOn();
-    return true;
-}
+bool CommandDispatcher::FileSaveAs(const Click&) { return WithTimerOff(&IDispatcherHost::FileSaveAs); }
 
 bool CommandDispatcher::FileExit(const Click&)
 {
@@ -432,13 +419,7 @@ bool CommandDispatcher::CameraCaptureVideoStop(const Click& c)
     return false;
 }
 
-bool CommandDispatcher::ToolsOptions(const Click&)
-{
-    TimerOff();
-    p_.host.ShowOptions();
-    TimerOn();
-    return true;
-}
+bool CommandDispatcher::ToolsOptions(const Click&) { return WithTimerOff(&IDispatcherHost::ShowOptions); }
 
 bool CommandDispatcher::HelpContents(const Click&)
 {
@@ -446,13 +427,7 @@ bool CommandDispatcher::HelpContents(const Click&)
     return true;
 }
 
-bool CommandDispatcher::HelpAbout(const Click&)
-{
-    TimerOff();
-    p_.host.ShowAbout();
-    TimerOn();
-    return true;
-}
+bool CommandDispatcher::HelpAbout(const Click&) { return WithTimerOff(&IDispatcherHost::ShowAbout); }
 
 bool CommandDispatcher::EnableMotion(const Click& c)
 {

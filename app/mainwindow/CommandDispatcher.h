@@ -139,6 +139,8 @@ private:
     void SetBusy(bool busy);
     void Hourglass(bool on);
     void RestoreAfterFailure();
+    // Runs a command with timer1 off, as every modal or long one is.
+    bool WithTimerOff(void (IDispatcherHost::*call)());
 
     Ports p_;
     bool timerOffByCommand_ = false;

@@ -136,6 +136,22 @@ private:
     std::int16_t useProxy_ = 0;
 };
 
+// An event handler's run-time error ends the handler with the error box
+// instead of taking the program down with it.
+template <class F>
+bool Trapped(const char* procName, F&& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const rt::RuntimeError& e) {
+        ShowErrorBox(e, procName);
+    } catch (const std::exception& e) {
+        ShowErrorBox(5, e.what(), procName);
+    }
+    return false;
+}
+
 QTimer* MakeTimer(QObject* parent, const char* name, int interval)
 {
     auto* t = new QTimer(parent);
@@ -220,15 +236,17 @@ void frmMain::Form_Load()
         ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
     }
     loading_ = true;
-    life_->Form_Load();
+    if (!Trapped("Form_Load", [this] { life_->Form_Load(); }))
+        CloseMainWindow(); // a start that broke off ends like a cancelled login
     loading_ = false;
 }
 
 void frmMain::Form_Activate()
 {
-    if (startFailed_)
+    // Once closing has begun, an activation must not start the timers again.
+    if (startFailed_ || AppClosing != 0)
         return;
-    life_->Form_Activate();
+    Trapped("Form_Activate", [this] { life_->Form_Activate(); });
 }
 
 void frmMain::Form_QueryUnload(int& cancel, int unloadMode)

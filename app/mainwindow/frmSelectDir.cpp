@@ -61,6 +61,10 @@ frmSelectDir::frmSelectDir() : sel_(std::make_unique<FolderSelection>(QDir::curr
 
 frmSelectDir::~frmSelectDir() = default;
 
+bool frmSelectDir::Cancel() const { return sel_->Cancel; }
+std::string frmSelectDir::Path() const { return sel_->Path; }
+std::string frmSelectDir::DirPath() const { return sel_->DirPath(); }
+
 void frmSelectDir::Form_Load()
 {
     for (QWidget* w : {static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Dir1), static_cast<QWidget*>(cmdCancel),

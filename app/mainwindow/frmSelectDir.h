@@ -20,9 +20,9 @@ public:
     frmSelectDir();
     ~frmSelectDir() override;
 
-    bool Cancel() const { return sel_->Cancel; }
-    std::string Path() const { return sel_->Path; }
-    std::string DirPath() const { return sel_->DirPath(); }
+    bool Cancel() const;
+    std::string Path() const;
+    std::string DirPath() const;
 
     QComboBox* Drive1 = nullptr;
     QListView* Dir1 = nullptr;

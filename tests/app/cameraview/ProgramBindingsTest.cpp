@@ -53,7 +53,7 @@ TEST_F(ProgramBindingsTest, RecordValuesCompareAsNumbers)
         records.Number(1, "CtrlEnable");
         ADD_FAILURE() << "a text that is no number compares with a type mismatch";
     } catch (const RunError& e) {
-        EXPECT_EQ(e.number(), kErrTypeMismatch);
+        EXPECT_EQ(e.Number(), kErrTypeMismatch);
     }
 }
 

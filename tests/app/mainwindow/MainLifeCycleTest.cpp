@@ -161,7 +161,7 @@ TEST_F(MainLifeCycleTest, LoadPreparesStateAndRunsStartUpInOrder)
 
     life.Form_Load();
 
-    const DateValue expected = AddSeconds(clock.now, -10);
+    const DateValue expected = AddSeconds(DateValue{clock.Now()}, -10);
     EXPECT_EQ(LastMotionStartTime[0], expected);
     EXPECT_EQ(LastMotionStartTime[15], expected);
     EXPECT_TRUE(Trigger1SwitchTime[3].empty());

@@ -3,10 +3,11 @@
 
 #include "CamAccess.h"
 #include "CommandFakes.h"
+#include "TestApplication.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
-#include "tests/app/cameraview/CamsimProcess.h"
+#include "tests/platform/camera/CamsimProcess.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,15 +16,6 @@
 
 namespace kestrum::test {
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "MainWindowCamsimTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // cam(0..1) as real controls.
 struct RealControls : ICameraControls, ICameraCommands {
@@ -114,13 +106,12 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        ASSERT_TRUE(sim.Ready()) << sim.Error();
         NumOfCamera = 2;
         NumOfColumn = 0;
         explorer.icons = {0, 0};
         const std::string stored = kcam::DigestHa1("Admin", "secret");
         for (int row = 0; row < 2; ++row) {
-            const auto& server = sim.Servers()[static_cast<std::size_t>(row)];
+            const auto& server = sim.Camera(row);
             // Row r drives cam(1 - r), as after cameras were deleted and added.
             const int ctrl = 1 - row;
             CamProp(row, CtrlIndex) = CamValue(static_cast<std::int16_t>(ctrl));
@@ -138,7 +129,7 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    testing::CamsimProcess sim{2};
+    camtest::CamsimProcess sim{2};
     RealControls controls;
     Log log;
     QuietHost host;
@@ -151,7 +142,7 @@ protected:
 
 TEST_F(MainWindowCamsimTest, EnableConnectsAnsweringServersAndMarksSilentOnesBroken)
 {
-    ASSERT_TRUE(sim.Control("/cameras/1/offline"));
+    sim.Command(1, "offline");
 
     explorer.selected = 0;
     dispatcher.tbr_ToolClick("ID_CameraEnable", 1);

@@ -3,6 +3,7 @@
 // life cycle: hidden at once, gone at the first tick of tmrStop.
 
 #include "MainWindowFakes.h"
+#include "TestApplication.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "platform/ui/ListControls.h"
@@ -18,15 +19,6 @@
 
 namespace kestrum::test {
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "MainWindowScreenshotTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class MainWindowScreenshotTest : public ProgramFolderTest {
 protected:

@@ -1,0 +1,49 @@
+// The about box: its version line and every way of closing it.
+
+#include "AboutVersion.h"
+#include "TestApplication.h"
+#include "frmAbout.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrum::test {
+namespace {
+
+TEST(AboutVersion, PlainDecimalsThenTheBuildStamp)
+{
+    EXPECT_EQ(AboutVersionText(), "3.43.1.20030617.163000");
+    EXPECT_EQ(AboutVersionText(4, 0, 12), "4.0.12.20030617.163000");
+}
+
+TEST(frmAbout, EveryWayOfClosingUnloadsIt)
+{
+    App();
+    kui::ScriptedModals modals;
+    const std::function<void(frmAbout&)> closers[] = {
+        [](frmAbout& d) { d.cmdOK->click(); },
+        [](frmAbout& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        [](frmAbout& d) { QTest::keyClick(d.cmdOK, Qt::Key_Return); },
+        [](frmAbout&) {}, // the close box
+    };
+    for (const auto& close : closers) {
+        std::string version, title;
+        modals.OnNextModal([&](kui::Form& f) {
+            auto& d = static_cast<frmAbout&>(f);
+            version = d.lblVersion->text().toStdString();
+            title = d.windowTitle().toStdString();
+            close(d);
+        });
+        kui::Forms::Get<frmAbout>().Show(vbModal);
+        EXPECT_FALSE(kui::Forms::IsLoaded<frmAbout>());
+        EXPECT_EQ(version, "3.43.1.20030617.163000");
+        EXPECT_EQ(title, "About Kestrum");
+    }
+    EXPECT_EQ(modals.Unanswered(), 0);
+}
+
+} // namespace
+} // namespace kestrum::test
