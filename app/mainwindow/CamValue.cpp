@@ -2,27 +2,14 @@
 
 #include "RunError.h"
 
+#include "platform/runtime/Conversions.h"
 #include "platform/runtime/DateTime.h"
 
 #include <QString>
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace kestrum {
-
-namespace {
-
-std::string FormatDouble(double v)
-{
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
-} // namespace
 
 std::string DatePartText(DateValue d) { return rt::DateText(rt::DateOnly(d.serial)).toStdString(); }
 std::string TimePartText(DateValue d) { return rt::DateText(rt::TimeOnly(d.serial)).toStdString(); }
@@ -74,7 +61,7 @@ std::string CamValue::toText() const
             else if constexpr (std::is_same_v<T, bool>)
                 return v ? "True" : "False";
             else if constexpr (std::is_same_v<T, double>)
-                return FormatDouble(v);
+                return rt::NumberText(v).toStdString();
             else if constexpr (std::is_same_v<T, DateValue>)
                 return DateToText(v);
             else if constexpr (std::is_same_v<T, Bytes>)
@@ -93,11 +80,10 @@ std::int32_t CamValue::toLong() const
             if constexpr (std::is_same_v<T, std::monostate>)
                 return 0;
             else if constexpr (std::is_same_v<T, std::string>) {
-                bool ok = false;
-                double parsed = QString::fromStdString(v).trimmed().toDouble(&ok);
-                if (!ok)
+                const auto parsed = rt::ParseNumber(QString::fromStdString(v));
+                if (!parsed)
                     throw RunError(kErrTypeMismatch, "Type mismatch");
-                return parsed;
+                return *parsed;
             } else if constexpr (std::is_same_v<T, bool>)
                 return v ? -1 : 0;
             else if constexpr (std::is_same_v<T, DateValue>)
@@ -108,11 +94,7 @@ std::int32_t CamValue::toLong() const
                 return static_cast<double>(v);
         },
         v_);
-    // Halves go to the even neighbour, as the program's conversions do.
-    double r = std::nearbyint(d);
-    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
-        throw RunError(kErrOverflow, "Overflow");
-    return static_cast<std::int32_t>(r);
+    return rt::CLng(d);
 }
 
 std::int16_t CamValue::toInteger() const
