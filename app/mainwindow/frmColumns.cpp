@@ -6,7 +6,6 @@
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 
 using namespace kestrum;
 
@@ -14,8 +13,7 @@ frmColumns::frmColumns()
 {
     setObjectName("frmColumns");
     setWindowTitle("Column Settings");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(6615 / 15, 4215 / 15);
+    SetFixedDialog(6615, 4215);
     lstColumn = new QListWidget(this);
     lstColumn->setObjectName("lstColumn");
     lstColumn->setGeometry(8, 8, 4695 / 15, 3255 / 15);
@@ -29,8 +27,8 @@ frmColumns::frmColumns()
     cmdMoveDown = button("cmdMoveDown", "Move &Down", 5040, 600, 1455);
     cmdOK = button("cmdOK", "&OK", 3720, 3720, 1335);
     cmdCancel = button("cmdCancel", "&Cancel", 5160, 3720, 1335);
-    cmdOK->setDefault(true);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { cmdCancel_Click(); });
+    SetDefaultButton(cmdOK);
+    SetCancelButton(cmdCancel);
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { cmdMoveUp_Click(); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { cmdMoveDown_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -68,6 +66,7 @@ void frmColumns::Form_Load()
     cmdCancel->setText(QString::fromStdString(LangText("frmColumns", "str_cmdCancel")));
     cmdMoveUp->setEnabled(false);
     cmdMoveDown->setEnabled(false);
+    CenterOnScreen();
 }
 
 void frmColumns::showEvent(QShowEvent* event)
@@ -78,7 +77,9 @@ void frmColumns::showEvent(QShowEvent* event)
     kui::Form::showEvent(event);
 }
 
-void frmColumns::Form_Activate() { Refill(); }
+// The list is filled when the dialog is shown; a message box closing over it
+// must not undo the selection.
+void frmColumns::Form_Activate() {}
 
 void frmColumns::Refill()
 {

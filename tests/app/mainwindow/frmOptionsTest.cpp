@@ -152,6 +152,18 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
             d.cmdOK_Click();
             tab = d.tab->currentIndex();
             confirm = d.txtConfirm->text().toStdString();
+            // The message box took the focus and gave it back: the entries
+            // stay for the operator to correct.
+            QStringList typed;
+            for (auto* box : d.findChildren<QLineEdit*>())
+                typed << box->text();
+            QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
+            QApplication::sendEvent(&d, &away);
+            QApplication::sendEvent(&d, &back);
+            QStringList after;
+            for (auto* box : d.findChildren<QLineEdit*>())
+                after << box->text();
+            EXPECT_EQ(after, typed);
             d.cmdCancel_Click();
         });
         const std::size_t shown = msgboxes.Shown().size();
