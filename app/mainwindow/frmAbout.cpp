@@ -2,6 +2,7 @@
 
 #include "AboutVersion.h"
 #include "app/foundation/ModFont.h"
+#include "MainTimer1.h"
 #include "modGlobals.h"
 #include "platform/ui/WidgetFont.h"
 
@@ -55,6 +56,13 @@ void frmAbout::Form_Load()
     lblVersion->setText(QString::fromStdString(AboutVersionText()));
     lblTitle->setText("Kestrum");
     CenterOnScreen();
+    SwitchMainTimer1(false);
+}
+
+void frmAbout::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    SwitchMainTimer1(true);
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

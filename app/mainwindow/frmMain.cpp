@@ -9,6 +9,7 @@
 #include "frmNewFolder.h"
 #include "frmOptions.h"
 #include "frmSelectDir.h"
+#include "MainTimer1.h"
 #include "modGlobals.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetFont.h"
@@ -186,6 +187,12 @@ frmMain::frmMain()
     tmrRecording = MakeTimer(this, "tmrRecording", 1000);
     tmrStop = MakeTimer(this, "tmrStop", 2000);
     connect(timer1, &QTimer::timeout, this, [this] { life_->timer1_Timer(); });
+    SetMainTimer1Switch([this](bool on) {
+        if (on)
+            timer1->start();
+        else
+            timer1->stop();
+    });
     connect(tmrStop, &QTimer::timeout, this, [this] { life_->tmrStop_Timer(); });
 
     hwnd_ = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
@@ -222,6 +229,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
+    SetMainTimer1Switch({});
     if (hwnd_)
         DestroyMessageWindow(hwnd_);
 }

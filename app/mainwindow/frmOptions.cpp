@@ -1,6 +1,7 @@
 #include "frmOptions.h"
 
 #include "app/foundation/ModFont.h"
+#include "MainTimer1.h"
 #include "modGlobals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
@@ -170,6 +171,12 @@ void frmOptions::showEvent(QShowEvent* event)
     kui::Form::showEvent(event);
 }
 
+void frmOptions::hideEvent(QHideEvent* event)
+{
+    SwitchMainTimer1(true);
+    kui::Form::hideEvent(event);
+}
+
 void frmOptions::Form_Activate()
 {
     // Filled when the dialog is shown, not again when a message box over it
@@ -186,6 +193,7 @@ void frmOptions::Form_Activate()
     txtProxyPort->setEnabled(f.ProxyOn);
     txtProxyHost->setText(QString::fromStdString(f.ProxyHost));
     txtProxyPort->setText(QString::fromStdString(f.ProxyPort));
+    SwitchMainTimer1(false);
     chkLoadConfiguration->setChecked(f.LoadConfiguration);
     isLoadingOptions_ = true;
     txtRecycleTime->setText(QString::fromStdString(f.RecycleTime));

@@ -47,6 +47,7 @@ protected:
     void Form_Activate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     kestrum::OptionsFields Fields() const;
