@@ -1,6 +1,8 @@
 #include "app/cameraview/frmCam.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 
 #include <cmath>
@@ -49,6 +51,9 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
     setObjectName("frmCam");
     setWindowTitle("Kestrum");
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // The whole screen also where no window manager maximises it.
+    if (const QScreen* display = QGuiApplication::primaryScreen())
+        setGeometry(display->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
     QPalette background = palette();

@@ -2,7 +2,8 @@
 
 #include "RunError.h"
 
-#include <QDate>
+#include "platform/runtime/DateTime.h"
+
 #include <QString>
 
 #include <charconv>
@@ -14,39 +15,6 @@ namespace kestrum {
 
 namespace {
 
-const QDate kZeroDate(1899, 12, 30);
-
-struct Split {
-    QDate date;
-    int secondsOfDay;
-};
-
-Split SplitDate(DateValue d)
-{
-    double days = std::trunc(d.serial);
-    double frac = std::fabs(d.serial - days);
-    auto secs = static_cast<int>(std::llround(frac * 86400.0));
-    if (secs >= 86400) {
-        secs -= 86400;
-        days += d.serial < 0 ? -1 : 1;
-    }
-    return {kZeroDate.addDays(static_cast<qint64>(days)), secs};
-}
-
-std::string FormatDate(QDate date)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", date.year(), date.month(), date.day());
-    return buf;
-}
-
-std::string FormatTime(int secs)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d:%02d:%02d", secs / 3600, secs / 60 % 60, secs % 60);
-    return buf;
-}
-
 std::string FormatDouble(double v)
 {
     char buf[64];
@@ -56,33 +24,16 @@ std::string FormatDouble(double v)
 
 } // namespace
 
-std::string DatePartText(DateValue d) { return FormatDate(SplitDate(d).date); }
-std::string TimePartText(DateValue d) { return FormatTime(SplitDate(d).secondsOfDay); }
-
-std::string DateToText(DateValue d)
-{
-    Split s = SplitDate(d);
-    if (s.date == kZeroDate)
-        return FormatTime(s.secondsOfDay);
-    if (s.secondsOfDay == 0)
-        return FormatDate(s.date);
-    return FormatDate(s.date) + " " + FormatTime(s.secondsOfDay);
-}
+std::string DatePartText(DateValue d) { return rt::DateText(rt::DateOnly(d.serial)).toStdString(); }
+std::string TimePartText(DateValue d) { return rt::DateText(rt::TimeOnly(d.serial)).toStdString(); }
+std::string DateToText(DateValue d) { return rt::DateText(d.serial).toStdString(); }
 
 DateValue DateFromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    double days = static_cast<double>(kZeroDate.daysTo(QDate(year, month, day)));
-    return {days + (hour * 3600 + minute * 60 + second) / 86400.0};
+    return {rt::Combine(rt::DateSerial(year, month, day), rt::TimeSerial(hour, minute, second))};
 }
 
-DateValue AddSeconds(DateValue d, int seconds)
-{
-    Split s = SplitDate(d);
-    int total = s.secondsOfDay + seconds;
-    QDate date = s.date.addDays(total >= 0 ? total / 86400 : -((-total + 86399) / 86400));
-    total = ((total % 86400) + 86400) % 86400;
-    return DateFromParts(date.year(), date.month(), date.day(), total / 3600, total / 60 % 60, total % 60);
-}
+DateValue AddSeconds(DateValue d, int seconds) { return {rt::AddMilliseconds(d.serial, seconds * 1000LL)}; }
 
 bool CamValue::isNumber() const
 {

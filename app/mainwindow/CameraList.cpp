@@ -14,7 +14,7 @@ std::int32_t Long(int row, int prop)
 {
     try {
         return CamTable[static_cast<std::size_t>(row)].Prop[static_cast<std::size_t>(prop)].Value.toLong();
-    } catch (const RunError&) {
+    } catch (const rt::RuntimeError&) {
         return -1; // a value that is no number matches none of the states
     }
 }

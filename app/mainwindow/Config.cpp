@@ -172,7 +172,7 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
 
         ReadCameras();
         SetUpControls(mode);
-    } catch (const RunError& e) {
+    } catch (const rt::RuntimeError& e) {
         p_.boxes.MsgBox("Error: " + std::to_string(e.Number()) + ". " + e.Description(), mb::OKOnly,
                         "LoadConfig");
     } catch (const std::exception& e) {
@@ -237,7 +237,9 @@ void Configuration::BuildColumnTable()
 void Configuration::ReadCameras()
 {
     const std::int16_t declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
-    NumOfCamera = declared;
+    // The count grows with each row filled, so that a failure half-way never
+    // leaves it counting rows that were not read, nor above sixteen.
+    NumOfCamera = 0;
     declaredSections_ = std::max<int>(declaredSections_, declared);
     std::int16_t k = 0;
     for (int i = 0; i < declared && k < kMaxCameras; ++i) {
@@ -256,9 +258,8 @@ void Configuration::ReadCameras()
         for (std::int16_t j = 0; j < kNumProperties; ++j)
             PutNewSetting(k, j, ProfileIni->EntryGet(section, CamPropertyName(j)));
         CamTable[static_cast<std::size_t>(k)].Prop[CtrlIndex].Value = CamValue(k);
-        ++k;
+        NumOfCamera = ++k;
     }
-    NumOfCamera = k;
 }
 
 void Configuration::SetUpControls(std::int16_t mode)
@@ -336,7 +337,7 @@ bool Configuration::SaveConfig(const std::string& path)
         MainIni->Save();
         ProfileIni->SaveAs(PrivateConfig);
         return true;
-    } catch (const RunError& e) {
+    } catch (const rt::RuntimeError& e) {
         lastSaveError_ = "Error: " + std::to_string(e.Number()) + ". " + e.Description();
     } catch (const std::exception& e) {
         lastSaveError_ = std::string("Error: 5. ") + e.what();

@@ -22,17 +22,23 @@ public:
         std::function<void()> rebuildCameraList;
         // Connects every camera of the profile (camera list maintenance).
         std::function<void()> refreshAllCameras;
+        // The main window's dirty and template flags, which these commands keep.
+        bool& dirty;
+        bool& isTemplate;
     };
 
-    explicit ProfileCommands(Ports ports) : p_(std::move(ports)) {}
+    explicit ProfileCommands(Ports ports)
+        : m_bIsConfigDirty(ports.dirty), IsTemplateProfile(ports.isTemplate), p_(std::move(ports))
+    {
+    }
 
     void FileNew();
     void FileOpen();
     void FileSave();
     void FileSaveAs();
 
-    bool m_bIsConfigDirty = false;
-    bool IsTemplateProfile = false;
+    bool& m_bIsConfigDirty;
+    bool& IsTemplateProfile;
 
     // Sets the caption for the profile in use (path or template caption).
     void ShowCaption();

@@ -10,18 +10,6 @@ namespace kestrum {
 
 namespace {
 
-class Bstr {
-public:
-    explicit Bstr(const std::string& utf8) : b_(kcom::ToBstr(utf8)) {}
-    ~Bstr() { SysFreeString(b_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    operator BSTR() const { return b_; }
-
-private:
-    BSTR b_;
-};
-
 // The store's failures arrive as HRESULT with error information; the program
 // sees them as run-time errors numbered by the HRESULT, as its error boxes show.
 [[noreturn]] void Raise(HRESULT hr)
@@ -122,7 +110,7 @@ class XerbSettingsFile : public ISettingsFile {
 public:
     explicit XerbSettingsFile(kcom::ComPtr<IXerbIniFile> ini) : ini_(std::move(ini)) {}
 
-    void SetFilename(const std::string& path) override { Check(ini_->put_Filename(Bstr(path))); }
+    void SetFilename(const std::string& path) override { Check(ini_->put_Filename(kcom::Bstr(path).Get())); }
     std::string Filename() override
     {
         BSTR name = nullptr;
@@ -133,13 +121,13 @@ public:
     }
     void Load() override { Check(ini_->Load()); }
     void Save() override { Check(ini_->Save()); }
-    void SaveAs(const std::string& path) override { Check(ini_->SaveAs(Bstr(path))); }
+    void SaveAs(const std::string& path) override { Check(ini_->SaveAs(kcom::Bstr(path).Get())); }
 
     CamValue EntryGet(const std::string& section, const std::string& name, const std::string& key) override
     {
         kcom::Variant keyArg = KeyArgument(key);
         kcom::Variant result;
-        Check(ini_->EntryGet(Bstr(section), Bstr(name), keyArg.Ptr(), result.Put()));
+        Check(ini_->EntryGet(kcom::Bstr(section).Get(), kcom::Bstr(name).Get(), keyArg.Ptr(), result.Put()));
         return FromVariant(*result.Ptr());
     }
 
@@ -149,13 +137,13 @@ public:
         kcom::Variant v = ToVariant(value);
         kcom::Variant keyArg = KeyArgument(key);
         VARIANT_BOOL deleted = VARIANT_FALSE;
-        Check(ini_->EntryCreateOrReplace(Bstr(section), Bstr(name), v.Ptr(), keyArg.Ptr(), &deleted));
+        Check(ini_->EntryCreateOrReplace(kcom::Bstr(section).Get(), kcom::Bstr(name).Get(), v.Ptr(), keyArg.Ptr(), &deleted));
     }
 
     bool EntryDelete(const std::string& section, const std::string& name) override
     {
         VARIANT_BOOL deleted = VARIANT_FALSE;
-        Check(ini_->EntryDelete(Bstr(section), Bstr(name), &deleted));
+        Check(ini_->EntryDelete(kcom::Bstr(section).Get(), kcom::Bstr(name).Get(), &deleted));
         return deleted != VARIANT_FALSE;
     }
 

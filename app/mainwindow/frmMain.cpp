@@ -218,7 +218,8 @@ frmMain::frmMain()
         [] {
             if (g_services.refreshAllCameras)
                 g_services.refreshAllCameras();
-        }});
+        },
+        configDirty_, templateProfile_});
     list_ = std::make_unique<CameraList>(CameraList::Ports{*explorerPort_, *toolPort_, *g_services.cams});
     noCamCommands_ = std::make_unique<NoCameraCommands>();
     noCamTemp_ = std::make_unique<NoScratchCamera>();
@@ -249,7 +250,7 @@ void frmMain::Form_Load()
     ProgramFolder = g_services.programFolder;
     try {
         config_->LoadProgramSettings();
-    } catch (const RunError& e) {
+    } catch (const rt::RuntimeError& e) {
         ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
     }
     loading_ = true;

@@ -128,6 +128,10 @@ private:
     void RebuildForNewProfile();
     void LoadToolbarLayout();
 
+    // Storage of the profile commands' dirty and template flags.
+    bool configDirty_ = false;
+    bool templateProfile_ = false;
+
     // Start-up and shutdown as the life cycle drives them.
     void LoadConfig(std::int16_t& failed, std::int16_t mode) override;
     void LoadToolbarLayout(const std::string& path) override;

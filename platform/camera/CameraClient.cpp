@@ -123,6 +123,15 @@ std::optional<QJsonObject> ParseObject(std::string_view bytes) {
   return doc.object();
 }
 
+// A host name or IPv4 address, and nothing that could change what the URL
+// built from it means ("/", "@", "?", "#", blanks, ...).
+bool IsHostText(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  for (char c : host)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+  return true;
+}
+
 bool IsInteger(const QJsonValue& v) {
   if (!v.isDouble()) return false;
   const double d = v.toDouble();
@@ -186,7 +195,7 @@ void CameraClient::SetServerAddress(const std::string& text) {
     nonce_.clear();
   }
   addressText_ = text;
-  host_ = host;
+  host_ = IsHostText(host) ? host : std::string();  // no host: every call fails
   webPort_ = port;
 }
 
@@ -224,7 +233,8 @@ bool CameraClient::Fail(const std::string& why, int status) {
 }
 
 std::string CameraClient::ProxyUrl() const {
-  if (!useProxy_ || proxyHost_.empty() || proxyPort_ <= 0 || proxyPort_ > 65535) return {};
+  // No usable proxy named (empty or not a host name): the request goes direct.
+  if (!useProxy_ || !IsHostText(proxyHost_) || proxyPort_ <= 0 || proxyPort_ > 65535) return {};
   return "http://" + proxyHost_ + ":" + std::to_string(proxyPort_);
 }
 

@@ -372,6 +372,15 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_GetConfigInt:
     case DISPID_GetConfigString: {
       if (!ToText(arg(0), &text)) return DISP_E_TYPEMISMATCH;
+      // Without a configuration there is nothing to read: the caller that did
+      // not check GetConfig gets an empty value. A key the server lacks is an error.
+      if (!client_.HasConfig() && text != "TriggerIndex" && text != "TriggerOutputTimeIndex") {
+        if (member == DISPID_GetConfigString)
+          ResultText(result, "");
+        else
+          ResultLong(result, 0);
+        return S_OK;
+      }
       auto v = client_.ConfigValue(text);
       if (!v) return Error("The server has no configuration key " + text);
       if (member == DISPID_GetConfigString) {

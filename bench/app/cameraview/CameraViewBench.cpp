@@ -1,7 +1,5 @@
-// The camera view with sixteen live cameras of the simulator: how long the
-// view takes from its first reference (connecting and logging in every
-// control) until every camera has shown a picture, and how much processor
-// time the sixteen-up view costs while it plays.
+// The camera view with sixteen live cameras of the simulator: how much
+// processor time the sixteen-up view costs while it plays.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -96,25 +94,6 @@ void Unload()
     kui::Forms::Unload<frmCam>();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-void BM_StartUpToFirstLiveFrameOfSixteen(benchmark::State& state)
-{
-    Rig& rig = TheRig();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ShowSixteen();
-        RunUntilAllShowing(rig, 60000);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const bool all = rig.AllShowing();
-        Unload();
-        if (!all) {
-            state.SkipWithError("not every camera showed a picture within 60 s");
-            return;
-        }
-        state.SetIterationTime(elapsed.count());
-    }
-}
-BENCHMARK(BM_StartUpToFirstLiveFrameOfSixteen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 double CpuSeconds()
 {

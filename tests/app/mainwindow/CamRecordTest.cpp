@@ -87,7 +87,7 @@ TEST_F(CamRecordTest, OwnValueKeepsASetValueAndFillsAnEmptyOne)
 
 TEST_F(CamRecordTest, StopDefaultsCrossMidnight)
 {
-    clock.Set(DateFromParts(2026, 12, 31, 23, 59, 30).serial);
+    clock.now = DateFromParts(2026, 12, 31, 23, 59, 30);
     for (std::int16_t j : {AVIStartDateOfDateMode, AVIStopDateOfDateMode, AVIStopTimeOfDateMode})
         PutNewSetting(0, j, CamValue());
     EXPECT_EQ(Value(AVIStartDateOfDateMode), CamValue("2026/12/31"));

@@ -22,6 +22,12 @@
 
 namespace kestrum::test {
 
+// The runtime's clock standing at a date the test sets.
+struct FixedClock : rt::IClock {
+    DateValue now = DateFromParts(2026, 12, 17, 10, 20, 30);
+    DATE Now() const override { return now.serial; }
+};
+
 
 struct FakeCams : ICameraControls {
     struct State {
@@ -138,7 +144,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    rt::FakeClock clock{DateFromParts(2026, 12, 17, 10, 20, 30).serial};
+    FixedClock clock;
     rt::ScopedClock scopedClock{clock};
     FakeSettingsFactory stores;
     FakeCams cams;

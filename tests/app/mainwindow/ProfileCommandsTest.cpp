@@ -32,7 +32,9 @@ protected:
 
     FakeDialogs dialogs;
     int rebuilds = 0, refreshes = 0;
-    ProfileCommands cmd{{config, cams, surface, boxes, dialogs, [this] { ++rebuilds; }, [this] { ++refreshes; }}};
+    bool dirty = false, isTemplate = false;
+    ProfileCommands cmd{{config, cams, surface, boxes, dialogs, [this] { ++rebuilds; }, [this] { ++refreshes; },
+                         dirty, isTemplate}};
     const std::string templateCaption = "Kestrum - [New Configuration]";
 };
 

@@ -125,5 +125,44 @@ TEST_F(XerbStoreConfigTest, MissingTemplateIsReportedByTheStore)
               std::string::npos);
 }
 
+struct HostileProfile {
+    const char* what;
+    const char* body;
+    std::int16_t cameras;
+    const char* error; // nullptr: no message
+};
+
+TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
+{
+    const HostileProfile cases[] = {
+        {"negative count", "[Camera]\r\n\tNumOfCamera = n-5\r\n", 0, nullptr},
+        {"count as text", "[Camera]\r\n\tNumOfCamera = s\"two\"\r\n", 0, "Error: 13. "},
+        {"count too large", "[Camera]\r\n\tNumOfCamera = d1e10\r\n", 0, "Error: 6. "},
+        {"huge count, few sections", "[Camera]\r\n\tNumOfCamera = n32767\r\n[0]\r\n\tSysName = s\"A\"\r\n", 16,
+         nullptr},
+        {"array as a name", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = a 2 1 41 42 \r\n", 0,
+         "Error: 13. "},
+        {"rotation as text", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n", 1,
+         "Error: 13. "},
+        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        Write("bad.kst", c.body);
+        Write("main.ini", "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
+                              "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+        boxes.shown.clear();
+        NumOfCamera = 0;
+        Load();
+        EXPECT_EQ(NumOfCamera, c.cameras) << c.what;
+        if (c.error) {
+            ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+            EXPECT_EQ(boxes.shown[0].title, "LoadConfig") << c.what;
+            EXPECT_EQ(boxes.shown[0].text.rfind(c.error, 0), 0u) << c.what << ": " << boxes.shown[0].text;
+        } else {
+            EXPECT_TRUE(boxes.shown.empty()) << c.what << ": " << boxes.shown[0].text;
+        }
+    }
+}
+
 } // namespace
 } // namespace kestrum::test

@@ -1,4 +1,5 @@
 #include "FakeSettingsFile.h"
+#include "WidgetTestApp.h"
 #include "frmLogin.h"
 #include "modGlobals.h"
 #include "platform/ui/MsgBox.h"
@@ -13,20 +14,11 @@
 namespace kestrum::test {
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "frmLoginTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class frmLoginTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         auto table = std::make_shared<FakeSettingsFile>();
         table->SetFilename(KESTRUM_TEST_SOURCE_DIR "/data/lang/english.ini");
         table->Load();

@@ -2,6 +2,7 @@
 // profile, login and camera list, and the profile commands from the toolbar.
 
 #include "MainWindowFakes.h"
+#include "WidgetTestApp.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "platform/ui/CommonDialog.h"
@@ -15,20 +16,11 @@
 namespace kestrum::test {
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "frmMainTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class frmMainTest : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(QFile::copy(KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
         Write("kestrum.ini", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");

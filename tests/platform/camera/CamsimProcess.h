@@ -35,11 +35,7 @@ struct CamsimCamera {
 class CamsimProcess {
  public:
   explicit CamsimProcess(int cameras, QStringList extra = {}) {
-    // The build tells where camsim is; KESTRUM_BIN_DIR may point elsewhere.
-    QByteArray bin = qgetenv("KESTRUM_BIN_DIR");
-#ifdef CAMSIM_DIR
-    if (bin.isEmpty()) bin = CAMSIM_DIR;
-#endif
+    const QByteArray bin = qgetenv("KESTRUM_BIN_DIR");
     QStringList args{"--cameras", QString::number(cameras), "--restart-ms", "300", "--fps", "20"};
     args += extra;
     proc_.setProgram(QString::fromUtf8(bin) + "/camsim");

@@ -84,6 +84,77 @@ TEST(Gif89aLogin, StoredPasswordLogsInAndAccessLevelAsksForLogin) {
   EXPECT_NE(ctl.cam.ConnectStatus(), 0);
 }
 
+// The calls of the add-camera dialog, in its order, for a server that needs
+// a login: the access level asks for it, the login grants it, and the stored
+// form read back then connects the camera the way the refresh does.
+TEST(Gif89aSequences, AddThenRefreshACameraThatNeedsALogin) {
+  CamsimProcess sim(1);
+  Control add;
+  add.cam.UseProxy(0);
+  add.cam.ProxyServer("");
+  add.cam.ProxyServerPort(0);
+  add.cam.ConnectStatus(99);
+  add.cam.ServerAddress(sim.Camera(0).Address());
+  ASSERT_EQ(add.cam.ProbeServer(), -1);
+  add.cam.InfoIndex(-1);
+  const std::string mac = add.cam.InfoMACAddress();
+  add.cam.ServerMACAddress(mac);
+  EXPECT_EQ(add.cam.GetConfig(), 0);
+  EXPECT_NE(add.cam.ConnectStatus(), 0);
+  EXPECT_EQ(add.cam.CheckConnection(), 0);
+  add.cam.ConnectMode(3);
+  ASSERT_EQ(add.cam.AccessLevel(), 2);
+  add.cam.LoginStoredPassword("");
+  std::string user = "Admin", password = "secret";
+  ASSERT_EQ(add.cam.LoginServer(user, password), 3);
+  const std::string stored = add.cam.LoginStoredPassword();
+  EXPECT_EQ(add.cam.GetConfigString("SysAdminID"), user);
+
+  // The refresh: prelude, clock, probe, device information, stored login.
+  Control live;
+  live.widget->resize(160, 120);
+  live.cam.ServerAddress(sim.Camera(0).Address());
+  std::int16_t f[7] = {};
+  EXPECT_EQ(live.cam.GetDateTime(f[0], f[1], f[2], f[3], f[4], f[5], f[6]), 0);  // no login yet
+  ASSERT_EQ(live.cam.ProbeServer(), -1);
+  live.cam.InfoIndex(-1);
+  live.cam.Rotation(90);
+  live.cam.ServerMACAddress(mac);
+  live.cam.LoginUserName(user);
+  live.cam.LoginStoredPassword(stored);
+  live.cam.ConnectMode(3);
+  EXPECT_EQ(live.cam.GetConfig(), -1);
+  live.cam.LoginMode(0);
+  EXPECT_EQ(live.cam.GetConfigString("SysLocation"), "Room 1");
+  live.cam.LoginUserName(live.cam.GetConfigString("SysAdminID"));
+  live.cam.LoginPlainPassword(live.cam.GetConfigString("SysAdminPassword"));
+  EXPECT_EQ(live.cam.LoginStoredPassword(), stored);
+  live.cam.LoginUserName(user);
+  live.cam.LoginStoredPassword(stored);
+  live.cam.Play();
+  EXPECT_GT(live.cam.DataRate(), 0.0);
+  EXPECT_TRUE(camtest::WaitFor([&] { return live.widget->PicturesShown() > 0; }, 5000));
+  // Turned a quarter, the 160x120 view needs 160 rows of the picture: 3/8 of 480.
+  EXPECT_EQ(live.widget->Picture().size(), QSize(240, 180));
+  EXPECT_EQ(live.cam.Rotation(), 90);
+}
+
+// A camera added with a user account: the configuration is the
+// administrator's, so the refresh reads empty values instead of failing.
+TEST(Gif89aSequences, RefreshWithAUserAccountReadsNoConfiguration) {
+  CamsimProcess sim(1);
+  Control live;
+  live.Connect(sim.Camera(0).Address(), "guest", "guest");
+  EXPECT_EQ(live.cam.AccessLevel(), 2);
+  EXPECT_EQ(live.cam.CheckConnection(), -1);
+  EXPECT_EQ(live.cam.GetConfig(), 0);
+  EXPECT_EQ(live.cam.GetConfigString("SysLocation"), "");
+  EXPECT_EQ(live.cam.GetConfigString("SysAdminID"), "");
+  live.cam.Play();
+  EXPECT_GT(live.cam.DataRate(), 0.0);
+  live.cam.Stop();
+}
+
 TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers) {
   CamsimProcess sim(2);
   Control ctl;

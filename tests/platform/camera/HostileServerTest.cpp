@@ -122,7 +122,7 @@ TEST_F(HostileServer, BadConfigurationFailsGetConfigAndKeepsNothing) {
     ctl.cam.ServerAddress(fake.Address());
     EXPECT_EQ(ctl.cam.GetConfig(), 0);
     EXPECT_NE(ctl.cam.ConnectStatus(), 0);
-    EXPECT_THROW(ctl.cam.GetConfigString("SysName"), kcam::Gif89aError);
+    EXPECT_EQ(ctl.cam.GetConfigString("SysName"), "");  // nothing of it was kept
   }
 }
 
@@ -156,6 +156,19 @@ TEST_F(HostileServer, BadClockUsersAndChallengesFailTheirCalls) {
     ctl.cam.LoginPlainPassword("secret");
     EXPECT_EQ(ctl.cam.GetConfig(), 0);
     EXPECT_EQ(ctl.cam.AccessLevel(), 2);
+  }
+}
+
+TEST_F(HostileServer, AddressTextCannotChangeTheRequest) {
+  FakeServer fake(Body("{}"));
+  const std::string port = fake.Address().substr(fake.Address().find(':'));
+  for (const std::string& address :
+       {"127.0.0.1/evil?x=" + port, "user@127.0.0.1" + port, "127.0.0.1 " + port,
+        "127.0.0.1#" + port, "127.0.0.1" + port + "/x", std::string("127.0.0.1:80:81")}) {
+    SCOPED_TRACE(address);
+    Control ctl;
+    ctl.cam.ServerAddress(address);
+    EXPECT_EQ(ctl.cam.ProbeServer(), 0);
   }
 }
 
