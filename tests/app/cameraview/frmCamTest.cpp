@@ -130,6 +130,18 @@ TEST_F(frmCamTest, ShowingPicksThePageOfTheActiveCameraAndResizingFollows)
     EXPECT_EQ(form.Page(), 1);
 }
 
+TEST_F(frmCamTest, WithoutCamerasShowingArrangesNothing)
+{
+    frmCam& form = kui::Forms::Get<frmCam>();
+    EXPECT_TRUE(cams[1].calls.empty()) << "only the version is asked";
+    const QPoint before = form.camWidget(0)->pos();
+    globals.active = 3;
+    form.Show();
+    EXPECT_EQ(globals.active, 0);
+    EXPECT_EQ(form.camWidget(0)->pos(), before);
+    EXPECT_TRUE(form.cmdCam(0)->text().isEmpty());
+}
+
 TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
 {
     AddCameras(10);
