@@ -3,7 +3,7 @@
 
 #include "CamAccess.h"
 #include "CommandFakes.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
@@ -102,7 +102,7 @@ bool WaitFor(Pred pred, int ms)
 
 class MainWindowCamsimTest : public ProgramFolderTest {
 protected:
-    static void SetUpTestSuite() { App(); }
+    static void SetUpTestSuite() { WidgetTestApp(); }
     void SetUp() override
     {
         ProgramFolderTest::SetUp();

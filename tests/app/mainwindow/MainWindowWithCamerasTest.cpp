@@ -4,7 +4,7 @@
 // mail control sending.
 
 #include "MainWindowFakes.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "platform/mail/FileMailer.h"
@@ -26,7 +26,7 @@ class MainWindowWithCamerasTest : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(QFile::copy(KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
         Write("kestrum.ini", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");

@@ -2,7 +2,7 @@
 
 #include "AboutVersion.h"
 #include "MainTimer1.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "frmAbout.h"
 
 #include <QLabel>
@@ -22,7 +22,7 @@ TEST(AboutVersion, PlainDecimalsThenTheBuildStamp)
 
 TEST(frmAbout, EveryWayOfClosingUnloadsIt)
 {
-    App();
+    WidgetTestApp();
     kui::ScriptedModals modals;
     std::vector<bool> timer1;
     SetMainTimer1Switch([&](bool on) { timer1.push_back(on); });

@@ -1,7 +1,7 @@
 // The column chooser as the operator uses it: check boxes, moves, OK,
 // Cancel and the close box.
 
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "frmColumns.h"
 
 #include <QTreeWidget>
@@ -16,7 +16,7 @@ class frmColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         NumOfColumn = 3;
         ColumnTable = {};
         ColumnTable[0] = {"SysName", "Name", false, 120};

@@ -2,7 +2,7 @@
 // and what a refused entry leaves alone.
 
 #include "MainWindowFakes.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "XerbSettingsFile.h"
 #include "frmOptions.h"
 #include "platform/com/com.h"
@@ -23,7 +23,7 @@ class frmOptionsTest : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         ProgramFolderTest::SetUp();
         kcom::SetRegistryPath(Path("test.reg"));
         void* lib = dlopen(KESTRUM_XERBINI_PATH, RTLD_NOW);
