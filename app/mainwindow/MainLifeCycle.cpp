@@ -112,6 +112,17 @@ void MainLifeCycle::Form_Load()
 
 void MainLifeCycle::Form_Activate()
 {
+    // A prompt closing over the window (a server that does not answer)
+    // activates it again while the cameras are still being connected; that
+    // activation must not start connecting them a second time.
+    if (activating_)
+        return;
+    activating_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{activating_};
+
     if (initialising_)
         FirstActivation();
     else

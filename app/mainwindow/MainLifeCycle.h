@@ -109,6 +109,7 @@ private:
     bool initialising_ = false;
     bool isTemplateProfile_ = false;
     bool subclassed_ = false;
+    bool activating_ = false;
 };
 
 } // namespace kestrum

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <functional>
 
 namespace kestrum::test {
 namespace {
@@ -50,7 +51,14 @@ struct FakeLifeHost : IMainLifeCycleHost {
     void SetMainFonts() override { log.push_back("SetMainFonts"); }
     void SetHourglass(bool on) override { log.push_back(on ? "Hourglass" : "Default pointer"); }
     void SetInitialising(bool on) override { initialising = on; }
-    void RefreshAllCameras() override { log.push_back("RefreshAllCameras"); }
+    // Runs inside the refresh, as a prompt closing over the window does.
+    std::function<void()> duringRefresh;
+    void RefreshAllCameras() override
+    {
+        log.push_back("RefreshAllCameras");
+        if (duringRefresh)
+            duringRefresh();
+    }
     bool ConfigDirty() override { return dirty; }
     void SetConfigDirty(bool d) override { dirty = d; }
     void SetTemplateProfile(bool t) override { templateProfile = t; }
@@ -270,6 +278,30 @@ TEST_F(MainLifeCycleTest, CloseIsRefusedUntilTheFirstActivationEnds)
     EXPECT_TRUE(life.Form_QueryUnload()); // accepted: cancelled only to wait hidden for the mail
     EXPECT_TRUE(host.hidden);
     EXPECT_EQ(AppClosing, -1);
+}
+
+TEST_F(MainLifeCycleTest, ActivationArrivingWhileTheFirstOneConnectsIsIgnored)
+{
+    // A server that does not answer prompts Retry/Cancel; when the prompt
+    // closes the window is activated again while the cameras still connect.
+    Camera(0, 0, 1);
+    life.Form_Load();
+    log.clear();
+    int prompts = 0;
+    host.duringRefresh = [&] {
+        if (++prompts == 1)
+            life.Form_Activate();
+    };
+    life.Form_Activate();
+
+    EXPECT_EQ(std::count(log.begin(), log.end(), "RefreshAllCameras"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "timer1 on"), 1);
+    EXPECT_FALSE(life.Initialising());
+
+    log.clear();
+    host.duringRefresh = nullptr;
+    life.Form_Activate(); // later activations run again
+    EXPECT_TRUE(Has("BuildCameraList(0)"));
 }
 
 TEST_F(MainLifeCycleTest, FirstActivationGivesEachCameraItsMotionActions)
