@@ -82,9 +82,16 @@ void Form::RunLoad()
     Form_Load();
 }
 
+namespace {
+// The form that last became the active one among the program's forms. A
+// message box or a file dialog taking the focus for a while does not change
+// it, so the form under it is not activated again when it closes.
+QPointer<Form> g_activeForm;
+} // namespace
+
 void Form::RunActivate()
 {
-    m_active = true;
+    g_activeForm = this;
     Form_Activate();
 }
 
@@ -220,17 +227,16 @@ void Form::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (m_changingBand)
         return;
-    m_active = false;
+    if (g_activeForm == this)
+        g_activeForm = nullptr;
     if (!m_unloading)
         emit Closed();
 }
 
 bool Form::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !m_active && m_loaded)
+    if (event->type() == QEvent::WindowActivate && g_activeForm != this && m_loaded)
         RunActivate();
-    else if (event->type() == QEvent::WindowDeactivate)
-        m_active = false;
     return QWidget::event(event);
 }
 

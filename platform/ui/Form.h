@@ -104,7 +104,6 @@ private:
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
     bool m_loaded = false;
-    bool m_active = false;
     bool m_unloading = false;
     bool m_changingBand = false;
     int m_modalDepth = 0;

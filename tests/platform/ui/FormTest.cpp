@@ -189,6 +189,33 @@ TEST_F(FormTest, ShowActivatesAndSizeChangesRaiseResize)
     EXPECT_EQ(form.height(), 281);
 }
 
+class frmOther : public kui::Form {
+protected:
+    void Form_Activate() override { g_log.push_back("Other Activate"); }
+};
+
+TEST_F(FormTest, ActivateRunsWhenAnotherFormHandsBackNotWhenABoxCloses)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    form.Show();
+    const int shown = Count("Activate");
+    // A message box over the form takes the activation and gives it back.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&form, &deactivate);
+    QCoreApplication::sendEvent(&form, &activate);
+    EXPECT_EQ(Count("Activate"), shown);
+
+    // Another form of the program shows, hides, and hands back.
+    frmOther& other = kui::Forms::Get<frmOther>();
+    other.Show();
+    EXPECT_EQ(Count("Other Activate"), 1);
+    other.Hide();
+    QCoreApplication::sendEvent(&form, &activate);
+    EXPECT_EQ(Count("Activate"), shown + 1);
+    kui::Forms::Unload<frmOther>();
+}
+
 TEST_F(FormTest, HandleCarriesMessagesAndTheTopmostBand)
 {
     frmProbe& form = kui::Forms::Get<frmProbe>();
