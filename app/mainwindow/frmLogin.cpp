@@ -58,6 +58,7 @@ frmLogin::frmLogin(QWidget* parent) : kui::Form(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName("txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }"); // '*'
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);

@@ -55,6 +55,8 @@ TEST_F(frmLoginTest, CaptionsComeFromTheTableAndOkNeedsAUserName)
     EXPECT_FALSE(form->cmdOK->isEnabled());
     form->cmdOK_Click();
     EXPECT_TRUE(boxes.Shown().empty());
+    form->txtPassword->setText("pw");
+    EXPECT_EQ(form->txtPassword->displayText(), "**");
 }
 
 struct Attempt {
