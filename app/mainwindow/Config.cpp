@@ -304,6 +304,7 @@ bool Configuration::SaveConfig(const std::string& path)
 {
     lastSaveError_.clear();
     const std::string previousPath = PrivateConfig;
+    bool mainIniSaved = false;
     try {
         CreateStoresOnFirstUse();
         if (!path.empty())
@@ -337,6 +338,7 @@ bool Configuration::SaveConfig(const std::string& path)
         declaredSections_ = NumOfCamera;
 
         MainIni->Save();
+        mainIniSaved = true;
         ProfileIni->SaveAs(PrivateConfig);
         return true;
     } catch (const rt::RuntimeError& e) {
@@ -348,8 +350,12 @@ bool Configuration::SaveConfig(const std::string& path)
     if (PrivateConfig != previousPath) {
         PrivateConfig = previousPath;
         try {
-            if (MainIni)
+            if (MainIni) {
                 MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+                // Already on disk naming the profile that was not written.
+                if (mainIniSaved)
+                    MainIni->Save();
+            }
         } catch (const std::exception&) {
         }
     }

@@ -304,6 +304,9 @@ TEST_F(ConfigTest, FailedSaveReportsAndKeepsThePath)
     EXPECT_FALSE(config.SaveConfig(Path("missing-folder/x.kst")));
     EXPECT_FALSE(config.LastSaveError().empty());
     EXPECT_EQ(PrivateConfig, before);
+    // main.ini was saved before the profile failed: the next start must not
+    // look for the profile that was never written.
+    EXPECT_NE(Read("main.ini").find("PrivateConfig = s\"" + before + "\""), std::string::npos);
 }
 
 } // namespace
