@@ -99,6 +99,10 @@ void frmLogin::Form_Load()
     cmdOK->setText(Text("str_cmdOK"));
     cmdCancel->setText(Text("str_cmdCancel"));
     cmdOK->setEnabled(false);
+    ensurePolished();
+    layout()->activate();
+    adjustSize();
+    CenterOnScreen();
 }
 
 void frmLogin::Form_Activate()
