@@ -1,6 +1,6 @@
 # Warnings for the project's own targets: call kestrum_warnings(target).
 function(kestrum_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wnull-dereference)
   if(KESTRUM_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

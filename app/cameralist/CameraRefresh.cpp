@@ -1,7 +1,7 @@
 #include "app/cameralist/CameraRefresh.h"
 
-#include "app/cameraview/CameraLayout.h"
 #include "app/cameraview/CameraViewStartup.h"
+#include "platform/runtime/Conversions.h"
 #include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameralist {
@@ -69,7 +69,7 @@ void CameraRefresh::UpdateCamInfo(std::int16_t i)
     table.SetInt16(i, "SysGetImagePort", 8481);
     table.SetText(i, "SysMACAddress", c.InfoMACAddress());
 
-    c.SetRotation(cameraview::RoundHalfEven(table.Number(i, "RotateAngle")));
+    c.SetRotation(rt::CLng(table.Number(i, "RotateAngle")));
     c.SetServerMACAddress(table.Text(i, "SysMACAddress"));
     c.SetLoginUserName(table.Text(i, "LoginUser"));
     c.SetLoginStoredPassword(table.Text(i, "LoginPassword"));

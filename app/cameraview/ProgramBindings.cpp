@@ -10,6 +10,7 @@
 #include "app/mainwindow/RunError.h"
 #include "app/mainwindow/modGlobals.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Conversions.h"
 
 namespace kestrum::cameraview {
 
@@ -65,11 +66,10 @@ double GlobalCameraRecords::Number(int row, const std::string& property) const
             else if constexpr (std::is_arithmetic_v<T>)
                 return static_cast<double>(v);
             else if constexpr (std::is_same_v<T, std::string>) {
-                bool ok = false;
-                const double parsed = QString::fromStdString(v).trimmed().toDouble(&ok);
-                if (!ok)
+                const auto parsed = rt::ParseNumber(QString::fromStdString(v));
+                if (!parsed)
                     throw RunError(kErrTypeMismatch, "Type mismatch");
-                return parsed;
+                return *parsed;
             } else if constexpr (std::is_same_v<T, DateValue>)
                 return v.serial;
             else

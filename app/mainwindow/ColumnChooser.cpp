@@ -11,13 +11,16 @@ ColumnInfo& Column(int row) { return ColumnTable.at(static_cast<std::size_t>(row
 void ColumnChooser::Open()
 {
     saved_ = ColumnTable;
+    savedLastMovedRow_ = LastMovedRow;
     open_ = true;
 }
 
 void ColumnChooser::Cancel()
 {
-    if (open_)
+    if (open_) {
         ColumnTable = saved_;
+        LastMovedRow = savedLastMovedRow_;
+    }
     open_ = false;
 }
 

@@ -34,6 +34,7 @@ public:
 
 private:
     std::array<ColumnInfo, kMaxColumns> saved_{};
+    int savedLastMovedRow_ = 0;
     bool open_ = false;
 };
 

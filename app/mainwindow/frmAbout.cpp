@@ -2,6 +2,7 @@
 
 #include "AboutVersion.h"
 #include "app/foundation/ModFont.h"
+#include "MainTimer1.h"
 #include "modGlobals.h"
 #include "platform/ui/WidgetFont.h"
 
@@ -9,7 +10,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 
 using namespace kestrum;
@@ -17,8 +17,7 @@ using namespace kestrum;
 frmAbout::frmAbout()
 {
     setObjectName("frmAbout");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(380, 240);
+    SetFixedDialog(380 * 15, 240 * 15);
     auto label = [this](const char* name, int x, int y, int w, int h) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
@@ -39,9 +38,9 @@ frmAbout::frmAbout()
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setGeometry(284, 196, 84, 26);
-    cmdOK->setDefault(true);
+    SetDefaultButton(cmdOK);
+    SetCancelButton(cmdOK);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { cmdOK_Click(); });
 }
 
 void frmAbout::Form_Load()
@@ -56,6 +55,14 @@ void frmAbout::Form_Load()
     setWindowTitle("About Kestrum");
     lblVersion->setText(QString::fromStdString(AboutVersionText()));
     lblTitle->setText("Kestrum");
+    CenterOnScreen();
+    SwitchMainTimer1(false);
+}
+
+void frmAbout::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    SwitchMainTimer1(true);
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

@@ -1,12 +1,13 @@
 #include "frmColumns.h"
 
 #include "app/foundation/ModFont.h"
+#include "MainTimer1.h"
 #include "modGlobals.h"
 #include "platform/ui/WidgetFont.h"
 
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPushButton>
-#include <QShortcut>
 
 using namespace kestrum;
 
@@ -14,10 +15,12 @@ frmColumns::frmColumns()
 {
     setObjectName("frmColumns");
     setWindowTitle("Column Settings");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(6615 / 15, 4215 / 15);
-    lstColumn = new QListWidget(this);
+    SetFixedDialog(6615, 4215);
+    lstColumn = new QTreeWidget(this);
     lstColumn->setObjectName("lstColumn");
+    lstColumn->setColumnCount(1);
+    lstColumn->setRootIsDecorated(false);
+    lstColumn->setHeaderLabel("Column");
     lstColumn->setGeometry(8, 8, 4695 / 15, 3255 / 15);
     auto button = [this](const char* name, const char* text, int x, int y, int w) {
         auto* b = new QPushButton(text, this);
@@ -29,24 +32,25 @@ frmColumns::frmColumns()
     cmdMoveDown = button("cmdMoveDown", "Move &Down", 5040, 600, 1455);
     cmdOK = button("cmdOK", "&OK", 3720, 3720, 1335);
     cmdCancel = button("cmdCancel", "&Cancel", 5160, 3720, 1335);
-    cmdOK->setDefault(true);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { cmdCancel_Click(); });
+    SetDefaultButton(cmdOK);
+    SetCancelButton(cmdCancel);
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { cmdMoveUp_Click(); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { cmdMoveDown_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(lstColumn, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(lstColumn, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        const int row = item ? lstColumn->indexOfTopLevelItem(item) : -1;
         const bool movable = row >= 0 && ColumnChooser::MoveButtonsEnabled(row);
         cmdMoveUp->setEnabled(movable);
         cmdMoveDown->setEnabled(movable);
     });
-    connect(lstColumn, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connect(lstColumn, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         if (filling_)
             return;
-        const int row = lstColumn->row(item);
-        if (!chooser_.CheckChanged(row, item->checkState() == Qt::Checked)) {
+        const int row = lstColumn->indexOfTopLevelItem(item);
+        if (!chooser_.CheckChanged(row, item->checkState(0) == Qt::Checked)) {
             filling_ = true;
-            item->setCheckState(Qt::Checked);
+            item->setCheckState(0, Qt::Checked);
             filling_ = false;
         }
     });
@@ -62,12 +66,14 @@ void frmColumns::Form_Load()
     kui::WidgetFontTarget list(*lstColumn);
     ModFont::SetFontAndFontName(list, 9, 400, 8.25, LanguageConfig);
     setWindowTitle(QString::fromStdString(LangText("frmColumns", "str_frmColumns_Title")));
+    lstColumn->setHeaderLabel(QString::fromStdString(LangText("frmColumns", "str_lstColumn_Column_Name")));
     cmdMoveUp->setText(QString::fromStdString(LangText("frmColumns", "str_cmdMoveUp")));
     cmdMoveDown->setText(QString::fromStdString(LangText("frmColumns", "str_cmdMoveDown")));
     cmdOK->setText(QString::fromStdString(LangText("frmColumns", "str_cmdOK")));
     cmdCancel->setText(QString::fromStdString(LangText("frmColumns", "str_cmdCancel")));
     cmdMoveUp->setEnabled(false);
     cmdMoveDown->setEnabled(false);
+    CenterOnScreen();
 }
 
 void frmColumns::showEvent(QShowEvent* event)
@@ -78,30 +84,41 @@ void frmColumns::showEvent(QShowEvent* event)
     kui::Form::showEvent(event);
 }
 
-void frmColumns::Form_Activate() { Refill(); }
+// The list is filled when the dialog is shown; a message box closing over it
+// must not undo the selection.
+void frmColumns::Form_Activate() {}
 
 void frmColumns::Refill()
 {
     filling_ = true;
     lstColumn->clear();
     for (int i = 0; i < chooser_.Rows(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(chooser_.Caption(i)), lstColumn);
+        auto* item = new QTreeWidgetItem(lstColumn, QStringList{QString::fromStdString(chooser_.Caption(i))});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(chooser_.Checked(i) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(0, chooser_.Checked(i) ? Qt::Checked : Qt::Unchecked);
     }
     filling_ = false;
-    lstColumn->setCurrentRow(chooser_.LastMovedRow);
+    SelectRow(chooser_.LastMovedRow);
+    SwitchMainTimer1(false);
 }
+
+int frmColumns::SelectedRow() const
+{
+    QTreeWidgetItem* item = lstColumn->currentItem();
+    return item ? lstColumn->indexOfTopLevelItem(item) : -1;
+}
+
+void frmColumns::SelectRow(int row) { lstColumn->setCurrentItem(lstColumn->topLevelItem(row)); }
 
 void frmColumns::cmdMoveUp_Click()
 {
-    if (chooser_.MoveUp(lstColumn->currentRow()))
+    if (chooser_.MoveUp(SelectedRow()))
         Refill();
 }
 
 void frmColumns::cmdMoveDown_Click()
 {
-    if (chooser_.MoveDown(lstColumn->currentRow()))
+    if (chooser_.MoveDown(SelectedRow()))
         Refill();
 }
 

@@ -4,7 +4,7 @@
 #include "ColumnChooser.h"
 #include "platform/ui/Form.h"
 
-class QListWidget;
+class QTreeWidget;
 class QPushButton;
 
 class frmColumns : public kui::Form {
@@ -14,7 +14,10 @@ public:
 
     bool Cancel = false;
 
-    QListWidget* lstColumn = nullptr;
+    QTreeWidget* lstColumn = nullptr; // one column, a check box per row
+
+    int SelectedRow() const;
+    void SelectRow(int row);
     QPushButton* cmdMoveUp = nullptr;
     QPushButton* cmdMoveDown = nullptr;
     QPushButton* cmdOK = nullptr;

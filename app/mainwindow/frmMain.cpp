@@ -9,9 +9,11 @@
 #include "frmNewFolder.h"
 #include "frmOptions.h"
 #include "frmSelectDir.h"
+#include "MainTimer1.h"
 #include "modGlobals.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetFont.h"
+#include "platform/mail/FileMailer.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/ListControls.h"
@@ -186,6 +188,21 @@ frmMain::frmMain()
     tmrRecording = MakeTimer(this, "tmrRecording", 1000);
     tmrStop = MakeTimer(this, "tmrStop", 2000);
     connect(timer1, &QTimer::timeout, this, [this] { life_->timer1_Timer(); });
+    kestrum::mail::FileMailer** mailers[] = {&FileMailer1, &FileMailer2, &FileMailer3, &FileMailer4};
+    for (std::size_t i = 0; i < std::size(mailers); ++i) {
+        auto* mailer = new kestrum::mail::FileMailer(this);
+        mailer->setObjectName(QString("FileMailer%1").arg(i + 1));
+        // A mail that ends or fails frees its sender, so shutdown never waits on it.
+        connect(mailer, &kestrum::mail::FileMailer::EndTransfer, this, [i] { MailerBusy[i] = 0; });
+        connect(mailer, &kestrum::mail::FileMailer::Error, this, [i](int, const QString&) { MailerBusy[i] = 0; });
+        *mailers[i] = mailer;
+    }
+    SetMainTimer1Switch([this](bool on) {
+        if (on)
+            timer1->start();
+        else
+            timer1->stop();
+    });
     connect(tmrStop, &QTimer::timeout, this, [this] { life_->tmrStop_Timer(); });
 
     hwnd_ = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
@@ -223,6 +240,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
+    SetMainTimer1Switch({});
     if (hwnd_)
         DestroyMessageWindow(hwnd_);
 }

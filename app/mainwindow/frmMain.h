@@ -18,6 +18,9 @@
 
 class QStatusBar;
 class QTimer;
+namespace kestrum::mail {
+class FileMailer;
+}
 namespace kui {
 class PVExplorer;
 class SSActiveToolBars;
@@ -68,6 +71,11 @@ public:
     QTimer* tmrMotion = nullptr;
     QTimer* tmrRecording = nullptr;
     QTimer* tmrStop = nullptr;
+    // The alert-mail senders; their busy flags are MailerBusy[0..3].
+    kestrum::mail::FileMailer* FileMailer1 = nullptr;
+    kestrum::mail::FileMailer* FileMailer2 = nullptr;
+    kestrum::mail::FileMailer* FileMailer3 = nullptr;
+    kestrum::mail::FileMailer* FileMailer4 = nullptr;
 
     kestrum::Configuration& Config() { return *config_; }
     kestrum::ProfileCommands& Profile() { return *profile_; }

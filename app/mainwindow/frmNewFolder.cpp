@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 using namespace kestrum;
 
@@ -15,26 +14,21 @@ std::string frmNewFolder::NewFolderPath;
 frmNewFolder::frmNewFolder()
 {
     setObjectName("frmNewFolder");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(4680 / 15, 1080 / 15);
+    SetFixedDialog(4680, 1080);
     txtNewFolder = new QLineEdit(this);
     txtNewFolder->setObjectName("txtNewFolder");
     txtNewFolder->setGeometry(8, 8, 4455 / 15, 375 / 15);
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setGeometry(1800 / 15, 600 / 15, 1335 / 15, 375 / 15);
-    cmdOK->setDefault(true);
+    SetDefaultButton(cmdOK);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setGeometry(3240 / 15, 600 / 15, 1335 / 15, 375 / 15);
     connect(txtNewFolder, &QLineEdit::textChanged, this, [this](const QString& t) { cmdOK->setEnabled(!t.isEmpty()); });
-    connect(txtNewFolder, &QLineEdit::returnPressed, this, [this] {
-        if (cmdOK->isEnabled())
-            cmdOK_Click();
-    });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { cmdCancel_Click(); });
+    SetCancelButton(cmdCancel);
 }
 
 void frmNewFolder::Form_Load()
@@ -49,6 +43,7 @@ void frmNewFolder::Form_Load()
     cmdCancel->setText(QString::fromStdString(LangText("General", "str_cmdCancel")));
     NewFolderPath.clear();
     cmdOK->setEnabled(false);
+    CenterOnScreen();
 }
 
 void frmNewFolder::cmdOK_Click()

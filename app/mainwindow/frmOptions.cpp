@@ -1,6 +1,7 @@
 #include "frmOptions.h"
 
 #include "app/foundation/ModFont.h"
+#include "MainTimer1.h"
 #include "modGlobals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -33,7 +33,8 @@ W* Named(W* w, const char* name)
 frmOptions::frmOptions()
 {
     setObjectName("frmOptions");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     tab = Named(new QTabWidget(this), "tab");
 
     auto* account = new QWidget;
@@ -101,7 +102,7 @@ frmOptions::frmOptions()
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] { cmdCancel_Click(); });
+    SetCancelButton(cmdCancel);
     connect(chkProxyflag, &QCheckBox::toggled, this, [this](bool on) {
         txtProxyHost->setEnabled(on);
         txtProxyPort->setEnabled(on);
@@ -153,6 +154,8 @@ void frmOptions::Form_Load()
     chkProxyflag->setText(Lang("str_chkProxyFlag"));
     cmdOK->setText(Lang("str_cmdOK"));
     cmdCancel->setText(Lang("str_cmdCancel"));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    CenterOnScreen();
 }
 
 void frmOptions::RecycleFieldsEnabled(bool on)
@@ -162,8 +165,25 @@ void frmOptions::RecycleFieldsEnabled(bool on)
         w->setEnabled(on);
 }
 
+void frmOptions::showEvent(QShowEvent* event)
+{
+    refillPending_ = true;
+    kui::Form::showEvent(event);
+}
+
+void frmOptions::hideEvent(QHideEvent* event)
+{
+    SwitchMainTimer1(true);
+    kui::Form::hideEvent(event);
+}
+
 void frmOptions::Form_Activate()
 {
+    // Filled when the dialog is shown, not again when a message box over it
+    // closes: the operator's entries stay for correction.
+    if (!refillPending_)
+        return;
+    refillPending_ = false;
     const OptionsFields f = OptionsFromProgram();
     txtUserName->setText(QString::fromStdString(f.UserName));
     txtPassword->setText(QString::fromStdString(f.Password));
@@ -173,6 +193,7 @@ void frmOptions::Form_Activate()
     txtProxyPort->setEnabled(f.ProxyOn);
     txtProxyHost->setText(QString::fromStdString(f.ProxyHost));
     txtProxyPort->setText(QString::fromStdString(f.ProxyPort));
+    SwitchMainTimer1(false);
     chkLoadConfiguration->setChecked(f.LoadConfiguration);
     isLoadingOptions_ = true;
     txtRecycleTime->setText(QString::fromStdString(f.RecycleTime));

@@ -46,9 +46,12 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     kestrum::OptionsFields Fields() const;
     void RecycleFieldsEnabled(bool on);
     bool isLoadingOptions_ = false;
+    bool refillPending_ = false;
 };

@@ -18,8 +18,7 @@ using namespace kestrum;
 frmSelectDir::frmSelectDir() : sel_(std::make_unique<FolderSelection>(QDir::currentPath().toStdString()))
 {
     setObjectName("frmSelectDir");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(6030 / 15, 3615 / 15);
+    SetFixedDialog(6030, 3615);
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
     Drive1->setGeometry(8, 8, 3975 / 15, 315 / 15);
@@ -78,6 +77,7 @@ void frmSelectDir::Form_Load()
     cmdOK->setText(QString::fromStdString(LangText("General", "str_cmdOK")));
     cmdCancel->setText(QString::fromStdString(LangText("General", "str_cmdCancel")));
     ShowState();
+    CenterOnScreen();
 }
 
 void frmSelectDir::ShowState()

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/cameraview/FakeCamera.h"
 
@@ -218,6 +219,26 @@ TEST_F(CameraRefreshTest, UnreadableClockKeepsTheOldTime)
     Refresh().UpdateCamInfo(0);
     EXPECT_EQ(table.Text(0, "SysRealTimeData"), "never read");
     EXPECT_EQ(table.Text(0, "SysName"), "Front Door");
+}
+
+TEST_F(CameraRefreshTest, RotationOutsideTheWholeNumberRangeIsAnOverflow)
+{
+    // The error ends the refresh and goes to the caller, before any play.
+    for (const char* angle : {"1e12", "-3000000000"}) {
+        SCOPED_TRACE(angle);
+        table.rows.clear();
+        cams[0] = FakeCam{};
+        table.AddCamera(0, "127.0.0.1:1");
+        table.SetText(0, "RotateAngle", angle);
+        try {
+            Refresh().UpdateCamInfo(0);
+            ADD_FAILURE() << "no error";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), rt::kErrOverflow);
+        }
+        EXPECT_EQ(cams[0].rotation, -1) << "the control keeps its rotation";
+        EXPECT_EQ(cams[0].playState, 0);
+    }
 }
 
 TEST_F(CameraRefreshTest, ProxySwitchIsReadBackFromTheControl)

@@ -40,7 +40,7 @@ TEST_F(ProgramBindingsTest, RecordValuesCompareAsNumbers)
         {"integer", CamValue(std::int16_t{2}), 2},    {"long", CamValue(std::int32_t{270}), 270},
         {"text", CamValue("1"), 1},                   {"padded_text", CamValue(" 90 "), 90},
         {"true", CamValue(true), -1},                 {"empty", CamValue(), 0},
-        {"fraction", CamValue(1.5), 1.5},
+        {"fraction", CamValue(1.5), 1.5},             {"hex_text", CamValue("&H2"), 2},
     };
     GlobalCameraRecords records;
     for (const Case& c : cases) {
@@ -48,12 +48,15 @@ TEST_F(ProgramBindingsTest, RecordValuesCompareAsNumbers)
         Prop(1, CtrlEnable) = c.value;
         EXPECT_DOUBLE_EQ(records.Number(1, "CtrlEnable"), c.number);
     }
-    Prop(1, CtrlEnable) = CamValue("enabled");
-    try {
-        records.Number(1, "CtrlEnable");
-        ADD_FAILURE() << "a text that is no number compares with a type mismatch";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.Number(), kErrTypeMismatch);
+    for (const char* text : {"enabled", "nan", "inf"}) {
+        SCOPED_TRACE(text);
+        Prop(1, CtrlEnable) = CamValue(text);
+        try {
+            records.Number(1, "CtrlEnable");
+            ADD_FAILURE() << "a text that is no number compares with a type mismatch";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.Number(), kErrTypeMismatch);
+        }
     }
 }
 

@@ -79,6 +79,7 @@ TEST_F(ColumnChooserTest, CancelPutsBackChecksAndMoves)
     chooser.Cancel();
     EXPECT_EQ(Keys(), "SysName,SysIPAddress,SysStatus,SysLocation");
     EXPECT_FALSE(ColumnTable[1].Hidden);
+    EXPECT_EQ(chooser.LastMovedRow, 0);
 
     // Changes confirmed with OK stay: the next opening starts from them.
     chooser.Open();

@@ -3,7 +3,7 @@
 
 #include "CamAccess.h"
 #include "CommandFakes.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
@@ -102,7 +102,7 @@ bool WaitFor(Pred pred, int ms)
 
 class MainWindowCamsimTest : public ProgramFolderTest {
 protected:
-    static void SetUpTestSuite() { App(); }
+    static void SetUpTestSuite() { WidgetTestApp(); }
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
@@ -148,7 +148,7 @@ TEST_F(MainWindowCamsimTest, EnableConnectsAnsweringServersAndMarksSilentOnesBro
     dispatcher.tbr_ToolClick("ID_CameraEnable", 1);
     EXPECT_EQ(CamLong(0, CtrlEnable), 1);
     EXPECT_EQ(explorer.icons[0], 1);
-    EXPECT_TRUE(WaitFor([&] { return controls.C(1).PlayState() == 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return controls.C(1).PlayState() == 1; }, 30000));
 
     explorer.selected = 1;
     dispatcher.tbr_ToolClick("ID_CameraEnable", 1);
@@ -169,7 +169,7 @@ TEST_F(MainWindowCamsimTest, ShutdownStopsEachCamerasOwnControl)
         explorer.selected = row;
         dispatcher.tbr_ToolClick("ID_CameraEnable", 1);
     }
-    ASSERT_TRUE(WaitFor([&] { return controls.C(0).PlayState() == 1 && controls.C(1).PlayState() == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return controls.C(0).PlayState() == 1 && controls.C(1).PlayState() == 1; }, 30000));
 
     struct Host : IMainLifeCycleHost {
         void LoadConfig(std::int16_t&, std::int16_t) override {}

@@ -1,7 +1,8 @@
 // The about box: its version line and every way of closing it.
 
 #include "AboutVersion.h"
-#include "TestApplication.h"
+#include "MainTimer1.h"
+#include "WidgetTestApp.h"
 #include "frmAbout.h"
 
 #include <QLabel>
@@ -21,8 +22,10 @@ TEST(AboutVersion, PlainDecimalsThenTheBuildStamp)
 
 TEST(frmAbout, EveryWayOfClosingUnloadsIt)
 {
-    App();
+    WidgetTestApp();
     kui::ScriptedModals modals;
+    std::vector<bool> timer1;
+    SetMainTimer1Switch([&](bool on) { timer1.push_back(on); });
     const std::function<void(frmAbout&)> closers[] = {
         [](frmAbout& d) { d.cmdOK->click(); },
         [](frmAbout& d) { QTest::keyClick(&d, Qt::Key_Escape); },
@@ -37,12 +40,15 @@ TEST(frmAbout, EveryWayOfClosingUnloadsIt)
             title = d.windowTitle().toStdString();
             close(d);
         });
+        timer1.clear();
         kui::Forms::Get<frmAbout>().Show(vbModal);
         EXPECT_FALSE(kui::Forms::IsLoaded<frmAbout>());
+        EXPECT_EQ(timer1, (std::vector<bool>{false, true})); // off while open, running again after
         EXPECT_EQ(version, "3.43.1.20030617.163000");
         EXPECT_EQ(title, "About Kestrum");
     }
     EXPECT_EQ(modals.Unanswered(), 0);
+    SetMainTimer1Switch({});
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The column chooser as the operator uses it: check boxes, moves, OK,
 // Cancel and the close box.
 
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "frmColumns.h"
 
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ class frmColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         NumOfColumn = 3;
         ColumnTable = {};
         ColumnTable[0] = {"SysName", "Name", false, 120};
@@ -56,15 +56,15 @@ TEST_F(frmColumnsTest, EndingsOfTheDialog)
         SCOPED_TRACE(c.name);
         SetUp();
         const bool cancelled = Run([&](frmColumns& d) {
-            d.lstColumn->item(2)->setCheckState(Qt::Unchecked);
-            d.lstColumn->item(0)->setCheckState(Qt::Unchecked); // the first column stays shown
-            EXPECT_EQ(d.lstColumn->item(0)->checkState(), Qt::Checked);
-            d.lstColumn->setCurrentRow(2);
+            d.lstColumn->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+            d.lstColumn->topLevelItem(0)->setCheckState(0, Qt::Unchecked); // the first column stays shown
+            EXPECT_EQ(d.lstColumn->topLevelItem(0)->checkState(0), Qt::Checked);
+            d.SelectRow(2);
             EXPECT_TRUE(d.cmdMoveUp->isEnabled());
             d.cmdMoveUp_Click();
-            EXPECT_EQ(d.lstColumn->currentRow(), 1);
-            EXPECT_EQ(d.lstColumn->item(1)->text(), "Status");
-            d.lstColumn->setCurrentRow(0);
+            EXPECT_EQ(d.SelectedRow(), 1);
+            EXPECT_EQ(d.lstColumn->topLevelItem(1)->text(0), "Status");
+            d.SelectRow(0);
             EXPECT_FALSE(d.cmdMoveDown->isEnabled());
             if (c.end)
                 c.end(d);

@@ -2,7 +2,7 @@
 // and what a refused entry leaves alone.
 
 #include "MainWindowFakes.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "XerbSettingsFile.h"
 #include "frmOptions.h"
 #include "platform/com/com.h"
@@ -23,7 +23,7 @@ class frmOptionsTest : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         ProgramFolderTest::SetUp();
         kcom::SetRegistryPath(Path("test.reg"));
         void* lib = dlopen(KESTRUM_XERBINI_PATH, RTLD_NOW);
@@ -152,6 +152,18 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
             d.cmdOK_Click();
             tab = d.tab->currentIndex();
             confirm = d.txtConfirm->text().toStdString();
+            // The message box took the focus and gave it back: the entries
+            // stay for the operator to correct.
+            QStringList typed;
+            for (auto* box : d.findChildren<QLineEdit*>())
+                typed << box->text();
+            QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
+            QApplication::sendEvent(&d, &away);
+            QApplication::sendEvent(&d, &back);
+            QStringList after;
+            for (auto* box : d.findChildren<QLineEdit*>())
+                after << box->text();
+            EXPECT_EQ(after, typed);
             d.cmdCancel_Click();
         });
         const std::size_t shown = msgboxes.Shown().size();

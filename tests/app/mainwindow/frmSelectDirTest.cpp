@@ -2,7 +2,7 @@
 // shown, refused names, OK and the close box.
 
 #include "MainWindowFakes.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "frmNewFolder.h"
 #include "frmSelectDir.h"
 #include "platform/ui/MsgBox.h"
@@ -20,7 +20,7 @@ class frmSelectDirTest : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         ProgramFolderTest::SetUp();
         auto lang = std::make_shared<FakeSettingsFile>();
         lang->EntryCreateOrReplace("frmSelectDir", "str_frmSelectDir_Msg1", CamValue("cannot create"), {});

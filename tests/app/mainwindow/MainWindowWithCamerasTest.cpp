@@ -1,11 +1,13 @@
 // The main window with a few cameras under the offscreen platform, saved as
-// build/artifacts/main-window.png for review; and its close through the
-// life cycle: hidden at once, gone at the first tick of tmrStop.
+// build/artifacts/main-window.png for review; and its close through the life
+// cycle: hidden at once, gone at the first tick of tmrStop that finds no
+// mail control sending.
 
 #include "MainWindowFakes.h"
-#include "TestApplication.h"
+#include "WidgetTestApp.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "platform/mail/FileMailer.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -20,11 +22,11 @@
 namespace kestrum::test {
 namespace {
 
-class MainWindowScreenshotTest : public ProgramFolderTest {
+class MainWindowWithCamerasTest : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetTestApp();
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(QFile::copy(KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
         Write("kestrum.ini", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");
@@ -61,7 +63,7 @@ protected:
     kui::ScriptedMessageBoxes msgboxes;
 };
 
-TEST_F(MainWindowScreenshotTest, MainWindowWithThreeCameras)
+TEST_F(MainWindowWithCamerasTest, MainWindowWithThreeCameras)
 {
     frmMain& main = kui::Forms::Get<frmMain>();
     ASSERT_FALSE(main.StartFailed());
@@ -91,6 +93,31 @@ TEST_F(MainWindowScreenshotTest, MainWindowWithThreeCameras)
     main.LifeCycle().tmrStop_Timer();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(kui::Forms::IsLoaded<frmMain>());
+    EXPECT_TRUE(window.isNull());
+    AppClosing = 0;
+}
+
+TEST_F(MainWindowWithCamerasTest, CloseWaitsForTheMailThatIsStillBeingSent)
+{
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    QApplication::processEvents();
+    QPointer<frmMain> window(&main);
+
+    MailerBusy[1] = -1; // FileMailer2 is sending
+    main.tbr_ToolClick("ID_FileExit", 0);
+    ASSERT_FALSE(main.isVisible());
+    for (int tick = 0; tick < 5; ++tick)
+        main.LifeCycle().tmrStop_Timer();
+    EXPECT_TRUE(kui::Forms::IsLoaded<frmMain>());
+    EXPECT_EQ(main.LifeCycle().EndCount, 5);
+
+    // The send fails: the control's error frees it, and the next tick ends.
+    emit main.FileMailer2->Error(7, "Could not connect");
+    EXPECT_EQ(MailerBusy[1], 0);
+    main.LifeCycle().tmrStop_Timer();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     AppClosing = 0;
 }
