@@ -6,8 +6,8 @@
 #include "modGlobals.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -126,13 +126,15 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
     try {
         const std::string mainPath = MainIniPath();
         if (!FileExists(mainPath)) {
+            // Whole or not at all: a main.ini cut short would lack its
+            // Password line, and a missing password logs in with an empty one.
+            // Unbuffered, so that a short write shows in the count written.
             const std::string text = MainIniTemplate();
-            QFile file(QString::fromStdString(mainPath));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            QSaveFile file(QString::fromStdString(mainPath));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
                 file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-                !file.flush())
+                !file.commit())
                 throw RunError(75, "Path/File access error: " + mainPath);
-            file.close();
         }
         CreateStoresOnFirstUse();
         MainIni->SetFilename(mainPath);
@@ -302,6 +304,7 @@ bool Configuration::SaveConfig(const std::string& path)
 {
     lastSaveError_.clear();
     const std::string previousPath = PrivateConfig;
+    bool mainIniSaved = false;
     try {
         CreateStoresOnFirstUse();
         if (!path.empty())
@@ -335,6 +338,7 @@ bool Configuration::SaveConfig(const std::string& path)
         declaredSections_ = NumOfCamera;
 
         MainIni->Save();
+        mainIniSaved = true;
         ProfileIni->SaveAs(PrivateConfig);
         return true;
     } catch (const rt::RuntimeError& e) {
@@ -346,8 +350,12 @@ bool Configuration::SaveConfig(const std::string& path)
     if (PrivateConfig != previousPath) {
         PrivateConfig = previousPath;
         try {
-            if (MainIni)
+            if (MainIni) {
                 MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+                // Already on disk naming the profile that was not written.
+                if (mainIniSaved)
+                    MainIni->Save();
+            }
         } catch (const std::exception&) {
         }
     }

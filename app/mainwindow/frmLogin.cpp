@@ -58,6 +58,7 @@ frmLogin::frmLogin(QWidget* parent) : kui::Form(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName("txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }"); // '*'
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);
@@ -98,6 +99,10 @@ void frmLogin::Form_Load()
     cmdOK->setText(Text("str_cmdOK"));
     cmdCancel->setText(Text("str_cmdCancel"));
     cmdOK->setEnabled(false);
+    ensurePolished();
+    layout()->activate();
+    adjustSize();
+    CenterOnScreen();
 }
 
 void frmLogin::Form_Activate()

@@ -128,6 +128,49 @@ TEST(DataFiles, EveryListedKeyIsInEveryTable)
     }
 }
 
+// The English text of a message, as the program shows it.
+std::string EnglishText(const std::string& section, const std::string& key)
+{
+    std::istringstream in(ReadFile(kSource / "data/lang/english.ini"));
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (line.size() > 2 && line[0] == '[')
+            current = Lower(line.substr(1, line.find(']') - 1));
+        else if (current == Lower(section) && line.rfind("\t" + key + " = s\"", 0) == 0)
+            return line.substr(key.size() + 6, line.size() - key.size() - 8); // s"...", CR
+    }
+    return {};
+}
+
+struct MessageCase {
+    const char *section, *key;
+    const char* word; // the situation the message reports
+};
+
+// Message numbers are easily shifted by one when the texts are written; each
+// text must name the situation in which the program shows it.
+TEST(DataFiles, MessagesSayWhatTheirSituationIs)
+{
+    const MessageCase cases[] = {
+        {"frmMain", "str_frmMain_Msg8", "no program"},
+        {"frmMain", "str_frmMain_Msg9", "help"},
+        {"frmMain", "str_frmMain_Msg14", "no camera"},
+        {"frmOptions", "str_frmOptions_Msg1", "user name"},
+        {"frmOptions", "str_frmOptions_Msg2", "do not match"},
+        {"frmOptions", "str_frmOptions_Msg3", "proxy host"},
+        {"frmOptions", "str_frmOptions_Msg4", "port"},
+        {"frmChangeIPAddress", "str_frmChangeIPAddress_Msg5", "mask"},
+        {"frmAddUser", "str_frmAddUser_Msg1", "user name is not valid"},
+        {"frmAddUser", "str_frmAddUser_Msg2", "letters"},
+        {"frmAddUser", "str_frmAddUser_Msg3", "1 to 12"},
+        {"frmAddUser", "str_frmAddUser_Msg4", "password is not valid"},
+        {"frmAddUser", "str_frmAddUser_Msg5", "64"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(Lower(EnglishText(c.section, c.key)).find(c.word), std::string::npos)
+            << c.key << ": \"" << EnglishText(c.section, c.key) << "\"";
+}
+
 // Tools a layout defines: [Tool.<key>] sections and keys in any Tools list.
 std::set<std::string> LayoutTools(const fs::path& p)
 {

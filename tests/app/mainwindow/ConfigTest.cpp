@@ -2,6 +2,13 @@
 #include "LoginCheck.h"
 #include "MainWindowFakes.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace kestrum::test {
 namespace {
 
@@ -53,6 +60,25 @@ TEST_F(ConfigTest, FirstStartWritesTheFiveLineTemplateAndReadsIt)
     EXPECT_EQ(ColumnTable[5].Width, 100);
     EXPECT_TRUE(surface.toolbar);
     EXPECT_EQ(NumOfCamera, 0);
+}
+
+// A first main.ini cut short (disk full) would lack its Password line, and a
+// missing Password logs in with an empty one: the file appears whole or not at all.
+TEST_F(ConfigTest, FirstStartThatCannotWriteMainIniLeavesNoPartOfIt)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 120; // room for the enciphered password, not for the five lines
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Load();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("main.ini"))));
+    EXPECT_EQ(QDir(QString::fromStdString(ProgramFolder)).entryList(QDir::Files).size(), 0);
 }
 
 TEST_F(ConfigTest, ProgramSettingsGiveTheKeyAndTheFirstPassword)
@@ -278,6 +304,9 @@ TEST_F(ConfigTest, FailedSaveReportsAndKeepsThePath)
     EXPECT_FALSE(config.SaveConfig(Path("missing-folder/x.kst")));
     EXPECT_FALSE(config.LastSaveError().empty());
     EXPECT_EQ(PrivateConfig, before);
+    // main.ini was saved before the profile failed: the next start must not
+    // look for the profile that was never written.
+    EXPECT_NE(Read("main.ini").find("PrivateConfig = s\"" + before + "\""), std::string::npos);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,9 @@ protected:
 
 TEST_F(frmLoginTest, CaptionsComeFromTheTableAndOkNeedsAUserName)
 {
+    form->Show();
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 8);
     EXPECT_EQ(form->windowTitle(), "Kestrum Login");
     EXPECT_EQ(form->cmdCancel->text(), "Cancel");
     EXPECT_FALSE(form->cmdOK->isEnabled());
@@ -55,6 +59,8 @@ TEST_F(frmLoginTest, CaptionsComeFromTheTableAndOkNeedsAUserName)
     EXPECT_FALSE(form->cmdOK->isEnabled());
     form->cmdOK_Click();
     EXPECT_TRUE(boxes.Shown().empty());
+    form->txtPassword->setText("pw");
+    EXPECT_EQ(form->txtPassword->displayText(), "**");
 }
 
 struct Attempt {
