@@ -2,6 +2,8 @@
 
 #include "modGlobals.h"
 
+#include "platform/runtime/RuntimeError.h"
+
 #include <QFileInfo>
 
 namespace kestrum {
@@ -26,10 +28,17 @@ void ProfileCommands::AskToSave()
         FileSave();
 }
 
+// Each camera's own control, cam(CtrlIndex): after a camera was deleted the
+// rows no longer match the controls' numbers.
 void ProfileCommands::StopCameras()
 {
-    for (int i = 0; i < NumOfCamera; ++i)
-        p_.cams.Stop(i);
+    for (int i = 0; i < NumOfCamera; ++i) {
+        try {
+            p_.cams.Stop(CamTable[static_cast<std::size_t>(i)].Prop[CtrlIndex].Value.toLong());
+        } catch (const rt::RuntimeError&) {
+            // a record without a control number has no control to stop
+        }
+    }
 }
 
 void ProfileCommands::FileNew()

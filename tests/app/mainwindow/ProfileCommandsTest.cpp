@@ -52,6 +52,16 @@ TEST_F(ProfileCommandsTest, OpenOfAProfileLoadsItAndConnectsItsCameras)
     EXPECT_EQ(cams.cam[0].stops, 1); // the camera of the first open was stopped by the second
 }
 
+TEST_F(ProfileCommandsTest, NewStopsEachCameraOnItsOwnControl)
+{
+    OpenA();
+    // As after deleting the first of two cameras: row 0 keeps control 1.
+    CamTable[0].Prop[CtrlIndex].Value = CamValue(std::int32_t{1});
+    cmd.FileNew();
+    EXPECT_EQ(cams.cam[1].stops, 1);
+    EXPECT_EQ(cams.cam[0].stops, 0);
+}
+
 struct OpenCase {
     const char* what;
     std::optional<std::string> chosen; // relative to the program folder
