@@ -161,15 +161,21 @@ TEST(TFTP, UploadedFileEqualsTheSource)
     EXPECT_TRUE(received.readAll() == firmware);
 }
 
+// Points the control at a loopback port where nobody listens.
+void AimAtSilentServer(TFTP& tftp, const SourceFile& source)
+{
+    tftp.setTFTPServer("127.0.0.1");
+    tftp.setTFTPPort(FreeUdpPort());
+    tftp.setLocalFile(source.path());
+}
+
 TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
 {
     App();
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
-    tftp.setTFTPServer("127.0.0.1");
-    tftp.setTFTPPort(FreeUdpPort()); // nobody listens there
-    tftp.setLocalFile(source.path());
+    AimAtSilentServer(tftp, source);
     tftp.setTimeout(3);
     const Outcome outcome = RunUpload(tftp);
     EXPECT_EQ(outcome.ends, 0);
@@ -290,9 +296,7 @@ TEST(TFTP, InterruptStopsTheUploadWithoutEvents)
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
-    tftp.setTFTPServer("127.0.0.1");
-    tftp.setTFTPPort(FreeUdpPort()); // nobody answers: the upload stalls
-    tftp.setLocalFile(source.path());
+    AimAtSilentServer(tftp, source); // the upload stalls
     int events = 0;
     QObject::connect(&tftp, &TFTP::EndTransfer, [&events] { ++events; });
     QObject::connect(&tftp, &TFTP::Error, [&events](int, const QString&) { ++events; });
