@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
 
 #include <curl/curl.h>
 
@@ -180,28 +179,33 @@ void FileMailer::Send()
 {
     if (m_busy)
         throw FileMailerError(kErrorBusy, "A mail is already being sent.");
+    // A mail refused before it leaves fails like one the server refused.
+    auto refuse = [this](int code, const std::string& description) {
+        emit Error(code, QString::fromStdString(description));
+        return FileMailerError(code, description);
+    };
     for (const std::string* field : {&m_mailServer, &m_sendTo, &m_from, &m_subject})
         if (HasLineBreak(*field))
-            throw FileMailerError(kErrorLineBreak, "A header field holds a line break.");
+            throw refuse(kErrorLineBreak, "A header field holds a line break.");
     if (!IsPlainHost(m_mailServer) || m_mailPort <= 0 || m_mailPort > 65535)
-        throw FileMailerError(kErrorBadServer, "The mail server is not a host name or address.");
+        throw refuse(kErrorBadServer, "The mail server is not a host name or address.");
 
     SmtpJob job;
     job.from = MailboxAddress(m_from);
     job.recipients = RecipientAddresses(m_sendTo);
     if (job.recipients.empty())
-        throw FileMailerError(kErrorNoRecipient, "The mail has no recipient.");
+        throw refuse(kErrorNoRecipient, "The mail has no recipient.");
     auto isBadAddress = [](const std::string& a) { return a.find_first_of("<>\r\n") != std::string::npos; };
     if (isBadAddress(job.from) || std::any_of(job.recipients.begin(), job.recipients.end(), isBadAddress))
-        throw FileMailerError(kErrorNoRecipient, "A mail address is not valid.");
+        throw refuse(kErrorNoRecipient, "A mail address is not valid.");
 
     MailMessage message{m_from, m_sendTo, m_subject, m_messageText, {}};
     for (const std::string& path : m_attachments) {
         MailAttachment attachment{BaseName(path), {}};
         if (!ReadWholeFile(path, attachment.contents))
-            throw FileMailerError(kErrorAttachment, "The attachment " + path + " cannot be read.");
+            throw refuse(kErrorAttachment, "The attachment " + path + " cannot be read.");
         if (HasLineBreak(attachment.fileName))
-            throw FileMailerError(kErrorLineBreak, "An attachment name holds a line break.");
+            throw refuse(kErrorLineBreak, "An attachment name holds a line break.");
         message.attachments.push_back(std::move(attachment));
     }
     job.message = BuildMimeMessage(message, RfcDate(), NewBoundary());
@@ -215,19 +219,18 @@ void FileMailer::Send()
 
     SmtpResult result;
     bool done = false;
-    QEventLoop loop;
-    QPointer<QEventLoop> loopGuard(&loop);
-    m_worker = std::thread([this, job = std::move(job), &result, &done, loopGuard]() {
+    m_worker = std::thread([this, job = std::move(job), &result, &done]() {
         SmtpResult outcome = PerformSmtp(job);
-        QMetaObject::invokeMethod(this, [outcome, &result, &done, loopGuard]() {
+        QMetaObject::invokeMethod(this, [outcome, &result, &done]() {
             result = outcome;
             done = true;
-            if (loopGuard)
-                loopGuard->quit();
         }, Qt::QueuedConnection);
     });
+    // Not a nested QEventLoop: once the application has been told to quit,
+    // such a loop returns at once without dispatching anything, and the
+    // worker's result would never arrive.
     while (!done)
-        loop.exec();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     m_worker.join();
     m_busy = false;
 

@@ -66,7 +66,8 @@ public:
     void DoEvents();
     // Returns once the server has accepted the mail; throws FileMailerError
     // otherwise, after the Error event. Nothing is sent when a header field
-    // holds a line break.
+    // holds a line break. A send on a control that is still sending throws
+    // kErrorBusy and leaves the running mail alone, with no event.
     void Send();
 
 signals:

@@ -202,6 +202,75 @@ TEST(FileMailer, RefusedConnectionEndsInTheErrorEvent)
     EXPECT_TRUE(mailer.Idle());
 }
 
+// Writes a small picture for the attachment and returns its path.
+fs::path WritePicture(const fs::path& folder, const std::string& name)
+{
+    const fs::path picture = folder / name;
+    std::ofstream(picture, std::ios::binary) << "\xFF\xD8\xFF\xE0" << name << "\xFF\xD9";
+    return picture;
+}
+
+void Fill(FileMailer& mailer, quint16 port, const std::string& subject, const fs::path& picture)
+{
+    mailer.setMailServer("127.0.0.1");
+    mailer.setMailPort(port);
+    mailer.setSendTo("one@example.com");
+    mailer.setFrom("camera@example.com");
+    mailer.setSubject(subject);
+    mailer.setMessageText("/rec/cam.avi");
+    mailer.setAttachmentCount(1);
+    mailer.setAttachments(1, picture.string());
+}
+
+// A second alert reaches another mail control while the first mail is
+// still under way; the busy control refuses a second send of its own.
+TEST(FileMailer, SecondControlSendsWhileTheFirstIsBusy)
+{
+    App();
+    SmtpServer server;
+    ASSERT_TRUE(server.ready());
+    FileMailer first;
+    FileMailer second;
+    Fill(first, server.port(), "first", WritePicture(server.folder(), "Email 1.jpg"));
+    Fill(second, server.port(), "second", WritePicture(server.folder(), "Email 2.jpg"));
+    bool firstBusy = false;
+    int busyCode = 0;
+    bool secondSent = false;
+    QTimer::singleShot(0, [&] {
+        firstBusy = !first.Idle();
+        try {
+            first.Send();
+        } catch (const FileMailerError& e) {
+            busyCode = e.code();
+        }
+        second.Send();
+        secondSent = second.Idle();
+    });
+    ASSERT_NO_THROW(first.Send());
+    EXPECT_TRUE(firstBusy);
+    EXPECT_EQ(busyCode, FileMailer::kErrorBusy);
+    EXPECT_TRUE(secondSent);
+    EXPECT_TRUE(first.Idle());
+    EXPECT_EQ(server.mails().size(), 2u);
+}
+
+// The program may be told to quit while a mail is under way; the mail
+// still runs to its end and Send returns.
+TEST(FileMailer, SendRunsToItsEndWhenTheApplicationQuits)
+{
+    App();
+    SmtpServer server;
+    ASSERT_TRUE(server.ready());
+    FileMailer mailer;
+    Events events;
+    Watch(mailer, events);
+    Fill(mailer, server.port(), "closing", WritePicture(server.folder(), "Email 3.jpg"));
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    ASSERT_NO_THROW(mailer.Send());
+    EXPECT_EQ(events.ends, 1);
+    EXPECT_EQ(server.mails().size(), 1u);
+}
+
 struct RefusedCase {
     const char* name;
     std::string server;
@@ -220,6 +289,8 @@ TEST_P(FileMailerRefuses, NothingReachesTheServer)
     ASSERT_TRUE(server.ready());
     const RefusedCase& c = GetParam();
     FileMailer mailer;
+    Events events;
+    Watch(mailer, events);
     mailer.setMailServer(c.server);
     mailer.setMailPort(server.port());
     mailer.setSendTo(c.sendTo);
@@ -231,6 +302,10 @@ TEST_P(FileMailerRefuses, NothingReachesTheServer)
     } catch (const FileMailerError& e) {
         EXPECT_EQ(e.code(), c.code);
     }
+    // A refusal ends the send like any other failure, so its owner hears of it.
+    EXPECT_EQ(events.errors, 1);
+    EXPECT_EQ(events.ends, 0);
+    EXPECT_TRUE(mailer.Idle());
     QThread::msleep(200);
     EXPECT_TRUE(server.mails().empty());
 }

@@ -161,15 +161,21 @@ TEST(TFTP, UploadedFileEqualsTheSource)
     EXPECT_TRUE(received.readAll() == firmware);
 }
 
+// Points the control at a loopback port where nobody listens.
+void AimAtSilentServer(TFTP& tftp, const SourceFile& source)
+{
+    tftp.setTFTPServer("127.0.0.1");
+    tftp.setTFTPPort(FreeUdpPort());
+    tftp.setLocalFile(source.path());
+}
+
 TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
 {
     App();
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
-    tftp.setTFTPServer("127.0.0.1");
-    tftp.setTFTPPort(FreeUdpPort()); // nobody listens there
-    tftp.setLocalFile(source.path());
+    AimAtSilentServer(tftp, source);
     tftp.setTimeout(3);
     const Outcome outcome = RunUpload(tftp);
     EXPECT_EQ(outcome.ends, 0);
@@ -177,12 +183,13 @@ TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
     EXPECT_TRUE(outcome.onMainThread);
 }
 
-// A TFTP receiver that ignores the first copy of data block 3, as a lossy
-// line would; it answers from the port it listens on (as the camera
-// servers do) and stops when the test ends.
+// A TFTP receiver that ignores the first copy of data block dropBlock (0
+// none), as a lossy line would; it answers from the port it listens on (as
+// the camera servers do), keeps the write request and stops when the test
+// ends.
 class LossyReceiver {
 public:
-    LossyReceiver()
+    explicit LossyReceiver(int dropBlock = 3) : m_dropBlock(dropBlock)
     {
         m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
@@ -209,6 +216,11 @@ public:
         return m_data;
     }
     int dropped() const { return m_dropped; }
+    QByteArray request() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_request;
+    }
 
 private:
     void run()
@@ -224,7 +236,11 @@ private:
                 continue;
             const int opcode = packet[0] << 8 | packet[1];
             const int block = packet[2] << 8 | packet[3];
-            if (opcode == 3 && block == 3 && seen.insert(block).second) {
+            if (opcode == 2) {
+                std::lock_guard lock(m_mutex);
+                m_request = QByteArray(reinterpret_cast<const char*>(packet), static_cast<int>(n));
+            }
+            if (opcode == 3 && block == m_dropBlock && seen.insert(block).second) {
                 ++m_dropped;
                 continue;
             }
@@ -239,12 +255,14 @@ private:
         }
     }
 
+    const int m_dropBlock;
     int m_fd = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_dropped{0};
     mutable std::mutex m_mutex;
     QByteArray m_data;
+    QByteArray m_request;
     std::thread m_thread;
 };
 
@@ -266,6 +284,39 @@ TEST(TFTP, LostBlockIsSentAgain)
     EXPECT_EQ(receiver.dropped(), 1);
     EXPECT_TRUE(receiver.received() == firmware);
     EXPECT_LT(clock.elapsed(), 12000); // within the 30 s the upload dialog waits for progress
+    // No remote file set: the write request names no file and asks for octets.
+    EXPECT_EQ(receiver.request(), QByteArray("\0\2\0octet\0", 9));
+}
+
+// The upload dialog's watchdog interrupts a stalled upload: the call comes
+// back promptly, no event follows, and the control can upload again.
+TEST(TFTP, InterruptStopsTheUploadWithoutEvents)
+{
+    App();
+    SourceFile source(RandomBytes(4096));
+    ASSERT_TRUE(source.written());
+    TFTP tftp;
+    AimAtSilentServer(tftp, source); // the upload stalls
+    int events = 0;
+    QObject::connect(&tftp, &TFTP::EndTransfer, [&events] { ++events; });
+    QObject::connect(&tftp, &TFTP::Error, [&events](int, const QString&) { ++events; });
+    tftp.setAction(TFTP::tftpPutFile);
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    QElapsedTimer clock;
+    clock.start();
+    tftp.Interrupt();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(tftp.Action(), TFTP::tftpIdle);
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(events, 0);
+
+    LossyReceiver receiver(0);
+    tftp.setTFTPPort(receiver.port());
+    const Outcome outcome = RunUpload(tftp);
+    EXPECT_EQ(outcome.ends, 1);
 }
 
 struct RefusedCase {
