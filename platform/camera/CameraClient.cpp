@@ -377,6 +377,12 @@ bool CameraClient::Probe() {
   return true;
 }
 
+void CameraClient::SetServerMacAddress(const std::string& mac) {
+  bool unset = IsMacDec(mac);
+  for (char c : mac) unset = unset && (c == '0' || c == '.');
+  boundMac_ = unset ? std::string() : mac;
+}
+
 int CameraClient::RawAccess() {
   auto obj = Call("GET", "/api/access");
   if (!obj) return answered_ ? 0 : -1;

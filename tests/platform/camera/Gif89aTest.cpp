@@ -204,9 +204,22 @@ TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers) {
   EXPECT_EQ(ctl.cam.InfoProtocol().substr(3, 1), "0");
   EXPECT_FALSE(ctl.cam.InfoFWVersion().empty());
 
-  // Bound to another server's MAC address, the control does not take this one.
-  ctl.cam.ServerMACAddress(sim.Camera(0).mac);
-  EXPECT_EQ(ctl.cam.ProbeServer(), 0);
+  // Bound to another server's MAC address, the control does not take this
+  // one; a record whose MAC address was never learnt binds to nothing.
+  struct Case {
+    std::string mac;
+    int probe;
+  } cases[] = {
+      {sim.Camera(0).mac, 0},
+      {"0.0.0.0.0.0", -1},
+      {sim.Camera(1).mac, -1},
+      {"", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mac);
+    ctl.cam.ServerMACAddress(c.mac);
+    EXPECT_EQ(ctl.cam.ProbeServer(), c.probe);
+  }
 
   sim.Command(1, "offline");
   ctl.cam.ServerMACAddress("");
