@@ -202,6 +202,7 @@ TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers) {
   EXPECT_EQ(ctl.cam.InfoIPAddress(), "127.0.0.1");
   EXPECT_EQ(ctl.cam.InfoServerName(), "Camera 2");
   EXPECT_EQ(ctl.cam.InfoProtocol().substr(3, 1), "0");
+  EXPECT_EQ(ctl.cam.InfoProtocol().substr(7, 1), "0");  // settings read back as written
   EXPECT_FALSE(ctl.cam.InfoFWVersion().empty());
 
   // Bound to another server's MAC address, the control does not take this
