@@ -371,8 +371,6 @@ bool CameraClient::Probe() {
   if (!obj) return Fail("unreadable answer", BadAnswer);
   auto info = InfoFrom(*obj);
   if (!info) return Fail("unreadable server information", BadAnswer);
-  // Bound to one server: another one at the address is not ours.
-  if (!boundMac_.empty() && info->mac != boundMac_) return Fail("another server answers");
   probed_ = std::move(info);
   return true;
 }

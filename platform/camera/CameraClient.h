@@ -61,8 +61,9 @@ class CameraClient {
   const std::string& ProxyServer() const { return proxyHost_; }
   void SetProxyServerPort(int port) { proxyPort_ = port; }
   int ProxyServerPort() const { return proxyPort_; }
-  // The all-zero address is what a camera record holds before its server's
-  // address was learnt: it binds to no server.
+  // The server that MAC-addressed calls go to. The all-zero address is what
+  // a camera record holds before its server's address was learnt: it names
+  // no server.
   void SetServerMacAddress(const std::string& mac);
   const std::string& ServerMacAddress() const { return boundMac_; }
 

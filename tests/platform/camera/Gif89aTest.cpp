@@ -205,21 +205,15 @@ TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers) {
   EXPECT_EQ(ctl.cam.InfoProtocol().substr(7, 1), "0");  // settings read back as written
   EXPECT_FALSE(ctl.cam.InfoFWVersion().empty());
 
-  // Bound to another server's MAC address, the control does not take this
-  // one; a record whose MAC address was never learnt binds to nothing.
-  struct Case {
-    std::string mac;
-    int probe;
-  } cases[] = {
-      {sim.Camera(0).mac, 0},
-      {"0.0.0.0.0.0", -1},
-      {sim.Camera(1).mac, -1},
-      {"", -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mac);
-    ctl.cam.ServerMACAddress(c.mac);
-    EXPECT_EQ(ctl.cam.ProbeServer(), c.probe);
+  // Whatever MAC address the control is bound to, the probe reports the
+  // server that answers at the address: that is how another device on an
+  // address is noticed, and how a camera record learns its MAC address.
+  for (const std::string& bound : {sim.Camera(0).mac, std::string("0.0.0.0.0.0"), std::string()}) {
+    SCOPED_TRACE(bound);
+    ctl.cam.ServerMACAddress(bound);
+    ASSERT_EQ(ctl.cam.ProbeServer(), -1);
+    ctl.cam.InfoIndex(-1);
+    EXPECT_EQ(ctl.cam.InfoMACAddress(), sim.Camera(1).mac);
   }
 
   sim.Command(1, "offline");
