@@ -371,10 +371,14 @@ bool CameraClient::Probe() {
   if (!obj) return Fail("unreadable answer", BadAnswer);
   auto info = InfoFrom(*obj);
   if (!info) return Fail("unreadable server information", BadAnswer);
-  // Bound to one server: another one at the address is not ours.
-  if (!boundMac_.empty() && info->mac != boundMac_) return Fail("another server answers");
   probed_ = std::move(info);
   return true;
+}
+
+void CameraClient::SetServerMacAddress(const std::string& mac) {
+  bool unset = IsMacDec(mac);
+  for (char c : mac) unset = unset && (c == '0' || c == '.');
+  boundMac_ = unset ? std::string() : mac;
 }
 
 int CameraClient::RawAccess() {

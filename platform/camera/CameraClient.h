@@ -61,7 +61,10 @@ class CameraClient {
   const std::string& ProxyServer() const { return proxyHost_; }
   void SetProxyServerPort(int port) { proxyPort_ = port; }
   int ProxyServerPort() const { return proxyPort_; }
-  void SetServerMacAddress(const std::string& mac) { boundMac_ = mac; }
+  // The server that MAC-addressed calls go to. The all-zero address is what
+  // a camera record holds before its server's address was learnt: it names
+  // no server.
+  void SetServerMacAddress(const std::string& mac);
   const std::string& ServerMacAddress() const { return boundMac_; }
 
   void SetUserName(const std::string& user) { user_ = user; }

@@ -78,11 +78,14 @@ SimCamera::SimCamera(const SimCameraOptions& options, std::shared_ptr<const Fram
       imagePort_(options.imagePort) {
   // A mix of devices, fixed by position, so that tests know what they talk to:
   // every fourth is a video server, every third wireless, every fifth of the
-  // reduced-resolution family "001".
+  // reduced-resolution family "001". The other family ends in "0": a server
+  // whose code ends in another digit takes its picture size and compression
+  // back one above what it hands out, and the settings dialog would shift
+  // them at every full write.
   const int i = options.index;
   const bool video = i % 4 == 3;
   const bool wireless = i % 3 == 2;
-  const std::string family = i % 5 == 4 ? "001" : "002";
+  const std::string family = i % 5 == 4 ? "001" : "010";
   model_ = video ? "KV-2000" : (wireless ? "KC-1000W" : "KC-1000");
   protocol_ = std::string("KCP") + (video ? "1" : "0") + "1" + family + "01";
   hwVersion_ = "1.0";

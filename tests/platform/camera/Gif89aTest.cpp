@@ -202,11 +202,19 @@ TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers) {
   EXPECT_EQ(ctl.cam.InfoIPAddress(), "127.0.0.1");
   EXPECT_EQ(ctl.cam.InfoServerName(), "Camera 2");
   EXPECT_EQ(ctl.cam.InfoProtocol().substr(3, 1), "0");
+  EXPECT_EQ(ctl.cam.InfoProtocol().substr(7, 1), "0");  // settings read back as written
   EXPECT_FALSE(ctl.cam.InfoFWVersion().empty());
 
-  // Bound to another server's MAC address, the control does not take this one.
-  ctl.cam.ServerMACAddress(sim.Camera(0).mac);
-  EXPECT_EQ(ctl.cam.ProbeServer(), 0);
+  // Whatever MAC address the control is bound to, the probe reports the
+  // server that answers at the address: that is how another device on an
+  // address is noticed, and how a camera record learns its MAC address.
+  for (const std::string& bound : {sim.Camera(0).mac, std::string("0.0.0.0.0.0"), std::string()}) {
+    SCOPED_TRACE(bound);
+    ctl.cam.ServerMACAddress(bound);
+    ASSERT_EQ(ctl.cam.ProbeServer(), -1);
+    ctl.cam.InfoIndex(-1);
+    EXPECT_EQ(ctl.cam.InfoMACAddress(), sim.Camera(1).mac);
+  }
 
   sim.Command(1, "offline");
   ctl.cam.ServerMACAddress("");
