@@ -17,6 +17,8 @@ packages=(
   ffmpeg python3 python3-aiosmtpd tftpd-hpa tinyproxy
   # headless run and screenshots
   xvfb xdotool x11-apps imagemagick
+  # the desktop handler that opens the help page
+  xdg-utils
 )
 
 missing=()
