@@ -489,7 +489,7 @@ WORDS_JA = {
     'per': '/', 'second': '秒', 'working': '作業', 'week': '曜日', 'hue': '色合い', 'brightness': '明るさ',
     'contrast': 'コントラスト', 'compression': '圧縮', 'resolution': '解像度', 'frame': 'フレーム',
     'rate': 'レート', 'location': '設置場所', 'camera': 'カメラ', 'model': 'モデル', 'version': 'バージョン',
-    'mac': 'MAC', 'hours': '時間', 'zone': 'ゾーン', 'protocol': 'プロトコル', 'web': 'Web',
+    'mac': 'MAC', 'hours': '時間', 'zone': 'ゾーン', 'protocol': 'プロトコル', 'web': 'Web', 'email': 'メール',
     'channel': 'チャンネル', 'network': 'ネットワーク', 'essid': 'ESSID', 'wep': 'WEP', 'key': 'キー',
     'encryption': '暗号化', 'confirm': '確認', 'admin': '管理者', 'administrator': '管理者',
     'connection': '接続', 'mode': 'モード', 'led': 'LED', 'preview': 'プレビュー', 'sys': '',
@@ -529,6 +529,22 @@ def words_of(key):
     return prefix, kept or parts or [name]
 
 
+VERBS = {'add', 'delete', 'change', 'update', 'search', 'browse', 'move', 'reset', 'send', 'apply',
+         'load', 'use', 'keep', 'recycle', 'assign', 'start', 'stop', 'confirm'}
+
+
+def join_ja(words):
+    # Latin words and digits keep a blank towards their neighbours ("IP アドレス"),
+    # as the written texts do.
+    out = ''
+    for w in words:
+        latin = out[-1:].isascii() and out[-1:].isalnum() or w[0].isascii() and w[0].isalnum()
+        if out and latin and not w.startswith('の'):
+            out += ' '
+        out += w
+    return out
+
+
 def derived(key):
     prefix, parts = words_of(key)
     if prefix in ('Frame', 'Label') and parts and parts[0].isdigit():
@@ -538,7 +554,12 @@ def derived(key):
     en_words = [p if (p.isupper() and len(p) > 1) else p.lower() for p in parts]
     en = ' '.join(en_words)
     en = en[:1].upper() + en[1:]
-    ja = ''.join(WORDS_JA.get(p.lower(), p) for p in parts) or en
+    ja_words = [w for w in (WORDS_JA.get(p.lower(), p) for p in parts) if w]
+    # A Japanese caption names the object before the action: "Change IP
+    # address" is "IP アドレスの変更", not "変更 IP アドレス".
+    if len(parts) > 1 and parts[0].lower() in VERBS:
+        ja_words = ja_words[1:] + ['の' + ja_words[0]] if ja_words[1:] else ja_words
+    ja = join_ja(ja_words) or en
     if prefix in ('lbl', 'lab'):
         en += ':'
         ja += ':'
