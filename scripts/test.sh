@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrum, runs the fuzz targets for a
-# short while each, then every test.
+# Installs what is missing, builds Kestrum, runs the fuzz targets and the
+# benchmarks for a short while each, then every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 bash "$root/scripts/fuzz.sh"
+bash "$root/scripts/bench.sh"
 build=${KESTRUM_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
   QProcess sim;
-  sim.start(QCoreApplication::applicationDirPath() + "/camsim", {"--cameras", "16", "--search-port", "0"});
+  sim.start(QStringLiteral(KESTRUM_CAMSIM), {"--cameras", "16", "--search-port", "0"});
   if (!sim.waitForStarted(5000)) {
     std::fprintf(stderr, "camsim did not start\n");
     return 1;
