@@ -157,7 +157,7 @@ bool IsNumeric(QStringView text) {
 double Val(QStringView text) {
   std::u16string packed;
   for (QChar c : text)
-    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') packed += c.unicode();
+    if (c != u' ' && c != u'\t' && c != u'\n') packed += c.unicode();
   std::u16string_view s = packed;
   if (s.size() >= 2 && s[0] == u'&' && (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
     int radix = (s[1] == u'H' || s[1] == u'h') ? 16 : 8;
