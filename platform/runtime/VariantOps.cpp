@@ -162,7 +162,7 @@ DATE CDate(const VARIANT& v) {
   } else {
     s.number = NumberOf(s);
   }
-  if (!(s.number >= kMinDate && s.number <= kMaxDate)) Raise(kErrOverflow);
+  if (!InDateRange(s.number)) Raise(kErrOverflow);
   return s.number;
 }
 

@@ -88,6 +88,7 @@ TEST(VariantOpsTest, TextsAndDates) {
   for (const auto& c : cases) EXPECT_EQ(rt::CStr(c.v).toStdString(), c.text);
   EXPECT_EQ(rt::CDate(Variant("2024/03/05 12:00:00")), rt::DateSerial(2024, 3, 5) + 0.5);
   EXPECT_EQ(rt::CDate(Variant(2.0)), 2.0);
+  EXPECT_EQ(rt::CDate(Variant(-657434.5)), -657434.5);  // noon of the first day there is
   EXPECT_EQ(ErrorNumberOf([] { rt::CDate(Variant("tomorrow")); }), rt::kErrTypeMismatch);
   EXPECT_EQ(ErrorNumberOf([] { rt::CDate(Variant(1e9)); }), rt::kErrOverflow);
   EXPECT_EQ(ErrorNumberOf([] { rt::CStr(Null()); }), rt::kErrInvalidNull);
