@@ -39,9 +39,10 @@ int DigitValue(char16_t c, int radix) {
   return v < radix ? v : -1;
 }
 
-// "&H"/"&O" digits as Basic reads them: a value that fits 16 bits is a
-// 16-bit integer (so "&HFFFF" is -1), else a 32-bit one.
-std::optional<double> RadixValue(std::u16string_view digits, int radix) {
+// "&H"/"&O" digits as Basic reads them: two's complement at the width asked
+// for; the smallest width is 16 bits when the value fits, else 32.
+std::optional<double> RadixValue(std::u16string_view digits, int radix,
+                                  RadixWidth width = RadixWidth::Smallest) {
   if (digits.empty()) return std::nullopt;
   unsigned long long value = 0;
   for (char16_t c : digits) {
@@ -50,7 +51,9 @@ std::optional<double> RadixValue(std::u16string_view digits, int radix) {
     value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(d);
     if (value > 0xFFFFFFFFull) Raise(kErrOverflow);
   }
-  if (value <= 0xFFFF) return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
+  if (width == RadixWidth::Bits16 && value > 0xFFFF) Raise(kErrOverflow);
+  if (value <= 0xFFFF && width != RadixWidth::Bits32)
+    return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
   return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
 }
 
@@ -128,13 +131,13 @@ std::uint8_t CByte(double value) { return RoundToIntegral<std::uint8_t>(value); 
 double Int(double value) { return std::floor(value); }
 double Fix(double value) { return std::trunc(value); }
 
-std::optional<double> ParseNumber(QStringView text) {
+std::optional<double> ParseNumber(QStringView text, RadixWidth width) {
   std::u16string_view s = View(text);
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   if (s.size() >= 2 && s[0] == u'&') {
-    if (s[1] == u'H' || s[1] == u'h') return RadixValue(s.substr(2), 16);
-    if (s[1] == u'O' || s[1] == u'o') return RadixValue(s.substr(2), 8);
+    if (s[1] == u'H' || s[1] == u'h') return RadixValue(s.substr(2), 16, width);
+    if (s[1] == u'O' || s[1] == u'o') return RadixValue(s.substr(2), 8, width);
     return std::nullopt;
   }
   std::string ascii;
@@ -154,7 +157,7 @@ bool IsNumeric(QStringView text) {
 double Val(QStringView text) {
   std::u16string packed;
   for (QChar c : text)
-    if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') packed += c.unicode();
+    if (c != u' ' && c != u'\t' && c != u'\n') packed += c.unicode();
   std::u16string_view s = packed;
   if (s.size() >= 2 && s[0] == u'&' && (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
     int radix = (s[1] == u'H' || s[1] == u'h') ? 16 : 8;

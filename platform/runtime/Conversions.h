@@ -24,7 +24,12 @@ double Fix(double value);
 // The whole text as a number, as CDbl and IsNumeric read it: blanks around
 // it, an optional sign, digits with one optional ".", an optional exponent
 // ("E" or "D"), or a "&H" / "&O" integer. Nothing when it is no number.
-std::optional<double> ParseNumber(QStringView text);
+// A "&H" / "&O" text is read at the width of its target: `Smallest` as Val
+// and CDbl read it (16 bits when it fits, so "&HFFFF" is -1, else 32),
+// `Bits16` as CInt does (more than 16 bits overflow), `Bits32` as CLng does
+// ("&HFFFF" is 65535, "&HFFFFFFFF" is -1).
+enum class RadixWidth { Smallest, Bits16, Bits32 };
+std::optional<double> ParseNumber(QStringView text, RadixWidth width = RadixWidth::Smallest);
 bool IsNumeric(QStringView text);
 
 // The number at the start of the text, Val-style: blanks, tabs and line feeds

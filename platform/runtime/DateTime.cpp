@@ -56,7 +56,7 @@ DATE FromLinearMs(long long ms) {
 }
 
 DATE Checked(DATE value) {
-  if (!(value >= kMinDate && value < kMaxDate + 1e-9)) Raise(kErrOverflow);
+  if (!InDateRange(value)) Raise(kErrOverflow);
   return value;
 }
 
@@ -101,6 +101,8 @@ std::optional<DATE> ParseTimePart(QStringView text) {
 }
 
 }  // namespace
+
+bool InDateRange(DATE value) { return value > kMinDate - 1 && value < kMaxDate + 1e-9; }
 
 DATE DateSerial(int year, int month, int day) {
   long long months = static_cast<long long>(year) * 12 + (month - 1);

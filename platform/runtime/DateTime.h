@@ -27,6 +27,9 @@ struct DateParts {
 // Years 100 to 9999, as Basic allows.
 inline constexpr DATE kMinDate = -657434.0;
 inline constexpr DATE kMaxDate = 2958465.99998843;
+// Whether a DATE lies in those years. The first day's times lie below
+// kMinDate, since a negative DATE counts its time away from zero.
+bool InDateRange(DATE value);
 
 // Month and day out of range carry over as DateSerial does (month 13 is
 // January of the next year, day 0 the last day of the month before);

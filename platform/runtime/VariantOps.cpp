@@ -68,7 +68,7 @@ bool IsNumberKind(Scalar::Kind k) {
   return k == Scalar::Kind::Number || k == Scalar::Kind::Bool || k == Scalar::Kind::Date || k == Scalar::Kind::Empty;
 }
 
-double NumberOf(const Scalar& s) {
+double NumberOf(const Scalar& s, RadixWidth width = RadixWidth::Smallest) {
   switch (s.kind) {
     case Scalar::Kind::Empty: return 0;
     case Scalar::Kind::Null: Raise(kErrInvalidNull);
@@ -76,7 +76,7 @@ double NumberOf(const Scalar& s) {
     case Scalar::Kind::Bool:
     case Scalar::Kind::Date: return s.number;
     case Scalar::Kind::Text: {
-      auto value = ParseNumber(s.text);
+      auto value = ParseNumber(s.text, width);
       if (value) return *value;
       Raise(kErrTypeMismatch);
     }
@@ -125,8 +125,8 @@ bool IsEmptyValue(const VARIANT& v) {
   return LooseEquals(v, empty);
 }
 
-std::int16_t CInt(const VARIANT& v) { return rt::CInt(NumberOf(Read(v))); }
-std::int32_t CLng(const VARIANT& v) { return rt::CLng(NumberOf(Read(v))); }
+std::int16_t CInt(const VARIANT& v) { return rt::CInt(NumberOf(Read(v), RadixWidth::Bits16)); }
+std::int32_t CLng(const VARIANT& v) { return rt::CLng(NumberOf(Read(v), RadixWidth::Bits32)); }
 double CDbl(const VARIANT& v) { return NumberOf(Read(v)); }
 bool CBool(const VARIANT& v) {
   Scalar s = Read(v);
@@ -162,7 +162,7 @@ DATE CDate(const VARIANT& v) {
   } else {
     s.number = NumberOf(s);
   }
-  if (!(s.number >= kMinDate && s.number <= kMaxDate)) Raise(kErrOverflow);
+  if (!InDateRange(s.number)) Raise(kErrOverflow);
   return s.number;
 }
 

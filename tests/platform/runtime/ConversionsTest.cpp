@@ -52,7 +52,8 @@ TEST(ConversionsTest, ValReadsTheLeadingNumber) {
   struct Case { const char16_t* text; double value; } cases[] = {
       {u"  1615 198th Street", 1615198}, {u"12abc", 12}, {u"abc", 0}, {u"", 0},
       {u"-3.5e2x", -350},                {u"1e", 1},     {u"&H1F", 31}, {u"&HZ", 0},
-      {u"2.5.3", 2.5},                   {u"\t4\n2", 42}, {u"1,5", 1}};
+      {u"2.5.3", 2.5},                   {u"\t4\n2", 42}, {u"1,5", 1},
+      {u"1\r2", 1}, {u"\r12", 0}};  // a carriage return is no blank: it ends the number
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(rt::Val(QString::fromUtf16(c.text)), c.value);
 }
 

@@ -52,7 +52,15 @@ TEST(VariantOpsTest, ConversionsAndTheirErrors) {
   EXPECT_EQ(rt::CInt(Variant(" 3.5 ")), 4);
   EXPECT_EQ(rt::CInt(Variant()), 0);
   EXPECT_EQ(rt::CInt(Variant(true)), -1);
-  EXPECT_EQ(rt::CLng(Variant("&HFFFF")), -1);
+  // A hexadecimal text takes the width of the target: the same digits are
+  // -1 as a 16-bit integer and 65535 as a 32-bit one.
+  struct Hex { const char* text; std::int16_t asInt; std::int32_t asLong; } hex[] = {
+      {"&HFFFF", -1, 65535}, {"&H8000", -32768, 32768}, {"&H7FFF", 32767, 32767}, {"&O177777", -1, 65535}};
+  for (const auto& h : hex) {
+    EXPECT_EQ(rt::CInt(Variant(h.text)), h.asInt) << h.text;
+    EXPECT_EQ(rt::CLng(Variant(h.text)), h.asLong) << h.text;
+  }
+  EXPECT_EQ(rt::CLng(Variant("&HFFFFFFFF")), -1);
   EXPECT_EQ(rt::CLng(Variant(std::int16_t{-7})), -7);
   EXPECT_DOUBLE_EQ(rt::CDbl(Variant("1e3")), 1000);
   EXPECT_TRUE(rt::CBool(Variant("True")));
@@ -63,7 +71,8 @@ TEST(VariantOpsTest, ConversionsAndTheirErrors) {
       {Variant("abc"), rt::kErrTypeMismatch}, {Variant(""), rt::kErrTypeMismatch},
       {Variant("1,5"), rt::kErrTypeMismatch}, {Variant("True"), rt::kErrTypeMismatch},
       {Variant("2024/03/05"), rt::kErrTypeMismatch}, {Variant("40000"), rt::kErrOverflow},
-      {Variant(32767.5), rt::kErrOverflow},   {Null(), rt::kErrInvalidNull}};
+      {Variant(32767.5), rt::kErrOverflow},   {Variant("&H10000"), rt::kErrOverflow},
+      {Variant("&HFFFFFFFF"), rt::kErrOverflow}, {Null(), rt::kErrInvalidNull}};
   for (const auto& b : bad) EXPECT_EQ(ErrorNumberOf([&] { rt::CInt(b.v); }), b.error) << b.v.vt;
   Variant object;
   object.vt = VT_DISPATCH;
@@ -79,6 +88,7 @@ TEST(VariantOpsTest, TextsAndDates) {
   for (const auto& c : cases) EXPECT_EQ(rt::CStr(c.v).toStdString(), c.text);
   EXPECT_EQ(rt::CDate(Variant("2024/03/05 12:00:00")), rt::DateSerial(2024, 3, 5) + 0.5);
   EXPECT_EQ(rt::CDate(Variant(2.0)), 2.0);
+  EXPECT_EQ(rt::CDate(Variant(-657434.5)), -657434.5);  // noon of the first day there is
   EXPECT_EQ(ErrorNumberOf([] { rt::CDate(Variant("tomorrow")); }), rt::kErrTypeMismatch);
   EXPECT_EQ(ErrorNumberOf([] { rt::CDate(Variant(1e9)); }), rt::kErrOverflow);
   EXPECT_EQ(ErrorNumberOf([] { rt::CStr(Null()); }), rt::kErrInvalidNull);
