@@ -91,7 +91,10 @@ QPointer<Form> g_activeForm;
 
 void Form::RunActivate()
 {
+    Form* previous = g_activeForm.data();
     g_activeForm = this;
+    if (previous != nullptr && previous != this && previous->m_loaded && !previous->m_unloading)
+        previous->Form_Deactivate();
     Form_Activate();
 }
 
@@ -227,8 +230,11 @@ void Form::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (m_changingBand)
         return;
-    if (g_activeForm == this)
+    if (g_activeForm == this) {
         g_activeForm = nullptr;
+        if (!m_unloading)
+            Form_Deactivate();
+    }
     if (!m_unloading)
         emit Closed();
 }

@@ -13,6 +13,9 @@
 //   window that is not loaded does nothing.
 // - Form_Activate runs each time the window becomes the active one (and on
 //   every Show), Form_Resize on every change of size.
+// - Form_Deactivate runs when another of the program's forms becomes the
+//   active one or the active window is hidden; a message box or a file
+//   dialog over it does not count, nor does unloading.
 
 #include "platform/ui/WindowMessages.h"
 
@@ -81,6 +84,7 @@ signals:
 protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
     virtual void Form_QueryUnload(int& cancel, int unloadMode)
     {
         (void)cancel;

@@ -38,6 +38,7 @@ public:
 protected:
     void Form_Load() override { g_log.push_back("Load"); }
     void Form_Activate() override { g_log.push_back("Activate"); }
+    void Form_Deactivate() override { g_log.push_back("Deactivate"); }
     void Form_QueryUnload(int& cancel, int unloadMode) override
     {
         g_log.push_back("QueryUnload " + std::to_string(unloadMode));
@@ -214,6 +215,37 @@ TEST_F(FormTest, ActivateRunsWhenAnotherFormHandsBackNotWhenABoxCloses)
     QCoreApplication::sendEvent(&form, &activate);
     EXPECT_EQ(Count("Activate"), shown + 1);
     kui::Forms::Unload<frmOther>();
+}
+
+TEST_F(FormTest, DeactivateRunsWhenAnotherFormTakesOverOrTheWindowHides)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    form.Show();
+    // A message box over the form is no change of the active form.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&form, &deactivate);
+    QCoreApplication::sendEvent(&form, &activate);
+    EXPECT_EQ(Count("Deactivate"), 0);
+
+    // A sub-dialog opening over it.
+    frmOther& other = kui::Forms::Get<frmOther>();
+    other.Show();
+    EXPECT_EQ(Count("Deactivate"), 1);
+    other.Hide();
+    QCoreApplication::sendEvent(&form, &activate);
+    EXPECT_EQ(Count("Deactivate"), 1);
+    kui::Forms::Unload<frmOther>();
+
+    // Hidden while active.
+    form.Hide();
+    EXPECT_EQ(Count("Deactivate"), 2);
+
+    // Unloading is no deactivation.
+    form.Show();
+    ASSERT_TRUE(kui::Forms::Unload<frmProbe>());
+    EXPECT_EQ(Count("Deactivate"), 2);
+    EXPECT_EQ(g_log.back(), "Unload");
 }
 
 TEST_F(FormTest, HandleCarriesMessagesAndTheTopmostBand)
