@@ -239,8 +239,26 @@ HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* rgIndices, void** ppvData) {
   return S_OK;
 }
 
-HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
-  if (!psa || !rgIndices) return E_INVALIDARG;
+namespace {
+
+// Holds a lock for the duration of an element access, so that a Release or a
+// VariantClear run from inside it cannot destroy or resize the array.
+class ScopedLock {
+ public:
+  explicit ScopedLock(SAFEARRAY* psa) : psa_(psa), hr_(SafeArrayLock(psa)) {}
+  ~ScopedLock() {
+    if (SUCCEEDED(hr_)) SafeArrayUnlock(psa_);
+  }
+  ScopedLock(const ScopedLock&) = delete;
+  ScopedLock& operator=(const ScopedLock&) = delete;
+  HRESULT Result() const { return hr_; }
+
+ private:
+  SAFEARRAY* psa_;
+  HRESULT hr_;
+};
+
+HRESULT PutElementLocked(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
   void* cell = nullptr;
   HRESULT hr = SafeArrayPtrOfIndex(psa, rgIndices, &cell);
   if (FAILED(hr)) return hr;
@@ -270,8 +288,19 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
   return S_OK;
 }
 
+}  // namespace
+
+HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
+  if (!psa || !rgIndices) return E_INVALIDARG;
+  const ScopedLock lock(psa);
+  if (FAILED(lock.Result())) return lock.Result();
+  return PutElementLocked(psa, rgIndices, pv);
+}
+
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
   if (!psa || !rgIndices || !pv) return E_INVALIDARG;
+  const ScopedLock lock(psa);
+  if (FAILED(lock.Result())) return lock.Result();
   void* cell = nullptr;
   const HRESULT hr = SafeArrayPtrOfIndex(psa, rgIndices, &cell);
   if (FAILED(hr)) return hr;

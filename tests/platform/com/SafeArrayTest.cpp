@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ComTestSupport.h"
 #include "platform/com/com.h"
 
@@ -136,6 +138,44 @@ TEST(SafeArray, StringsVariantsAndInterfacesAreCopiedDeeply) {
     SafeArrayDestroy(copy);
   }
   EXPECT_EQ(object.refs, 1u);
+}
+
+// An element whose last Release tries to destroy the array holding it.
+class DestroysItsArray final : public IUnknown {
+ public:
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override {
+    if (--refs == 0 && array) destroyResult = SafeArrayDestroy(std::exchange(array, nullptr));
+    return refs;
+  }
+  virtual ~DestroysItsArray() = default;
+
+  ULONG refs = 1;
+  SAFEARRAY* array = nullptr;
+  HRESULT destroyResult = S_OK;
+};
+
+TEST(SafeArray, ElementAccessKeepsTheArrayLocked) {
+  ArrayPtr a(SafeArrayCreateVector(VT_UNKNOWN, 0, 1));
+  LONG i = 0;
+  DestroysItsArray old;
+  ASSERT_EQ(SafeArrayPutElement(a.get(), &i, static_cast<IUnknown*>(&old)), S_OK);
+  old.Release();  // the array holds the only reference now
+  old.array = a.get();
+  CountingUnknown fresh;
+  ASSERT_EQ(SafeArrayPutElement(a.get(), &i, static_cast<IDispatch*>(&fresh)), S_OK);
+  EXPECT_EQ(old.destroyResult, DISP_E_ARRAYISLOCKED);
+  EXPECT_EQ(a->cLocks, 0u);
+  IUnknown* got = nullptr;
+  ASSERT_EQ(SafeArrayGetElement(a.get(), &i, &got), S_OK);
+  EXPECT_EQ(a->cLocks, 0u);
+  got->Release();
+  a.reset();
+  EXPECT_EQ(fresh.refs, 1u);
 }
 
 TEST(SafeArray, RedimChangesTheLastDimensionAndKeepsValues) {
