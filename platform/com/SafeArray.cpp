@@ -181,14 +181,14 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
     *pvt = StoredVartype(psa);
   else if (psa->fFeatures & FADF_BSTR)
     *pvt = VT_BSTR;
-  else if (psa->fFeatures & FADF_UNKNOWN)
-    *pvt = VT_UNKNOWN;
   else if (psa->fFeatures & FADF_DISPATCH)
     *pvt = VT_DISPATCH;
+  else if (psa->fFeatures & FADF_UNKNOWN)
+    *pvt = VT_UNKNOWN;
   else if (psa->fFeatures & FADF_VARIANT)
     *pvt = VT_VARIANT;
   else
-    return DISP_E_BADVARTYPE;
+    return E_INVALIDARG;
   return S_OK;
 }
 

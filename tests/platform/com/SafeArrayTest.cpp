@@ -104,6 +104,30 @@ TEST(SafeArray, ElementTypesAndTheirSizes) {
   EXPECT_EQ(SafeArrayCreateVector(VT_DECIMAL, 0, 1), nullptr);
 }
 
+// Descriptors made elsewhere (static arrays) carry no stored type; the
+// feature flags are all there is to go by.
+TEST(SafeArray, VartypeOfADescriptorWithoutStoredType) {
+  struct Case {
+    USHORT features;
+    HRESULT result;
+    VARTYPE vt;
+  };
+  const Case cases[] = {
+      {FADF_STATIC | FADF_DISPATCH, S_OK, VT_DISPATCH},
+      {FADF_STATIC | FADF_UNKNOWN, S_OK, VT_UNKNOWN},
+      {FADF_STATIC, E_INVALIDARG, VT_EMPTY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.features);
+    SAFEARRAY descriptor{};
+    descriptor.cDims = 1;
+    descriptor.fFeatures = c.features;
+    VARTYPE vt = VT_EMPTY;
+    EXPECT_EQ(SafeArrayGetVartype(&descriptor, &vt), c.result);
+    EXPECT_EQ(vt, c.vt);
+  }
+}
+
 TEST(SafeArray, StringsVariantsAndInterfacesAreCopiedDeeply) {
   CountingUnknown object;
   {
