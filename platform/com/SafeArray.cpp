@@ -159,7 +159,9 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
 
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
   SAFEARRAYBOUND bound{cElements, lLbound};
-  return SafeArrayCreate(vt, 1, &bound);
+  SAFEARRAY* psa = SafeArrayCreate(vt, 1, &bound);
+  if (psa) psa->fFeatures |= FADF_FIXEDSIZE;
+  return psa;
 }
 
 HRESULT SafeArrayDestroy(SAFEARRAY* psa) {

@@ -96,6 +96,7 @@ TEST(SafeArray, ElementTypesAndTheirSizes) {
     ArrayPtr a(SafeArrayCreateVector(c.vt, 0, 4));
     ASSERT_TRUE(a);
     EXPECT_EQ(SafeArrayGetElemsize(a.get()), c.size);
+    EXPECT_EQ(a->fFeatures & (FADF_HAVEVARTYPE | FADF_FIXEDSIZE), FADF_HAVEVARTYPE | FADF_FIXEDSIZE);
     VARTYPE vt = 0;
     ASSERT_EQ(SafeArrayGetVartype(a.get(), &vt), S_OK);
     EXPECT_EQ(vt, c.vt);
