@@ -159,7 +159,9 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
 
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
   SAFEARRAYBOUND bound{cElements, lLbound};
-  return SafeArrayCreate(vt, 1, &bound);
+  SAFEARRAY* psa = SafeArrayCreate(vt, 1, &bound);
+  if (psa) psa->fFeatures |= FADF_FIXEDSIZE;
+  return psa;
 }
 
 HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
@@ -181,14 +183,14 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
     *pvt = StoredVartype(psa);
   else if (psa->fFeatures & FADF_BSTR)
     *pvt = VT_BSTR;
-  else if (psa->fFeatures & FADF_UNKNOWN)
-    *pvt = VT_UNKNOWN;
   else if (psa->fFeatures & FADF_DISPATCH)
     *pvt = VT_DISPATCH;
+  else if (psa->fFeatures & FADF_UNKNOWN)
+    *pvt = VT_UNKNOWN;
   else if (psa->fFeatures & FADF_VARIANT)
     *pvt = VT_VARIANT;
   else
-    return DISP_E_BADVARTYPE;
+    return E_INVALIDARG;
   return S_OK;
 }
 
@@ -239,8 +241,26 @@ HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* rgIndices, void** ppvData) {
   return S_OK;
 }
 
-HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
-  if (!psa || !rgIndices) return E_INVALIDARG;
+namespace {
+
+// Holds a lock for the duration of an element access, so that a Release or a
+// VariantClear run from inside it cannot destroy or resize the array.
+class ScopedLock {
+ public:
+  explicit ScopedLock(SAFEARRAY* psa) : psa_(psa), hr_(SafeArrayLock(psa)) {}
+  ~ScopedLock() {
+    if (SUCCEEDED(hr_)) SafeArrayUnlock(psa_);
+  }
+  ScopedLock(const ScopedLock&) = delete;
+  ScopedLock& operator=(const ScopedLock&) = delete;
+  HRESULT Result() const { return hr_; }
+
+ private:
+  SAFEARRAY* psa_;
+  HRESULT hr_;
+};
+
+HRESULT PutElementLocked(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
   void* cell = nullptr;
   HRESULT hr = SafeArrayPtrOfIndex(psa, rgIndices, &cell);
   if (FAILED(hr)) return hr;
@@ -270,8 +290,19 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
   return S_OK;
 }
 
+}  // namespace
+
+HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
+  if (!psa || !rgIndices) return E_INVALIDARG;
+  const ScopedLock lock(psa);
+  if (FAILED(lock.Result())) return lock.Result();
+  return PutElementLocked(psa, rgIndices, pv);
+}
+
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
   if (!psa || !rgIndices || !pv) return E_INVALIDARG;
+  const ScopedLock lock(psa);
+  if (FAILED(lock.Result())) return lock.Result();
   void* cell = nullptr;
   const HRESULT hr = SafeArrayPtrOfIndex(psa, rgIndices, &cell);
   if (FAILED(hr)) return hr;

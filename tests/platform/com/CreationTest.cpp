@@ -174,6 +174,7 @@ TEST_F(CreationTest, FailuresHaveClearCodes) {
   void* object = nullptr;
   EXPECT_EQ(CoCreateInstance(unknownToServer, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, &object),
             REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(unknownToServer, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr), E_POINTER);
 }
 
 TEST_F(CreationTest, AggregationGivesTheInnerUnknownOnly) {

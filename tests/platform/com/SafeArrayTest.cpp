@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ComTestSupport.h"
 #include "platform/com/com.h"
 
@@ -94,12 +96,37 @@ TEST(SafeArray, ElementTypesAndTheirSizes) {
     ArrayPtr a(SafeArrayCreateVector(c.vt, 0, 4));
     ASSERT_TRUE(a);
     EXPECT_EQ(SafeArrayGetElemsize(a.get()), c.size);
+    EXPECT_EQ(a->fFeatures & (FADF_HAVEVARTYPE | FADF_FIXEDSIZE), FADF_HAVEVARTYPE | FADF_FIXEDSIZE);
     VARTYPE vt = 0;
     ASSERT_EQ(SafeArrayGetVartype(a.get(), &vt), S_OK);
     EXPECT_EQ(vt, c.vt);
   }
   EXPECT_EQ(SafeArrayCreateVector(VT_EMPTY, 0, 1), nullptr);
   EXPECT_EQ(SafeArrayCreateVector(VT_DECIMAL, 0, 1), nullptr);
+}
+
+// Descriptors made elsewhere (static arrays) carry no stored type; the
+// feature flags are all there is to go by.
+TEST(SafeArray, VartypeOfADescriptorWithoutStoredType) {
+  struct Case {
+    USHORT features;
+    HRESULT result;
+    VARTYPE vt;
+  };
+  const Case cases[] = {
+      {FADF_STATIC | FADF_DISPATCH, S_OK, VT_DISPATCH},
+      {FADF_STATIC | FADF_UNKNOWN, S_OK, VT_UNKNOWN},
+      {FADF_STATIC, E_INVALIDARG, VT_EMPTY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.features);
+    SAFEARRAY descriptor{};
+    descriptor.cDims = 1;
+    descriptor.fFeatures = c.features;
+    VARTYPE vt = VT_EMPTY;
+    EXPECT_EQ(SafeArrayGetVartype(&descriptor, &vt), c.result);
+    EXPECT_EQ(vt, c.vt);
+  }
 }
 
 TEST(SafeArray, StringsVariantsAndInterfacesAreCopiedDeeply) {
@@ -136,6 +163,44 @@ TEST(SafeArray, StringsVariantsAndInterfacesAreCopiedDeeply) {
     SafeArrayDestroy(copy);
   }
   EXPECT_EQ(object.refs, 1u);
+}
+
+// An element whose last Release tries to destroy the array holding it.
+class DestroysItsArray final : public IUnknown {
+ public:
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override {
+    if (--refs == 0 && array) destroyResult = SafeArrayDestroy(std::exchange(array, nullptr));
+    return refs;
+  }
+  virtual ~DestroysItsArray() = default;
+
+  ULONG refs = 1;
+  SAFEARRAY* array = nullptr;
+  HRESULT destroyResult = S_OK;
+};
+
+TEST(SafeArray, ElementAccessKeepsTheArrayLocked) {
+  ArrayPtr a(SafeArrayCreateVector(VT_UNKNOWN, 0, 1));
+  LONG i = 0;
+  DestroysItsArray old;
+  ASSERT_EQ(SafeArrayPutElement(a.get(), &i, static_cast<IUnknown*>(&old)), S_OK);
+  old.Release();  // the array holds the only reference now
+  old.array = a.get();
+  CountingUnknown fresh;
+  ASSERT_EQ(SafeArrayPutElement(a.get(), &i, static_cast<IDispatch*>(&fresh)), S_OK);
+  EXPECT_EQ(old.destroyResult, DISP_E_ARRAYISLOCKED);
+  EXPECT_EQ(a->cLocks, 0u);
+  IUnknown* got = nullptr;
+  ASSERT_EQ(SafeArrayGetElement(a.get(), &i, &got), S_OK);
+  EXPECT_EQ(a->cLocks, 0u);
+  got->Release();
+  a.reset();
+  EXPECT_EQ(fresh.refs, 1u);
 }
 
 TEST(SafeArray, RedimChangesTheLastDimensionAndKeepsValues) {
