@@ -2,6 +2,8 @@
 // processor time the sixteen-up view costs while it plays.
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDeadlineTimer>
 
 #include <benchmark/benchmark.h>
@@ -118,9 +120,11 @@ void BM_SixteenUpViewCpu(benchmark::State& state)
             before += cam->Control()->PicturesShown();
         const double cpuStart = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        const QDeadlineTimer second(1000);
-        while (!second.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A real event loop that sleeps between events: a polling loop would
+        // measure its own spinning.
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         cpu += CpuSeconds() - cpuStart;
         wall += elapsed.count();
