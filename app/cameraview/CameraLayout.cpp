@@ -1,5 +1,7 @@
 #include "app/cameraview/CameraLayout.h"
 
+#include "platform/runtime/Conversions.h"
+
 #include <cmath>
 
 namespace kestrum::cameraview {
@@ -37,15 +39,7 @@ std::int16_t PageOfRow(std::int32_t mode, int row, std::int16_t currentPage)
     }
 }
 
-std::int32_t RoundHalfEven(double value)
-{
-    const double floorPart = std::floor(value);
-    const double diff = value - floorPart;
-    double result = floorPart;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(floorPart, 2.0) != 0.0))
-        result = floorPart + 1.0;
-    return static_cast<std::int32_t>(result);
-}
+std::int32_t RoundHalfEven(double value) { return rt::CLng(value); }
 
 std::optional<Arrangement> ArrangeCameras(std::int32_t mode, std::int16_t page, int numOfCamera,
                                           const std::array<int, kCameraSlots>& ctrlIndex,

@@ -1,5 +1,6 @@
 #include "app/cameraview/CameraViewStartup.h"
 
+#include "platform/runtime/PlainName.h"
 #include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameraview {
@@ -53,14 +54,7 @@ void CameraViewStartup::ConnectCameras()
 std::string CameraViewStartup::ToolbarLayoutPath(const std::string& programFolder,
                                                  const std::string& languageConfig)
 {
-    std::string name;
-    for (char ch : languageConfig) {
-        const auto u = static_cast<unsigned char>(ch);
-        name += (ch == '/' || ch == '\\' || u < 0x20 || u == 0x7f) ? '_' : ch;
-    }
-    if (name == "." || name == "..")
-        name = "_";
-    return programFolder + "/lang/" + name + "_v.atb";
+    return programFolder + "/lang/" + rt::PlainName(languageConfig) + "_v.atb";
 }
 
 void CameraViewStartup::SetUpToolbar(ViewToolbar& toolbar, const std::string& programFolder,

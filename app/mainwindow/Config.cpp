@@ -3,6 +3,7 @@
 #include "CamRecord.h"
 #include "ProxyPort.h"
 #include "RunError.h"
+#include "platform/runtime/PlainName.h"
 #include "modGlobals.h"
 
 #include <QDir>
@@ -58,15 +59,7 @@ std::string Configuration::LanguagePath(const std::string& language) const
     return ProgramFolder + "/lang/" + language + ".ini";
 }
 
-bool Configuration::IsSafeLanguageName(const std::string& name)
-{
-    if (name.empty() || name.find("..") != std::string::npos)
-        return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
-    });
-}
+bool Configuration::IsSafeLanguageName(const std::string& name) { return rt::IsPlainName(name); }
 
 void Configuration::CreateStoresOnFirstUse()
 {

@@ -1,5 +1,7 @@
 #include "FolderSelection.h"
 
+#include "platform/runtime/PlainName.h"
+
 #include <QStorageInfo>
 
 #include <filesystem>
@@ -9,15 +11,7 @@ namespace kestrum {
 
 namespace fs = std::filesystem;
 
-bool IsPlainFolderName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
+bool IsPlainFolderName(const std::string& name) { return rt::IsPlainName(name); }
 
 std::string JoinFolder(const std::string& shown, const std::string& name)
 {
