@@ -2,44 +2,32 @@
 
 #include "platform/ui/ControlError.h"
 
-#include <QRegularExpression>
-#include <QStringList>
+#include "platform/runtime/DateTime.h"
 
 namespace kui {
-namespace {
 
-QStringList Words(const std::string& text)
-{
-    return QString::fromStdString(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
-} // namespace
-
+// The pickers read the program's fixed date and time texts through the
+// runtime; a date picker needs a date in the text, a time picker takes the
+// time of day of whatever the text holds.
 std::optional<QDate> ParseDateText(const std::string& text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2})$"));
-    for (const QString& word : Words(text)) {
-        const auto m = form.match(word);
-        if (!m.hasMatch())
-            continue;
-        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-    }
-    return std::nullopt;
+    const QString q = QString::fromStdString(text);
+    if (!q.contains(QLatin1Char('/')) && !q.contains(QLatin1Char('-')))
+        return std::nullopt;
+    const auto value = rt::ParseDateText(q);
+    if (!value)
+        return std::nullopt;
+    const rt::DateParts d = rt::SplitDate(*value);
+    return QDate(d.year, d.month, d.day);
 }
 
 std::optional<QTime> ParseTimeText(const std::string& text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
-    for (const QString& word : Words(text)) {
-        const auto m = form.match(word);
-        if (!m.hasMatch())
-            continue;
-        const QTime time(m.captured(1).toInt(), m.captured(2).toInt(),
-                         m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
-        return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
-    }
-    return std::nullopt;
+    const auto value = rt::ParseDateText(QString::fromStdString(text));
+    if (!value)
+        return std::nullopt;
+    const rt::DateParts t = rt::SplitDate(*value);
+    return QTime(t.hour, t.minute, t.second);
 }
 
 PVDate2::PVDate2(QWidget* parent) : QDateEdit(QDate::currentDate(), parent)
