@@ -168,10 +168,9 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         ReadCameras();
         SetUpControls(mode);
     } catch (const rt::RuntimeError& e) {
-        p_.boxes.MsgBox("Error: " + std::to_string(e.Number()) + ". " + e.Description(), mb::OKOnly,
-                        "LoadConfig");
+        p_.boxes.MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), mb::OKOnly, "LoadConfig");
     } catch (const std::exception& e) {
-        p_.boxes.MsgBox(std::string("Error: 5. ") + e.what(), mb::OKOnly, "LoadConfig");
+        p_.boxes.MsgBox(rt::ErrorBoxText(5, e.what()), mb::OKOnly, "LoadConfig");
     }
 }
 
@@ -335,9 +334,9 @@ bool Configuration::SaveConfig(const std::string& path)
         ProfileIni->SaveAs(PrivateConfig);
         return true;
     } catch (const rt::RuntimeError& e) {
-        lastSaveError_ = "Error: " + std::to_string(e.Number()) + ". " + e.Description();
+        lastSaveError_ = rt::ErrorBoxText(e.Number(), e.Description());
     } catch (const std::exception& e) {
-        lastSaveError_ = std::string("Error: 5. ") + e.what();
+        lastSaveError_ = rt::ErrorBoxText(5, e.what());
     }
     // A failed save keeps the profile under the path it had.
     if (PrivateConfig != previousPath) {

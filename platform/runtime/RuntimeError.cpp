@@ -39,7 +39,11 @@ std::string StandardDescription(long number) {
 }
 
 QString ErrorBoxText(const RuntimeError& error) {
-  return QStringLiteral("Error: %1. %2").arg(error.Number()).arg(QString::fromStdString(error.Description()));
+  return QString::fromStdString(ErrorBoxText(error.Number(), error.Description()));
+}
+
+std::string ErrorBoxText(long number, std::string_view description) {
+  return "Error: " + std::to_string(number) + ". " + std::string(description);
 }
 
 std::optional<RuntimeError> PassOver(const std::function<void()>& statement) {

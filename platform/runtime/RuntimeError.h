@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QString>
 
@@ -47,6 +48,7 @@ std::string StandardDescription(long number);
 // "Error: " + number + ". " + description: the text of the error box that
 // trapping procedures show (titled with the procedure's name).
 QString ErrorBoxText(const RuntimeError& error);
+std::string ErrorBoxText(long number, std::string_view description);
 
 // Runs one statement whose run-time error is passed over: the error is
 // swallowed and handed back so that the caller may look at it (Err).

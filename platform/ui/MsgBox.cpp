@@ -86,7 +86,7 @@ int MsgBox(const std::string& prompt, int buttons, const std::string& title)
 
 void ShowErrorBox(long number, const std::string& description, const std::string& procName)
 {
-    MsgBox("Error: " + std::to_string(number) + ". " + description, vbOKOnly, procName);
+    MsgBox(rt::ErrorBoxText(number, description), vbOKOnly, procName);
 }
 
 void ShowErrorBox(const rt::RuntimeError& error, const std::string& procName)
