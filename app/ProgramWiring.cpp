@@ -52,7 +52,10 @@ public:
 
 private:
     // The first use of a control loads the camera view.
-    static kcam::Gif89a& Cam(int i) { return dynamic_cast<cameraview::Gif89aCam&>(View().cam(i)).Wrapper(); }
+    static kcam::Gif89a& Cam(int i)
+    {
+        return dynamic_cast<cameraview::Gif89aCam&>(View().cam(i)).Wrapper();
+    }
 };
 
 // The same controls for the commands and the shutdown.
@@ -62,17 +65,26 @@ public:
     void SetTrigger1Output(int i, std::int32_t v) override { Cam(i).Trigger1Output(v); }
     void SetTrigger2Output(int i, std::int32_t v) override { Cam(i).Trigger2Output(v); }
     void SetLoginUserName(int i, const std::string& u) override { Cam(i).LoginUserName(u); }
-    void SetLoginStoredPassword(int i, const std::string& p) override { Cam(i).LoginStoredPassword(p); }
+    void SetLoginStoredPassword(int i, const std::string& p) override
+    {
+        Cam(i).LoginStoredPassword(p);
+    }
     void Play(int i) override { Cam(i).Play(); }
     std::int16_t ProbeServer(int i) override { return Cam(i).ProbeServer(); }
     std::int32_t ConnectStatus(int i) override { return Cam(i).ConnectStatus(); }
     std::int16_t CheckConnection(int i) override { return Cam(i).CheckConnection(); }
 
 private:
-    static kcam::Gif89a& Cam(int i) { return dynamic_cast<cameraview::Gif89aCam&>(View().cam(i)).Wrapper(); }
+    static kcam::Gif89a& Cam(int i)
+    {
+        return dynamic_cast<cameraview::Gif89aCam&>(View().cam(i)).Wrapper();
+    }
 };
 
-frmMain& Main() { return kui::Forms::Get<frmMain>(); }
+frmMain& Main()
+{
+    return kui::Forms::Get<frmMain>();
+}
 
 // The main window's scratch control camTemp: made hidden on the main window
 // at its first use, and let go before the window deletes it.
@@ -103,7 +115,10 @@ private:
 class MainViewGlobals final : public cameraview::ViewGlobals {
 public:
     int ActiveCamera() const override { return kestrum::ActiveCamera; }
-    void SetActiveCamera(int row) override { kestrum::ActiveCamera = static_cast<std::int16_t>(row); }
+    void SetActiveCamera(int row) override
+    {
+        kestrum::ActiveCamera = static_cast<std::int16_t>(row);
+    }
     bool CommandBusy() const override { return kestrum::CommandBusy != 0; }
     void ClearStatusNotice() override { Main().StatusBar1->clearMessage(); }
     void ShowMainWindowList() override
@@ -143,7 +158,7 @@ public:
     }
     void SetHourglass(bool on) override { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
     void SetCommandBusy(bool busy) override { kestrum::CommandBusy = busy ? -1 : 0; }
-    void SetLastPlayState(std::int32_t) override {}
+    void SetLastPlayState(std::int32_t) override { }
     void SetToolState(const std::string& key, int state) override
     {
         if (Main().tbr->Model().HasTool(key))
@@ -174,9 +189,12 @@ Program& P()
     return program;
 }
 
-frmCam& View() { return kui::Forms::Get<frmCam>(); }
+frmCam& View()
+{
+    return kui::Forms::Get<frmCam>();
+}
 
-} // namespace
+}  // namespace
 
 void BindWindows()
 {
@@ -192,9 +210,9 @@ void BindWindows()
     view.endProgram = [] { std::exit(3); };
     BindfrmCam(std::move(view));
 
-    p.refresh = std::make_unique<cameralist::CameraRefresh>(cameralist::CameraRefreshServices{
-        p.records, p.proxy, [](int k) -> CamControl& { return View().cam(k); }, p.listView, p.mainState,
-        p.sleeper, p.lang});
+    p.refresh = std::make_unique<cameralist::CameraRefresh>(cameralist::CameraRefreshServices {
+        p.records, p.proxy, [](int k) -> CamControl& { return View().cam(k); }, p.listView,
+        p.mainState, p.sleeper, p.lang});
 
     frmMainServices main;
     main.programFolder = QCoreApplication::applicationDirPath().toStdString();
@@ -225,4 +243,4 @@ void BindWindows()
     frmMain::Bind(std::move(main));
 }
 
-} // namespace kestrum::program
+}  // namespace kestrum::program

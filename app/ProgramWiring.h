@@ -10,4 +10,4 @@ namespace kestrum::program {
 // first Forms::Get<frmMain>().
 void BindWindows();
 
-} // namespace kestrum::program
+}  // namespace kestrum::program

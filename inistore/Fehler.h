@@ -11,24 +11,26 @@ namespace xerbini {
 
 class Exception : public std::exception {
 public:
-  explicit Exception(std::string text) : m_text(std::move(text)) {}
-  const char* what() const noexcept override { return m_text.c_str(); }
-  const std::string& text() const { return m_text; }
+    explicit Exception(std::string text) : m_text(std::move(text)) { }
+    const char* what() const noexcept override { return m_text.c_str(); }
+    const std::string& text() const { return m_text; }
 
 private:
-  std::string m_text;
+    std::string m_text;
 };
 
 class Fehler : public Exception {
 public:
-  Fehler(int sourceLine, const char* headerName, std::string text)
-      : Exception(std::move(text)), m_sourceLine(sourceLine), m_headerName(headerName) {}
-  int sourceLine() const { return m_sourceLine; }
-  const char* headerName() const { return m_headerName; }
+    Fehler(int sourceLine, const char* headerName, std::string text)
+        : Exception(std::move(text)), m_sourceLine(sourceLine), m_headerName(headerName)
+    {
+    }
+    int sourceLine() const { return m_sourceLine; }
+    const char* headerName() const { return m_headerName; }
 
 private:
-  int m_sourceLine;
-  const char* m_headerName;
+    int m_sourceLine;
+    const char* m_headerName;
 };
 
 }  // namespace xerbini

@@ -11,356 +11,435 @@ namespace xerbini {
 
 namespace {
 
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-void AppendDouble(std::string& out, double value) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  out.append(buffer, result.ptr);
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-void AppendLong(std::string& out, long value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+void AppendDouble(std::string& out, double value)
+{
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    out.append(buffer, result.ptr);
+}
+
+void AppendLong(std::string& out, long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
 // The quoted form of a text: double quotes unless the text holds one, then
 // single quotes; false when it holds both.
-bool AppendQuoted(std::string& out, const std::string& text) {
-  char quote = '"';
-  if (text.find('"') != std::string::npos) {
-    if (text.find('\'') != std::string::npos) return false;
-    quote = '\'';
-  }
-  out += quote;
-  out += text;
-  out += quote;
-  return true;
-}
-
-char ElementLetter(std::uint16_t elementType) {
-  switch (elementType) {
-    case kTypeUI1: return '1';
-    case kTypeI4: return 'n';
-    case kTypeR8: return 'd';
-    default: return 's';
-  }
-}
-
-bool AppendArray(const IniArray& array, std::string& out) {
-  const std::size_t count = array.FirstDimensionCount();
-  out += "a ";
-  AppendLong(out, static_cast<long>(count));
-  out += ' ';
-  out += ElementLetter(array.elementType);
-  out += ' ';
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < count; ++i) {
-    switch (array.elementType) {
-      case kTypeUI1:
-        out += kHex[array.bytes[i] >> 4];
-        out += kHex[array.bytes[i] & 0x0F];
-        break;
-      case kTypeI4: AppendLong(out, array.longs[i]); break;
-      case kTypeR8: AppendDouble(out, array.doubles[i]); break;
-      default:
-        if (!AppendQuoted(out, ToAnsi(array.strings[i]))) return false;
-        break;
+bool AppendQuoted(std::string& out, const std::string& text)
+{
+    char quote = '"';
+    if (text.find('"') != std::string::npos) {
+        if (text.find('\'') != std::string::npos)
+            return false;
+        quote = '\'';
     }
+    out += quote;
+    out += text;
+    out += quote;
+    return true;
+}
+
+char ElementLetter(std::uint16_t elementType)
+{
+    switch (elementType) {
+    case kTypeUI1:
+        return '1';
+    case kTypeI4:
+        return 'n';
+    case kTypeR8:
+        return 'd';
+    default:
+        return 's';
+    }
+}
+
+bool AppendArray(const IniArray& array, std::string& out)
+{
+    const std::size_t count = array.FirstDimensionCount();
+    out += "a ";
+    AppendLong(out, static_cast<long>(count));
     out += ' ';
-    if ((i + 1) % 32 == 0) out += "\r\n\t\t";
-  }
-  return true;
+    out += ElementLetter(array.elementType);
+    out += ' ';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (array.elementType) {
+        case kTypeUI1:
+            out += kHex[array.bytes[i] >> 4];
+            out += kHex[array.bytes[i] & 0x0F];
+            break;
+        case kTypeI4:
+            AppendLong(out, array.longs[i]);
+            break;
+        case kTypeR8:
+            AppendDouble(out, array.doubles[i]);
+            break;
+        default:
+            if (!AppendQuoted(out, ToAnsi(array.strings[i])))
+                return false;
+            break;
+        }
+        out += ' ';
+        if ((i + 1) % 32 == 0)
+            out += "\r\n\t\t";
+    }
+    return true;
 }
 
 }  // namespace
 
-bool WriteTypedValue(const IniValue& value, std::string& out) {
-  if (value.isArray) {
-    std::string text;
-    if (!AppendArray(value.array, text)) return false;
-    out += text;
-    return true;
-  }
-  switch (value.type) {
+bool WriteTypedValue(const IniValue& value, std::string& out)
+{
+    if (value.isArray) {
+        std::string text;
+        if (!AppendArray(value.array, text))
+            return false;
+        out += text;
+        return true;
+    }
+    switch (value.type) {
     case kTypeString: {
-      std::string text = "s";
-      if (!AppendQuoted(text, ToAnsi(value.text))) return false;
-      out += text;
-      return true;
+        std::string text = "s";
+        if (!AppendQuoted(text, ToAnsi(value.text)))
+            return false;
+        out += text;
+        return true;
     }
     case kTypeI2:
     case kTypeI4:
     case kTypeUI1:
-      out += 'n';
-      AppendLong(out, value.integer);
-      return true;
+        out += 'n';
+        AppendLong(out, value.integer);
+        return true;
     case kTypeBool:
-      out += 'b';
-      AppendLong(out, static_cast<std::int16_t>(value.integer));
-      return true;
+        out += 'b';
+        AppendLong(out, static_cast<std::int16_t>(value.integer));
+        return true;
     case kTypeR4:
     case kTypeR8:
-      out += 'd';
-      AppendDouble(out, value.real);
-      return true;
+        out += 'd';
+        AppendDouble(out, value.real);
+        return true;
     default:
-      out += "s\"\"";
-      return true;
-  }
-}
-
-std::int32_t ReadLongText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > std::int64_t{1} << 32) value = std::int64_t{1} << 32;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
-
-double ReadDoubleText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const std::size_t start = i;
-  std::size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-  }
-  if (digits == 0) return 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-      i = j;
+        out += "s\"\"";
+        return true;
     }
-  }
-  double value = 0;
-  const auto result = std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large gives infinity, too small gives zero, as strtod does.
-    const std::string_view mantissa = text.substr(start, i - start);
-    const auto e = mantissa.find_first_of("eE");
-    value = (e != std::string_view::npos && e + 1 < mantissa.size() && mantissa[e + 1] == '-')
-                ? 0.0
-                : std::numeric_limits<double>::infinity();
-  }
-  return negative ? -value : value;
 }
 
-void IniDocument::SkipToLineEnd() {
-  std::string_view ignored;
-  ReadToLineEnd(ignored);
-}
-
-void IniDocument::AppendEntry(std::string_view section, std::string_view name, bool hasValue, IniValue value) {
-  IniEntry* entry = nullptr;
-  try {
-    entry = new IniEntry(MakeInternalKey(section, name), hasValue, std::move(value), OwnedString());
-  } catch (const std::bad_alloc&) {
-    throw Fehler(__LINE__, "IniDocument.h", "No memory for an entry");
-  }
-  m_entries.Append(entry);
-}
-
-bool IniDocument::ParseText(const char* bytes, std::size_t count) {
-  if (count == 0) return false;
-  m_entries.RemoveAll();
-  SetText(bytes, count);
-  std::string section;
-  struct TextGuard {
-    IniScanner& scanner;
-    ~TextGuard() { scanner.ClearText(); }
-  } guard{*this};
-  for (;;) {
-    const int c = ReadChar();
-    if (c == kEnd) return true;
-    if (IsWhitespace(c)) continue;
-    UnreadChar();
-    if (c == ';') {
-      std::string_view line;
-      if (ReadToLineEnd(line)) AppendEntry(section, line, false, IniValue());
-    } else if (c == '[') {
-      bool textEnded = false;
-      if (!ReadSectionLine(section, textEnded) && textEnded) return true;
-    } else {
-      std::string_view name;
-      IniValue value;
-      if (ParseEntryLine(name, value)) AppendEntry(section, name, true, std::move(value));
+std::int32_t ReadLongText(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > std::int64_t {1} << 32)
+            value = std::int64_t {1} << 32;
     }
-  }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
 }
 
-bool IniDocument::ReadSectionLine(std::string& section, bool& textEnded) {
-  ReadChar();  // the "["
-  const char* start = m_cursor;
-  m_lineEndPassed = false;
-  for (;;) {
-    const int c = ReadChar();
-    if (c == kEnd && !m_lineEndPassed) {
-      textEnded = true;
-      return false;
+double ReadDoubleText(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+        ++digits;
     }
-    if (m_lineEndPassed) {
-      section.assign(start, m_lineEndAt);
-      m_cursor = m_lineEndAt;
-      break;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+            ++digits;
+        }
     }
-    if (c == ']') {
-      section.assign(start, m_cursor - 1);
-      break;
+    if (digits == 0)
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+                ++j;
+            i = j;
+        }
     }
-  }
-  SkipToLineEnd();
-  return true;
+    double value = 0;
+    const auto result =
+        std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large gives infinity, too small gives zero, as strtod does.
+        const std::string_view mantissa = text.substr(start, i - start);
+        const auto e = mantissa.find_first_of("eE");
+        value = (e != std::string_view::npos && e + 1 < mantissa.size() && mantissa[e + 1] == '-')
+            ? 0.0
+            : std::numeric_limits<double>::infinity();
+    }
+    return negative ? -value : value;
 }
 
-bool IniDocument::ParseEntryLine(std::string_view& name, IniValue& value) {
-  SkipWhitespace();
-  if (!ReadToken(name) || name.empty()) {
+void IniDocument::SkipToLineEnd()
+{
+    std::string_view ignored;
+    ReadToLineEnd(ignored);
+}
+
+void IniDocument::AppendEntry(
+    std::string_view section, std::string_view name, bool hasValue, IniValue value)
+{
+    IniEntry* entry = nullptr;
+    try {
+        entry =
+            new IniEntry(MakeInternalKey(section, name), hasValue, std::move(value), OwnedString());
+    } catch (const std::bad_alloc&) {
+        throw Fehler(__LINE__, "IniDocument.h", "No memory for an entry");
+    }
+    m_entries.Append(entry);
+}
+
+bool IniDocument::ParseText(const char* bytes, std::size_t count)
+{
+    if (count == 0)
+        return false;
+    m_entries.RemoveAll();
+    SetText(bytes, count);
+    std::string section;
+    struct TextGuard {
+        IniScanner& scanner;
+        ~TextGuard() { scanner.ClearText(); }
+    } guard {*this};
+    for (;;) {
+        const int c = ReadChar();
+        if (c == kEnd)
+            return true;
+        if (IsWhitespace(c))
+            continue;
+        UnreadChar();
+        if (c == ';') {
+            std::string_view line;
+            if (ReadToLineEnd(line))
+                AppendEntry(section, line, false, IniValue());
+        } else if (c == '[') {
+            bool textEnded = false;
+            if (!ReadSectionLine(section, textEnded) && textEnded)
+                return true;
+        } else {
+            std::string_view name;
+            IniValue value;
+            if (ParseEntryLine(name, value))
+                AppendEntry(section, name, true, std::move(value));
+        }
+    }
+}
+
+bool IniDocument::ReadSectionLine(std::string& section, bool& textEnded)
+{
+    ReadChar();  // the "["
+    const char* start = m_cursor;
+    m_lineEndPassed = false;
+    for (;;) {
+        const int c = ReadChar();
+        if (c == kEnd && !m_lineEndPassed) {
+            textEnded = true;
+            return false;
+        }
+        if (m_lineEndPassed) {
+            section.assign(start, m_lineEndAt);
+            m_cursor = m_lineEndAt;
+            break;
+        }
+        if (c == ']') {
+            section.assign(start, m_cursor - 1);
+            break;
+        }
+    }
     SkipToLineEnd();
-    return false;
-  }
-  if (!ReadEquals()) {
-    SkipToLineEnd();
-    return false;
-  }
-  const int letter = ReadChar();
-  std::string_view text;
-  switch (letter) {
+    return true;
+}
+
+bool IniDocument::ParseEntryLine(std::string_view& name, IniValue& value)
+{
+    SkipWhitespace();
+    if (!ReadToken(name) || name.empty()) {
+        SkipToLineEnd();
+        return false;
+    }
+    if (!ReadEquals()) {
+        SkipToLineEnd();
+        return false;
+    }
+    const int letter = ReadChar();
+    std::string_view text;
+    switch (letter) {
     case 's': {
-      const int next = PeekRaw();
-      if (next == '"' || next == '\'') {
-        if (!ReadQuoted(text)) return false;
-        value = IniValue::String(FromAnsi(text));
-      } else {
-        value = IniValue::String(u"");
-      }
-      return true;
+        const int next = PeekRaw();
+        if (next == '"' || next == '\'') {
+            if (!ReadQuoted(text))
+                return false;
+            value = IniValue::String(FromAnsi(text));
+        } else {
+            value = IniValue::String(u"");
+        }
+        return true;
     }
     case 'n':
-      if (!ReadToLineEnd(text)) return false;
-      value = IniValue::I4(ReadLongText(text));
-      return true;
+        if (!ReadToLineEnd(text))
+            return false;
+        value = IniValue::I4(ReadLongText(text));
+        return true;
     case 'b':
-      if (!ReadToLineEnd(text)) return false;
-      value = IniValue::I2(static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadLongText(text) & 0xFFFF)));
-      return true;
+        if (!ReadToLineEnd(text))
+            return false;
+        value = IniValue::I2(
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadLongText(text) & 0xFFFF)));
+        return true;
     case 'd':
-      if (!ReadToLineEnd(text)) return false;
-      value = IniValue::R8(ReadDoubleText(text));
-      return true;
+        if (!ReadToLineEnd(text))
+            return false;
+        value = IniValue::R8(ReadDoubleText(text));
+        return true;
     case 'a':
-      return ParseArrayValue(value);
+        return ParseArrayValue(value);
     default:
-      SkipToLineEnd();
-      return false;
-  }
+        SkipToLineEnd();
+        return false;
+    }
 }
 
-bool IniDocument::ParseArrayValue(IniValue& value) {
-  SkipWhitespace();
-  std::size_t count = 0;
-  if (!ReadDecimal(count)) return false;
-  SkipWhitespace();
-  const int letter = ReadChar();
-  SkipWhitespace();
-  std::uint16_t elementType = kTypeUI1;
-  switch (letter) {
-    case '1': elementType = kTypeUI1; break;
-    case 'n': elementType = kTypeI4; break;
-    case 'd': elementType = kTypeR8; break;
-    case 's': elementType = kTypeString; break;
-    default:
-      SkipToLineEnd();
-      return false;
-  }
-  // Elements are collected as they are read rather than allocated up front:
-  // the count comes from the file, and the text bounds what can be in it.
-  IniArray array = IniArray::OneDimensional(elementType, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const char* before = m_cursor;
-    std::string_view text;
-    switch (elementType) {
-      case kTypeUI1: {
-        unsigned byte = 0;
-        if (!ReadHex(byte) || byte > 255) return false;
-        array.bytes.push_back(static_cast<std::uint8_t>(byte));
-        break;
-      }
-      case kTypeI4:
-        if (!ReadToken(text)) return false;
-        array.longs.push_back(ReadLongText(text));
-        break;
-      case kTypeR8:
-        if (!ReadToken(text)) return false;
-        array.doubles.push_back(ReadDoubleText(text));
-        break;
-      default:
-        if (!ReadQuoted(text)) return false;
-        array.strings.push_back(FromAnsi(text));
-        break;
-    }
-    // An element that takes no byte would let a large count run on forever.
-    if (m_cursor == before) return false;
+bool IniDocument::ParseArrayValue(IniValue& value)
+{
     SkipWhitespace();
-  }
-  array.bounds.front().count = static_cast<std::uint32_t>(count);
-  value = IniValue::Array(std::move(array));
-  return true;
+    std::size_t count = 0;
+    if (!ReadDecimal(count))
+        return false;
+    SkipWhitespace();
+    const int letter = ReadChar();
+    SkipWhitespace();
+    std::uint16_t elementType = kTypeUI1;
+    switch (letter) {
+    case '1':
+        elementType = kTypeUI1;
+        break;
+    case 'n':
+        elementType = kTypeI4;
+        break;
+    case 'd':
+        elementType = kTypeR8;
+        break;
+    case 's':
+        elementType = kTypeString;
+        break;
+    default:
+        SkipToLineEnd();
+        return false;
+    }
+    // Elements are collected as they are read rather than allocated up front:
+    // the count comes from the file, and the text bounds what can be in it.
+    IniArray array = IniArray::OneDimensional(elementType, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* before = m_cursor;
+        std::string_view text;
+        switch (elementType) {
+        case kTypeUI1: {
+            unsigned byte = 0;
+            if (!ReadHex(byte) || byte > 255)
+                return false;
+            array.bytes.push_back(static_cast<std::uint8_t>(byte));
+            break;
+        }
+        case kTypeI4:
+            if (!ReadToken(text))
+                return false;
+            array.longs.push_back(ReadLongText(text));
+            break;
+        case kTypeR8:
+            if (!ReadToken(text))
+                return false;
+            array.doubles.push_back(ReadDoubleText(text));
+            break;
+        default:
+            if (!ReadQuoted(text))
+                return false;
+            array.strings.push_back(FromAnsi(text));
+            break;
+        }
+        // An element that takes no byte would let a large count run on forever.
+        if (m_cursor == before)
+            return false;
+        SkipWhitespace();
+    }
+    array.bounds.front().count = static_cast<std::uint32_t>(count);
+    value = IniValue::Array(std::move(array));
+    return true;
 }
 
-std::string IniDocument::Write(std::string& out) {
-  std::string firstFailure;
-  std::string lastSection = "##_undefined_##";
-  for (auto* node = m_entries.First(); node; node = node->next) {
-    IniEntry& entry = *node->item;
-    const std::string_view section = entry.Section();
-    const std::string_view name = entry.Name();
-    if (section != lastSection) {
-      out += '[';
-      out += section;
-      out += "]\r\n";
-      lastSection.assign(section);
+std::string IniDocument::Write(std::string& out)
+{
+    std::string firstFailure;
+    std::string lastSection = "##_undefined_##";
+    for (auto* node = m_entries.First(); node; node = node->next) {
+        IniEntry& entry = *node->item;
+        const std::string_view section = entry.Section();
+        const std::string_view name = entry.Name();
+        if (section != lastSection) {
+            out += '[';
+            out += section;
+            out += "]\r\n";
+            lastSection.assign(section);
+        }
+        if (!lastSection.empty())
+            out += '\t';
+        out += name;
+        if (!name.empty() && name.front() == ';') {
+            out += "\r\n";
+            continue;
+        }
+        out += " = ";
+        bool writeEmpty = false;
+        if (entry.encryptionKey.size() != 0 &&
+            !EncryptValue(entry.encryptionKey.view(), entry.value)) {
+            if (firstFailure.empty())
+                firstFailure = "Error encrypting '" + std::string(name) +
+                    "'! Please ensure that you passed a valid Key. Only Strings can be encrypted.";
+            writeEmpty = !entry.value.isArray && entry.value.type == kTypeString;
+        }
+        if (writeEmpty || !entry.hasValue) {
+            out += "s\"\"";
+        } else if (!WriteTypedValue(entry.value, out)) {
+            if (firstFailure.empty())
+                firstFailure = "Error writing '" + std::string(name) +
+                    "'! A string can not be saved when it holds both a single and a double quote.";
+            out += "s\"\"";
+        }
+        out += "\r\n";
     }
-    if (!lastSection.empty()) out += '\t';
-    out += name;
-    if (!name.empty() && name.front() == ';') {
-      out += "\r\n";
-      continue;
-    }
-    out += " = ";
-    bool writeEmpty = false;
-    if (entry.encryptionKey.size() != 0 && !EncryptValue(entry.encryptionKey.view(), entry.value)) {
-      if (firstFailure.empty())
-        firstFailure = "Error encrypting '" + std::string(name) +
-                       "'! Please ensure that you passed a valid Key. Only Strings can be encrypted.";
-      writeEmpty = !entry.value.isArray && entry.value.type == kTypeString;
-    }
-    if (writeEmpty || !entry.hasValue) {
-      out += "s\"\"";
-    } else if (!WriteTypedValue(entry.value, out)) {
-      if (firstFailure.empty())
-        firstFailure = "Error writing '" + std::string(name) +
-                       "'! A string can not be saved when it holds both a single and a double quote.";
-      out += "s\"\"";
-    }
-    out += "\r\n";
-  }
-  return firstFailure;
+    return firstFailure;
 }
 
 }  // namespace xerbini

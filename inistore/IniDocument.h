@@ -16,26 +16,27 @@ using IniEntryList = TDPListe<IniEntry>;
 
 class IniDocument : public IniScanner {
 public:
-  IniEntryList& Entries() { return m_entries; }
-  const IniEntryList& Entries() const { return m_entries; }
+    IniEntryList& Entries() { return m_entries; }
+    const IniEntryList& Entries() const { return m_entries; }
 
-  // Replaces every entry by those of the text; fails only for zero bytes.
-  // A Fehler of the entry list escapes, leaving what was read so far.
-  bool ParseText(const char* bytes, std::size_t count);
+    // Replaces every entry by those of the text; fails only for zero bytes.
+    // A Fehler of the entry list escapes, leaving what was read so far.
+    bool ParseText(const char* bytes, std::size_t count);
 
-  // Writes every entry in list order, enciphering keyed values in place.
-  // Returns the message of the first entry that could not be written as
-  // given (empty when all were); such an entry is written as the empty string.
-  std::string Write(std::string& out);
+    // Writes every entry in list order, enciphering keyed values in place.
+    // Returns the message of the first entry that could not be written as
+    // given (empty when all were); such an entry is written as the empty string.
+    std::string Write(std::string& out);
 
 private:
-  bool ReadSectionLine(std::string& section, bool& textEnded);
-  bool ParseEntryLine(std::string_view& name, IniValue& value);
-  bool ParseArrayValue(IniValue& value);
-  void SkipToLineEnd();
-  void AppendEntry(std::string_view section, std::string_view name, bool hasValue, IniValue value);
+    bool ReadSectionLine(std::string& section, bool& textEnded);
+    bool ParseEntryLine(std::string_view& name, IniValue& value);
+    bool ParseArrayValue(IniValue& value);
+    void SkipToLineEnd();
+    void AppendEntry(
+        std::string_view section, std::string_view name, bool hasValue, IniValue value);
 
-  IniEntryList m_entries;
+    IniEntryList m_entries;
 };
 
 // How a value is written after " = "; false (and nothing written) for a

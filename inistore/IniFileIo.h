@@ -15,19 +15,19 @@ bool ReadWholeFile(const std::string& path, std::vector<char>& bytes);
 // writing; Commit() fails when any later step did, and the old file stays.
 class AtomicFileWriter {
 public:
-  explicit AtomicFileWriter(std::string path);
-  AtomicFileWriter(const AtomicFileWriter&) = delete;
-  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-  ~AtomicFileWriter();
+    explicit AtomicFileWriter(std::string path);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
 
-  bool Open();
-  bool Commit(const std::string& content);
+    bool Open();
+    bool Commit(const std::string& content);
 
 private:
-  void Discard();
-  std::string m_path;
-  std::string m_tempPath;
-  int m_fd = -1;
+    void Discard();
+    std::string m_path;
+    std::string m_tempPath;
+    int m_fd = -1;
 };
 
 }  // namespace xerbini

@@ -10,42 +10,42 @@ namespace xerbini {
 
 class IniScanner {
 public:
-  static constexpr int kEnd = -1;
+    static constexpr int kEnd = -1;
 
-  IniScanner() = default;
-  IniScanner(const IniScanner&) = delete;
-  IniScanner& operator=(const IniScanner&) = delete;
-  virtual ~IniScanner() = default;
+    IniScanner() = default;
+    IniScanner(const IniScanner&) = delete;
+    IniScanner& operator=(const IniScanner&) = delete;
+    virtual ~IniScanner() = default;
 
-  void SetText(const char* bytes, std::size_t count);
-  void ClearText();
+    void SetText(const char* bytes, std::size_t count);
+    void ClearText();
 
-  int ReadChar();
-  void UnreadChar();
-  // The byte at the cursor, without taking it; kEnd at the end.
-  int PeekRaw() const;
-  void SkipWhitespace();
-  bool ExpectChar(char expected);
-  bool ReadEquals();
-  bool ReadDecimal(std::size_t& value);
-  bool ReadHex(unsigned& value);
-  bool ReadToken(std::string_view& text);
-  bool ReadQuoted(std::string_view& text);
-  bool ReadToLineEnd(std::string_view& text);
+    int ReadChar();
+    void UnreadChar();
+    // The byte at the cursor, without taking it; kEnd at the end.
+    int PeekRaw() const;
+    void SkipWhitespace();
+    bool ExpectChar(char expected);
+    bool ReadEquals();
+    bool ReadDecimal(std::size_t& value);
+    bool ReadHex(unsigned& value);
+    bool ReadToken(std::string_view& text);
+    bool ReadQuoted(std::string_view& text);
+    bool ReadToLineEnd(std::string_view& text);
 
-  static bool IsWhitespace(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+    static bool IsWhitespace(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-  int Line() const { return m_line; }
-  int Column() const { return m_column; }
+    int Line() const { return m_line; }
+    int Column() const { return m_column; }
 
 protected:
-  const char* m_begin = nullptr;
-  const char* m_cursor = nullptr;
-  const char* m_end = nullptr;
-  int m_line = 1;
-  int m_column = 1;
-  bool m_lineEndPassed = false;
-  const char* m_lineEndAt = nullptr;  // the CR by which the line end was passed
+    const char* m_begin = nullptr;
+    const char* m_cursor = nullptr;
+    const char* m_end = nullptr;
+    int m_line = 1;
+    int m_column = 1;
+    bool m_lineEndPassed = false;
+    const char* m_lineEndAt = nullptr;  // the CR by which the line end was passed
 };
 
 }  // namespace xerbini

@@ -10,126 +10,156 @@ namespace xerbini {
 namespace {
 
 // "%.400s" of the file name, never cutting a UTF-8 character in two.
-std::string_view Cut400(std::string_view text) {
-  if (text.size() <= 400) return text;
-  std::size_t end = 400;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
+std::string_view Cut400(std::string_view text)
+{
+    if (text.size() <= 400)
+        return text;
+    std::size_t end = 400;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
 }
 
 }  // namespace
 
-std::string IniStore::QuotedFileMessage(const char* prefix, const char* suffix) const {
-  std::string message = prefix;
-  message += Cut400(m_filename);
-  message += suffix;
-  return message;
+std::string IniStore::QuotedFileMessage(const char* prefix, const char* suffix) const
+{
+    std::string message = prefix;
+    message += Cut400(m_filename);
+    message += suffix;
+    return message;
 }
 
-std::string IniStore::CreateIniFilename(std::string_view exeFilename) {
-  const auto dot = exeFilename.rfind('.');
-  std::string name(dot == std::string_view::npos ? exeFilename : exeFilename.substr(0, dot));
-  name += ".ini";
-  return name;
+std::string IniStore::CreateIniFilename(std::string_view exeFilename)
+{
+    const auto dot = exeFilename.rfind('.');
+    std::string name(dot == std::string_view::npos ? exeFilename : exeFilename.substr(0, dot));
+    name += ".ini";
+    return name;
 }
 
-StoreStatus IniStore::Load() {
-  std::vector<char> bytes;
-  if (!ReadWholeFile(m_filename, bytes)) return StoreStatus::Fail(QuotedFileMessage("Error opening Ini-File '", "'!"));
-  try {
-    if (!m_document.ParseText(bytes.data(), bytes.size() - 1))
-      return StoreStatus::Fail(QuotedFileMessage("Error parsing Ini-File '", "'!"));
-  } catch (const Fehler&) {
-    return StoreStatus::Fail("Parsing error at line " + std::to_string(m_document.Line()) + "!");
-  }
-  return StoreStatus::Ok();
-}
-
-StoreStatus IniStore::LoadNew(std::string filename) {
-  m_filename = std::move(filename);
-  return Load();
-}
-
-StoreStatus IniStore::Save() {
-  AtomicFileWriter file(m_filename);
-  const StoreStatus cannotSave = StoreStatus::Fail(QuotedFileMessage("Error saving to file '", "'"));
-  if (!file.Open()) return cannotSave;
-  std::string content;
-  std::string failure;
-  try {
-    failure = m_document.Write(content);
-  } catch (const std::bad_alloc&) {
-    return cannotSave;
-  }
-  if (!file.Commit(content)) return cannotSave;
-  if (!failure.empty()) return StoreStatus::Fail(std::move(failure));
-  return StoreStatus::Ok();
-}
-
-StoreStatus IniStore::SaveAs(std::string filename) {
-  m_filename = std::move(filename);
-  return Save();
-}
-
-IniEntry* IniStore::Lookup(std::string_view section, std::string_view name) {
-  const OwnedString key = MakeInternalKey(section, name);
-  return m_document.Entries().Find([&](const IniEntry& entry) { return EqualsAsciiNoCase(entry.key.view(), key.view()); });
-}
-
-StoreStatus IniStore::EntryCreate(std::string_view section, std::string_view name, const IniValue& value,
-                                  std::string_view encryptionKey) {
-  IniEntry* entry = nullptr;
-  try {
-    entry = new IniEntry(MakeInternalKey(section, name), true, value, OwnedString(encryptionKey));
-    if (m_sorted) m_document.Entries().InsertSorted(entry);
-    else m_document.Entries().Append(entry);
-  } catch (const std::bad_alloc&) {
-    delete entry;
-    return StoreStatus::Fail("Error creating Ini-File entry!");
-  } catch (const Fehler&) {
-    return StoreStatus::Fail("Error creating Ini-File entry!");
-  }
-  return StoreStatus::Ok();
-}
-
-StoreStatus IniStore::EntryCreateOrReplace(std::string_view section, std::string_view name, const IniValue& value,
-                                           std::string_view encryptionKey, bool& deleted) {
-  deleted = EntryDelete(section, name);
-  return EntryCreate(section, name, value, encryptionKey);
-}
-
-bool IniStore::EntryDelete(std::string_view section, std::string_view name) {
-  if (!Lookup(section, name)) return false;
-  m_document.Entries().RemoveCurrent();
-  return true;
-}
-
-StoreStatus IniStore::EntryGet(std::string_view section, std::string_view name, std::string_view encryptionKey,
-                               IniValue& value) {
-  value = IniValue();
-  const IniEntry* entry = Lookup(section, name);
-  if (!entry) return StoreStatus::Ok();
-  if (!encryptionKey.empty()) {
-    if (!DecryptValue(encryptionKey, entry->value, value)) {
-      value = IniValue();
-      return StoreStatus::Fail("Error decrypting '" + std::string(entry->key.view()) +
-                               "'! Please ensure that you passed a valid Key");
+StoreStatus IniStore::Load()
+{
+    std::vector<char> bytes;
+    if (!ReadWholeFile(m_filename, bytes))
+        return StoreStatus::Fail(QuotedFileMessage("Error opening Ini-File '", "'!"));
+    try {
+        if (!m_document.ParseText(bytes.data(), bytes.size() - 1))
+            return StoreStatus::Fail(QuotedFileMessage("Error parsing Ini-File '", "'!"));
+    } catch (const Fehler&) {
+        return StoreStatus::Fail(
+            "Parsing error at line " + std::to_string(m_document.Line()) + "!");
     }
     return StoreStatus::Ok();
-  }
-  if (entry->hasValue && !entry->IsComment()) value = entry->value;
-  return StoreStatus::Ok();
 }
 
-StoreStatus IniStore::EntryCreateComment(std::string_view section, std::string_view comment) {
-  const std::string name = ";" + std::string(comment);
-  return EntryCreate(section, name, IniValue(), {});
+StoreStatus IniStore::LoadNew(std::string filename)
+{
+    m_filename = std::move(filename);
+    return Load();
 }
 
-StoreStatus IniStore::EntryCreateOrReplaceComment(std::string_view section, std::string_view comment, bool& deleted) {
-  const std::string name = ";" + std::string(comment);
-  deleted = EntryDelete(section, name);
-  return EntryCreate(section, name, IniValue(), {});
+StoreStatus IniStore::Save()
+{
+    AtomicFileWriter file(m_filename);
+    const StoreStatus cannotSave =
+        StoreStatus::Fail(QuotedFileMessage("Error saving to file '", "'"));
+    if (!file.Open())
+        return cannotSave;
+    std::string content;
+    std::string failure;
+    try {
+        failure = m_document.Write(content);
+    } catch (const std::bad_alloc&) {
+        return cannotSave;
+    }
+    if (!file.Commit(content))
+        return cannotSave;
+    if (!failure.empty())
+        return StoreStatus::Fail(std::move(failure));
+    return StoreStatus::Ok();
+}
+
+StoreStatus IniStore::SaveAs(std::string filename)
+{
+    m_filename = std::move(filename);
+    return Save();
+}
+
+IniEntry* IniStore::Lookup(std::string_view section, std::string_view name)
+{
+    const OwnedString key = MakeInternalKey(section, name);
+    return m_document.Entries().Find(
+        [&](const IniEntry& entry) { return EqualsAsciiNoCase(entry.key.view(), key.view()); });
+}
+
+StoreStatus IniStore::EntryCreate(std::string_view section, std::string_view name,
+    const IniValue& value, std::string_view encryptionKey)
+{
+    IniEntry* entry = nullptr;
+    try {
+        entry =
+            new IniEntry(MakeInternalKey(section, name), true, value, OwnedString(encryptionKey));
+        if (m_sorted)
+            m_document.Entries().InsertSorted(entry);
+        else
+            m_document.Entries().Append(entry);
+    } catch (const std::bad_alloc&) {
+        delete entry;
+        return StoreStatus::Fail("Error creating Ini-File entry!");
+    } catch (const Fehler&) {
+        return StoreStatus::Fail("Error creating Ini-File entry!");
+    }
+    return StoreStatus::Ok();
+}
+
+StoreStatus IniStore::EntryCreateOrReplace(std::string_view section, std::string_view name,
+    const IniValue& value, std::string_view encryptionKey, bool& deleted)
+{
+    deleted = EntryDelete(section, name);
+    return EntryCreate(section, name, value, encryptionKey);
+}
+
+bool IniStore::EntryDelete(std::string_view section, std::string_view name)
+{
+    if (!Lookup(section, name))
+        return false;
+    m_document.Entries().RemoveCurrent();
+    return true;
+}
+
+StoreStatus IniStore::EntryGet(std::string_view section, std::string_view name,
+    std::string_view encryptionKey, IniValue& value)
+{
+    value = IniValue();
+    const IniEntry* entry = Lookup(section, name);
+    if (!entry)
+        return StoreStatus::Ok();
+    if (!encryptionKey.empty()) {
+        if (!DecryptValue(encryptionKey, entry->value, value)) {
+            value = IniValue();
+            return StoreStatus::Fail("Error decrypting '" + std::string(entry->key.view()) +
+                "'! Please ensure that you passed a valid Key");
+        }
+        return StoreStatus::Ok();
+    }
+    if (entry->hasValue && !entry->IsComment())
+        value = entry->value;
+    return StoreStatus::Ok();
+}
+
+StoreStatus IniStore::EntryCreateComment(std::string_view section, std::string_view comment)
+{
+    const std::string name = ";" + std::string(comment);
+    return EntryCreate(section, name, IniValue(), {});
+}
+
+StoreStatus IniStore::EntryCreateOrReplaceComment(
+    std::string_view section, std::string_view comment, bool& deleted)
+{
+    const std::string name = ";" + std::string(comment);
+    deleted = EntryDelete(section, name);
+    return EntryCreate(section, name, IniValue(), {});
 }
 
 }  // namespace xerbini

@@ -13,10 +13,12 @@ constexpr const char* kStatusKey = "SysStatus";
 std::string ClockText(int year, int month, int day, int hour, int minute, int second)
 {
     return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + "  " +
-           std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
+        std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
 }
 
-CameraRefresh::CameraRefresh(CameraRefreshServices services) : s_(std::move(services)) {}
+CameraRefresh::CameraRefresh(CameraRefreshServices services) : s_(std::move(services))
+{
+}
 
 void CameraRefresh::ShowBroken(int row)
 {
@@ -50,8 +52,9 @@ void CameraRefresh::UpdateCamInfo(std::int16_t i)
         s_.main.DoEvents();
         if (c.ProbeServer() == -1)
             break;
-        const std::string text = address + "\r\n" + s_.lang.EntryGet("frmMain", "str_frmMain_Msg10") +
-                                 "\r\n" + s_.lang.EntryGet("frmMain", "str_frmMain_Msg13");
+        const std::string text = address + "\r\n" +
+            s_.lang.EntryGet("frmMain", "str_frmMain_Msg10") + "\r\n" +
+            s_.lang.EntryGet("frmMain", "str_frmMain_Msg13");
         const int answer = MsgBox(text, vbExclamation | vbRetryCancel, "Kestrum");
         table.SetInt16(i, "CtrlEnable", 2);
         c.Stop();

@@ -47,8 +47,7 @@ public:
     virtual std::string GetConfigString(const std::string& key) = 0;
     // Fills second, minute, hour, day, month, weekday, year; -1 when read.
     virtual std::int16_t GetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
-                                     std::int16_t& day, std::int16_t& month, std::int16_t& weekday,
-                                     std::int16_t& year) = 0;
+        std::int16_t& day, std::int16_t& month, std::int16_t& weekday, std::int16_t& year) = 0;
 
     // The probed server (InfoIndex -1).
     virtual void SetInfoIndex(std::int32_t index) = 0;

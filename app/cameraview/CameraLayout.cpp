@@ -9,11 +9,16 @@ namespace kestrum::cameraview {
 int GridSize(std::int32_t mode)
 {
     switch (mode) {
-    case ViewOne: return 1;
-    case ViewFour: return 2;
-    case ViewNine: return 3;
-    case ViewSixteen: return 4;
-    default: return 0;
+    case ViewOne:
+        return 1;
+    case ViewFour:
+        return 2;
+    case ViewNine:
+        return 3;
+    case ViewSixteen:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -31,19 +36,26 @@ int PageCount(std::int32_t mode, int numOfCamera)
 std::int16_t PageOfRow(std::int32_t mode, int row, std::int16_t currentPage)
 {
     switch (mode) {
-    case ViewOne: return static_cast<std::int16_t>(row);
-    case ViewFour: return static_cast<std::int16_t>(row / 4);
-    case ViewNine: return static_cast<std::int16_t>(row / 9);
-    case ViewSixteen: return 0;
-    default: return currentPage;
+    case ViewOne:
+        return static_cast<std::int16_t>(row);
+    case ViewFour:
+        return static_cast<std::int16_t>(row / 4);
+    case ViewNine:
+        return static_cast<std::int16_t>(row / 9);
+    case ViewSixteen:
+        return 0;
+    default:
+        return currentPage;
     }
 }
 
-std::int32_t RoundHalfEven(double value) { return rt::CLng(value); }
+std::int32_t RoundHalfEven(double value)
+{
+    return rt::CLng(value);
+}
 
 std::optional<Arrangement> ArrangeCameras(std::int32_t mode, std::int16_t page, int numOfCamera,
-                                          const std::array<int, kCameraSlots>& ctrlIndex,
-                                          ClientArea area)
+    const std::array<int, kCameraSlots>& ctrlIndex, ClientArea area)
 {
     if (numOfCamera <= 0)
         return std::nullopt;
@@ -51,19 +63,32 @@ std::optional<Arrangement> ArrangeCameras(std::int32_t mode, std::int16_t page, 
     int firstRow = 0;
     int perPage = 0;
     switch (mode) {
-    case ViewOne: firstRow = page; perPage = 1; break;
-    case ViewFour: firstRow = 4 * page; perPage = 4; break;
-    case ViewNine: firstRow = 9 * page; perPage = 9; break;
-    case ViewSixteen: firstRow = 0; perPage = 16; break;
-    default: break;
+    case ViewOne:
+        firstRow = page;
+        perPage = 1;
+        break;
+    case ViewFour:
+        firstRow = 4 * page;
+        perPage = 4;
+        break;
+    case ViewNine:
+        firstRow = 9 * page;
+        perPage = 9;
+        break;
+    case ViewSixteen:
+        firstRow = 0;
+        perPage = 16;
+        break;
+    default:
+        break;
     }
     if (mode != ViewSixteen && firstRow > numOfCamera - 1)
         return std::nullopt;
 
     Arrangement out;
     for (int k = 0; k < kCameraSlots; ++k) {
-        out.cmdCam[k] = ButtonPlacement{area.W, area.H, kCameraButtonSize, kCameraButtonSize, {}};
-        out.cam[k] = CameraPlacement{area.W, area.H, {}, {}, {}, {}};
+        out.cmdCam[k] = ButtonPlacement {area.W, area.H, kCameraButtonSize, kCameraButtonSize, {}};
+        out.cam[k] = CameraPlacement {area.W, area.H, {}, {}, {}, {}};
     }
     if (n == 0)
         return out;

@@ -62,8 +62,7 @@ std::int32_t RoundHalfEven(double value);
 // Empty when nothing may move: no camera, or a page that starts beyond the
 // last camera (the previous arrangement then stays on the screen).
 std::optional<Arrangement> ArrangeCameras(std::int32_t mode, std::int16_t page, int numOfCamera,
-                                          const std::array<int, kCameraSlots>& ctrlIndex,
-                                          ClientArea area);
+    const std::array<int, kCameraSlots>& ctrlIndex, ClientArea area);
 
 // ViewMode and Page of the view with their page commands.
 class CameraPaging {

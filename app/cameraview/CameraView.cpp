@@ -10,10 +10,11 @@ CameraView::CameraView(CameraRecords& table, CameraViewScene& scene, ViewGlobals
 void CameraView::ArrangeCameras(std::int32_t mode, std::int16_t page)
 {
     const int count = table_.NumOfCamera();
-    std::array<int, kCameraSlots> ctrlIndex{};
+    std::array<int, kCameraSlots> ctrlIndex {};
     for (int row = 0; row < kCameraSlots; ++row)
         ctrlIndex[static_cast<std::size_t>(row)] = row < count ? table_.CtrlIndex(row) : row;
-    if (const auto arrangement = kestrum::cameraview::ArrangeCameras(mode, page, count, ctrlIndex, scene_.Area()))
+    if (const auto arrangement =
+            kestrum::cameraview::ArrangeCameras(mode, page, count, ctrlIndex, scene_.Area()))
         scene_.Apply(*arrangement);
 }
 

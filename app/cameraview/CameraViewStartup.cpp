@@ -14,7 +14,8 @@ void PrepareConnection(CamControl& control, ProxyOptions& options, const std::st
     options.SetProxyFlag(control.UseProxy());
 }
 
-CameraViewStartup::CameraViewStartup(ControlOf cam, CameraRecords& table, ProxyOptions& options, Clock& clock)
+CameraViewStartup::CameraViewStartup(
+    ControlOf cam, CameraRecords& table, ProxyOptions& options, Clock& clock)
     : cam_(std::move(cam)), table_(table), options_(options), clock_(clock)
 {
 }
@@ -51,14 +52,14 @@ void CameraViewStartup::ConnectCameras()
     }
 }
 
-std::string CameraViewStartup::ToolbarLayoutPath(const std::string& programFolder,
-                                                 const std::string& languageConfig)
+std::string CameraViewStartup::ToolbarLayoutPath(
+    const std::string& programFolder, const std::string& languageConfig)
 {
     return programFolder + "/lang/" + rt::PlainName(languageConfig) + "_v.atb";
 }
 
-void CameraViewStartup::SetUpToolbar(ViewToolbar& toolbar, const std::string& programFolder,
-                                     const std::string& languageConfig)
+void CameraViewStartup::SetUpToolbar(
+    ViewToolbar& toolbar, const std::string& programFolder, const std::string& languageConfig)
 {
     toolbar.LoadLayout(ToolbarLayoutPath(programFolder, languageConfig));
     const bool rotationTools = languageConfig != "japanese";

@@ -36,12 +36,12 @@ public:
     // False after the old-version message: the program must end at once.
     bool CheckControlVersion();
     void ConnectCameras();
-    static void SetUpToolbar(ViewToolbar& toolbar, const std::string& programFolder,
-                             const std::string& languageConfig);
+    static void SetUpToolbar(
+        ViewToolbar& toolbar, const std::string& programFolder, const std::string& languageConfig);
     // The path of the view's toolbar layout; a language name that would
     // leave the lang folder is made harmless first.
-    static std::string ToolbarLayoutPath(const std::string& programFolder,
-                                         const std::string& languageConfig);
+    static std::string ToolbarLayoutPath(
+        const std::string& programFolder, const std::string& languageConfig);
 
 private:
     ControlOf cam_;

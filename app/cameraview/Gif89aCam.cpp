@@ -13,7 +13,7 @@ CamSlot MakeGif89aSlot(QWidget* parent, int)
 {
     auto* control = new kcam::Gif89aControl(parent);
     auto cam = std::make_unique<Gif89aCam>(control);
-    CamSlot slot{control, cam.get(), nullptr};
+    CamSlot slot {control, cam.get(), nullptr};
     slot.owned = std::move(cam);
     return slot;
 }

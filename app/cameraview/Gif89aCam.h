@@ -34,8 +34,14 @@ public:
     std::int16_t ProbeServer() override { return cam_.ProbeServer(); }
     void SetLoginMode(std::int32_t v) override { cam_.LoginMode(v); }
     void SetLoginUserName(const std::string& user) override { cam_.LoginUserName(user); }
-    void SetLoginPlainPassword(const std::string& password) override { cam_.LoginPlainPassword(password); }
-    void SetLoginStoredPassword(const std::string& stored) override { cam_.LoginStoredPassword(stored); }
+    void SetLoginPlainPassword(const std::string& password) override
+    {
+        cam_.LoginPlainPassword(password);
+    }
+    void SetLoginStoredPassword(const std::string& stored) override
+    {
+        cam_.LoginStoredPassword(stored);
+    }
     void Play() override { cam_.Play(); }
     void Stop() override { cam_.Stop(); }
     std::int32_t PlayState() override { return cam_.PlayState(); }
@@ -44,9 +50,12 @@ public:
     void SetViewWidth(std::int32_t pixels) override { cam_.ViewWidth(pixels); }
     void SetViewHeight(std::int32_t pixels) override { cam_.ViewHeight(pixels); }
     std::int16_t GetConfig() override { return cam_.GetConfig(); }
-    std::string GetConfigString(const std::string& key) override { return cam_.GetConfigString(key); }
-    std::int16_t GetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour, std::int16_t& day,
-                             std::int16_t& month, std::int16_t& weekday, std::int16_t& year) override
+    std::string GetConfigString(const std::string& key) override
+    {
+        return cam_.GetConfigString(key);
+    }
+    std::int16_t GetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
+        std::int16_t& day, std::int16_t& month, std::int16_t& weekday, std::int16_t& year) override
     {
         return cam_.GetDateTime(second, minute, hour, day, month, weekday, year);
     }

@@ -34,7 +34,9 @@ CamValue& Value(int row, const std::string& property)
 {
     if (row < 0 || row >= kMaxCameras)
         throw RunError(kErrSubscript, "Subscript out of range");
-    return CamTable[static_cast<std::size_t>(row)].Prop[static_cast<std::size_t>(PropertyIndex(property))].Value;
+    return CamTable[static_cast<std::size_t>(row)]
+        .Prop[static_cast<std::size_t>(PropertyIndex(property))]
+        .Value;
 }
 
 }  // namespace

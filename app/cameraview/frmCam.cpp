@@ -27,7 +27,7 @@ int Pixel(double value)
 // lacks is passed over, as callers that ignore the host's errors do.
 class HostToolbar final : public ViewToolbar {
 public:
-    explicit HostToolbar(kui::SSActiveToolBars& host) : host_(host) {}
+    explicit HostToolbar(kui::SSActiveToolBars& host) : host_(host) { }
     void LoadLayout(const std::string& path) override { host_.LoadToolBars(path); }
     void SetToolVisible(const std::string& key, bool visible) override
     {
@@ -62,7 +62,7 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
     toolbar_ = new kui::SSActiveToolBars(this);
     toolbar_->setObjectName("tbr");
     connect(&toolbar_->Model(), &kui::ToolBarsModel::ToolClick, this,
-            [this](const QString& key, int) { tbr_ToolClick(key.toStdString()); });
+        [this](const QString& key, int) { tbr_ToolClick(key.toStdString()); });
 
     pictureArea_ = new QWidget(this);
     pictureArea_->setObjectName("picCameras");
@@ -94,7 +94,8 @@ CamControl& frmCam::cam(int k)
 
 void frmCam::Form_Load()
 {
-    CameraViewStartup startup([this](int k) -> CamControl& { return cam(k); }, *s_.table, *s_.options, *s_.clock);
+    CameraViewStartup startup(
+        [this](int k) -> CamControl& { return cam(k); }, *s_.table, *s_.options, *s_.clock);
     if (!startup.CheckControlVersion()) {
         if (s_.endProgram)
             s_.endProgram();
@@ -105,7 +106,7 @@ void frmCam::Form_Load()
     startup.ConnectCameras();
     HostToolbar toolbar(*toolbar_);
     CameraViewStartup::SetUpToolbar(toolbar, s_.programFolder ? s_.programFolder() : std::string(),
-                                    s_.languageConfig ? s_.languageConfig() : std::string());
+        s_.languageConfig ? s_.languageConfig() : std::string());
     Form_Resize();
 }
 
@@ -149,7 +150,8 @@ bool frmCam::eventFilter(QObject* watched, QEvent* e)
 
 ClientArea frmCam::Area() const
 {
-    return ClientArea{static_cast<double>(pictureArea_->width()), static_cast<double>(pictureArea_->height())};
+    return ClientArea {
+        static_cast<double>(pictureArea_->width()), static_cast<double>(pictureArea_->height())};
 }
 
 void frmCam::Apply(const Arrangement& arrangement)

@@ -83,9 +83,10 @@ private:
     frmCamServices s_;
     kui::SSActiveToolBars* toolbar_ = nullptr;
     QWidget* pictureArea_ = nullptr;
-    std::array<QWidget*, kestrum::cameraview::kCameraSlots> camWidgets_{};
-    std::array<kestrum::cameraview::CamControl*, kestrum::cameraview::kCameraSlots> controls_{};
-    std::array<std::unique_ptr<kestrum::cameraview::CamControl>, kestrum::cameraview::kCameraSlots> owned_;
-    std::array<QPushButton*, kestrum::cameraview::kCameraSlots> buttons_{};
+    std::array<QWidget*, kestrum::cameraview::kCameraSlots> camWidgets_ {};
+    std::array<kestrum::cameraview::CamControl*, kestrum::cameraview::kCameraSlots> controls_ {};
+    std::array<std::unique_ptr<kestrum::cameraview::CamControl>, kestrum::cameraview::kCameraSlots>
+        owned_;
+    std::array<QPushButton*, kestrum::cameraview::kCameraSlots> buttons_ {};
     kestrum::cameraview::CameraView view_;
 };

@@ -20,11 +20,13 @@ inline constexpr int kCharsetWestern = 0;
 inline constexpr int kCharsetShiftJis = 128;
 
 // A control's font.
-void SetFont(kui::FontTarget& control, double japaneseSize, int weight, double size, const std::string& languageConfig);
+void SetFont(kui::FontTarget& control, double japaneseSize, int weight, double size,
+    const std::string& languageConfig);
 // A font object itself (the camera list's and the tab controls' fonts).
-void SetStdFont(kui::FontTarget& font, double japaneseSize, int weight, double size, const std::string& languageConfig);
+void SetStdFont(kui::FontTarget& font, double japaneseSize, int weight, double size,
+    const std::string& languageConfig);
 // A list control's font, and then its own FontName property to the same name.
 void SetFontAndFontName(kui::FontTarget& control, double japaneseSize, int weight, double size,
-                        const std::string& languageConfig);
+    const std::string& languageConfig);
 
 }  // namespace ModFont

@@ -9,9 +9,11 @@
 
 // Runs body; a run-time error it raises is shown and swallowed. Returns
 // false when one was.
-inline bool TrapErrors(const char* procedure, const std::function<void()>& body) {
-  auto error = rt::PassOver(body);
-  if (!error) return true;
-  ShowErrorBox(error->Number(), error->Description(), procedure);
-  return false;
+inline bool TrapErrors(const char* procedure, const std::function<void()>& body)
+{
+    auto error = rt::PassOver(body);
+    if (!error)
+        return true;
+    ShowErrorBox(error->Number(), error->Description(), procedure);
+    return false;
 }

@@ -5,14 +5,17 @@
 
 namespace modFileDisk {
 
-QString GetPathPart(const QString& path) {
-  QString result;
-  TrapErrors("GetPathPart", [&] {
-    if (path.size() > 32767) rt::Raise(rt::kErrOverflow);
-    qsizetype last = path.lastIndexOf(u'/');
-    if (last >= 0) result = path.left(last + 1);
-  });
-  return result;
+QString GetPathPart(const QString& path)
+{
+    QString result;
+    TrapErrors("GetPathPart", [&] {
+        if (path.size() > 32767)
+            rt::Raise(rt::kErrOverflow);
+        qsizetype last = path.lastIndexOf(u'/');
+        if (last >= 0)
+            result = path.left(last + 1);
+    });
+    return result;
 }
 
 }  // namespace modFileDisk

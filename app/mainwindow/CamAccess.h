@@ -16,10 +16,16 @@ inline CamValue& CamProp(int row, int prop)
 }
 
 // The property as a whole number; throws RunError when it holds none.
-inline std::int32_t CamLong(int row, int prop) { return CamProp(row, prop).toLong(); }
+inline std::int32_t CamLong(int row, int prop)
+{
+    return CamProp(row, prop).toLong();
+}
 
 // The camera's live control cam(CtrlIndex).
-inline int CtrlOfRow(int row) { return CamLong(row, CtrlIndex); }
+inline int CtrlOfRow(int row)
+{
+    return CamLong(row, CtrlIndex);
+}
 
 // Stores a number, keeping the 16-bit type when the property already holds one
 // so that the profile writes it as before.
@@ -43,4 +49,4 @@ void PassOverStatement(F&& statement)
     }
 }
 
-} // namespace kestrum
+}  // namespace kestrum

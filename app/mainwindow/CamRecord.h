@@ -14,17 +14,69 @@ inline constexpr int kMaxCameras = 16;
 
 // Property indices, in the order of the profile's keys.
 enum CamPropertyIndex : std::int16_t {
-    SysGetImagePort, CtrlEnable, CtrlIndex, SysMACAddress, DevHWVersion, DevROMVersion, DevFWVersion,
-    SysIPAddress, DevUpTime, DevServerModel, SysName, SysLocation, SysStatus, DevProtocol,
-    SysRealTimeData, RotateAngle, NewLoginID, AVIFilePath, AVIFileMode, AVIFileSize, AVIFileTime,
-    RecordingActionMode, AVIRecordingScheduleMode, AVIStartDateOfDateMode, AVIStartTimeOfDateMode,
-    AVIStopDateOfDateMode, AVIStopTimeOfDateMode, AVIStartTimeOfWeekMode, AVIStopTimeOfWeekMode,
-    AVIOpenFileDate, AVIRecordingWeek, AVIRecordingKBytes, AVIStartMode, DisplayDateMode,
-    MotionDetectMode, MotionSensitivity, UseMotionDetect, RecordingActiveTime, AVIAutoStartFlag,
-    LastMotionTime, TempFileName, CaptureFlag, AVIFilePath2, AVIFilePath3, RecordingOptions,
-    PathOptions, DriverIndex, EMailTime, MailServer, MailFrom, MailTo, MailSubject, AVIFilePath4,
-    LoginUser, LoginPassword, SendNextTime, LastSendsec, Trigger1Enable, Trigger1OnTime,
-    Trigger1Interval, Trigger2Enable, Trigger2OnTime, Trigger2Interval,
+    SysGetImagePort,
+    CtrlEnable,
+    CtrlIndex,
+    SysMACAddress,
+    DevHWVersion,
+    DevROMVersion,
+    DevFWVersion,
+    SysIPAddress,
+    DevUpTime,
+    DevServerModel,
+    SysName,
+    SysLocation,
+    SysStatus,
+    DevProtocol,
+    SysRealTimeData,
+    RotateAngle,
+    NewLoginID,
+    AVIFilePath,
+    AVIFileMode,
+    AVIFileSize,
+    AVIFileTime,
+    RecordingActionMode,
+    AVIRecordingScheduleMode,
+    AVIStartDateOfDateMode,
+    AVIStartTimeOfDateMode,
+    AVIStopDateOfDateMode,
+    AVIStopTimeOfDateMode,
+    AVIStartTimeOfWeekMode,
+    AVIStopTimeOfWeekMode,
+    AVIOpenFileDate,
+    AVIRecordingWeek,
+    AVIRecordingKBytes,
+    AVIStartMode,
+    DisplayDateMode,
+    MotionDetectMode,
+    MotionSensitivity,
+    UseMotionDetect,
+    RecordingActiveTime,
+    AVIAutoStartFlag,
+    LastMotionTime,
+    TempFileName,
+    CaptureFlag,
+    AVIFilePath2,
+    AVIFilePath3,
+    RecordingOptions,
+    PathOptions,
+    DriverIndex,
+    EMailTime,
+    MailServer,
+    MailFrom,
+    MailTo,
+    MailSubject,
+    AVIFilePath4,
+    LoginUser,
+    LoginPassword,
+    SendNextTime,
+    LastSendsec,
+    Trigger1Enable,
+    Trigger1OnTime,
+    Trigger1Interval,
+    Trigger2Enable,
+    Trigger2OnTime,
+    Trigger2Interval,
 };
 
 struct CamProperty {
@@ -43,14 +95,14 @@ const char* CamPropertyName(int index);
 
 // Placeholder texts that stand in the record until a server reports its own.
 namespace placeholder {
-inline constexpr const char* kVersion = "(version not read)";          // hardware and ROM
+inline constexpr const char* kVersion = "(version not read)";  // hardware and ROM
 inline constexpr const char* kFirmware = "(firmware not read)";
 inline constexpr const char* kUpTime = "(up time not read)";
 inline constexpr const char* kModel = "(model not read)";
 inline constexpr const char* kName = "New Camera";
 inline constexpr const char* kProtocol = "(capabilities not read)";
 inline constexpr const char* kClock = "(camera clock not read)";
-} // namespace placeholder
+}  // namespace placeholder
 
 // Writes the 63 names into every row of CamTable.
 void InitCamProperties();
@@ -61,4 +113,4 @@ void InitCamProperties();
 // outside 0..62, and 13 for a value that has no loose comparison (an array).
 void PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const CamValue& iVariant);
 
-} // namespace kestrum
+}  // namespace kestrum

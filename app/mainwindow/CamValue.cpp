@@ -11,21 +11,33 @@
 
 namespace kestrum {
 
-std::string DatePartText(DateValue d) { return rt::DateText(rt::DateOnly(d.serial)).toStdString(); }
-std::string TimePartText(DateValue d) { return rt::DateText(rt::TimeOnly(d.serial)).toStdString(); }
-std::string DateToText(DateValue d) { return rt::DateText(d.serial).toStdString(); }
+std::string DatePartText(DateValue d)
+{
+    return rt::DateText(rt::DateOnly(d.serial)).toStdString();
+}
+std::string TimePartText(DateValue d)
+{
+    return rt::DateText(rt::TimeOnly(d.serial)).toStdString();
+}
+std::string DateToText(DateValue d)
+{
+    return rt::DateText(d.serial).toStdString();
+}
 
 DateValue DateFromParts(int year, int month, int day, int hour, int minute, int second)
 {
     return {rt::Combine(rt::DateSerial(year, month, day), rt::TimeSerial(hour, minute, second))};
 }
 
-DateValue AddSeconds(DateValue d, int seconds) { return {rt::AddMilliseconds(d.serial, seconds * 1000LL)}; }
+DateValue AddSeconds(DateValue d, int seconds)
+{
+    return {rt::AddMilliseconds(d.serial, seconds * 1000LL)};
+}
 
 bool CamValue::isNumber() const
 {
     return std::holds_alternative<std::int16_t>(v_) || std::holds_alternative<std::int32_t>(v_) ||
-           std::holds_alternative<double>(v_) || std::holds_alternative<bool>(v_);
+        std::holds_alternative<double>(v_) || std::holds_alternative<bool>(v_);
 }
 
 bool CamValue::isLooseEmpty() const
@@ -100,9 +112,10 @@ std::int32_t CamValue::toLong() const
 std::int16_t CamValue::toInteger() const
 {
     std::int32_t v = toLong();
-    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    if (v < std::numeric_limits<std::int16_t>::min() ||
+        v > std::numeric_limits<std::int16_t>::max())
         throw RunError(kErrOverflow, "Overflow");
     return static_cast<std::int16_t>(v);
 }
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -21,17 +21,17 @@ class CamValue {
 public:
     using Bytes = std::vector<std::uint8_t>;
     using Storage = std::variant<std::monostate, std::int16_t, std::int32_t, bool, double,
-                                 std::string, DateValue, Bytes>;
+        std::string, DateValue, Bytes>;
 
     CamValue() = default;
-    CamValue(std::int16_t v) : v_(v) {}
-    CamValue(std::int32_t v) : v_(v) {}
-    CamValue(bool v) : v_(v) {}
-    CamValue(double v) : v_(v) {}
-    CamValue(std::string v) : v_(std::move(v)) {}
-    CamValue(const char* v) : v_(std::string(v)) {}
-    CamValue(DateValue v) : v_(v) {}
-    CamValue(Bytes v) : v_(std::move(v)) {}
+    CamValue(std::int16_t v) : v_(v) { }
+    CamValue(std::int32_t v) : v_(v) { }
+    CamValue(bool v) : v_(v) { }
+    CamValue(double v) : v_(v) { }
+    CamValue(std::string v) : v_(std::move(v)) { }
+    CamValue(const char* v) : v_(std::string(v)) { }
+    CamValue(DateValue v) : v_(v) { }
+    CamValue(Bytes v) : v_(std::move(v)) { }
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(v_); }
     bool isText() const { return std::holds_alternative<std::string>(v_); }
@@ -52,7 +52,11 @@ public:
     std::int16_t toInteger() const;
 
     const Storage& storage() const { return v_; }
-    template <class T> const T* get() const { return std::get_if<T>(&v_); }
+    template <class T>
+    const T* get() const
+    {
+        return std::get_if<T>(&v_);
+    }
 
     bool operator==(const CamValue&) const = default;
 
@@ -69,4 +73,4 @@ std::string DatePartText(DateValue d);
 std::string TimePartText(DateValue d);
 DateValue AddSeconds(DateValue d, int seconds);
 
-} // namespace kestrum
+}  // namespace kestrum

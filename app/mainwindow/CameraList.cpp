@@ -5,7 +5,6 @@
 #include "modGlobals.h"
 #include "app/foundation/modHelpFunc.h"
 
-
 namespace kestrum {
 
 namespace {
@@ -13,15 +12,20 @@ namespace {
 std::int32_t Long(int row, int prop)
 {
     try {
-        return CamTable[static_cast<std::size_t>(row)].Prop[static_cast<std::size_t>(prop)].Value.toLong();
+        return CamTable[static_cast<std::size_t>(row)]
+            .Prop[static_cast<std::size_t>(prop)]
+            .Value.toLong();
     } catch (const rt::RuntimeError&) {
-        return -1; // a value that is no number matches none of the states
+        return -1;  // a value that is no number matches none of the states
     }
 }
 
-int CtrlOf(int row) { return Long(row, CtrlIndex); }
+int CtrlOf(int row)
+{
+    return Long(row, CtrlIndex);
+}
 
-} // namespace
+}  // namespace
 
 std::string MacCellText(const std::string& stored)
 {
@@ -64,8 +68,9 @@ void CameraList::BuildCameraList(bool bNewTable)
                         continue;
                     const int ctrl = CtrlOf(i);
                     const auto liveText = [&] {
-                        return LangText("General", p_.cams.DataRate(ctrl) != 0 ? "str_CamStatus_Enable"
-                                                                               : "str_CamStatus_NoData");
+                        return LangText("General",
+                            p_.cams.DataRate(ctrl) != 0 ? "str_CamStatus_Enable"
+                                                        : "str_CamStatus_NoData");
                     };
                     if (bNewTable) {
                         p_.explorer.SetIcon(i, IconDisabled);
@@ -119,9 +124,9 @@ void CameraList::explorer_SelectionChanged()
     switch (Long(row, CtrlEnable)) {
     case 2:
         icon(IconBroken);
-        for (const char* key : {"ID_CameraEnable", "ID_CameraCaptureFrameSingleFrame", "ID_EnableMotion",
-                                "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop",
-                                "ID_CameraCaptureVideoPause", "ID_CameraProperty"})
+        for (const char* key : {"ID_CameraEnable", "ID_CameraCaptureFrameSingleFrame",
+                 "ID_EnableMotion", "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop",
+                 "ID_CameraCaptureVideoPause", "ID_CameraProperty"})
             t.SetEnabled(key, false);
         t.SetEnabled("ID_CameraDelete", true);
         break;
@@ -141,7 +146,7 @@ void CameraList::explorer_SelectionChanged()
         icon(IconDisabled);
         t.SetEnabled("ID_CameraEnable", true);
         for (const char* key : {"ID_CameraCaptureFrameSingleFrame", "ID_EnableMotion",
-                                "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoPause"})
+                 "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoPause"})
             t.SetEnabled(key, false);
         t.SetEnabled("ID_CameraDelete", true);
         t.SetEnabled("ID_CameraProperty", true);
@@ -159,9 +164,9 @@ void CameraList::UpdateToolbarState()
         if (row < 0) {
             t.SetEnabled("ID_CameraEnable", false);
             t.SetChecked("ID_CameraEnable", 0);
-            for (const char* key : {"ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureFrameSingleFrame",
-                                    "ID_CameraCaptureVideoPause", "ID_CameraCaptureVideoStart",
-                                    "ID_CameraCaptureVideoStop", "ID_EnableMotion"})
+            for (const char* key : {"ID_CameraDelete", "ID_CameraProperty",
+                     "ID_CameraCaptureFrameSingleFrame", "ID_CameraCaptureVideoPause",
+                     "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop", "ID_EnableMotion"})
                 t.SetEnabled(key, false);
             return;
         }
@@ -190,9 +195,11 @@ void CameraList::UpdateToolbarState()
                 int icon, enable, enableChecked;
                 bool pause, start, stop, remove, property;
             };
-            static constexpr EnabledRow kRecording{IconRecording, 0, 1, true, false, true, false, false};
-            static constexpr EnabledRow kLive{IconEnabled, 1, 1, true, true, false, true, true};
-            static constexpr EnabledRow kIdle{IconDisabled, -1, 0, false, false, false, true, true};
+            static constexpr EnabledRow kRecording {
+                IconRecording, 0, 1, true, false, true, false, false};
+            static constexpr EnabledRow kLive {IconEnabled, 1, 1, true, true, false, true, true};
+            static constexpr EnabledRow kIdle {
+                IconDisabled, -1, 0, false, false, false, true, true};
             const EnabledRow& r = recording ? kRecording : live ? kLive : kIdle;
             icon(r.icon);
             if (r.enable >= 0)
@@ -211,7 +218,7 @@ void CameraList::UpdateToolbarState()
         t.SetEnabled("ID_CameraProperty", !broken);
         t.SetChecked("ID_CameraEnable", 0);
         for (const char* key : {"ID_CameraCaptureFrameSingleFrame", "ID_CameraCaptureVideoPause",
-                                "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop", "ID_EnableMotion"})
+                 "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop", "ID_EnableMotion"})
             t.SetEnabled(key, false);
         t.SetEnabled("ID_CameraDelete", true);
     } catch (const std::exception&) {
@@ -219,4 +226,4 @@ void CameraList::UpdateToolbarState()
     }
 }
 
-} // namespace kestrum
+}  // namespace kestrum

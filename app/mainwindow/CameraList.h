@@ -13,8 +13,8 @@ namespace kestrum {
 enum CamListIcon : int { IconDisabled = 0, IconEnabled = 1, IconBroken = 2, IconRecording = 3 };
 
 // The tool keys whose states follow the selected camera.
-inline constexpr std::array<const char*, 10> kCameraToolKeys = {
-    "ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureFrameSingleFrame",
+inline constexpr std::array<const char*, 10> kCameraToolKeys = {"ID_CameraEnable",
+    "ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureFrameSingleFrame",
     "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop", "ID_CameraCaptureVideoPause",
     "ID_EnableMotion", "ID_Trigger1OFF", "ID_Trigger2OFF"};
 
@@ -30,7 +30,7 @@ public:
         ICameraControls& cams;
     };
 
-    explicit CameraList(Ports ports) : p_(ports) {}
+    explicit CameraList(Ports ports) : p_(ports) { }
 
     // bNewTable: true right after a profile was loaded, before any connection.
     void BuildCameraList(bool bNewTable);
@@ -45,4 +45,4 @@ private:
     Ports p_;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -4,7 +4,10 @@
 
 namespace kestrum {
 
-DateValue ProgramClockReader::Now() const { return DateValue{rt::Now()}; }
+DateValue ProgramClockReader::Now() const
+{
+    return DateValue {rt::Now()};
+}
 
 ProgramClockReader& ProgramClock()
 {
@@ -12,4 +15,4 @@ ProgramClockReader& ProgramClock()
     return reader;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

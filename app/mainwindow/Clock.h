@@ -13,4 +13,4 @@ public:
 
 ProgramClockReader& ProgramClock();
 
-} // namespace kestrum
+}  // namespace kestrum

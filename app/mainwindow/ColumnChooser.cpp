@@ -5,8 +5,11 @@
 namespace kestrum {
 
 namespace {
-ColumnInfo& Column(int row) { return ColumnTable.at(static_cast<std::size_t>(row)); }
-} // namespace
+ColumnInfo& Column(int row)
+{
+    return ColumnTable.at(static_cast<std::size_t>(row));
+}
+}  // namespace
 
 void ColumnChooser::Open()
 {
@@ -24,9 +27,15 @@ void ColumnChooser::Cancel()
     open_ = false;
 }
 
-const std::string& ColumnChooser::Caption(int row) const { return Column(row).Caption; }
+const std::string& ColumnChooser::Caption(int row) const
+{
+    return Column(row).Caption;
+}
 
-bool ColumnChooser::Checked(int row) const { return !Column(row).Hidden; }
+bool ColumnChooser::Checked(int row) const
+{
+    return !Column(row).Hidden;
+}
 
 bool ColumnChooser::CheckChanged(int row, bool checked)
 {
@@ -59,4 +68,4 @@ bool ColumnChooser::MoveDown(int s)
     return true;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

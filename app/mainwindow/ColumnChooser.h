@@ -33,9 +33,9 @@ public:
     int LastMovedRow = 0;
 
 private:
-    std::array<ColumnInfo, kMaxColumns> saved_{};
+    std::array<ColumnInfo, kMaxColumns> saved_ {};
     int savedLastMovedRow_ = 0;
     bool open_ = false;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

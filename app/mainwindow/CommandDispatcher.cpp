@@ -12,7 +12,7 @@ namespace kestrum {
 
 namespace {
 constexpr int kWaitAfterRecordingCommandMs = 100;
-} // namespace
+}  // namespace
 
 const CommandDispatcher::Command CommandDispatcher::kCommands[] = {
     {"ID_FileNew", &CommandDispatcher::FileNew},
@@ -49,7 +49,7 @@ const CommandDispatcher::Command CommandDispatcher::kCommands[] = {
 std::span<const char* const> CommandDispatcher::CommandKeys()
 {
     static const auto keys = [] {
-        std::array<const char*, std::size(kCommands)> k{};
+        std::array<const char*, std::size(kCommands)> k {};
         for (std::size_t i = 0; i < k.size(); ++i)
             k[i] = kCommands[i].key;
         return k;
@@ -106,9 +106,9 @@ void CommandDispatcher::tbr_ToolClick(const std::string& key, int checked)
     timerOffByCommand_ = busyByCommand_ = hourglassByCommand_ = false;
     try {
         p_.host.SetStatusText("");
-        const Click click{checked, p_.explorer.SelectedRow()};
+        const Click click {checked, p_.explorer.SelectedRow()};
         const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                           [&](const Command& c) { return key == c.key; });
+            [&](const Command& c) { return key == c.key; });
         const bool refresh = command == std::end(kCommands) || (this->*(command->run))(click);
         if (refresh)
             p_.host.UpdateToolbarState();
@@ -149,11 +149,20 @@ void CommandDispatcher::explorer_RightClick()
     }
 }
 
-bool CommandDispatcher::HasCamera(const Click& c) const { return c.sel >= 0 && NumOfCamera >= 1; }
+bool CommandDispatcher::HasCamera(const Click& c) const
+{
+    return c.sel >= 0 && NumOfCamera >= 1;
+}
 
-bool CommandDispatcher::FileNew(const Click&) { return WithTimerOff(&IDispatcherHost::FileNew); }
+bool CommandDispatcher::FileNew(const Click&)
+{
+    return WithTimerOff(&IDispatcherHost::FileNew);
+}
 
-bool CommandDispatcher::FileOpen(const Click&) { return WithTimerOff(&IDispatcherHost::FileOpen); }
+bool CommandDispatcher::FileOpen(const Click&)
+{
+    return WithTimerOff(&IDispatcherHost::FileOpen);
+}
 
 bool CommandDispatcher::FileSave(const Click&)
 {
@@ -162,7 +171,10 @@ bool CommandDispatcher::FileSave(const Click&)
     return WithTimerOff(&IDispatcherHost::FileSave);
 }
 
-bool CommandDispatcher::FileSaveAs(const Click&) { return WithTimerOff(&IDispatcherHost::FileSaveAs); }
+bool CommandDispatcher::FileSaveAs(const Click&)
+{
+    return WithTimerOff(&IDispatcherHost::FileSaveAs);
+}
 
 bool CommandDispatcher::FileExit(const Click&)
 {
@@ -206,7 +218,8 @@ bool CommandDispatcher::ViewList(const Click&)
 bool CommandDispatcher::View(const Click& c, std::int32_t mode, const char* key)
 {
     if (NumOfCamera < 1) {
-        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg14"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        p_.boxes.MsgBox(
+            LangText("frmMain", "str_frmMain_Msg14"), mb::Exclamation | mb::OKOnly, "Kestrum");
         p_.tools.SetChecked("ID_ViewList", 1);
         return false;
     }
@@ -311,7 +324,8 @@ bool CommandDispatcher::CameraEnable(const Click& c)
         return true;
     }
 
-    SetStatusCells(sel, p_.cams.DataRate(ctrl) != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
+    SetStatusCells(
+        sel, p_.cams.DataRate(ctrl) != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
     p_.camCommands.SetLoginUserName(ctrl, CamProp(sel, LoginUser).toText());
     p_.camCommands.SetLoginStoredPassword(ctrl, CamProp(sel, LoginPassword).toText());
     if (CamLong(sel, CtrlEnable) == 1) {
@@ -380,7 +394,8 @@ bool CommandDispatcher::CameraCaptureVideoStart(const Click& c)
     rt::Sleep(kWaitAfterRecordingCommandMs);
     if (p_.host.Succeeded()) {
         TimerOff();
-        for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureVideoStart"})
+        for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty",
+                 "ID_CameraCaptureVideoStart"})
             p_.tools.SetEnabled(key, false);
         p_.tools.SetEnabled("ID_CameraCaptureVideoStop", true);
         SetCamLong(c.sel, AVIStartMode, 0);
@@ -419,7 +434,10 @@ bool CommandDispatcher::CameraCaptureVideoStop(const Click& c)
     return false;
 }
 
-bool CommandDispatcher::ToolsOptions(const Click&) { return WithTimerOff(&IDispatcherHost::ShowOptions); }
+bool CommandDispatcher::ToolsOptions(const Click&)
+{
+    return WithTimerOff(&IDispatcherHost::ShowOptions);
+}
 
 bool CommandDispatcher::HelpContents(const Click&)
 {
@@ -427,7 +445,10 @@ bool CommandDispatcher::HelpContents(const Click&)
     return true;
 }
 
-bool CommandDispatcher::HelpAbout(const Click&) { return WithTimerOff(&IDispatcherHost::ShowAbout); }
+bool CommandDispatcher::HelpAbout(const Click&)
+{
+    return WithTimerOff(&IDispatcherHost::ShowAbout);
+}
 
 bool CommandDispatcher::EnableMotion(const Click& c)
 {
@@ -462,4 +483,4 @@ bool CommandDispatcher::Trigger2OFF(const Click& c)
     return true;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -30,12 +30,12 @@ public:
     virtual void HideMainWindow() = 0;
     virtual void SetToolbarBandVisible(bool visible) = 0;
     virtual void SetStatusBarVisible(bool visible) = 0;
-    virtual void SetStatusText(const std::string& text) = 0; // panel 1
+    virtual void SetStatusText(const std::string& text) = 0;  // panel 1
     virtual void Resize() = 0;
     virtual void SetHourglass(bool on) = 0;
     virtual void PopupCameraMenu() = 0;
     virtual int ListCount() = 0;
-    virtual void BuildCameraList(std::int16_t bNewTable) = 0; // -1 right after a profile load
+    virtual void BuildCameraList(std::int16_t bNewTable) = 0;  // -1 right after a profile load
     virtual void UpdateToolbarState() = 0;
     virtual void ShowHelpContents() = 0;
     // Dialogs, shown modally; the column chooser answers its Cancel.
@@ -49,7 +49,7 @@ public:
     virtual void CmdCameraProperty() = 0;
     // Recording.
     virtual void CmdCameraCaptureVideoStart(std::int16_t& clickIndex, std::int32_t& lStartMode) = 0;
-    virtual bool Succeeded() = 0; // m_Succeed of the last start
+    virtual bool Succeeded() = 0;  // m_Succeed of the last start
     virtual void CmdCameraCaptureVideoStop(std::int16_t& row) = 0;
     virtual void CmdCameraCaptureFrameSingleFrame(std::int16_t& row) = 0;
     // The camera view.
@@ -74,7 +74,7 @@ public:
         IMessageBoxes& boxes;
     };
 
-    explicit CommandDispatcher(Ports ports) : p_(ports) {}
+    explicit CommandDispatcher(Ports ports) : p_(ports) { }
 
     // checked: the clicked tool's state after the click (1 checked, 0 not).
     void tbr_ToolClick(const std::string& key, int checked);
@@ -95,7 +95,7 @@ private:
     using Handler = bool (CommandDispatcher::*)(const Click&);
     struct Command {
         const char* key;
-        Handler run; // false: no refresh follows
+        Handler run;  // false: no refresh follows
     };
     static const Command kCommands[];
 
@@ -148,4 +148,4 @@ private:
     bool hourglassByCommand_ = false;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -18,11 +18,11 @@ namespace kestrum {
 
 namespace {
 
-constexpr const char* kDefaultColumnKeys[6] = {"SysName", "SysIPAddress", "SysMACAddress",
-                                                "SysLocation", "SysRealTimeData", "SysStatus"};
-constexpr const char* kDefaultColumnCaptions[6] = {
-    "COLUMN_HEADER_NAME", "COLUMN_HEADER_IP", "COLUMN_HEADER_MACADDRESS",
-    "COLUMN_HEADER_LOCATION", "COLUMN_HEADER_LOCALTIME", "COLUMN_HEADER_STATUS"};
+constexpr const char* kDefaultColumnKeys[6] = {
+    "SysName", "SysIPAddress", "SysMACAddress", "SysLocation", "SysRealTimeData", "SysStatus"};
+constexpr const char* kDefaultColumnCaptions[6] = {"COLUMN_HEADER_NAME", "COLUMN_HEADER_IP",
+    "COLUMN_HEADER_MACADDRESS", "COLUMN_HEADER_LOCATION", "COLUMN_HEADER_LOCALTIME",
+    "COLUMN_HEADER_STATUS"};
 
 // Sections beyond the sixteen rows are never read; removing stale ones is
 // bounded so that a forged section count cannot stall a save.
@@ -35,7 +35,10 @@ bool FileExists(const std::string& path)
 }
 
 // An option counts as missing when absent, 0 or the empty text.
-bool IsSet(const CamValue& v) { return !v.isLooseEmpty(); }
+bool IsSet(const CamValue& v)
+{
+    return !v.isLooseEmpty();
+}
 
 std::string HexBytes(const CamValue::Bytes& bytes)
 {
@@ -50,16 +53,22 @@ std::string HexBytes(const CamValue::Bytes& bytes)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-std::string Configuration::ProgramFolderPath(const char* tail) { return ProgramFolder + tail; }
+std::string Configuration::ProgramFolderPath(const char* tail)
+{
+    return ProgramFolder + tail;
+}
 
 std::string Configuration::LanguagePath(const std::string& language) const
 {
     return ProgramFolder + "/lang/" + language + ".ini";
 }
 
-bool Configuration::IsSafeLanguageName(const std::string& name) { return rt::IsPlainName(name); }
+bool Configuration::IsSafeLanguageName(const std::string& name)
+{
+    return rt::IsPlainName(name);
+}
 
 void Configuration::CreateStoresOnFirstUse()
 {
@@ -110,7 +119,8 @@ std::string Configuration::MainIniTemplate()
            "\tPrivateConfig = s\"\"\r\n"
            "\tLanguageConfig = s\"english\"\r\n"
            "\tUserName = s\"admin\"\r\n"
-           "\tPassword = a " + std::to_string(bytes->size()) + " 1 " + HexBytes(*bytes) + "\r\n";
+           "\tPassword = a " +
+        std::to_string(bytes->size()) + " 1 " + HexBytes(*bytes) + "\r\n";
 }
 
 void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
@@ -125,7 +135,8 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
             const std::string text = MainIniTemplate();
             QSaveFile file(QString::fromStdString(mainPath));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-                file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+                file.write(text.data(), static_cast<qint64>(text.size())) !=
+                    static_cast<qint64>(text.size()) ||
                 !file.commit())
                 throw RunError(75, "Path/File access error: " + mainPath);
         }
@@ -187,7 +198,9 @@ void Configuration::ReadOptions()
         throw;
     }
 
-    auto number = [](const CamValue& v, std::int32_t missing) { return IsSet(v) ? v.toLong() : missing; };
+    auto number = [](const CamValue& v, std::int32_t missing) {
+        return IsSet(v) ? v.toLong() : missing;
+    };
     LoadLastConfiguration = number(MainIni->EntryGet("General", "LoadLastConfiguration"), 0);
     UseOverWrite = number(MainIni->EntryGet("General", "UseOverWrite"), 0);
     OverWriteMode = number(MainIni->EntryGet("General", "OverWriteMode"), 0);
@@ -244,7 +257,9 @@ void Configuration::ReadCameras()
             if (!mac.isEmpty()) {
                 const std::string text = mac.toText();
                 for (int r = 0; r < k && !duplicate; ++r)
-                    duplicate = CamTable[static_cast<std::size_t>(r)].Prop[SysMACAddress].Value.toText() == text;
+                    duplicate =
+                        CamTable[static_cast<std::size_t>(r)].Prop[SysMACAddress].Value.toText() ==
+                        text;
             }
             if (duplicate)
                 continue;
@@ -279,7 +294,8 @@ void Configuration::SetUpControls(std::int16_t mode)
             else
                 motion &= ~2;
             prop[MotionDetectMode].Value = CamValue(motion);
-            p_.cams.SetMotionActions(i, prop[UseMotionDetect].Value.toLong() == 1 ? motion : (motion & 4));
+            p_.cams.SetMotionActions(
+                i, prop[UseMotionDetect].Value.toLong() == 1 ? motion : (motion & 4));
         }
     }
 }
@@ -308,8 +324,10 @@ bool Configuration::SaveConfig(const std::string& path)
         MainIni->EntryCreateOrReplace("General", "ProxyPort", StoredProxyPort(ProxyPort));
 
         ProfileIni->EntryCreateOrReplace("General", "Version", CamValue("3.42"));
-        ProfileIni->EntryCreateOrReplace("General", "Toolbar", CamValue(p_.surface.ToolbarVisible()));
-        ProfileIni->EntryCreateOrReplace("General", "Statusbar", CamValue(p_.surface.StatusBarVisible()));
+        ProfileIni->EntryCreateOrReplace(
+            "General", "Toolbar", CamValue(p_.surface.ToolbarVisible()));
+        ProfileIni->EntryCreateOrReplace(
+            "General", "Statusbar", CamValue(p_.surface.StatusBarVisible()));
         ProfileIni->EntryCreateOrReplace("Camera", "NumOfCamera", CamValue(NumOfCamera));
         for (int i = 0; i < NumOfCamera; ++i) {
             const std::string section = std::to_string(i);
@@ -320,7 +338,8 @@ bool Configuration::SaveConfig(const std::string& path)
             }
         }
         // Deleted cameras must not stay in the file with their logins.
-        const int stale = std::min(std::max(declaredSections_, static_cast<int>(kMaxCameras)), kMaxSectionsCleaned);
+        const int stale = std::min(
+            std::max(declaredSections_, static_cast<int>(kMaxCameras)), kMaxSectionsCleaned);
         for (int i = std::max<int>(NumOfCamera, 0); i < stale; ++i) {
             const std::string section = std::to_string(i);
             for (int j = 0; j < kNumProperties; ++j)
@@ -354,4 +373,4 @@ bool Configuration::SaveConfig(const std::string& path)
     return false;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

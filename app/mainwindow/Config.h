@@ -19,7 +19,7 @@ public:
         IMessageBoxes& boxes;
     };
 
-    explicit Configuration(Ports ports) : p_(ports) {}
+    explicit Configuration(Ports ports) : p_(ports) { }
 
     // failed: 0 on entry, 1 only when the language table is missing.
     // mode: 0 at start-up, 1 after File New and File Open.
@@ -62,4 +62,4 @@ private:
     std::string lastSaveError_;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

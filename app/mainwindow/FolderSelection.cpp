@@ -11,7 +11,10 @@ namespace kestrum {
 
 namespace fs = std::filesystem;
 
-bool IsPlainFolderName(const std::string& name) { return rt::IsPlainName(name); }
+bool IsPlainFolderName(const std::string& name)
+{
+    return rt::IsPlainName(name);
+}
 
 std::string JoinFolder(const std::string& shown, const std::string& name)
 {
@@ -55,11 +58,16 @@ void FolderSelection::DriveChange(const std::string& drive)
 void FolderSelection::OK()
 {
     const auto first = label_.find_first_not_of(' ');
-    Path = first == std::string::npos ? std::string() : label_.substr(first, label_.find_last_not_of(' ') - first + 1);
+    Path = first == std::string::npos
+        ? std::string()
+        : label_.substr(first, label_.find_last_not_of(' ') - first + 1);
     Cancel = false;
 }
 
-void FolderSelection::CancelClick() { Cancel = true; }
+void FolderSelection::CancelClick()
+{
+    Cancel = true;
+}
 
 bool FolderSelection::NewFolder(const std::string& name)
 {
@@ -85,4 +93,4 @@ bool FolderSelection::NewFolder(const std::string& name)
     return true;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -46,4 +46,4 @@ private:
     std::string label_;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -13,4 +13,4 @@ LoginResult CheckLogin(const std::string& typedUser, const std::string& typedPas
     return LoginResult::Succeeded;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -12,4 +12,4 @@ enum class LoginResult { Succeeded, WrongUserName, WrongPassword };
 // matches nothing.
 LoginResult CheckLogin(const std::string& typedUser, const std::string& typedPassword);
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -56,4 +56,4 @@ public:
     virtual void SetVisible(const std::string& key, bool visible) = 0;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -10,19 +10,15 @@ namespace kestrum {
 
 namespace {
 
-constexpr const char* kToolsDisabledAtLoad[] = {
-    "ID_CameraAddCamera",    "ID_ViewList",      "ID_ViewRefresh",
-    "ID_FileNew",            "ID_FileOpen",      "ID_FileSave",
-    "ID_ToolsOptions",       "ID_CameraEnable",  "ID_CameraDelete",
-    "ID_CameraProperty",     "ID_CameraCaptureFrameSingleFrame",
+constexpr const char* kToolsDisabledAtLoad[] = {"ID_CameraAddCamera", "ID_ViewList",
+    "ID_ViewRefresh", "ID_FileNew", "ID_FileOpen", "ID_FileSave", "ID_ToolsOptions",
+    "ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureFrameSingleFrame",
     "ID_CameraCaptureVideoPause", "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop",
-    "ID_View1Camera",        "ID_View4Cameras",  "ID_View9Cameras",
-    "ID_View16Cameras",      "ID_EnableMotion"};
+    "ID_View1Camera", "ID_View4Cameras", "ID_View9Cameras", "ID_View16Cameras", "ID_EnableMotion"};
 
-constexpr const char* kToolsEnabledAtFirstActivation[] = {
-    "ID_CameraAddCamera", "ID_ViewList",     "ID_ViewRefresh",  "ID_FileNew",
-    "ID_FileOpen",        "ID_FileSave",     "ID_ToolsOptions", "ID_View1Camera",
-    "ID_View4Cameras",    "ID_View9Cameras", "ID_View16Cameras"};
+constexpr const char* kToolsEnabledAtFirstActivation[] = {"ID_CameraAddCamera", "ID_ViewList",
+    "ID_ViewRefresh", "ID_FileNew", "ID_FileOpen", "ID_FileSave", "ID_ToolsOptions",
+    "ID_View1Camera", "ID_View4Cameras", "ID_View9Cameras", "ID_View16Cameras"};
 
 constexpr const char* kStopTool = "ID_CameraCaptureVideoStop";
 
@@ -34,7 +30,7 @@ std::string Trim(const std::string& s)
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-} // namespace
+}  // namespace
 
 void MainLifeCycle::InitialiseSubsystemState()
 {
@@ -88,7 +84,7 @@ void MainLifeCycle::Form_Load()
 
     isTemplateProfile_ = PrivateConfig == ProgramFolder + "/template/new.ini";
     p_.surface.SetCaption(std::string("Kestrum") + " - " +
-                          (isTemplateProfile_ ? std::string("[New Configuration]") : PrivateConfig));
+        (isTemplateProfile_ ? std::string("[New Configuration]") : PrivateConfig));
     p_.host.SetTemplateProfile(isTemplateProfile_);
     p_.host.SetConfigDirty(false);
 
@@ -121,7 +117,7 @@ void MainLifeCycle::Form_Activate()
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
-    } done{activating_};
+    } done {activating_};
 
     if (initialising_)
         FirstActivation();
@@ -151,7 +147,8 @@ void MainLifeCycle::FirstActivation()
         else
             mode &= ~2;
         SetCamLong(i, MotionDetectMode, mode);
-        p_.cams.SetMotionActions(CtrlOfRow(i), CamLong(i, UseMotionDetect) == 1 ? mode : (mode & 4));
+        p_.cams.SetMotionActions(
+            CtrlOfRow(i), CamLong(i, UseMotionDetect) == 1 ? mode : (mode & 4));
     }
     SetInitialising(false);
 }
@@ -166,10 +163,17 @@ void MainLifeCycle::LaterActivation()
     for (int i = 0; i < NumOfCamera; ++i) {
         int icon = -1;
         switch (CamLong(i, CtrlEnable)) {
-        case 2: icon = 2; break;
-        case 1: icon = p_.cams.IsRecording(CtrlOfRow(i)) ? 3 : 1; break;
-        case 0: icon = 0; break;
-        default: break;
+        case 2:
+            icon = 2;
+            break;
+        case 1:
+            icon = p_.cams.IsRecording(CtrlOfRow(i)) ? 3 : 1;
+            break;
+        case 0:
+            icon = 0;
+            break;
+        default:
+            break;
         }
         if (icon >= 0 && p_.explorer.Icon(i) != icon)
             p_.explorer.SetIcon(i, icon);
@@ -182,9 +186,9 @@ void MainLifeCycle::LaterActivation()
     switch (CamLong(s, CtrlEnable)) {
     case 2:
         t.SetEnabled("ID_CameraDelete", true);
-        for (const char* key : {"ID_CameraEnable", "ID_CameraCaptureFrameSingleFrame", "ID_CameraCaptureVideoStart",
-                                "ID_CameraCaptureVideoStop", "ID_CameraCaptureVideoPause", "ID_CameraProperty",
-                                "ID_EnableMotion"})
+        for (const char* key : {"ID_CameraEnable", "ID_CameraCaptureFrameSingleFrame",
+                 "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop",
+                 "ID_CameraCaptureVideoPause", "ID_CameraProperty", "ID_EnableMotion"})
             t.SetEnabled(key, false);
         break;
     case 1: {
@@ -196,15 +200,16 @@ void MainLifeCycle::LaterActivation()
         t.SetEnabled("ID_Trigger2OFF", p_.cams.Trigger2Output(ctrl) != 0);
         const bool recording = p_.cams.IsRecording(ctrl);
         t.SetEnabled(kStopTool, recording);
-        for (const char* key : {"ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureVideoStart"})
+        for (const char* key :
+            {"ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureVideoStart"})
             t.SetEnabled(key, !recording);
         break;
     }
     case 0:
         for (const char* key : {"ID_CameraDelete", "ID_CameraProperty", "ID_CameraEnable"})
             t.SetEnabled(key, true);
-        for (const char* key : {"ID_EnableMotion", "ID_CameraCaptureFrameSingleFrame", "ID_CameraCaptureVideoStart",
-                                "ID_CameraCaptureVideoPause"})
+        for (const char* key : {"ID_EnableMotion", "ID_CameraCaptureFrameSingleFrame",
+                 "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoPause"})
             t.SetEnabled(key, false);
         break;
     default:
@@ -212,7 +217,10 @@ void MainLifeCycle::LaterActivation()
     }
 }
 
-void MainLifeCycle::timer1_Timer() { p_.host.UpdateToolbarState(); }
+void MainLifeCycle::timer1_Timer()
+{
+    p_.host.UpdateToolbarState();
+}
 
 void MainLifeCycle::Form_Resize()
 {
@@ -231,12 +239,14 @@ void MainLifeCycle::ShowHelpContents()
         ProgramFolder + (LanguageConfig == "japanese" ? "/help/kestrum.hlp" : "/help/kestrum.htm");
     std::string program;
     if (kui::Shell().FindExecutable(helpFile, program) <= 32) {
-        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg8"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        p_.boxes.MsgBox(
+            LangText("frmMain", "str_frmMain_Msg8"), mb::Exclamation | mb::OKOnly, "Kestrum");
         return;
     }
     // The help file goes to the found program as its one argument.
     if (kui::Shell().ShellExecute("open", Trim(program), helpFile) <= 32)
-        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg9"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        p_.boxes.MsgBox(
+            LangText("frmMain", "str_frmMain_Msg9"), mb::Exclamation | mb::OKOnly, "Kestrum");
 }
 
 bool MainLifeCycle::Form_QueryUnload()
@@ -246,8 +256,8 @@ bool MainLifeCycle::Form_QueryUnload()
     if (TerFlag || EndFlag)
         return false;
     if (p_.host.ConfigDirty()) {
-        const int answer =
-            p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg2"), mb::Question | mb::YesNoCancel, "Kestrum");
+        const int answer = p_.boxes.MsgBox(
+            LangText("frmMain", "str_frmMain_Msg2"), mb::Question | mb::YesNoCancel, "Kestrum");
         if (answer == mb::Cancel)
             return true;
         if (answer == mb::Yes) {
@@ -314,4 +324,4 @@ void MainLifeCycle::Form_Unload()
         p_.host.EndProcess(kForcedEndStatus);
 }
 
-} // namespace kestrum
+}  // namespace kestrum

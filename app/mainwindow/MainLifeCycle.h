@@ -22,7 +22,7 @@ public:
     virtual void LoadToolbarLayout(const std::string& path) = 0;
     // frmLogin shown modally, owned by the main window; its LoginSucceeded.
     virtual bool ShowLogin() = 0;
-    virtual void BuildCameraList(std::int16_t bNewTable) = 0; // -1 right after a profile load
+    virtual void BuildCameraList(std::int16_t bNewTable) = 0;  // -1 right after a profile load
     virtual void UpdateToolbarState() = 0;
     virtual void LoadCameraView() = 0;
     virtual void SetMainFonts() = 0;
@@ -50,11 +50,10 @@ public:
 };
 
 // The other windows the main window unloads at its end, in that order.
-inline constexpr const char* kFormsUnloadedAtEnd[] = {
-    "frmAbout",    "frmAddCam",    "frmAddUser",       "frmBrowseCam", "frmCam",        "frmChangeIPAddress",
-    "frmCheckPassword", "frmColumns", "frmFilePath",   "frmLogin",     "frmLoginCam",   "frmMotionSetting",
-    "frmNewFolder", "frmProgress", "frmOptions",       "frmProperty",  "frmSchedule",   "frmSelectDir",
-    "frmTFTPProgress"};
+inline constexpr const char* kFormsUnloadedAtEnd[] = {"frmAbout", "frmAddCam", "frmAddUser",
+    "frmBrowseCam", "frmCam", "frmChangeIPAddress", "frmCheckPassword", "frmColumns", "frmFilePath",
+    "frmLogin", "frmLoginCam", "frmMotionSetting", "frmNewFolder", "frmProgress", "frmOptions",
+    "frmProperty", "frmSchedule", "frmSelectDir", "frmTFTPProgress"};
 
 // Exit status of the forced end while an alert mail is still being sent.
 inline constexpr int kForcedEndStatus = 3;
@@ -75,7 +74,7 @@ public:
         IMessageBoxes& boxes;
     };
 
-    explicit MainLifeCycle(Ports ports) : p_(ports) {}
+    explicit MainLifeCycle(Ports ports) : p_(ports) { }
 
     void Form_Load();
     void Form_Activate();
@@ -112,4 +111,4 @@ private:
     bool activating_ = false;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

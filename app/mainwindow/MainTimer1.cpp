@@ -8,9 +8,12 @@ std::function<void(bool)>& Switch()
     static std::function<void(bool)> onOff;
     return onOff;
 }
-} // namespace
+}  // namespace
 
-void SetMainTimer1Switch(std::function<void(bool on)> onOff) { Switch() = std::move(onOff); }
+void SetMainTimer1Switch(std::function<void(bool on)> onOff)
+{
+    Switch() = std::move(onOff);
+}
 
 void SwitchMainTimer1(bool on)
 {
@@ -18,4 +21,4 @@ void SwitchMainTimer1(bool on)
         Switch()(on);
 }
 
-} // namespace kestrum
+}  // namespace kestrum

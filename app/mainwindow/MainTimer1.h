@@ -10,4 +10,4 @@ namespace kestrum {
 void SetMainTimer1Switch(std::function<void(bool on)> onOff);
 void SwitchMainTimer1(bool on);
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -35,7 +35,7 @@ namespace mb {
 inline constexpr int OKOnly = 0, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
 inline constexpr int Critical = 16, Question = 32, Exclamation = 48;
 inline constexpr int OK = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7;
-} // namespace mb
+}  // namespace mb
 
 class IMessageBoxes {
 public:
@@ -47,10 +47,10 @@ public:
 class IFileDialogs {
 public:
     virtual ~IFileDialogs() = default;
-    virtual std::optional<std::string> ShowOpen(const std::string& title, const std::string& filter,
-                                                int flags) = 0;
-    virtual std::optional<std::string> ShowSave(const std::string& title, const std::string& filter,
-                                                int flags) = 0;
+    virtual std::optional<std::string> ShowOpen(
+        const std::string& title, const std::string& filter, int flags) = 0;
+    virtual std::optional<std::string> ShowSave(
+        const std::string& title, const std::string& filter, int flags) = 0;
 };
 
 // The main window itself as the configuration sees it.
@@ -58,7 +58,7 @@ class IMainSurface {
 public:
     virtual ~IMainSurface() = default;
     virtual std::int32_t WindowHandle() = 0;
-    virtual bool ToolbarVisible() = 0; // the toolbar named "Toolbar" of tbr
+    virtual bool ToolbarVisible() = 0;  // the toolbar named "Toolbar" of tbr
     virtual void SetToolbarVisible(bool visible) = 0;
     virtual bool StatusBarVisible() = 0;
     virtual void SetStatusBarVisible(bool visible) = 0;
@@ -80,7 +80,7 @@ public:
     virtual void SetCell(int row, int column, const std::string& text) = 0;
     virtual int Icon(int row) = 0;
     virtual void SetIcon(int row, int icon) = 0;
-    virtual int SelectedRow() = 0; // negative when none
+    virtual int SelectedRow() = 0;  // negative when none
     virtual void Refresh() = 0;
 };
 
@@ -92,4 +92,4 @@ public:
     virtual void SetChecked(const std::string& key, int checked) = 0;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

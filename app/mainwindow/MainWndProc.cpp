@@ -9,4 +9,4 @@ LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return CallWindowProc(OldWndProc, hwnd, msg, wParam, lParam);
 }
 
-} // namespace kestrum
+}  // namespace kestrum

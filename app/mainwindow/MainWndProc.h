@@ -14,4 +14,4 @@ extern WNDPROC OldWndProc;
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -12,37 +12,53 @@ namespace kestrum {
 
 namespace {
 
-bool IsNumericText(const std::string& text) { return rt::IsNumeric(QString::fromStdString(text)); }
-double ValueOf(const std::string& text) { return rt::Val(QString::fromStdString(text)); }
+bool IsNumericText(const std::string& text)
+{
+    return rt::IsNumeric(QString::fromStdString(text));
+}
+double ValueOf(const std::string& text)
+{
+    return rt::Val(QString::fromStdString(text));
+}
 // Halves go to the even neighbour, without the 16-bit overflow of the
 // conversion, so that a large number is refused rather than an error.
-double Rounded(const std::string& text) { return std::nearbyint(ValueOf(text)); }
+double Rounded(const std::string& text)
+{
+    return std::nearbyint(ValueOf(text));
+}
 
 std::string Trimmed(const std::string& s)
 {
     const auto first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 std::string KeptTail(const std::string& text, std::size_t limit, std::size_t keep)
 {
     // Counted in characters, not bytes.
     const QString q = QString::fromStdString(text);
-    return q.size() >= static_cast<qsizetype>(limit) ? q.right(static_cast<qsizetype>(keep)).toStdString() : text;
+    return q.size() >= static_cast<qsizetype>(limit)
+        ? q.right(static_cast<qsizetype>(keep)).toStdString()
+        : text;
 }
 
-bool PortInRange(double port) { return port >= 1 && port <= kHighestPort; }
+bool PortInRange(double port)
+{
+    return port >= 1 && port <= kHighestPort;
+}
 
 struct ProgramOptions {
     std::string userName, password, proxyHost;
-    std::int32_t loadLast, useOverWrite, overWriteMode, reserved, overWriteTime, keepMotion, proxyPort;
+    std::int32_t loadLast, useOverWrite, overWriteMode, reserved, overWriteTime, keepMotion,
+        proxyPort;
     std::int16_t proxyFlag;
 };
 
 ProgramOptions Current()
 {
-    return {UserName,     Password,      ProxyHost,         LoadLastConfiguration, UseOverWrite,
-            OverWriteMode, DiskReservedSpace, OverWriteTime, KeepMotionFile,        ProxyPort, ProxyFlag};
+    return {UserName, Password, ProxyHost, LoadLastConfiguration, UseOverWrite, OverWriteMode,
+        DiskReservedSpace, OverWriteTime, KeepMotionFile, ProxyPort, ProxyFlag};
 }
 
 void Assign(const ProgramOptions& o)
@@ -60,10 +76,16 @@ void Assign(const ProgramOptions& o)
     ProxyFlag = o.proxyFlag;
 }
 
-} // namespace
+}  // namespace
 
-std::string ReservedSpaceTyped(const std::string& text) { return KeptTail(text, 5, 4); }
-std::string RecycleTimeTyped(const std::string& text) { return KeptTail(text, 4, 3); }
+std::string ReservedSpaceTyped(const std::string& text)
+{
+    return KeptTail(text, 5, 4);
+}
+std::string RecycleTimeTyped(const std::string& text)
+{
+    return KeptTail(text, 4, 3);
+}
 
 OptionsFields OptionsFromProgram()
 {
@@ -86,20 +108,25 @@ std::optional<OptionsFailure> ValidateOptions(const OptionsFields& f)
 {
     const auto text = [](const char* section, const char* key) { return LangText(section, key); };
     if (f.ProxyOn && (Trimmed(f.ProxyHost).empty() || !IsNumericText(f.ProxyPort)))
-        return OptionsFailure{text("frmOptions", "str_frmOptions_Msg3"), TabNetworking, "txtProxyHost"};
+        return OptionsFailure {
+            text("frmOptions", "str_frmOptions_Msg3"), TabNetworking, "txtProxyHost"};
     // A port must be one a connection can use: 1 to 65535.
     if (f.ProxyOn && !PortInRange(Rounded(f.ProxyPort)))
-        return OptionsFailure{text("frmOptions", "str_frmOptions_Msg4"), TabNetworking, "txtProxyPort"};
+        return OptionsFailure {
+            text("frmOptions", "str_frmOptions_Msg4"), TabNetworking, "txtProxyPort"};
     if (f.UserName.empty())
-        return OptionsFailure{text("frmOptions", "str_frmOptions_Msg1"), TabAccount, "txtUserName"};
+        return OptionsFailure {
+            text("frmOptions", "str_frmOptions_Msg1"), TabAccount, "txtUserName"};
     if (f.Password != f.Confirm)
-        return OptionsFailure{text("frmOptions", "str_frmOptions_Msg2"), TabAccount, "txtPassword", true};
-    if (!IsNumericText(f.ReservedSpace) || ValueOf(f.ReservedSpace) < 500 || ValueOf(f.ReservedSpace) > 5000)
-        return OptionsFailure{"Invalid value.\r\nThe value should between 500 and 5000.", TabSystem,
-                              "txtAVIDiskReservedSpace"};
+        return OptionsFailure {
+            text("frmOptions", "str_frmOptions_Msg2"), TabAccount, "txtPassword", true};
+    if (!IsNumericText(f.ReservedSpace) || ValueOf(f.ReservedSpace) < 500 ||
+        ValueOf(f.ReservedSpace) > 5000)
+        return OptionsFailure {"Invalid value.\r\nThe value should between 500 and 5000.",
+            TabSystem, "txtAVIDiskReservedSpace"};
     if (!IsNumericText(f.RecycleTime) || Rounded(f.RecycleTime) < 1 || Rounded(f.RecycleTime) > 240)
-        return OptionsFailure{"Invalid value.\r\nThe value should between 1 and 240.", TabSystem, "txtRecycleTime",
-                              false, true};
+        return OptionsFailure {"Invalid value.\r\nThe value should between 1 and 240.", TabSystem,
+            "txtRecycleTime", false, true};
     return std::nullopt;
 }
 
@@ -131,8 +158,8 @@ std::optional<std::string> StoreOptions(const OptionsFields& f, ISettingsFile& m
         mainIni.EntryCreateOrReplace("General", "ProxyFlag", CamValue(next.proxyFlag));
         mainIni.EntryCreateOrReplace("General", "ProxyHost", CamValue(next.proxyHost));
         mainIni.EntryCreateOrReplace("General", "ProxyPort", StoredProxyPort(next.proxyPort));
-        mainIni.EntryCreateOrReplace("General", "KeepMotionFile",
-                                     CamValue(next.keepMotion == 1 ? "ENABLE" : "DISABLE"));
+        mainIni.EntryCreateOrReplace(
+            "General", "KeepMotionFile", CamValue(next.keepMotion == 1 ? "ENABLE" : "DISABLE"));
         mainIni.Save();
     } catch (const std::exception& e) {
         // The file on disk is untouched; drop the half-written entries in memory.
@@ -148,4 +175,4 @@ std::optional<std::string> StoreOptions(const OptionsFields& f, ISettingsFile& m
     return std::nullopt;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

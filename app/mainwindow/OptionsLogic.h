@@ -16,7 +16,7 @@ struct OptionsFields {
     std::string Password;
     std::string Confirm;
     bool LoadConfiguration = false;
-    std::string ReservedSpace;   // megabytes
+    std::string ReservedSpace;  // megabytes
     bool UseRecycle = false;
     bool RecycleByTime = false;  // else by space
     std::string RecycleTime;     // hours
@@ -31,7 +31,7 @@ enum OptionsTab : int { TabAccount = 1, TabSystem = 2, TabNetworking = 3 };
 struct OptionsFailure {
     std::string message;
     OptionsTab tab;
-    std::string focus;        // the control that gets the focus
+    std::string focus;  // the control that gets the focus
     bool clearConfirm = false;
     bool checkRecycle = false;
 };
@@ -52,4 +52,4 @@ std::optional<OptionsFailure> ValidateOptions(const OptionsFields& fields);
 // the store's message is returned.
 std::optional<std::string> StoreOptions(const OptionsFields& fields, ISettingsFile& mainIni);
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -14,17 +14,19 @@ constexpr const char* kFilter = "Profile (*.kst)|*.kst";
 constexpr int kOpenFlags = 4100;
 constexpr int kSaveFlags = 6;
 
-} // namespace
+}  // namespace
 
 void ProfileCommands::ShowCaption()
 {
-    p_.surface.SetCaption(IsTemplateProfile ? "Kestrum - [New Configuration]" : "Kestrum - " + PrivateConfig);
+    p_.surface.SetCaption(
+        IsTemplateProfile ? "Kestrum - [New Configuration]" : "Kestrum - " + PrivateConfig);
 }
 
 void ProfileCommands::AskToSave()
 {
     if (m_bIsConfigDirty &&
-        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg2"), mb::Question | mb::YesNo, "Kestrum") == mb::Yes)
+        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg2"), mb::Question | mb::YesNo,
+            "Kestrum") == mb::Yes)
         FileSave();
 }
 
@@ -139,4 +141,4 @@ void ProfileCommands::FileSaveAs()
     }
 }
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -51,4 +51,4 @@ private:
     Ports p_;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -30,4 +30,4 @@ inline std::int32_t ProxyPortFromStored(std::int32_t stored)
     return stored;
 }
 
-} // namespace kestrum
+}  // namespace kestrum

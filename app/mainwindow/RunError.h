@@ -17,4 +17,4 @@ inline constexpr int kErrOverflow = 6;
 inline constexpr int kErrSubscript = 9;
 inline constexpr int kErrTypeMismatch = 13;
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -20,10 +20,10 @@ public:
     virtual void SaveAs(const std::string& path) = 0;
     // An absent entry gives the empty value. A non-empty key deciphers.
     virtual CamValue EntryGet(const std::string& section, const std::string& name,
-                              const std::string& encryptionKey = {}) = 0;
+        const std::string& encryptionKey = {}) = 0;
     // A non-empty key has the value enciphered at the next Save.
     virtual void EntryCreateOrReplace(const std::string& section, const std::string& name,
-                                      const CamValue& value, const std::string& encryptionKey = {}) = 0;
+        const CamValue& value, const std::string& encryptionKey = {}) = 0;
     // Removes the first matching entry; false when there was none.
     virtual bool EntryDelete(const std::string& section, const std::string& name) = 0;
 };
@@ -35,4 +35,4 @@ public:
     virtual std::shared_ptr<ISettingsFile> Create() = 0;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -69,15 +69,24 @@ CamValue FromVariant(const VARIANT& v)
 {
     switch (v.vt) {
     case VT_EMPTY:
-    case VT_NULL: return {};
-    case VT_I2: return CamValue(static_cast<std::int16_t>(v.iVal));
-    case VT_I4: return CamValue(static_cast<std::int32_t>(v.lVal));
-    case VT_UI1: return CamValue(static_cast<std::int32_t>(v.bVal));
-    case VT_BOOL: return CamValue(v.boolVal != VARIANT_FALSE);
-    case VT_R4: return CamValue(static_cast<double>(v.fltVal));
-    case VT_R8: return CamValue(v.dblVal);
-    case VT_DATE: return CamValue(DateValue{v.date});
-    case VT_BSTR: return CamValue(kcom::ToUtf8(v.bstrVal));
+    case VT_NULL:
+        return {};
+    case VT_I2:
+        return CamValue(static_cast<std::int16_t>(v.iVal));
+    case VT_I4:
+        return CamValue(static_cast<std::int32_t>(v.lVal));
+    case VT_UI1:
+        return CamValue(static_cast<std::int32_t>(v.bVal));
+    case VT_BOOL:
+        return CamValue(v.boolVal != VARIANT_FALSE);
+    case VT_R4:
+        return CamValue(static_cast<double>(v.fltVal));
+    case VT_R8:
+        return CamValue(v.dblVal);
+    case VT_DATE:
+        return CamValue(DateValue {v.date});
+    case VT_BSTR:
+        return CamValue(kcom::ToUtf8(v.bstrVal));
     case VT_ARRAY | VT_UI1: {
         CamValue::Bytes bytes;
         LONG lower = 0, upper = -1;
@@ -91,7 +100,8 @@ CamValue FromVariant(const VARIANT& v)
         }
         return CamValue(std::move(bytes));
     }
-    default: throw RunError(kErrTypeMismatch, "Type mismatch");
+    default:
+        throw RunError(kErrTypeMismatch, "Type mismatch");
     }
 }
 
@@ -108,9 +118,12 @@ kcom::Variant KeyArgument(const std::string& key)
 
 class XerbSettingsFile : public ISettingsFile {
 public:
-    explicit XerbSettingsFile(kcom::ComPtr<IXerbIniFile> ini) : ini_(std::move(ini)) {}
+    explicit XerbSettingsFile(kcom::ComPtr<IXerbIniFile> ini) : ini_(std::move(ini)) { }
 
-    void SetFilename(const std::string& path) override { Check(ini_->put_Filename(kcom::Bstr(path).Get())); }
+    void SetFilename(const std::string& path) override
+    {
+        Check(ini_->put_Filename(kcom::Bstr(path).Get()));
+    }
     std::string Filename() override
     {
         BSTR name = nullptr;
@@ -123,21 +136,24 @@ public:
     void Save() override { Check(ini_->Save()); }
     void SaveAs(const std::string& path) override { Check(ini_->SaveAs(kcom::Bstr(path).Get())); }
 
-    CamValue EntryGet(const std::string& section, const std::string& name, const std::string& key) override
+    CamValue EntryGet(
+        const std::string& section, const std::string& name, const std::string& key) override
     {
         kcom::Variant keyArg = KeyArgument(key);
         kcom::Variant result;
-        Check(ini_->EntryGet(kcom::Bstr(section).Get(), kcom::Bstr(name).Get(), keyArg.Ptr(), result.Put()));
+        Check(ini_->EntryGet(
+            kcom::Bstr(section).Get(), kcom::Bstr(name).Get(), keyArg.Ptr(), result.Put()));
         return FromVariant(*result.Ptr());
     }
 
-    void EntryCreateOrReplace(const std::string& section, const std::string& name, const CamValue& value,
-                              const std::string& key) override
+    void EntryCreateOrReplace(const std::string& section, const std::string& name,
+        const CamValue& value, const std::string& key) override
     {
         kcom::Variant v = ToVariant(value);
         kcom::Variant keyArg = KeyArgument(key);
         VARIANT_BOOL deleted = VARIANT_FALSE;
-        Check(ini_->EntryCreateOrReplace(kcom::Bstr(section).Get(), kcom::Bstr(name).Get(), v.Ptr(), keyArg.Ptr(), &deleted));
+        Check(ini_->EntryCreateOrReplace(
+            kcom::Bstr(section).Get(), kcom::Bstr(name).Get(), v.Ptr(), keyArg.Ptr(), &deleted));
     }
 
     bool EntryDelete(const std::string& section, const std::string& name) override
@@ -151,15 +167,17 @@ private:
     kcom::ComPtr<IXerbIniFile> ini_;
 };
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<ISettingsFile> XerbSettingsFactory::Create()
 {
     kcom::ComPtr<IXerbIniFile> ini;
-    const HRESULT hr = kcom::CreateInstanceByProgId(kXerbIniVersionIndependentProgId, IID_IXerbIniFile, ini.PutVoid());
+    const HRESULT hr = kcom::CreateInstanceByProgId(
+        kXerbIniVersionIndependentProgId, IID_IXerbIniFile, ini.PutVoid());
     if (FAILED(hr) || !ini)
-        throw RunError(429, "ActiveX component can't create object (" + kcom::HResultText(hr) + ")");
+        throw RunError(
+            429, "ActiveX component can't create object (" + kcom::HResultText(hr) + ")");
     return std::make_shared<XerbSettingsFile>(std::move(ini));
 }
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -13,4 +13,4 @@ public:
     std::shared_ptr<ISettingsFile> Create() override;
 };
 
-} // namespace kestrum
+}  // namespace kestrum

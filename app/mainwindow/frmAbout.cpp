@@ -65,4 +65,7 @@ void frmAbout::Form_Unload(int& cancel)
     SwitchMainTimer1(true);
 }
 
-void frmAbout::cmdOK_Click() { Unload(); }
+void frmAbout::cmdOK_Click()
+{
+    Unload();
+}

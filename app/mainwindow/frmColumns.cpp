@@ -59,14 +59,15 @@ frmColumns::frmColumns()
 void frmColumns::Form_Load()
 {
     for (QWidget* w : {static_cast<QWidget*>(cmdMoveUp), static_cast<QWidget*>(cmdMoveDown),
-                       static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel)}) {
+             static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel)}) {
         kui::WidgetFontTarget target(*w);
         ModFont::SetFont(target, 9, 400, 8.25, LanguageConfig);
     }
     kui::WidgetFontTarget list(*lstColumn);
     ModFont::SetFontAndFontName(list, 9, 400, 8.25, LanguageConfig);
     setWindowTitle(QString::fromStdString(LangText("frmColumns", "str_frmColumns_Title")));
-    lstColumn->setHeaderLabel(QString::fromStdString(LangText("frmColumns", "str_lstColumn_Column_Name")));
+    lstColumn->setHeaderLabel(
+        QString::fromStdString(LangText("frmColumns", "str_lstColumn_Column_Name")));
     cmdMoveUp->setText(QString::fromStdString(LangText("frmColumns", "str_cmdMoveUp")));
     cmdMoveDown->setText(QString::fromStdString(LangText("frmColumns", "str_cmdMoveDown")));
     cmdOK->setText(QString::fromStdString(LangText("frmColumns", "str_cmdOK")));
@@ -86,14 +87,17 @@ void frmColumns::showEvent(QShowEvent* event)
 
 // The list is filled when the dialog is shown; a message box closing over it
 // must not undo the selection.
-void frmColumns::Form_Activate() {}
+void frmColumns::Form_Activate()
+{
+}
 
 void frmColumns::Refill()
 {
     filling_ = true;
     lstColumn->clear();
     for (int i = 0; i < chooser_.Rows(); ++i) {
-        auto* item = new QTreeWidgetItem(lstColumn, QStringList{QString::fromStdString(chooser_.Caption(i))});
+        auto* item = new QTreeWidgetItem(
+            lstColumn, QStringList {QString::fromStdString(chooser_.Caption(i))});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, chooser_.Checked(i) ? Qt::Checked : Qt::Unchecked);
     }
@@ -108,7 +112,10 @@ int frmColumns::SelectedRow() const
     return item ? lstColumn->indexOfTopLevelItem(item) : -1;
 }
 
-void frmColumns::SelectRow(int row) { lstColumn->setCurrentItem(lstColumn->topLevelItem(row)); }
+void frmColumns::SelectRow(int row)
+{
+    lstColumn->setCurrentItem(lstColumn->topLevelItem(row));
+}
 
 void frmColumns::cmdMoveUp_Click()
 {
@@ -125,7 +132,7 @@ void frmColumns::cmdMoveDown_Click()
 void frmColumns::cmdOK_Click()
 {
     Cancel = false;
-    chooser_.Open(); // nothing left to take back
+    chooser_.Open();  // nothing left to take back
     Hide();
 }
 

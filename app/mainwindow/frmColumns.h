@@ -14,7 +14,7 @@ public:
 
     bool Cancel = false;
 
-    QTreeWidget* lstColumn = nullptr; // one column, a check box per row
+    QTreeWidget* lstColumn = nullptr;  // one column, a check box per row
 
     int SelectedRow() const;
     void SelectRow(int row);

@@ -35,14 +35,18 @@ QFrame* EtchedLine(QWidget* parent)
     return line;
 }
 
-QString Text(const char* key) { return QString::fromStdString(LangText("frmLogin", key)); }
+QString Text(const char* key)
+{
+    return QString::fromStdString(LangText("frmLogin", key));
+}
 
-} // namespace
+}  // namespace
 
 frmLogin::frmLogin(QWidget* parent) : kui::Form(parent)
 {
     setObjectName("frmLogin");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+        Qt::WindowCloseButtonHint);
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
@@ -58,7 +62,7 @@ frmLogin::frmLogin(QWidget* parent) : kui::Form(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName("txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }"); // '*'
+    txtPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // '*'
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);
@@ -89,7 +93,7 @@ frmLogin::frmLogin(QWidget* parent) : kui::Form(parent)
 void frmLogin::Form_Load()
 {
     for (QWidget* w : {static_cast<QWidget*>(lblUserName), static_cast<QWidget*>(lblPassword),
-                       static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(cmdOK)})
+             static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(cmdOK)})
         SetFontSize(w, 9, 8.25);
     SetFontSize(txtUserName, 11.25, 8.25);
     SetFontSize(txtPassword, 11.25, 8.25);
@@ -112,7 +116,10 @@ void frmLogin::Form_Activate()
         modHelpFunc::SetTopMost(this, true);
 }
 
-void frmLogin::txtUserName_Change() { cmdOK->setEnabled(!txtUserName->text().isEmpty()); }
+void frmLogin::txtUserName_Change()
+{
+    cmdOK->setEnabled(!txtUserName->text().isEmpty());
+}
 
 void frmLogin::cmdOK_Click()
 {

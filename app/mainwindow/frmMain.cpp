@@ -38,7 +38,7 @@ frmMainServices g_services;
 
 class ExplorerAdapter final : public IExplorer {
 public:
-    explicit ExplorerAdapter(kui::PVExplorer& e) : m_(e.Model()) {}
+    explicit ExplorerAdapter(kui::PVExplorer& e) : m_(e.Model()) { }
     void ClearItems() override { m_.Clear(); }
     void ClearColumns() override { m_.ClearColumns(); }
     void ClearFolders() override { m_.ClearFolders(); }
@@ -51,7 +51,10 @@ public:
     void AddRootFolder(const std::string& text) override { m_.AddRootFolder(text, 0, 0); }
     bool HasCurrentFolder() override { return m_.HasCurrentFolder(); }
     void AddItem(const std::string& text, int icon) override { m_.AddItem(-2, text, icon); }
-    void SetCell(int row, int column, const std::string& text) override { m_.SetCellText(row, column, text); }
+    void SetCell(int row, int column, const std::string& text) override
+    {
+        m_.SetCellText(row, column, text);
+    }
     int Icon(int row) override { return m_.ItemIcon(row); }
     void SetIcon(int row, int icon) override { m_.SetItemIcon(row, icon); }
     int SelectedRow() override { return m_.SelectedIndex(); }
@@ -63,9 +66,15 @@ private:
 
 class ToolAdapter final : public IToolStates {
 public:
-    explicit ToolAdapter(kui::SSActiveToolBars& t) : t_(t) {}
-    void SetEnabled(const std::string& key, bool enabled) override { t_.Model().Tools(key).SetEnabled(enabled); }
-    void SetChecked(const std::string& key, int checked) override { t_.Model().Tools(key).SetChecked(checked); }
+    explicit ToolAdapter(kui::SSActiveToolBars& t) : t_(t) { }
+    void SetEnabled(const std::string& key, bool enabled) override
+    {
+        t_.Model().Tools(key).SetEnabled(enabled);
+    }
+    void SetChecked(const std::string& key, int checked) override
+    {
+        t_.Model().Tools(key).SetChecked(checked);
+    }
 
 private:
     kui::SSActiveToolBars& t_;
@@ -81,18 +90,20 @@ public:
 
 class FileDialogs final : public IFileDialogs {
 public:
-    std::optional<std::string> ShowOpen(const std::string& title, const std::string& filter, int flags) override
+    std::optional<std::string> ShowOpen(
+        const std::string& title, const std::string& filter, int flags) override
     {
         return Run(title, filter, flags, 1, true);
     }
-    std::optional<std::string> ShowSave(const std::string& title, const std::string& filter, int flags) override
+    std::optional<std::string> ShowSave(
+        const std::string& title, const std::string& filter, int flags) override
     {
         return Run(title, filter, flags, 0, false);
     }
 
 private:
-    static std::optional<std::string> Run(const std::string& title, const std::string& filter, int flags,
-                                          int filterIndex, bool open)
+    static std::optional<std::string> Run(
+        const std::string& title, const std::string& filter, int flags, int filterIndex, bool open)
     {
         kui::CommonDialog cdlg;
         cdlg.CancelError = true;
@@ -106,7 +117,7 @@ private:
             else
                 cdlg.ShowSave();
         } catch (const kui::ControlError&) {
-            return std::nullopt; // cancelled
+            return std::nullopt;  // cancelled
         }
         return cdlg.FileName;
     }
@@ -115,12 +126,12 @@ private:
 // Stand-ins while the program binds no camera commands or scratch control.
 class NoCameraCommands final : public ICameraCommands {
 public:
-    void CaptureVideoStop(int) override {}
-    void SetTrigger1Output(int, std::int32_t) override {}
-    void SetTrigger2Output(int, std::int32_t) override {}
-    void SetLoginUserName(int, const std::string&) override {}
-    void SetLoginStoredPassword(int, const std::string&) override {}
-    void Play(int) override {}
+    void CaptureVideoStop(int) override { }
+    void SetTrigger1Output(int, std::int32_t) override { }
+    void SetTrigger2Output(int, std::int32_t) override { }
+    void SetLoginUserName(int, const std::string&) override { }
+    void SetLoginStoredPassword(int, const std::string&) override { }
+    void Play(int) override { }
     std::int16_t ProbeServer(int) override { return 0; }
     std::int32_t ConnectStatus(int) override { return 0; }
     std::int16_t CheckConnection(int) override { return 0; }
@@ -130,9 +141,9 @@ class NoScratchCamera final : public IScratchCamera {
 public:
     void SetUseProxy(std::int16_t v) override { useProxy_ = v; }
     std::int16_t UseProxy() override { return useProxy_; }
-    void SetProxyServer(const std::string&) override {}
-    void SetProxyServerPort(std::int32_t) override {}
-    void SetServerAddress(const std::string&) override {}
+    void SetProxyServer(const std::string&) override { }
+    void SetProxyServerPort(std::int32_t) override { }
+    void SetServerAddress(const std::string&) override { }
 
 private:
     std::int16_t useProxy_ = 0;
@@ -162,9 +173,12 @@ QTimer* MakeTimer(QObject* parent, const char* name, int interval)
     return t;
 }
 
-} // namespace
+}  // namespace
 
-void frmMain::Bind(frmMainServices services) { g_services = std::move(services); }
+void frmMain::Bind(frmMainServices services)
+{
+    g_services = std::move(services);
+}
 
 frmMain::frmMain()
 {
@@ -188,13 +202,15 @@ frmMain::frmMain()
     tmrRecording = MakeTimer(this, "tmrRecording", 1000);
     tmrStop = MakeTimer(this, "tmrStop", 2000);
     connect(timer1, &QTimer::timeout, this, [this] { life_->timer1_Timer(); });
-    kestrum::mail::FileMailer** mailers[] = {&FileMailer1, &FileMailer2, &FileMailer3, &FileMailer4};
+    kestrum::mail::FileMailer** mailers[] = {
+        &FileMailer1, &FileMailer2, &FileMailer3, &FileMailer4};
     for (std::size_t i = 0; i < std::size(mailers); ++i) {
         auto* mailer = new kestrum::mail::FileMailer(this);
         mailer->setObjectName(QString("FileMailer%1").arg(i + 1));
         // A mail that ends or fails frees its sender, so shutdown never waits on it.
         connect(mailer, &kestrum::mail::FileMailer::EndTransfer, this, [i] { MailerBusy[i] = 0; });
-        connect(mailer, &kestrum::mail::FileMailer::Error, this, [i](int, const QString&) { MailerBusy[i] = 0; });
+        connect(mailer, &kestrum::mail::FileMailer::Error, this,
+            [i](int, const QString&) { MailerBusy[i] = 0; });
         *mailers[i] = mailer;
     }
     SetMainTimer1Switch([this](bool on) {
@@ -212,30 +228,34 @@ frmMain::frmMain()
     boxes_ = std::make_unique<MessageBoxes>();
     dialogs_ = std::make_unique<FileDialogs>();
     config_ = std::make_unique<Configuration>(
-        Configuration::Ports{*g_services.stores, *g_services.cams, *this, *boxes_});
-    profile_ = std::make_unique<ProfileCommands>(ProfileCommands::Ports{
-        *config_, *g_services.cams, *this, *boxes_, *dialogs_, [this] { RebuildForNewProfile(); },
+        Configuration::Ports {*g_services.stores, *g_services.cams, *this, *boxes_});
+    profile_ = std::make_unique<ProfileCommands>(ProfileCommands::Ports {*config_, *g_services.cams,
+        *this, *boxes_, *dialogs_, [this] { RebuildForNewProfile(); },
         [] {
             if (g_services.refreshAllCameras)
                 g_services.refreshAllCameras();
         },
         configDirty_, templateProfile_});
-    list_ = std::make_unique<CameraList>(CameraList::Ports{*explorerPort_, *toolPort_, *g_services.cams});
+    list_ = std::make_unique<CameraList>(
+        CameraList::Ports {*explorerPort_, *toolPort_, *g_services.cams});
     noCamCommands_ = std::make_unique<NoCameraCommands>();
     noCamTemp_ = std::make_unique<NoScratchCamera>();
-    ICameraCommands& camCommands = g_services.camCommands ? *g_services.camCommands : *noCamCommands_;
+    ICameraCommands& camCommands =
+        g_services.camCommands ? *g_services.camCommands : *noCamCommands_;
     IScratchCamera& camTemp = g_services.camTemp ? *g_services.camTemp : *noCamTemp_;
-    life_ = std::make_unique<MainLifeCycle>(MainLifeCycle::Ports{*this, *this, *explorerPort_, *toolPort_, *this, *this,
-                                                                 *g_services.cams, camCommands, *boxes_});
-    dispatcher_ = std::make_unique<CommandDispatcher>(CommandDispatcher::Ports{
-        *this, *explorerPort_, *toolPort_, *this, *this, *g_services.cams, camCommands, camTemp, *boxes_});
+    life_ = std::make_unique<MainLifeCycle>(MainLifeCycle::Ports {*this, *this, *explorerPort_,
+        *toolPort_, *this, *this, *g_services.cams, camCommands, *boxes_});
+    dispatcher_ = std::make_unique<CommandDispatcher>(CommandDispatcher::Ports {*this,
+        *explorerPort_, *toolPort_, *this, *this, *g_services.cams, camCommands, camTemp, *boxes_});
 
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
-            [this](int) { list_->explorer_SelectionChanged(); });
-    connect(&explorer->Model(), &kui::ListModel::DblClick, this, [this](int) { explorer_DblClick(); });
-    connect(&explorer->Model(), &kui::ListModel::RightClick, this, [this](int) { explorer_RightClick(); });
+        [this](int) { list_->explorer_SelectionChanged(); });
+    connect(
+        &explorer->Model(), &kui::ListModel::DblClick, this, [this](int) { explorer_DblClick(); });
+    connect(&explorer->Model(), &kui::ListModel::RightClick, this,
+        [this](int) { explorer_RightClick(); });
     connect(&tbr->Model(), &kui::ToolBarsModel::ToolClick, this,
-            [this](const QString& key, int checked) { tbr_ToolClick(key.toStdString(), checked); });
+        [this](const QString& key, int checked) { tbr_ToolClick(key.toStdString(), checked); });
 }
 
 frmMain::~frmMain()
@@ -255,7 +275,7 @@ void frmMain::Form_Load()
     }
     loading_ = true;
     if (!Trapped("Form_Load", [this] { life_->Form_Load(); }))
-        CloseMainWindow(); // a start that broke off ends like a cancelled login
+        CloseMainWindow();  // a start that broke off ends like a cancelled login
     loading_ = false;
 }
 
@@ -284,9 +304,15 @@ void frmMain::Form_Unload(int& cancel)
     life_->Form_Unload();
 }
 
-void frmMain::Form_Resize() { life_->Form_Resize(); }
+void frmMain::Form_Resize()
+{
+    life_->Form_Resize();
+}
 
-void frmMain::LoadConfig(std::int16_t& failed, std::int16_t mode) { config_->LoadConfig(failed, mode); }
+void frmMain::LoadConfig(std::int16_t& failed, std::int16_t mode)
+{
+    config_->LoadConfig(failed, mode);
+}
 
 void frmMain::LoadToolbarLayout(const std::string& path)
 {
@@ -315,9 +341,15 @@ void frmMain::SetMainFonts()
     ModFont::SetStdFont(list, 9, 400, 8.25, LanguageConfig);
 }
 
-void frmMain::SetHourglass(bool on) { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
+void frmMain::SetHourglass(bool on)
+{
+    kui::SetMousePointer(on ? vbHourglass : vbDefault);
+}
 
-void frmMain::SetInitialising(bool on) { list_->Initialising = on; }
+void frmMain::SetInitialising(bool on)
+{
+    list_->Initialising = on;
+}
 
 void frmMain::RefreshAllCameras()
 {
@@ -362,9 +394,18 @@ void frmMain::EndProcess(int status)
         std::_Exit(status);
 }
 
-int frmMain::InnerHeight() { return height() - (tbr->isVisible() ? tbr->height() : 0); }
-int frmMain::StatusBarHeight() { return StatusBar1->height(); }
-void frmMain::SetExplorerHeight(int height) { explorer->setMaximumHeight(height); }
+int frmMain::InnerHeight()
+{
+    return height() - (tbr->isVisible() ? tbr->height() : 0);
+}
+int frmMain::StatusBarHeight()
+{
+    return StatusBar1->height();
+}
+void frmMain::SetExplorerHeight(int height)
+{
+    explorer->setMaximumHeight(height);
+}
 
 void frmMain::SetStatusText(const std::string& text)
 {
@@ -374,8 +415,14 @@ void frmMain::SetStatusText(const std::string& text)
         StatusBar1->showMessage(QString::fromStdString(text));
 }
 
-void frmMain::PopupCameraMenu() { tbr->Model().PopupMenu("ID_Camera"); }
-int frmMain::ListCount() { return explorer->Model().ListCount(); }
+void frmMain::PopupCameraMenu()
+{
+    tbr->Model().PopupMenu("ID_Camera");
+}
+int frmMain::ListCount()
+{
+    return explorer->Model().ListCount();
+}
 
 bool frmMain::ShowColumns()
 {
@@ -384,10 +431,19 @@ bool frmMain::ShowColumns()
     return kui::Forms::IsLoaded<frmColumns>() ? dialog.Cancel : true;
 }
 
-void frmMain::ShowOptions() { kui::Forms::Get<frmOptions>().Show(vbModal); }
-void frmMain::ShowAbout() { kui::Forms::Get<frmAbout>().Show(vbModal); }
+void frmMain::ShowOptions()
+{
+    kui::Forms::Get<frmOptions>().Show(vbModal);
+}
+void frmMain::ShowAbout()
+{
+    kui::Forms::Get<frmAbout>().Show(vbModal);
+}
 
-void frmMain::SetViewMode(std::int32_t mode) { viewMode_ = mode; }
+void frmMain::SetViewMode(std::int32_t mode)
+{
+    viewMode_ = mode;
+}
 
 void frmMain::SetPage(std::int16_t page)
 {
@@ -415,10 +471,10 @@ void frmMain::SetCameraViewToolChecked(const std::string& key, int checked)
 
 void frmMain::SetEnabled(MainTimer timer, bool enabled)
 {
-    QTimer* t = timer == MainTimer::timer1         ? timer1
-                : timer == MainTimer::tmrMotion    ? tmrMotion
-                : timer == MainTimer::tmrRecording ? tmrRecording
-                                                   : tmrStop;
+    QTimer* t = timer == MainTimer::timer1 ? timer1
+        : timer == MainTimer::tmrMotion    ? tmrMotion
+        : timer == MainTimer::tmrRecording ? tmrRecording
+                                           : tmrStop;
     if (enabled)
         t->start();
     else
@@ -428,10 +484,14 @@ void frmMain::SetEnabled(MainTimer timer, bool enabled)
 bool frmMain::Enabled(MainTimer timer)
 {
     switch (timer) {
-    case MainTimer::timer1: return timer1->isActive();
-    case MainTimer::tmrMotion: return tmrMotion->isActive();
-    case MainTimer::tmrRecording: return tmrRecording->isActive();
-    case MainTimer::tmrStop: return tmrStop->isActive();
+    case MainTimer::timer1:
+        return timer1->isActive();
+    case MainTimer::tmrMotion:
+        return tmrMotion->isActive();
+    case MainTimer::tmrRecording:
+        return tmrRecording->isActive();
+    case MainTimer::tmrStop:
+        return tmrStop->isActive();
     }
     return false;
 }
@@ -449,22 +509,41 @@ void frmMain::SetVisible(const std::string& key, bool visible)
         tbr->Model().Tools(key).SetVisible(visible);
 }
 
-void frmMain::ShowHelpContents() { life_->ShowHelpContents(); }
+void frmMain::ShowHelpContents()
+{
+    life_->ShowHelpContents();
+}
 
 // Camera list maintenance and recording come with their own subsystems.
-void frmMain::AddCamera() {}
-void frmMain::DeleteCamera(std::int16_t& row) { (void)row; }
-void frmMain::CmdCameraProperty() {}
+void frmMain::AddCamera()
+{
+}
+void frmMain::DeleteCamera(std::int16_t& row)
+{
+    (void)row;
+}
+void frmMain::CmdCameraProperty()
+{
+}
 void frmMain::CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode)
 {
     (void)ClickIndex;
     (void)lStartMode;
     life_->m_Succeed = false;
 }
-void frmMain::CmdCameraCaptureVideoStop(std::int16_t& row) { (void)row; }
-void frmMain::CmdCameraCaptureFrameSingleFrame(std::int16_t& row) { (void)row; }
+void frmMain::CmdCameraCaptureVideoStop(std::int16_t& row)
+{
+    (void)row;
+}
+void frmMain::CmdCameraCaptureFrameSingleFrame(std::int16_t& row)
+{
+    (void)row;
+}
 
-void frmMain::LoadToolbarLayout() { LoadToolbarLayout(ProgramFolder + "/lang/" + LanguageConfig + ".atb"); }
+void frmMain::LoadToolbarLayout()
+{
+    LoadToolbarLayout(ProgramFolder + "/lang/" + LanguageConfig + ".atb");
+}
 
 void frmMain::RebuildForNewProfile()
 {
@@ -479,24 +558,43 @@ void frmMain::RebuildForNewProfile()
     list_->Rebuild(true);
 }
 
-void frmMain::BuildCameraList(std::int16_t bNewTable) { list_->BuildCameraList(bNewTable != 0); }
+void frmMain::BuildCameraList(std::int16_t bNewTable)
+{
+    list_->BuildCameraList(bNewTable != 0);
+}
 
-void frmMain::UpdateToolbarState() { list_->UpdateToolbarState(); }
+void frmMain::UpdateToolbarState()
+{
+    list_->UpdateToolbarState();
+}
 
 void frmMain::PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const CamValue& iVariant)
 {
     kestrum::PutNewSetting(iCamera, iProperty, iVariant);
 }
 
-void frmMain::tbr_ToolClick(const std::string& key, int checked) { dispatcher_->tbr_ToolClick(key, checked); }
-void frmMain::explorer_DblClick() { dispatcher_->explorer_DblClick(); }
-void frmMain::explorer_RightClick() { dispatcher_->explorer_RightClick(); }
+void frmMain::tbr_ToolClick(const std::string& key, int checked)
+{
+    dispatcher_->tbr_ToolClick(key, checked);
+}
+void frmMain::explorer_DblClick()
+{
+    dispatcher_->explorer_DblClick();
+}
+void frmMain::explorer_RightClick()
+{
+    dispatcher_->explorer_RightClick();
+}
 
-std::int32_t frmMain::WindowHandle() { return hwnd_; }
+std::int32_t frmMain::WindowHandle()
+{
+    return hwnd_;
+}
 
 bool frmMain::ToolbarVisible()
 {
-    return tbr->Model().HasBand("Toolbar") ? tbr->Model().Bands("Toolbar").Visible() : toolbarWanted_;
+    return tbr->Model().HasBand("Toolbar") ? tbr->Model().Bands("Toolbar").Visible()
+                                           : toolbarWanted_;
 }
 
 void frmMain::SetToolbarVisible(bool visible)
@@ -507,8 +605,20 @@ void frmMain::SetToolbarVisible(bool visible)
         tbr->Model().Bands("Toolbar").SetVisible(visible);
 }
 
-bool frmMain::StatusBarVisible() { return StatusBar1->isVisibleTo(this); }
-void frmMain::SetStatusBarVisible(bool visible) { StatusBar1->setVisible(visible); }
-void frmMain::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+bool frmMain::StatusBarVisible()
+{
+    return StatusBar1->isVisibleTo(this);
+}
+void frmMain::SetStatusBarVisible(bool visible)
+{
+    StatusBar1->setVisible(visible);
+}
+void frmMain::SetCaption(const std::string& caption)
+{
+    setWindowTitle(QString::fromStdString(caption));
+}
 
-void frmMain::Close() { CloseMainWindow(); }
+void frmMain::Close()
+{
+    CloseMainWindow();
+}

@@ -24,7 +24,7 @@ class FileMailer;
 namespace kui {
 class PVExplorer;
 class SSActiveToolBars;
-}
+}  // namespace kui
 
 // What the main window needs of the program beyond its own subsystem: the
 // settings store, the camera view's controls and the camera refresh.
@@ -93,7 +93,8 @@ public:
 
     void BuildCameraList(std::int16_t bNewTable);
     void UpdateToolbarState();
-    void PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const kestrum::CamValue& iVariant);
+    void PutNewSetting(
+        std::int16_t iCamera, std::int16_t iProperty, const kestrum::CamValue& iVariant);
     void tbr_ToolClick(const std::string& key, int checked);
     void explorer_DblClick();
     void explorer_RightClick();

@@ -25,7 +25,8 @@ frmNewFolder::frmNewFolder()
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setGeometry(3240 / 15, 600 / 15, 1335 / 15, 375 / 15);
-    connect(txtNewFolder, &QLineEdit::textChanged, this, [this](const QString& t) { cmdOK->setEnabled(!t.isEmpty()); });
+    connect(txtNewFolder, &QLineEdit::textChanged, this,
+        [this](const QString& t) { cmdOK->setEnabled(!t.isEmpty()); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     SetCancelButton(cmdCancel);
@@ -34,7 +35,7 @@ frmNewFolder::frmNewFolder()
 void frmNewFolder::Form_Load()
 {
     for (QWidget* w : {static_cast<QWidget*>(txtNewFolder), static_cast<QWidget*>(cmdCancel),
-                       static_cast<QWidget*>(cmdOK)}) {
+             static_cast<QWidget*>(cmdOK)}) {
         kui::WidgetFontTarget target(*w);
         ModFont::SetFont(target, 9, 400, 8.25, LanguageConfig);
     }

@@ -20,7 +20,10 @@
 using namespace kestrum;
 
 namespace {
-QString Lang(const char* key) { return QString::fromStdString(LangText("frmOptions", key)); }
+QString Lang(const char* key)
+{
+    return QString::fromStdString(LangText("frmOptions", key));
+}
 
 template <class W>
 W* Named(W* w, const char* name)
@@ -28,13 +31,13 @@ W* Named(W* w, const char* name)
     w->setObjectName(name);
     return w;
 }
-} // namespace
+}  // namespace
 
 frmOptions::frmOptions()
 {
     setObjectName("frmOptions");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     tab = Named(new QTabWidget(this), "tab");
 
     auto* account = new QWidget;
@@ -131,8 +134,9 @@ void frmOptions::Form_Load()
     }
     for (QWidget* w : findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (name.isEmpty() || name == "Label3" || name == "txtRecycleTime" || name == "chkAlwaysKeep" ||
-            name == "txtUserName" || name == "txtPassword" || name == "txtConfirm")
+        if (name.isEmpty() || name == "Label3" || name == "txtRecycleTime" ||
+            name == "chkAlwaysKeep" || name == "txtUserName" || name == "txtPassword" ||
+            name == "txtConfirm")
             continue;
         kui::WidgetFontTarget target(*w);
         ModFont::SetFont(target, 9, 400, 8.25, LanguageConfig);
@@ -141,8 +145,8 @@ void frmOptions::Form_Load()
     tab->setTabText(0, Lang("str_tab_Account"));
     tab->setTabText(1, Lang("str_tab_System"));
     tab->setTabText(2, Lang("str_tab_Networking"));
-    for (const char* name : {"lblUserName", "lblPassword", "lblConfirm", "Label1", "Label2", "Label3", "labProxyHost",
-                             "labProxyPort"})
+    for (const char* name : {"lblUserName", "lblPassword", "lblConfirm", "Label1", "Label2",
+             "Label3", "labProxyHost", "labProxyPort"})
         if (auto* l = findChild<QLabel*>(name))
             l->setText(Lang((std::string("str_") + name).c_str()));
     chkLoadConfiguration->setText(Lang("str_chkLoadConfig"));
@@ -160,8 +164,9 @@ void frmOptions::Form_Load()
 
 void frmOptions::RecycleFieldsEnabled(bool on)
 {
-    for (QWidget* w : {static_cast<QWidget*>(optRecycleByTime), static_cast<QWidget*>(optRecycleBySpace),
-                       static_cast<QWidget*>(txtRecycleTime), static_cast<QWidget*>(Label1)})
+    for (QWidget* w :
+        {static_cast<QWidget*>(optRecycleByTime), static_cast<QWidget*>(optRecycleBySpace),
+            static_cast<QWidget*>(txtRecycleTime), static_cast<QWidget*>(Label1)})
         w->setEnabled(on);
 }
 
@@ -239,9 +244,10 @@ void frmOptions::cmdOK_Click()
         return;
     }
     if (chkUseRecycle->isChecked() &&
-        MsgBox("Please Backup the important AVI file in the directory ,\r\nto avoid data lost\r\n\r\n"
-               "To record by recycling or not",
-               vbExclamation | vbOKCancel, "Kestrum") != vbOK)
+        MsgBox(
+            "Please Backup the important AVI file in the directory ,\r\nto avoid data lost\r\n\r\n"
+            "To record by recycling or not",
+            vbExclamation | vbOKCancel, "Kestrum") != vbOK)
         chkUseRecycle->setChecked(false);
     if (!MainIni) {
         MsgBox("main.ini is not loaded.", vbCritical | vbOKOnly, "Kestrum");

@@ -15,7 +15,8 @@
 
 using namespace kestrum;
 
-frmSelectDir::frmSelectDir() : sel_(std::make_unique<FolderSelection>(QDir::currentPath().toStdString()))
+frmSelectDir::frmSelectDir()
+    : sel_(std::make_unique<FolderSelection>(QDir::currentPath().toStdString()))
 {
     setObjectName("frmSelectDir");
     SetFixedDialog(6030, 3615);
@@ -60,15 +61,24 @@ frmSelectDir::frmSelectDir() : sel_(std::make_unique<FolderSelection>(QDir::curr
 
 frmSelectDir::~frmSelectDir() = default;
 
-bool frmSelectDir::Cancel() const { return sel_->Cancel; }
-std::string frmSelectDir::Path() const { return sel_->Path; }
-std::string frmSelectDir::DirPath() const { return sel_->DirPath(); }
+bool frmSelectDir::Cancel() const
+{
+    return sel_->Cancel;
+}
+std::string frmSelectDir::Path() const
+{
+    return sel_->Path;
+}
+std::string frmSelectDir::DirPath() const
+{
+    return sel_->DirPath();
+}
 
 void frmSelectDir::Form_Load()
 {
-    for (QWidget* w : {static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Dir1), static_cast<QWidget*>(cmdCancel),
-                       static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdNewFolder),
-                       static_cast<QWidget*>(lblPath)}) {
+    for (QWidget* w : {static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Dir1),
+             static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(cmdOK),
+             static_cast<QWidget*>(cmdNewFolder), static_cast<QWidget*>(lblPath)}) {
         kui::WidgetFontTarget target(*w);
         ModFont::SetFont(target, 9, 400, 8.25, LanguageConfig);
     }

@@ -31,7 +31,7 @@ public:
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdNewFolder = nullptr;
 
-    void SetDirPath(const std::string& path); // the directory list's path
+    void SetDirPath(const std::string& path);  // the directory list's path
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdNewFolder_Click();

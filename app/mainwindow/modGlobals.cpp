@@ -35,12 +35,12 @@ std::int16_t CommandBusy = 0;
 std::int16_t ActiveCamera = 0;
 
 std::int16_t AppClosing = 0;
-std::array<std::int16_t, 4> MailerBusy{};
-std::array<DateValue, kMaxCameras> LastMotionStartTime{};
+std::array<std::int16_t, 4> MailerBusy {};
+std::array<DateValue, kMaxCameras> LastMotionStartTime {};
 std::array<std::string, kMaxCameras> Trigger1SwitchTime;
 std::array<std::string, kMaxCameras> Trigger2SwitchTime;
-std::array<std::int16_t, kMaxCameras> Trigger1Armed{};
-std::array<std::int16_t, kMaxCameras> Trigger2Armed{};
+std::array<std::int16_t, kMaxCameras> Trigger1Armed {};
+std::array<std::int16_t, kMaxCameras> Trigger2Armed {};
 std::int16_t DiskFullCount = 0;
 
 std::string LangText(const std::string& section, const std::string& key)
@@ -54,4 +54,4 @@ std::string LangText(const std::string& section, const std::string& key)
     }
 }
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -43,7 +43,7 @@ extern std::int32_t DiskReservedSpace;
 extern std::int32_t OverWriteTime;
 extern std::int32_t KeepMotionFile;
 extern std::int16_t ProxyFlag;
-extern std::int32_t ProxyPort; // 0..65535
+extern std::int32_t ProxyPort;  // 0..65535
 
 // Program settings kept outside main.ini (kestrum.ini in the program folder).
 extern std::string PasswordKey;
@@ -73,4 +73,4 @@ extern std::int16_t DiskFullCount;
 // store); empty when the table lacks it or is not loaded.
 std::string LangText(const std::string& section, const std::string& key);
 
-} // namespace kestrum
+}  // namespace kestrum

@@ -7,113 +7,145 @@
 
 namespace kcam {
 
-std::string Sha256Hex(std::string_view data) {
-  sha256_ctx ctx;
-  sha256_init(&ctx);
-  sha256_update(&ctx, data.size(), reinterpret_cast<const std::uint8_t*>(data.data()));
-  std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
-  sha256_digest(&ctx, digest.size(), digest.data());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(digest.size() * 2);
-  for (auto b : digest) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
+std::string Sha256Hex(std::string_view data)
+{
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, data.size(), reinterpret_cast<const std::uint8_t*>(data.data()));
+    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest {};
+    sha256_digest(&ctx, digest.size(), digest.data());
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(digest.size() * 2);
+    for (auto b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
 }
 
-std::string DigestHa1(std::string_view user, std::string_view password) {
-  std::string s;
-  s.append(user).append(":").append(kRealm).append(":").append(password);
-  return Sha256Hex(s);
+std::string DigestHa1(std::string_view user, std::string_view password)
+{
+    std::string s;
+    s.append(user).append(":").append(kRealm).append(":").append(password);
+    return Sha256Hex(s);
 }
 
 std::string DigestResponse(std::string_view ha1, std::string_view method, std::string_view uri,
-                           std::string_view nonce, std::string_view nc, std::string_view cnonce) {
-  std::string a2;
-  a2.append(method).append(":").append(uri);
-  std::string s;
-  s.append(ha1).append(":").append(nonce).append(":").append(nc).append(":").append(cnonce)
-      .append(":auth:").append(Sha256Hex(a2));
-  return Sha256Hex(s);
+    std::string_view nonce, std::string_view nc, std::string_view cnonce)
+{
+    std::string a2;
+    a2.append(method).append(":").append(uri);
+    std::string s;
+    s.append(ha1)
+        .append(":")
+        .append(nonce)
+        .append(":")
+        .append(nc)
+        .append(":")
+        .append(cnonce)
+        .append(":auth:")
+        .append(Sha256Hex(a2));
+    return Sha256Hex(s);
 }
 
-std::optional<std::map<std::string, std::string>> ParseDigestHeader(std::string_view h) {
-  auto skipSpace = [&] {
-    while (!h.empty() && (h.front() == ' ' || h.front() == '\t')) h.remove_prefix(1);
-  };
-  skipSpace();
-  constexpr std::string_view kScheme = "Digest";
-  if (h.size() < kScheme.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kScheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(h[i])) !=
-        std::tolower(static_cast<unsigned char>(kScheme[i])))
-      return std::nullopt;
-  h.remove_prefix(kScheme.size());
-  if (!h.empty() && h.front() != ' ') return std::nullopt;
-  std::map<std::string, std::string> params;
-  while (true) {
+std::optional<std::map<std::string, std::string>> ParseDigestHeader(std::string_view h)
+{
+    auto skipSpace = [&] {
+        while (!h.empty() && (h.front() == ' ' || h.front() == '\t'))
+            h.remove_prefix(1);
+    };
     skipSpace();
-    if (h.empty()) break;
-    std::size_t eq = h.find('=');
-    if (eq == std::string_view::npos || eq == 0) return std::nullopt;
-    std::string name(h.substr(0, eq));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    h.remove_prefix(eq + 1);
-    skipSpace();
-    std::string value;
-    if (!h.empty() && h.front() == '"') {
-      h.remove_prefix(1);
-      bool closed = false;
-      while (!h.empty()) {
-        char c = h.front();
-        h.remove_prefix(1);
-        if (c == '\\' && !h.empty()) {
-          value += h.front();
-          h.remove_prefix(1);
-        } else if (c == '"') {
-          closed = true;
-          break;
+    constexpr std::string_view kScheme = "Digest";
+    if (h.size() < kScheme.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(h[i])) !=
+            std::tolower(static_cast<unsigned char>(kScheme[i])))
+            return std::nullopt;
+    h.remove_prefix(kScheme.size());
+    if (!h.empty() && h.front() != ' ')
+        return std::nullopt;
+    std::map<std::string, std::string> params;
+    while (true) {
+        skipSpace();
+        if (h.empty())
+            break;
+        std::size_t eq = h.find('=');
+        if (eq == std::string_view::npos || eq == 0)
+            return std::nullopt;
+        std::string name(h.substr(0, eq));
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        for (auto& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        h.remove_prefix(eq + 1);
+        skipSpace();
+        std::string value;
+        if (!h.empty() && h.front() == '"') {
+            h.remove_prefix(1);
+            bool closed = false;
+            while (!h.empty()) {
+                char c = h.front();
+                h.remove_prefix(1);
+                if (c == '\\' && !h.empty()) {
+                    value += h.front();
+                    h.remove_prefix(1);
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    value += c;
+                }
+            }
+            if (!closed)
+                return std::nullopt;
         } else {
-          value += c;
+            std::size_t end = h.find(',');
+            value = std::string(h.substr(0, end));
+            while (!value.empty() && value.back() == ' ')
+                value.pop_back();
+            h.remove_prefix(end == std::string_view::npos ? h.size() : end);
         }
-      }
-      if (!closed) return std::nullopt;
-    } else {
-      std::size_t end = h.find(',');
-      value = std::string(h.substr(0, end));
-      while (!value.empty() && value.back() == ' ') value.pop_back();
-      h.remove_prefix(end == std::string_view::npos ? h.size() : end);
+        if (params.size() >= 32)
+            return std::nullopt;
+        params[name] = value;
+        skipSpace();
+        if (!h.empty()) {
+            if (h.front() != ',')
+                return std::nullopt;
+            h.remove_prefix(1);
+        }
     }
-    if (params.size() >= 32) return std::nullopt;
-    params[name] = value;
-    skipSpace();
-    if (!h.empty()) {
-      if (h.front() != ',') return std::nullopt;
-      h.remove_prefix(1);
-    }
-  }
-  return params;
+    return params;
 }
 
-std::string QuoteParam(std::string_view value) {
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
-  return out;
+std::string QuoteParam(std::string_view value)
+{
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
 }
 
 std::string DatagramSignature(std::string_view ha1, std::string_view nonce, std::string_view op,
-                              std::string_view mac, std::string_view payload) {
-  std::string s;
-  s.append(ha1).append(":").append(nonce).append(":").append(op).append(":").append(mac)
-      .append(":").append(payload);
-  return Sha256Hex(s);
+    std::string_view mac, std::string_view payload)
+{
+    std::string s;
+    s.append(ha1)
+        .append(":")
+        .append(nonce)
+        .append(":")
+        .append(op)
+        .append(":")
+        .append(mac)
+        .append(":")
+        .append(payload);
+    return Sha256Hex(s);
 }
 
 namespace {
@@ -165,12 +197,17 @@ constexpr ConfigKey kKeys[] = {
 };
 }  // namespace
 
-std::span<const ConfigKey> ConfigKeys() { return kKeys; }
+std::span<const ConfigKey> ConfigKeys()
+{
+    return kKeys;
+}
 
-const ConfigKey* FindConfigKey(std::string_view name) {
-  for (const auto& k : kKeys)
-    if (k.name == name) return &k;
-  return nullptr;
+const ConfigKey* FindConfigKey(std::string_view name)
+{
+    for (const auto& k : kKeys)
+        if (k.name == name)
+            return &k;
+    return nullptr;
 }
 
 }  // namespace kcam

@@ -32,7 +32,7 @@ std::string Sha256Hex(std::string_view data);
 // HTTP Digest (RFC 7616, SHA-256, qop=auth).
 std::string DigestHa1(std::string_view user, std::string_view password);
 std::string DigestResponse(std::string_view ha1, std::string_view method, std::string_view uri,
-                           std::string_view nonce, std::string_view nc, std::string_view cnonce);
+    std::string_view nonce, std::string_view nc, std::string_view cnonce);
 // Parses the parameters of a "Digest a=b, c="d"" header. nullopt when the
 // header is not a digest header or does not parse.
 std::optional<std::map<std::string, std::string>> ParseDigestHeader(std::string_view header);
@@ -40,22 +40,22 @@ std::string QuoteParam(std::string_view value);
 
 // A MAC-addressed datagram command is signed with the sender's HA1.
 std::string DatagramSignature(std::string_view ha1, std::string_view nonce, std::string_view op,
-                              std::string_view mac, std::string_view payload);
+    std::string_view mac, std::string_view payload);
 
 // Change groups of a masked write (bit numbers of the mask).
 enum ConfigGroup : std::uint8_t {
-  GroupFull = 0,       // only sent with a full write (the server restarts)
-  GroupImage = 1,      // mask bit 0
-  GroupClock = 2,      // mask bit 1
-  GroupTriggers = 4,   // mask bit 2
-  GroupReadOnly = 8,   // never sent
+    GroupFull = 0,      // only sent with a full write (the server restarts)
+    GroupImage = 1,     // mask bit 0
+    GroupClock = 2,     // mask bit 1
+    GroupTriggers = 4,  // mask bit 2
+    GroupReadOnly = 8,  // never sent
 };
 
 struct ConfigKey {
-  std::string_view name;
-  bool isInteger;
-  std::uint8_t group;
-  bool perTrigger;
+    std::string_view name;
+    bool isInteger;
+    std::uint8_t group;
+    bool perTrigger;
 };
 
 // Every configuration key a server has, in the order servers list them.

@@ -14,138 +14,136 @@
 namespace kcam {
 
 class Gif89aError : public std::runtime_error {
- public:
-  Gif89aError(HRESULT hr, const std::string& text) : std::runtime_error(text), hr_(hr) {}
-  HRESULT Result() const { return hr_; }
+public:
+    Gif89aError(HRESULT hr, const std::string& text) : std::runtime_error(text), hr_(hr) { }
+    HRESULT Result() const { return hr_; }
 
- private:
-  HRESULT hr_;
+private:
+    HRESULT hr_;
 };
 
 class Gif89a {
- public:
-  Gif89a() = default;
-  explicit Gif89a(IDispatch* control) : control_(control) {}
-  IDispatch* Dispatch() const { return control_.Get(); }
+public:
+    Gif89a() = default;
+    explicit Gif89a(IDispatch* control) : control_(control) { }
+    IDispatch* Dispatch() const { return control_.Get(); }
 
-  // Connection
-  void ServerAddress(const std::string& address);
-  void ServerMACAddress(const std::string& macDec);
-  std::int16_t UseProxy();
-  void UseProxy(std::int16_t on);
-  void ProxyServer(const std::string& host);
-  void ProxyServerPort(std::int32_t port);
-  void ConnectMode(std::int32_t mode);
-  std::int32_t ConnectStatus();
-  void ConnectStatus(std::int32_t status);
-  std::int16_t CheckConnection();
-  std::int16_t ProbeServer();
+    // Connection
+    void ServerAddress(const std::string& address);
+    void ServerMACAddress(const std::string& macDec);
+    std::int16_t UseProxy();
+    void UseProxy(std::int16_t on);
+    void ProxyServer(const std::string& host);
+    void ProxyServerPort(std::int32_t port);
+    void ConnectMode(std::int32_t mode);
+    std::int32_t ConnectStatus();
+    void ConnectStatus(std::int32_t status);
+    std::int16_t CheckConnection();
+    std::int16_t ProbeServer();
 
-  // Login
-  void LoginMode(std::int32_t mode);
-  void LoginUserName(const std::string& user);
-  void LoginPlainPassword(const std::string& password);
-  std::string LoginStoredPassword();
-  void LoginStoredPassword(const std::string& stored);
-  std::int16_t AccessLevel();
-  std::int16_t MACAccessLevel();
-  std::int16_t LoginServer(std::string& user, std::string& password);
-  std::int16_t MACLogin(std::string& user, std::string& password);
+    // Login
+    void LoginMode(std::int32_t mode);
+    void LoginUserName(const std::string& user);
+    void LoginPlainPassword(const std::string& password);
+    std::string LoginStoredPassword();
+    void LoginStoredPassword(const std::string& stored);
+    std::int16_t AccessLevel();
+    std::int16_t MACAccessLevel();
+    std::int16_t LoginServer(std::string& user, std::string& password);
+    std::int16_t MACLogin(std::string& user, std::string& password);
 
-  // View
-  void Play();
-  void Stop();
-  std::int16_t PlayState();
-  double DataRate();
-  std::int32_t Rotation();
-  void Rotation(std::int32_t degrees);
-  std::int32_t Mirror();
-  void Mirror(std::int32_t on);
-  void ViewWidth(std::int32_t pixels);
-  void ViewHeight(std::int32_t pixels);
+    // View
+    void Play();
+    void Stop();
+    std::int16_t PlayState();
+    double DataRate();
+    std::int32_t Rotation();
+    void Rotation(std::int32_t degrees);
+    std::int32_t Mirror();
+    void Mirror(std::int32_t on);
+    void ViewWidth(std::int32_t pixels);
+    void ViewHeight(std::int32_t pixels);
 
-  // Settings
-  std::int16_t GetConfig();
-  std::int32_t GetConfigInt(const std::string& key);
-  std::string GetConfigString(const std::string& key);
-  void SetConfigValue(const std::string& key, const VARIANT& value);
-  void SetConfig(std::int32_t& mode, std::int32_t& mask);
-  void SetImage(std::int16_t& resolution, std::int16_t& compression, std::int16_t& frameRate,
-                std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue,
-                std::int16_t& lightFreq);
+    // Settings
+    std::int16_t GetConfig();
+    std::int32_t GetConfigInt(const std::string& key);
+    std::string GetConfigString(const std::string& key);
+    void SetConfigValue(const std::string& key, const VARIANT& value);
+    void SetConfig(std::int32_t& mode, std::int32_t& mask);
+    void SetImage(std::int16_t& resolution, std::int16_t& compression, std::int16_t& frameRate,
+        std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue,
+        std::int16_t& lightFreq);
 
-  // Users and clock
-  std::int16_t UserCount();
-  std::int16_t GetUser(std::int16_t& index, std::string& name, std::string& password,
-                       std::int16_t& rights);
-  std::int16_t AddUser(const std::string& name, const std::string& password,
-                       std::int16_t& rights);
-  std::int16_t DeleteUser(std::int16_t& index);
-  std::int16_t GetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
-                           std::int16_t& day, std::int16_t& month, std::int16_t& weekday,
-                           std::int16_t& year);
-  std::int16_t SetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
-                           std::int16_t& day, std::int16_t& month, std::int16_t& weekday,
-                           std::int16_t& year);
+    // Users and clock
+    std::int16_t UserCount();
+    std::int16_t GetUser(
+        std::int16_t& index, std::string& name, std::string& password, std::int16_t& rights);
+    std::int16_t AddUser(
+        const std::string& name, const std::string& password, std::int16_t& rights);
+    std::int16_t DeleteUser(std::int16_t& index);
+    std::int16_t GetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
+        std::int16_t& day, std::int16_t& month, std::int16_t& weekday, std::int16_t& year);
+    std::int16_t SetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
+        std::int16_t& day, std::int16_t& month, std::int16_t& weekday, std::int16_t& year);
 
-  // Search and address change
-  void SearchServers();
-  std::int16_t InfoCount();
-  void InfoIndex(std::int32_t index);
-  std::string InfoHWVersion();
-  std::string InfoROMVersion();
-  std::string InfoFWVersion();
-  std::string InfoIPAddress();
-  std::string InfoMACAddress();
-  std::int32_t InfoUpTime();
-  std::string InfoServerModel();
-  std::string InfoServerName();
-  std::string InfoLocation();
-  std::int16_t InfoServerStatus();
-  std::string InfoProtocol();
-  std::int16_t SetIPAddress(std::string& ip, std::string& mask, std::string& gateway);
+    // Search and address change
+    void SearchServers();
+    std::int16_t InfoCount();
+    void InfoIndex(std::int32_t index);
+    std::string InfoHWVersion();
+    std::string InfoROMVersion();
+    std::string InfoFWVersion();
+    std::string InfoIPAddress();
+    std::string InfoMACAddress();
+    std::int32_t InfoUpTime();
+    std::string InfoServerModel();
+    std::string InfoServerName();
+    std::string InfoLocation();
+    std::int16_t InfoServerStatus();
+    std::string InfoProtocol();
+    std::int16_t SetIPAddress(std::string& ip, std::string& mask, std::string& gateway);
 
-  // Recording
-  std::string AVIFileName();
-  void AVIFileName(const std::string& path);
-  void CaptureVideoStart();
-  void CaptureVideoStop();
-  bool IsRecording();
-  std::int32_t AVIFileBytes();
-  std::int32_t RecordRate();
-  void RecordRate(std::int32_t kilobytesPerSecond);
-  std::int32_t DateStamp();
-  void DateStamp(std::int32_t mode);
-  void CaptureFrame(const std::string& path);
+    // Recording
+    std::string AVIFileName();
+    void AVIFileName(const std::string& path);
+    void CaptureVideoStart();
+    void CaptureVideoStop();
+    bool IsRecording();
+    std::int32_t AVIFileBytes();
+    std::int32_t RecordRate();
+    void RecordRate(std::int32_t kilobytesPerSecond);
+    std::int32_t DateStamp();
+    void DateStamp(std::int32_t mode);
+    void CaptureFrame(const std::string& path);
 
-  // Motion and trigger outputs
-  void MotionActions(std::int32_t actions);
-  void MotionLevel(std::int32_t level);
-  std::string EMailImageFile();
-  void EMailImageFile(const std::string& path);
-  std::int32_t Trigger1Output();
-  void Trigger1Output(std::int32_t on);
-  std::int32_t Trigger2Output();
-  void Trigger2Output(std::int32_t on);
+    // Motion and trigger outputs
+    void MotionActions(std::int32_t actions);
+    void MotionLevel(std::int32_t level);
+    std::string EMailImageFile();
+    void EMailImageFile(const std::string& path);
+    std::int32_t Trigger1Output();
+    void Trigger1Output(std::int32_t on);
+    std::int32_t Trigger2Output();
+    void Trigger2Output(std::int32_t on);
 
-  // Other
-  void NotifyWindow(std::int32_t hwnd);
-  void NotifyID(std::int32_t id);
-  void NotifyOption(std::int32_t option);
-  void Reboot();
-  void FactoryReset();
-  std::int16_t StartFirmwareUpdate();
-  std::string ControlVersion();
+    // Other
+    void NotifyWindow(std::int32_t hwnd);
+    void NotifyID(std::int32_t id);
+    void NotifyOption(std::int32_t option);
+    void Reboot();
+    void FactoryReset();
+    std::int16_t StartFirmwareUpdate();
+    std::string ControlVersion();
 
- private:
-  kcom::Variant Call(DISPID id, WORD flags, VARIANT* args, UINT count);
-  kcom::Variant Get(DISPID id) { return Call(id, DISPATCH_PROPERTYGET, nullptr, 0); }
-  kcom::Variant Method(DISPID id) { return Call(id, DISPATCH_METHOD, nullptr, 0); }
-  void Put(DISPID id, const kcom::Variant& value);
-  std::int32_t GetLong(DISPID id);
-  std::string GetText(DISPID id);
+private:
+    kcom::Variant Call(DISPID id, WORD flags, VARIANT* args, UINT count);
+    kcom::Variant Get(DISPID id) { return Call(id, DISPATCH_PROPERTYGET, nullptr, 0); }
+    kcom::Variant Method(DISPID id) { return Call(id, DISPATCH_METHOD, nullptr, 0); }
+    void Put(DISPID id, const kcom::Variant& value);
+    std::int32_t GetLong(DISPID id);
+    std::string GetText(DISPID id);
 
-  kcom::ComPtr<IDispatch> control_;
+    kcom::ComPtr<IDispatch> control_;
 };
 
 }  // namespace kcam

@@ -10,47 +10,58 @@ namespace {
 constexpr int kMaxPixels = 4096 * 4096;
 }
 
-JpegDecoder::JpegDecoder() : handle_(tjInitDecompress()) {}
-JpegDecoder::~JpegDecoder() {
-  if (handle_) tjDestroy(handle_);
+JpegDecoder::JpegDecoder() : handle_(tjInitDecompress())
+{
+}
+JpegDecoder::~JpegDecoder()
+{
+    if (handle_)
+        tjDestroy(handle_);
 }
 
-void JpegDecoder::ScaledSize(int width, int height, int targetWidth, int targetHeight,
-                             int* outWidth, int* outHeight) {
-  *outWidth = width;
-  *outHeight = height;
-  if (targetWidth <= 0 || targetHeight <= 0) return;
-  int count = 0;
-  const tjscalingfactor* factors = tjGetScalingFactors(&count);
-  int bestArea = INT_MAX;
-  for (int i = 0; i < count; ++i) {
-    const int w = TJSCALED(width, factors[i]);
-    const int h = TJSCALED(height, factors[i]);
-    if (w >= targetWidth && h >= targetHeight && w <= width && h <= height && w * h < bestArea) {
-      bestArea = w * h;
-      *outWidth = w;
-      *outHeight = h;
+void JpegDecoder::ScaledSize(
+    int width, int height, int targetWidth, int targetHeight, int* outWidth, int* outHeight)
+{
+    *outWidth = width;
+    *outHeight = height;
+    if (targetWidth <= 0 || targetHeight <= 0)
+        return;
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    int bestArea = INT_MAX;
+    for (int i = 0; i < count; ++i) {
+        const int w = TJSCALED(width, factors[i]);
+        const int h = TJSCALED(height, factors[i]);
+        if (w >= targetWidth && h >= targetHeight && w <= width && h <= height &&
+            w * h < bestArea) {
+            bestArea = w * h;
+            *outWidth = w;
+            *outHeight = h;
+        }
     }
-  }
 }
 
-QImage JpegDecoder::Decode(const unsigned char* data, std::size_t size, int targetWidth,
-                           int targetHeight) {
-  if (!handle_ || !data || size == 0 || size > ULONG_MAX) return {};
-  int width = 0, height = 0, subsamp = 0, colorspace = 0;
-  if (tjDecompressHeader3(handle_, data, static_cast<unsigned long>(size), &width, &height,
-                          &subsamp, &colorspace) != 0)
-    return {};
-  if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return {};
-  int w = 0, h = 0;
-  ScaledSize(width, height, targetWidth, targetHeight, &w, &h);
-  QImage image(w, h, QImage::Format_RGB888);
-  if (image.isNull()) return {};
-  if (tjDecompress2(handle_, data, static_cast<unsigned long>(size), image.bits(), w,
-                    static_cast<int>(image.bytesPerLine()), h, TJPF_RGB, TJFLAG_FASTDCT) != 0 &&
-      tjGetErrorCode(handle_) == TJERR_FATAL)
-    return {};
-  return image;
+QImage JpegDecoder::Decode(
+    const unsigned char* data, std::size_t size, int targetWidth, int targetHeight)
+{
+    if (!handle_ || !data || size == 0 || size > ULONG_MAX)
+        return {};
+    int width = 0, height = 0, subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle_, data, static_cast<unsigned long>(size), &width, &height,
+            &subsamp, &colorspace) != 0)
+        return {};
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
+        return {};
+    int w = 0, h = 0;
+    ScaledSize(width, height, targetWidth, targetHeight, &w, &h);
+    QImage image(w, h, QImage::Format_RGB888);
+    if (image.isNull())
+        return {};
+    if (tjDecompress2(handle_, data, static_cast<unsigned long>(size), image.bits(), w,
+            static_cast<int>(image.bytesPerLine()), h, TJPF_RGB, TJFLAG_FASTDCT) != 0 &&
+        tjGetErrorCode(handle_) == TJERR_FATAL)
+        return {};
+    return image;
 }
 
 }  // namespace kcam

@@ -10,21 +10,21 @@
 namespace kcam {
 
 class JpegDecoder {
- public:
-  JpegDecoder();
-  ~JpegDecoder();
-  JpegDecoder(const JpegDecoder&) = delete;
-  JpegDecoder& operator=(const JpegDecoder&) = delete;
+public:
+    JpegDecoder();
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
 
-  // targetWidth/Height <= 0: full size. A null image when the data is no JPEG.
-  QImage Decode(const unsigned char* data, std::size_t size, int targetWidth, int targetHeight);
+    // targetWidth/Height <= 0: full size. A null image when the data is no JPEG.
+    QImage Decode(const unsigned char* data, std::size_t size, int targetWidth, int targetHeight);
 
-  // The size Decode would produce for a picture of width x height.
-  static void ScaledSize(int width, int height, int targetWidth, int targetHeight, int* outWidth,
-                         int* outHeight);
+    // The size Decode would produce for a picture of width x height.
+    static void ScaledSize(
+        int width, int height, int targetWidth, int targetHeight, int* outWidth, int* outHeight);
 
- private:
-  void* handle_;
+private:
+    void* handle_;
 };
 
 }  // namespace kcam

@@ -20,61 +20,61 @@
 namespace kcam {
 
 struct StreamTarget {
-  std::string host;
-  int port = 0;
-  std::string proxyUrl;  // empty: direct
-  std::string user;
-  std::string ha1;
+    std::string host;
+    int port = 0;
+    std::string proxyUrl;  // empty: direct
+    std::string user;
+    std::string ha1;
 };
 
 class MjpegReceiver {
- public:
-  using Clock = std::chrono::system_clock;
-  // Called on the receiver's thread for every frame, before decoding.
-  using FrameHandler = std::function<void(std::span<const std::uint8_t> jpeg,
-                                          Clock::time_point timestamp, bool motion)>;
-  // Called on the receiver's thread with a decoded picture; the receiver
-  // decodes the next one only after PictureShown().
-  using PictureHandler = std::function<void(QImage picture)>;
+public:
+    using Clock = std::chrono::system_clock;
+    // Called on the receiver's thread for every frame, before decoding.
+    using FrameHandler = std::function<void(
+        std::span<const std::uint8_t> jpeg, Clock::time_point timestamp, bool motion)>;
+    // Called on the receiver's thread with a decoded picture; the receiver
+    // decodes the next one only after PictureShown().
+    using PictureHandler = std::function<void(QImage picture)>;
 
-  MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture);
-  ~MjpegReceiver();  // stops and joins
-  MjpegReceiver(const MjpegReceiver&) = delete;
-  MjpegReceiver& operator=(const MjpegReceiver&) = delete;
+    MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture);
+    ~MjpegReceiver();  // stops and joins
+    MjpegReceiver(const MjpegReceiver&) = delete;
+    MjpegReceiver& operator=(const MjpegReceiver&) = delete;
 
-  void Stop();
-  // Waits until the first frame arrived; false after the timeout, or as soon
-  // as the first connection ended without a frame.
-  bool WaitFirstFrame(std::chrono::milliseconds timeout);
-  void SetViewSize(int width, int height);
-  void PictureShown() { decodePending_ = false; }
-  // Bytes per second over the last two seconds; 0 when nothing came for two seconds.
-  double DataRate() const;
-  bool LoginRefused() const { return loginRefused_; }
+    void Stop();
+    // Waits until the first frame arrived; false after the timeout, or as soon
+    // as the first connection ended without a frame.
+    bool WaitFirstFrame(std::chrono::milliseconds timeout);
+    void SetViewSize(int width, int height);
+    void PictureShown() { decodePending_ = false; }
+    // Bytes per second over the last two seconds; 0 when nothing came for two seconds.
+    double DataRate() const;
+    bool LoginRefused() const { return loginRefused_; }
 
- private:
-  void Run();
-  bool RunOnce();  // true: try again at once (new nonce)
-  void OnPart(std::string_view jpeg, bool motion);
+private:
+    void Run();
+    bool RunOnce();  // true: try again at once (new nonce)
+    void OnPart(std::string_view jpeg, bool motion);
 
-  const StreamTarget target_;
-  FrameHandler onFrame_;
-  PictureHandler onPicture_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> decodePending_{false};
-  std::atomic<int> viewWidth_{0}, viewHeight_{0};
-  std::atomic<bool> loginRefused_{false};
-  std::atomic<void*> multi_{nullptr};
+    const StreamTarget target_;
+    FrameHandler onFrame_;
+    PictureHandler onPicture_;
+    std::atomic<bool> stop_ {false};
+    std::atomic<bool> decodePending_ {false};
+    std::atomic<int> viewWidth_ {0}, viewHeight_ {0};
+    std::atomic<bool> loginRefused_ {false};
+    std::atomic<void*> multi_ {nullptr};
 
-  std::string nonce_;
-  unsigned nc_ = 0;
+    std::string nonce_;
+    unsigned nc_ = 0;
 
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
-  bool firstFrame_ = false;
-  bool firstTryOver_ = false;
-  std::deque<std::pair<std::chrono::steady_clock::time_point, std::size_t>> samples_;
-  std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    bool firstFrame_ = false;
+    bool firstTryOver_ = false;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::size_t>> samples_;
+    std::thread thread_;
 };
 
 }  // namespace kcam

@@ -21,18 +21,18 @@ bool IsMissing(const VARIANT& v);
 // (a deep copy, dereferenced). No other coercion happens here.
 // DISP_E_PARAMNOTFOUND when absent, DISP_E_TYPEMISMATCH otherwise; on either
 // failure *puArgErr (if given) receives the index in rgvarg.
-HRESULT DispGetParam(const DISPPARAMS* params, UINT position, VARTYPE vtTarg, VARIANT* result,
-                     UINT* puArgErr);
+HRESULT DispGetParam(
+    const DISPPARAMS* params, UINT position, VARTYPE vtTarg, VARIANT* result, UINT* puArgErr);
 
 // Sets the thread's error information (interface, source, description) and
 // returns result, DISP_E_EXCEPTION unless told otherwise.
 HRESULT SetError(REFGUID iid, std::string_view source, std::string_view description,
-                 HRESULT result = DISP_E_EXCEPTION);
+    HRESULT result = DISP_E_EXCEPTION);
 
 struct ErrorText {
-  GUID guid{};
-  std::string source;
-  std::string description;
+    GUID guid {};
+    std::string source;
+    std::string description;
 };
 // Takes (and clears) the thread's error information; nullopt when none.
 std::optional<ErrorText> TakeErrorInfo();

@@ -13,13 +13,13 @@ using VARIANTARG = VARIANT;
 class ITypeInfo;  // never implemented: GetTypeInfo answers E_NOTIMPL
 
 class IUnknown {
- public:
-  virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
+public:
+    virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
 
- protected:
-  ~IUnknown() = default;
+protected:
+    ~IUnknown() = default;
 };
 using LPUNKNOWN = IUnknown*;
 
@@ -28,22 +28,22 @@ using LPUNKNOWN = IUnknown*;
 // Arguments of Invoke: rgvarg holds the named arguments first, then the
 // positional ones in reverse order (the last argument at rgvarg[cNamedArgs]).
 struct DISPPARAMS {
-  VARIANTARG* rgvarg;
-  DISPID* rgdispidNamedArgs;
-  UINT cArgs;
-  UINT cNamedArgs;
+    VARIANTARG* rgvarg;
+    DISPID* rgdispidNamedArgs;
+    UINT cArgs;
+    UINT cNamedArgs;
 };
 
 struct EXCEPINFO {
-  WORD wCode;
-  WORD wReserved;
-  BSTR bstrSource;
-  BSTR bstrDescription;
-  BSTR bstrHelpFile;
-  DWORD dwHelpContext;
-  PVOID pvReserved;
-  HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
-  SCODE scode;
+    WORD wCode;
+    WORD wReserved;
+    BSTR bstrSource;
+    BSTR bstrDescription;
+    BSTR bstrHelpFile;
+    DWORD dwHelpContext;
+    PVOID pvReserved;
+    HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
+    SCODE scode;
 };
 
 inline constexpr WORD DISPATCH_METHOD = 0x1;
@@ -60,65 +60,64 @@ inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 class IDispatch : public IUnknown {
- public:
-  virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
-  virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
-  virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                                DISPID* rgDispId) = 0;
-  virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
-                         DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                         UINT* puArgErr) = 0;
+public:
+    virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
+    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
+    virtual HRESULT GetIDsOfNames(
+        REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) = 0;
+    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+        DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
 
- protected:
-  ~IDispatch() = default;
+protected:
+    ~IDispatch() = default;
 };
 using LPDISPATCH = IDispatch*;
 
 // ---- Class factory --------------------------------------------------------
 
 class IClassFactory : public IUnknown {
- public:
-  // With an outer object, riid must be IID_IUnknown (else CLASS_E_NOAGGREGATION)
-  // and the object returned is the inner, non-delegating IUnknown.
-  virtual HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) = 0;
-  virtual HRESULT LockServer(BOOL fLock) = 0;
+public:
+    // With an outer object, riid must be IID_IUnknown (else CLASS_E_NOAGGREGATION)
+    // and the object returned is the inner, non-delegating IUnknown.
+    virtual HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) = 0;
+    virtual HRESULT LockServer(BOOL fLock) = 0;
 
- protected:
-  ~IClassFactory() = default;
+protected:
+    ~IClassFactory() = default;
 };
 
 // ---- Error information ----------------------------------------------------
 
 class ISupportErrorInfo : public IUnknown {
- public:
-  virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
+public:
+    virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
 
- protected:
-  ~ISupportErrorInfo() = default;
+protected:
+    ~ISupportErrorInfo() = default;
 };
 
 class IErrorInfo : public IUnknown {
- public:
-  virtual HRESULT GetGUID(GUID* pGUID) = 0;
-  virtual HRESULT GetSource(BSTR* pBstrSource) = 0;
-  virtual HRESULT GetDescription(BSTR* pBstrDescription) = 0;
-  virtual HRESULT GetHelpFile(BSTR* pBstrHelpFile) = 0;
-  virtual HRESULT GetHelpContext(DWORD* pdwHelpContext) = 0;
+public:
+    virtual HRESULT GetGUID(GUID* pGUID) = 0;
+    virtual HRESULT GetSource(BSTR* pBstrSource) = 0;
+    virtual HRESULT GetDescription(BSTR* pBstrDescription) = 0;
+    virtual HRESULT GetHelpFile(BSTR* pBstrHelpFile) = 0;
+    virtual HRESULT GetHelpContext(DWORD* pdwHelpContext) = 0;
 
- protected:
-  ~IErrorInfo() = default;
+protected:
+    ~IErrorInfo() = default;
 };
 
 class ICreateErrorInfo : public IUnknown {
- public:
-  virtual HRESULT SetGUID(REFGUID rguid) = 0;
-  virtual HRESULT SetSource(LPOLESTR szSource) = 0;
-  virtual HRESULT SetDescription(LPOLESTR szDescription) = 0;
-  virtual HRESULT SetHelpFile(LPOLESTR szHelpFile) = 0;
-  virtual HRESULT SetHelpContext(DWORD dwHelpContext) = 0;
+public:
+    virtual HRESULT SetGUID(REFGUID rguid) = 0;
+    virtual HRESULT SetSource(LPOLESTR szSource) = 0;
+    virtual HRESULT SetDescription(LPOLESTR szDescription) = 0;
+    virtual HRESULT SetHelpFile(LPOLESTR szHelpFile) = 0;
+    virtual HRESULT SetHelpContext(DWORD dwHelpContext) = 0;
 
- protected:
-  ~ICreateErrorInfo() = default;
+protected:
+    ~ICreateErrorInfo() = default;
 };
 
 // The error information of the calling thread. GetErrorInfo hands the object
@@ -136,13 +135,13 @@ template <class T>
 struct InterfaceId;
 }  // namespace kcom
 
-#define KCOM_INTERFACE_ID(Interface, iidValue)                   \
-  namespace kcom {                                               \
-  template <>                                                    \
-  struct InterfaceId<Interface> {                                \
-    static const IID& Get() { return iidValue; }                 \
-  };                                                             \
-  }
+#define KCOM_INTERFACE_ID(Interface, iidValue)                                                     \
+    namespace kcom {                                                                               \
+    template <>                                                                                    \
+    struct InterfaceId<Interface> {                                                                \
+        static const IID& Get() { return iidValue; }                                               \
+    };                                                                                             \
+    }
 
 KCOM_INTERFACE_ID(IUnknown, IID_IUnknown)
 KCOM_INTERFACE_ID(IDispatch, IID_IDispatch)

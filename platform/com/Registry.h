@@ -34,56 +34,56 @@ void SetRegistryPath(std::string path);
 std::string RegistryPath();
 
 class Registry {
- public:
-  // Binds to path (default: RegistryPath() at the time of construction).
-  Registry();
-  explicit Registry(std::string path);
+public:
+    // Binds to path (default: RegistryPath() at the time of construction).
+    Registry();
+    explicit Registry(std::string path);
 
-  const std::string& Path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
-  // A missing file is an empty registry (S_OK). A file that does not parse
-  // gives REGDB_E_READREGDB and leaves the snapshot empty; ErrorText() says
-  // which line.
-  HRESULT Load();
-  // Atomic: a temporary file in the same folder, every write and the close
-  // checked, then renamed over the old one. REGDB_E_WRITEREGDB on failure,
-  // the old file untouched.
-  HRESULT Save() const;
-  const std::string& ErrorText() const { return error_; }
+    // A missing file is an empty registry (S_OK). A file that does not parse
+    // gives REGDB_E_READREGDB and leaves the snapshot empty; ErrorText() says
+    // which line.
+    HRESULT Load();
+    // Atomic: a temporary file in the same folder, every write and the close
+    // checked, then renamed over the old one. REGDB_E_WRITEREGDB on failure,
+    // the old file untouched.
+    HRESULT Save() const;
+    const std::string& ErrorText() const { return error_; }
 
-  // False for an invalid path: empty, an empty component, or a control character.
-  static bool IsValidKey(std::string_view key);
+    // False for an invalid path: empty, an empty component, or a control character.
+    static bool IsValidKey(std::string_view key);
 
-  bool KeyExists(std::string_view key) const;
-  // Creates the key and its missing parents; false for an invalid path.
-  bool CreateKey(std::string_view key);
-  // Creates the key as needed; name "" sets the default value.
-  bool SetValue(std::string_view key, std::string_view name, std::string_view value);
-  std::optional<std::string> GetValue(std::string_view key, std::string_view name = {}) const;
-  bool DeleteValue(std::string_view key, std::string_view name);
-  // Direct subkeys' names (last component, as spelled when created), in
-  // case-insensitive order.
-  std::vector<std::string> SubKeys(std::string_view key) const;
-  // Value names of the key ("" for the default value), in case-insensitive order.
-  std::vector<std::string> ValueNames(std::string_view key) const;
-  // Removes the key, its subkeys and their values; false when it did not exist.
-  bool DeleteTree(std::string_view key);
+    bool KeyExists(std::string_view key) const;
+    // Creates the key and its missing parents; false for an invalid path.
+    bool CreateKey(std::string_view key);
+    // Creates the key as needed; name "" sets the default value.
+    bool SetValue(std::string_view key, std::string_view name, std::string_view value);
+    std::optional<std::string> GetValue(std::string_view key, std::string_view name = {}) const;
+    bool DeleteValue(std::string_view key, std::string_view name);
+    // Direct subkeys' names (last component, as spelled when created), in
+    // case-insensitive order.
+    std::vector<std::string> SubKeys(std::string_view key) const;
+    // Value names of the key ("" for the default value), in case-insensitive order.
+    std::vector<std::string> ValueNames(std::string_view key) const;
+    // Removes the key, its subkeys and their values; false when it did not exist.
+    bool DeleteTree(std::string_view key);
 
- private:
-  struct Value {
-    std::string name;
-    std::string data;
-  };
-  struct Key {
-    std::string path;  // as spelled when created
-    std::vector<Value> values;
-  };
-  Key* Find(std::string_view key);
-  const Key* Find(std::string_view key) const;
+private:
+    struct Value {
+        std::string name;
+        std::string data;
+    };
+    struct Key {
+        std::string path;  // as spelled when created
+        std::vector<Value> values;
+    };
+    Key* Find(std::string_view key);
+    const Key* Find(std::string_view key) const;
 
-  std::string path_;
-  std::map<std::string, Key> keys_;  // by case-folded path
-  mutable std::string error_;
+    std::string path_;
+    std::map<std::string, Key> keys_;  // by case-folded path
+    mutable std::string error_;
 };
 
 }  // namespace kcom

@@ -51,7 +51,7 @@ SmtpResult PerformSmtp(const SmtpJob& job)
     curl_slist* recipients = nullptr;
     for (const std::string& address : job.recipients)
         recipients = curl_slist_append(recipients, ("<" + address + ">").c_str());
-    Reader reader{&job.message};
+    Reader reader {&job.message};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + job.from + ">").c_str());
@@ -61,7 +61,8 @@ SmtpResult PerformSmtp(const SmtpJob& job)
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.message.size()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // mail never goes through a proxy of the environment
+    curl_easy_setopt(
+        curl, CURLOPT_PROXY, "");  // mail never goes through a proxy of the environment
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.timeout);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -82,28 +83,27 @@ bool IsPlainHost(const std::string& host)
     if (host.empty())
         return false;
     if (host.front() == '[')
-        return host.back() == ']' && std::all_of(host.begin() + 1, host.end() - 1, [](unsigned char c) {
-                   return std::isxdigit(c) || c == ':' || c == '.';
-               });
+        return host.back() == ']' &&
+            std::all_of(host.begin() + 1, host.end() - 1,
+                [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
     return std::all_of(host.begin(), host.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
+        [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 std::string RfcDate()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const months[] = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const long offsetMinutes = local.tm_gmtoff / 60;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%s, %d %s %04d %02d:%02d:%02d %c%02ld%02ld",
-                  days[local.tm_wday % 7], local.tm_mday, months[local.tm_mon % 12],
-                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                  offsetMinutes < 0 ? '-' : '+', std::labs(offsetMinutes) / 60,
-                  std::labs(offsetMinutes) % 60);
+        days[local.tm_wday % 7], local.tm_mday, months[local.tm_mon % 12], local.tm_year + 1900,
+        local.tm_hour, local.tm_min, local.tm_sec, offsetMinutes < 0 ? '-' : '+',
+        std::labs(offsetMinutes) / 60, std::labs(offsetMinutes) % 60);
     return buffer;
 }
 
@@ -112,8 +112,8 @@ std::string NewBoundary()
     std::random_device device;
     std::mt19937_64 generator(device());
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "=_kestrum_%016llx",
-                  static_cast<unsigned long long>(generator()));
+    std::snprintf(
+        buffer, sizeof buffer, "=_kestrum_%016llx", static_cast<unsigned long long>(generator()));
     return buffer;
 }
 
@@ -137,7 +137,7 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
+}  // namespace
 
 FileMailer::FileMailer(QObject* parent) : QObject(parent)
 {
@@ -195,13 +195,16 @@ void FileMailer::Send()
     job.recipients = RecipientAddresses(m_sendTo);
     if (job.recipients.empty())
         throw refuse(kErrorNoRecipient, "The mail has no recipient.");
-    auto isBadAddress = [](const std::string& a) { return a.find_first_of("<>\r\n") != std::string::npos; };
-    if (isBadAddress(job.from) || std::any_of(job.recipients.begin(), job.recipients.end(), isBadAddress))
+    auto isBadAddress = [](const std::string& a) {
+        return a.find_first_of("<>\r\n") != std::string::npos;
+    };
+    if (isBadAddress(job.from) ||
+        std::any_of(job.recipients.begin(), job.recipients.end(), isBadAddress))
         throw refuse(kErrorNoRecipient, "A mail address is not valid.");
 
-    MailMessage message{m_from, m_sendTo, m_subject, m_messageText, {}};
+    MailMessage message {m_from, m_sendTo, m_subject, m_messageText, {}};
     for (const std::string& path : m_attachments) {
-        MailAttachment attachment{BaseName(path), {}};
+        MailAttachment attachment {BaseName(path), {}};
         if (!ReadWholeFile(path, attachment.contents))
             throw refuse(kErrorAttachment, "The attachment " + path + " cannot be read.");
         if (HasLineBreak(attachment.fileName))
@@ -221,10 +224,13 @@ void FileMailer::Send()
     bool done = false;
     m_worker = std::thread([this, job = std::move(job), &result, &done]() {
         SmtpResult outcome = PerformSmtp(job);
-        QMetaObject::invokeMethod(this, [outcome, &result, &done]() {
-            result = outcome;
-            done = true;
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [outcome, &result, &done]() {
+                result = outcome;
+                done = true;
+            },
+            Qt::QueuedConnection);
     });
     // Not a nested QEventLoop: once the application has been told to quit,
     // such a loop returns at once without dispatching anything, and the
@@ -241,4 +247,4 @@ void FileMailer::Send()
     emit EndTransfer();
 }
 
-} // namespace kestrum::mail
+}  // namespace kestrum::mail

@@ -88,4 +88,4 @@ private:
     std::thread m_worker;
 };
 
-} // namespace kestrum::mail
+}  // namespace kestrum::mail

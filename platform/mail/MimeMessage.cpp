@@ -14,8 +14,8 @@ std::string Base64(std::string_view data)
     out.reserve((data.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < data.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(data[i]) << 16
-            | static_cast<unsigned char>(data[i + 1]) << 8 | static_cast<unsigned char>(data[i + 2]);
+        const unsigned v = static_cast<unsigned char>(data[i]) << 16 |
+            static_cast<unsigned char>(data[i + 1]) << 8 | static_cast<unsigned char>(data[i + 2]);
         out += kAlphabet[v >> 18 & 63];
         out += kAlphabet[v >> 12 & 63];
         out += kAlphabet[v >> 6 & 63];
@@ -44,8 +44,9 @@ std::string Trim(std::string_view text)
 
 bool IsPlainAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f; });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+    });
 }
 
 // RFC 2047 encoded word for header text that is not plain ASCII.
@@ -72,9 +73,10 @@ std::string ContentTypeOf(std::string_view name)
 {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     auto endsWith = [&lower](std::string_view suffix) {
-        return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return lower.size() >= suffix.size() &&
+            lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
     if (endsWith(".jpg") || endsWith(".jpeg"))
         return "image/jpeg";
@@ -83,7 +85,7 @@ std::string ContentTypeOf(std::string_view name)
     return "application/octet-stream";
 }
 
-} // namespace
+}  // namespace
 
 bool HasLineBreak(std::string_view text)
 {
@@ -127,8 +129,8 @@ std::string Base64Lines(std::string_view data)
     return out;
 }
 
-std::string BuildMimeMessage(const MailMessage& message, const std::string& date,
-                             const std::string& boundary)
+std::string BuildMimeMessage(
+    const MailMessage& message, const std::string& date, const std::string& boundary)
 {
     std::string out;
     out += "Date: " + date + "\r\n";
@@ -144,15 +146,15 @@ std::string BuildMimeMessage(const MailMessage& message, const std::string& date
     out += Base64Lines(message.text);
     for (const MailAttachment& attachment : message.attachments) {
         out += "--" + boundary + "\r\n";
-        out += "Content-Type: " + ContentTypeOf(attachment.fileName) + "; name="
-            + QuotedFileName(attachment.fileName) + "\r\n";
+        out += "Content-Type: " + ContentTypeOf(attachment.fileName) +
+            "; name=" + QuotedFileName(attachment.fileName) + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment; filename=" + QuotedFileName(attachment.fileName)
-            + "\r\n\r\n";
+        out += "Content-Disposition: attachment; filename=" + QuotedFileName(attachment.fileName) +
+            "\r\n\r\n";
         out += Base64Lines(attachment.contents);
     }
     out += "--" + boundary + "--\r\n";
     return out;
 }
 
-} // namespace kestrum::mail
+}  // namespace kestrum::mail

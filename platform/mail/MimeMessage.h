@@ -9,13 +9,13 @@
 namespace kestrum::mail {
 
 struct MailAttachment {
-    std::string fileName; // the name shown to the recipient
+    std::string fileName;  // the name shown to the recipient
     std::string contents;
 };
 
 struct MailMessage {
     std::string from;
-    std::string sendTo; // comma-separated
+    std::string sendTo;  // comma-separated
     std::string subject;
     std::string text;
     std::vector<MailAttachment> attachments;
@@ -34,7 +34,7 @@ std::string Base64Lines(std::string_view data);
 
 // date is the value of the Date header; boundary must not occur in the parts
 // (base64 and the caller's random boundary make sure of that).
-std::string BuildMimeMessage(const MailMessage& message, const std::string& date,
-                             const std::string& boundary);
+std::string BuildMimeMessage(
+    const MailMessage& message, const std::string& date, const std::string& boundary);
 
-} // namespace kestrum::mail
+}  // namespace kestrum::mail

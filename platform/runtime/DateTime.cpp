@@ -15,229 +15,295 @@ constexpr long long kMsPerDay = 86400000LL;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
 // civil-date algorithms).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
+long long DaysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
-void CivilFromDays(long long z, int& year, int& month, int& day) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long y = static_cast<long long>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(y + (month <= 2));
+void CivilFromDays(long long z, int& year, int& month, int& day)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(y + (month <= 2));
 }
 
 const long long kEpochDays = DaysFromCivil(1899, 12, 30);
 
 // A DATE as a count of milliseconds on a straight time line (the DATE type
 // itself is not straight below zero: -1.25 is 06:00 of 1899-12-29).
-long long ToLinearMs(DATE value) {
-  double days = std::trunc(value);
-  double fraction = std::fabs(value - days);
-  long long ms = std::llround(fraction * static_cast<double>(kMsPerDay));
-  return static_cast<long long>(days) * kMsPerDay + ms;
+long long ToLinearMs(DATE value)
+{
+    double days = std::trunc(value);
+    double fraction = std::fabs(value - days);
+    long long ms = std::llround(fraction * static_cast<double>(kMsPerDay));
+    return static_cast<long long>(days) * kMsPerDay + ms;
 }
 
-DATE FromLinearMs(long long ms) {
-  long long days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
-  long long rest = ms - days * kMsPerDay;
-  double fraction = static_cast<double>(rest) / static_cast<double>(kMsPerDay);
-  return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+DATE FromLinearMs(long long ms)
+{
+    long long days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    long long rest = ms - days * kMsPerDay;
+    double fraction = static_cast<double>(rest) / static_cast<double>(kMsPerDay);
+    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
 
-DATE Checked(DATE value) {
-  if (!InDateRange(value)) Raise(kErrOverflow);
-  return value;
+DATE Checked(DATE value)
+{
+    if (!InDateRange(value))
+        Raise(kErrOverflow);
+    return value;
 }
 
-long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-int DaysInMonth(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
+long long FloorDiv(long long a, long long b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-bool ReadInt(QStringView text, int& value) {
-  if (text.isEmpty() || text.size() > 4) return false;
-  value = 0;
-  for (QChar c : text) {
-    if (c < u'0' || c > u'9') return false;
-    value = value * 10 + (c.unicode() - u'0');
-  }
-  return true;
+int DaysInMonth(int year, int month)
+{
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-std::optional<DATE> ParseDatePart(QStringView text) {
-  QChar separator = text.contains(u'/') ? u'/' : u'-';
-  auto fields = text.split(separator);
-  int y = 0, m = 0, d = 0;
-  if (fields.size() != 3 || fields[0].size() != 4 || !ReadInt(fields[0], y) || !ReadInt(fields[1], m) ||
-      !ReadInt(fields[2], d) || fields[1].size() > 2 || fields[2].size() > 2)
-    return std::nullopt;
-  if (y < 100 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-  return static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpochDays);
+bool ReadInt(QStringView text, int& value)
+{
+    if (text.isEmpty() || text.size() > 4)
+        return false;
+    value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return true;
 }
 
-std::optional<DATE> ParseTimePart(QStringView text) {
-  auto fields = text.split(u':');
-  int h = 0, m = 0, s = 0;
-  if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
-  if (fields[0].size() > 2 || fields[1].size() != 2 || !ReadInt(fields[0], h) || !ReadInt(fields[1], m))
-    return std::nullopt;
-  if (fields.size() == 3 && (fields[2].size() != 2 || !ReadInt(fields[2], s))) return std::nullopt;
-  if (h > 23 || m > 59 || s > 59) return std::nullopt;
-  return TimeSerial(h, m, s);
+std::optional<DATE> ParseDatePart(QStringView text)
+{
+    QChar separator = text.contains(u'/') ? u'/' : u'-';
+    auto fields = text.split(separator);
+    int y = 0, m = 0, d = 0;
+    if (fields.size() != 3 || fields[0].size() != 4 || !ReadInt(fields[0], y) ||
+        !ReadInt(fields[1], m) || !ReadInt(fields[2], d) || fields[1].size() > 2 ||
+        fields[2].size() > 2)
+        return std::nullopt;
+    if (y < 100 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
+        return std::nullopt;
+    return static_cast<double>(
+        DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpochDays);
+}
+
+std::optional<DATE> ParseTimePart(QStringView text)
+{
+    auto fields = text.split(u':');
+    int h = 0, m = 0, s = 0;
+    if (fields.size() < 2 || fields.size() > 3)
+        return std::nullopt;
+    if (fields[0].size() > 2 || fields[1].size() != 2 || !ReadInt(fields[0], h) ||
+        !ReadInt(fields[1], m))
+        return std::nullopt;
+    if (fields.size() == 3 && (fields[2].size() != 2 || !ReadInt(fields[2], s)))
+        return std::nullopt;
+    if (h > 23 || m > 59 || s > 59)
+        return std::nullopt;
+    return TimeSerial(h, m, s);
 }
 
 }  // namespace
 
-bool InDateRange(DATE value) { return value > kMinDate - 1 && value < kMaxDate + 1e-9; }
-
-DATE DateSerial(int year, int month, int day) {
-  long long months = static_cast<long long>(year) * 12 + (month - 1);
-  long long y = FloorDiv(months, 12);
-  long long m = months - y * 12 + 1;
-  if (y < 100 || y > 9999) Raise(kErrOverflow);
-  long long days = DaysFromCivil(y, static_cast<unsigned>(m), 1) - kEpochDays + (day - 1);
-  return Checked(static_cast<double>(days));
+bool InDateRange(DATE value)
+{
+    return value > kMinDate - 1 && value < kMaxDate + 1e-9;
 }
 
-DATE TimeSerial(int hour, int minute, int second) {
-  long long seconds = static_cast<long long>(hour) * 3600 + static_cast<long long>(minute) * 60 + second;
-  return Checked(FromLinearMs(seconds * 1000));
+DATE DateSerial(int year, int month, int day)
+{
+    long long months = static_cast<long long>(year) * 12 + (month - 1);
+    long long y = FloorDiv(months, 12);
+    long long m = months - y * 12 + 1;
+    if (y < 100 || y > 9999)
+        Raise(kErrOverflow);
+    long long days = DaysFromCivil(y, static_cast<unsigned>(m), 1) - kEpochDays + (day - 1);
+    return Checked(static_cast<double>(days));
 }
 
-DATE Combine(DATE date, DATE time) {
-  return Checked(FromLinearMs(ToLinearMs(DateOnly(date)) + ToLinearMs(TimeOnly(time))));
+DATE TimeSerial(int hour, int minute, int second)
+{
+    long long seconds =
+        static_cast<long long>(hour) * 3600 + static_cast<long long>(minute) * 60 + second;
+    return Checked(FromLinearMs(seconds * 1000));
 }
 
-DateParts SplitDate(DATE value) {
-  long long ms = ToLinearMs(value);
-  long long days = FloorDiv(ms, kMsPerDay);
-  long long secondOfDay = (ms - days * kMsPerDay) / 1000;
-  DateParts parts;
-  CivilFromDays(days + kEpochDays, parts.year, parts.month, parts.day);
-  parts.hour = static_cast<int>(secondOfDay / 3600);
-  parts.minute = static_cast<int>(secondOfDay / 60 % 60);
-  parts.second = static_cast<int>(secondOfDay % 60);
-  return parts;
+DATE Combine(DATE date, DATE time)
+{
+    return Checked(FromLinearMs(ToLinearMs(DateOnly(date)) + ToLinearMs(TimeOnly(time))));
 }
 
-DATE DateOnly(DATE value) {
-  return static_cast<double>(FloorDiv(ToLinearMs(value), kMsPerDay));
+DateParts SplitDate(DATE value)
+{
+    long long ms = ToLinearMs(value);
+    long long days = FloorDiv(ms, kMsPerDay);
+    long long secondOfDay = (ms - days * kMsPerDay) / 1000;
+    DateParts parts;
+    CivilFromDays(days + kEpochDays, parts.year, parts.month, parts.day);
+    parts.hour = static_cast<int>(secondOfDay / 3600);
+    parts.minute = static_cast<int>(secondOfDay / 60 % 60);
+    parts.second = static_cast<int>(secondOfDay % 60);
+    return parts;
 }
 
-DATE TimeOnly(DATE value) {
-  long long ms = ToLinearMs(value);
-  return FromLinearMs(ms - FloorDiv(ms, kMsPerDay) * kMsPerDay);
+DATE DateOnly(DATE value)
+{
+    return static_cast<double>(FloorDiv(ToLinearMs(value), kMsPerDay));
 }
 
-int Weekday(DATE value) {
-  // 1899-12-30 was a Saturday.
-  long long days = FloorDiv(ToLinearMs(value), kMsPerDay);
-  return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
+DATE TimeOnly(DATE value)
+{
+    long long ms = ToLinearMs(value);
+    return FromLinearMs(ms - FloorDiv(ms, kMsPerDay) * kMsPerDay);
 }
 
-QString DateText(DATE value) {
-  DateParts p = SplitDate(value);
-  QString date = ZeroPadded(p.year, 4) + u'/' + ZeroPadded(p.month, 2) + u'/' + ZeroPadded(p.day, 2);
-  QString time = QString::number(p.hour) + u':' + ZeroPadded(p.minute, 2) + u':' + ZeroPadded(p.second, 2);
-  bool zeroDate = p.year == 1899 && p.month == 12 && p.day == 30;
-  bool midnight = p.hour == 0 && p.minute == 0 && p.second == 0;
-  if (zeroDate) return time;
-  if (midnight) return date;
-  return date + u' ' + time;
+int Weekday(DATE value)
+{
+    // 1899-12-30 was a Saturday.
+    long long days = FloorDiv(ToLinearMs(value), kMsPerDay);
+    return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
 }
 
-std::optional<DATE> ParseDateText(QStringView text) {
-  auto words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
-  if (words.size() == 1) {
-    if (words[0].contains(u':')) return ParseTimePart(words[0]);
-    return ParseDatePart(words[0]);
-  }
-  if (words.size() == 2) {
-    auto date = ParseDatePart(words[0]);
-    auto time = ParseTimePart(words[1]);
-    if (!date || !time) return std::nullopt;
-    return Combine(*date, *time);
-  }
-  return std::nullopt;
+QString DateText(DATE value)
+{
+    DateParts p = SplitDate(value);
+    QString date =
+        ZeroPadded(p.year, 4) + u'/' + ZeroPadded(p.month, 2) + u'/' + ZeroPadded(p.day, 2);
+    QString time =
+        QString::number(p.hour) + u':' + ZeroPadded(p.minute, 2) + u':' + ZeroPadded(p.second, 2);
+    bool zeroDate = p.year == 1899 && p.month == 12 && p.day == 30;
+    bool midnight = p.hour == 0 && p.minute == 0 && p.second == 0;
+    if (zeroDate)
+        return time;
+    if (midnight)
+        return date;
+    return date + u' ' + time;
 }
 
-DATE CDate(QStringView text) {
-  auto value = ParseDateText(text);
-  if (!value) Raise(kErrTypeMismatch);
-  return *value;
-}
-
-bool IsDate(QStringView text) { return ParseDateText(text).has_value(); }
-
-DATE DateAdd(Interval interval, long long count, DATE value) {
-  long long ms = ToLinearMs(value);
-  switch (interval) {
-    case Interval::Year: count *= 12; [[fallthrough]];
-    case Interval::Quarter:
-      if (interval == Interval::Quarter) count *= 3;
-      [[fallthrough]];
-    case Interval::Month: {
-      DateParts p = SplitDate(value);
-      long long months = static_cast<long long>(p.year) * 12 + (p.month - 1) + count;
-      long long y = FloorDiv(months, 12);
-      int m = static_cast<int>(months - y * 12 + 1);
-      if (y < 100 || y > 9999) Raise(kErrOverflow);
-      int d = std::min(p.day, DaysInMonth(static_cast<int>(y), m));
-      long long timeMs = ms - FloorDiv(ms, kMsPerDay) * kMsPerDay;
-      long long days = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpochDays;
-      return Checked(FromLinearMs(days * kMsPerDay + timeMs));
+std::optional<DATE> ParseDateText(QStringView text)
+{
+    auto words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
+    if (words.size() == 1) {
+        if (words[0].contains(u':'))
+            return ParseTimePart(words[0]);
+        return ParseDatePart(words[0]);
     }
-    case Interval::Week: return Checked(FromLinearMs(ms + count * 7 * kMsPerDay));
-    case Interval::Day: return Checked(FromLinearMs(ms + count * kMsPerDay));
-    case Interval::Hour: return Checked(FromLinearMs(ms + count * 3600000LL));
-    case Interval::Minute: return Checked(FromLinearMs(ms + count * 60000LL));
-    case Interval::Second: return Checked(FromLinearMs(ms + count * 1000LL));
-  }
-  Raise(kErrInvalidCall);
+    if (words.size() == 2) {
+        auto date = ParseDatePart(words[0]);
+        auto time = ParseTimePart(words[1]);
+        if (!date || !time)
+            return std::nullopt;
+        return Combine(*date, *time);
+    }
+    return std::nullopt;
 }
 
-DATE AddMilliseconds(DATE value, long long milliseconds) {
-  return Checked(FromLinearMs(ToLinearMs(value) + milliseconds));
+DATE CDate(QStringView text)
+{
+    auto value = ParseDateText(text);
+    if (!value)
+        Raise(kErrTypeMismatch);
+    return *value;
 }
 
-long long DateDiff(Interval interval, DATE from, DATE to) {
-  long long a = ToLinearMs(from);
-  long long b = ToLinearMs(to);
-  switch (interval) {
-    case Interval::Second: return FloorDiv(b, 1000) - FloorDiv(a, 1000);
-    case Interval::Minute: return FloorDiv(b, 60000) - FloorDiv(a, 60000);
-    case Interval::Hour: return FloorDiv(b, 3600000) - FloorDiv(a, 3600000);
-    case Interval::Day: return FloorDiv(b, kMsPerDay) - FloorDiv(a, kMsPerDay);
+bool IsDate(QStringView text)
+{
+    return ParseDateText(text).has_value();
+}
+
+DATE DateAdd(Interval interval, long long count, DATE value)
+{
+    long long ms = ToLinearMs(value);
+    switch (interval) {
+    case Interval::Year:
+        count *= 12;
+        [[fallthrough]];
+    case Interval::Quarter:
+        if (interval == Interval::Quarter)
+            count *= 3;
+        [[fallthrough]];
+    case Interval::Month: {
+        DateParts p = SplitDate(value);
+        long long months = static_cast<long long>(p.year) * 12 + (p.month - 1) + count;
+        long long y = FloorDiv(months, 12);
+        int m = static_cast<int>(months - y * 12 + 1);
+        if (y < 100 || y > 9999)
+            Raise(kErrOverflow);
+        int d = std::min(p.day, DaysInMonth(static_cast<int>(y), m));
+        long long timeMs = ms - FloorDiv(ms, kMsPerDay) * kMsPerDay;
+        long long days =
+            DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpochDays;
+        return Checked(FromLinearMs(days * kMsPerDay + timeMs));
+    }
     case Interval::Week:
-      // Weeks end on Saturday: day 0 (a Saturday) + 1 starts a week.
-      return FloorDiv(FloorDiv(b, kMsPerDay) + 6, 7) - FloorDiv(FloorDiv(a, kMsPerDay) + 6, 7);
+        return Checked(FromLinearMs(ms + count * 7 * kMsPerDay));
+    case Interval::Day:
+        return Checked(FromLinearMs(ms + count * kMsPerDay));
+    case Interval::Hour:
+        return Checked(FromLinearMs(ms + count * 3600000LL));
+    case Interval::Minute:
+        return Checked(FromLinearMs(ms + count * 60000LL));
+    case Interval::Second:
+        return Checked(FromLinearMs(ms + count * 1000LL));
+    }
+    Raise(kErrInvalidCall);
+}
+
+DATE AddMilliseconds(DATE value, long long milliseconds)
+{
+    return Checked(FromLinearMs(ToLinearMs(value) + milliseconds));
+}
+
+long long DateDiff(Interval interval, DATE from, DATE to)
+{
+    long long a = ToLinearMs(from);
+    long long b = ToLinearMs(to);
+    switch (interval) {
+    case Interval::Second:
+        return FloorDiv(b, 1000) - FloorDiv(a, 1000);
+    case Interval::Minute:
+        return FloorDiv(b, 60000) - FloorDiv(a, 60000);
+    case Interval::Hour:
+        return FloorDiv(b, 3600000) - FloorDiv(a, 3600000);
+    case Interval::Day:
+        return FloorDiv(b, kMsPerDay) - FloorDiv(a, kMsPerDay);
+    case Interval::Week:
+        // Weeks end on Saturday: day 0 (a Saturday) + 1 starts a week.
+        return FloorDiv(FloorDiv(b, kMsPerDay) + 6, 7) - FloorDiv(FloorDiv(a, kMsPerDay) + 6, 7);
     case Interval::Month:
     case Interval::Quarter:
     case Interval::Year: {
-      DateParts p = SplitDate(from);
-      DateParts q = SplitDate(to);
-      long long months = (static_cast<long long>(q.year) - p.year) * 12 + (q.month - p.month);
-      if (interval == Interval::Month) return months;
-      if (interval == Interval::Year) return q.year - p.year;
-      return FloorDiv(static_cast<long long>(q.year) * 4 + (q.month - 1) / 3, 1) -
-             (static_cast<long long>(p.year) * 4 + (p.month - 1) / 3);
+        DateParts p = SplitDate(from);
+        DateParts q = SplitDate(to);
+        long long months = (static_cast<long long>(q.year) - p.year) * 12 + (q.month - p.month);
+        if (interval == Interval::Month)
+            return months;
+        if (interval == Interval::Year)
+            return q.year - p.year;
+        return FloorDiv(static_cast<long long>(q.year) * 4 + (q.month - 1) / 3, 1) -
+            (static_cast<long long>(p.year) * 4 + (p.month - 1) / 3);
     }
-  }
-  Raise(kErrInvalidCall);
+    }
+    Raise(kErrInvalidCall);
 }
 
 }  // namespace rt

@@ -15,13 +15,13 @@
 namespace rt {
 
 struct DateParts {
-  int year = 1899;
-  int month = 12;
-  int day = 30;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  friend bool operator==(const DateParts&, const DateParts&) = default;
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    friend bool operator==(const DateParts&, const DateParts&) = default;
 };
 
 // Years 100 to 9999, as Basic allows.
@@ -44,9 +44,9 @@ DATE Combine(DATE date, DATE time);
 // Splits a DATE into its fields, to the nearest second below the
 // millisecond-rounded value.
 DateParts SplitDate(DATE value);
-DATE DateOnly(DATE value);   // the day, time 0:00:00
-DATE TimeOnly(DATE value);   // the time of day on the zero date
-int Weekday(DATE value);     // 1 Sunday .. 7 Saturday
+DATE DateOnly(DATE value);  // the day, time 0:00:00
+DATE TimeOnly(DATE value);  // the time of day on the zero date
+int Weekday(DATE value);    // 1 Sunday .. 7 Saturday
 
 QString DateText(DATE value);
 // Reads the fixed text form back: "yyyy/M/d", "H:mm", "H:mm:ss" and a date

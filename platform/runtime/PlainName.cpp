@@ -15,7 +15,8 @@ bool IsForbidden(char c)
 
 bool IsPlainName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && std::none_of(name.begin(), name.end(), IsForbidden);
+    return !name.empty() && name != "." && name != ".." &&
+        std::none_of(name.begin(), name.end(), IsForbidden);
 }
 
 std::string PlainName(std::string_view name)

@@ -24,19 +24,19 @@ inline constexpr long kErrInvalidNull = 94;
 std::string AppSource();
 
 class RuntimeError : public std::exception {
- public:
-  // An empty description takes the standard text of the number.
-  RuntimeError(long number, std::string description = {}, std::string source = {});
+public:
+    // An empty description takes the standard text of the number.
+    RuntimeError(long number, std::string description = {}, std::string source = {});
 
-  long Number() const { return number_; }
-  const std::string& Description() const { return description_; }
-  const std::string& Source() const { return source_; }
-  const char* what() const noexcept override { return description_.c_str(); }
+    long Number() const { return number_; }
+    const std::string& Description() const { return description_; }
+    const std::string& Source() const { return source_; }
+    const char* what() const noexcept override { return description_.c_str(); }
 
- private:
-  long number_;
-  std::string description_;
-  std::string source_;
+private:
+    long number_;
+    std::string description_;
+    std::string source_;
 };
 
 [[noreturn]] void Raise(long number, std::string description = {}, std::string source = {});

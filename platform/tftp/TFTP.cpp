@@ -12,7 +12,7 @@
 namespace kestrum::tftp {
 
 struct TFTP::Shared {
-    std::atomic<bool> interrupted{false};
+    std::atomic<bool> interrupted {false};
 };
 
 namespace {
@@ -29,7 +29,7 @@ struct Progress {
     QPointer<TFTP> owner;
     std::atomic<bool>* interrupted = nullptr;
     curl_off_t reported = -1;
-    std::chrono::steady_clock::time_point lastReport{};
+    std::chrono::steady_clock::time_point lastReport {};
 };
 
 int OnProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
@@ -38,15 +38,19 @@ int OnProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t up
     if (progress->interrupted->load())
         return 1;
     const auto now = std::chrono::steady_clock::now();
-    if (uploaded != progress->reported && now - progress->lastReport >= std::chrono::milliseconds(100)) {
+    if (uploaded != progress->reported &&
+        now - progress->lastReport >= std::chrono::milliseconds(100)) {
         progress->reported = uploaded;
         progress->lastReport = now;
         QPointer<TFTP> owner = progress->owner;
         std::atomic<bool>* interrupted = progress->interrupted;
-        QMetaObject::invokeMethod(owner.data(), [owner, uploaded, interrupted] {
-            if (owner && !interrupted->load())
-                emit owner->Transfer(static_cast<qint64>(uploaded), QString());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner.data(),
+            [owner, uploaded, interrupted] {
+                if (owner && !interrupted->load())
+                    emit owner->Transfer(static_cast<qint64>(uploaded), QString());
+            },
+            Qt::QueuedConnection);
     }
     return 0;
 }
@@ -68,11 +72,11 @@ bool IsPlainHost(const std::string& host)
     if (host.empty())
         return false;
     if (host.front() == '[')
-        return host.size() > 2 && host.back() == ']'
-            && std::all_of(host.begin() + 1, host.end() - 1,
-                           [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
+        return host.size() > 2 && host.back() == ']' &&
+            std::all_of(host.begin() + 1, host.end() - 1,
+                [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
     return std::all_of(host.begin(), host.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
+        [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 // The remote name goes into the URL's path: escaped, so that it stays a name.
@@ -84,7 +88,7 @@ std::string EscapedName(CURL* curl, const std::string& name)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TFTP::TFTP(QObject* parent) : QObject(parent)
 {
@@ -138,8 +142,8 @@ void TFTP::setAction(int action)
 
     CURL* escaper = curl_easy_init();
     UploadJob job;
-    job.url = "tftp://" + host + ":" + std::to_string(m_port) + "/"
-        + (escaper ? EscapedName(escaper, m_remoteFile) : std::string());
+    job.url = "tftp://" + host + ":" + std::to_string(m_port) + "/" +
+        (escaper ? EscapedName(escaper, m_remoteFile) : std::string());
     if (escaper)
         curl_easy_cleanup(escaper);
     job.localFile = m_localFile;
@@ -191,10 +195,13 @@ void TFTP::setAction(int action)
                 description = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
             } else if (progress.reported != size) {
                 const qint64 total = size;
-                QMetaObject::invokeMethod(self.data(), [self, total, shared] {
-                    if (self && !shared->interrupted)
-                        emit self->Transfer(total, QString());
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, total, shared] {
+                        if (self && !shared->interrupted)
+                            emit self->Transfer(total, QString());
+                    },
+                    Qt::QueuedConnection);
             }
         }
         if (curl)
@@ -202,11 +209,14 @@ void TFTP::setAction(int action)
         if (file)
             std::fclose(file);
         const QString text = QString::fromStdString(description);
-        QMetaObject::invokeMethod(self.data(), [self, code, text, shared] {
-            if (self && !shared->interrupted)
-                self->finish(code, text);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, code, text, shared] {
+                if (self && !shared->interrupted)
+                    self->finish(code, text);
+            },
+            Qt::QueuedConnection);
     });
 }
 
-} // namespace kestrum::tftp
+}  // namespace kestrum::tftp

@@ -16,7 +16,10 @@ namespace kestrum::tftp {
 
 class TFTPError : public std::runtime_error {
 public:
-    TFTPError(int code, const std::string& description) : std::runtime_error(description), m_code(code) {}
+    TFTPError(int code, const std::string& description)
+        : std::runtime_error(description), m_code(code)
+    {
+    }
     int code() const { return m_code; }
 
 private:
@@ -86,4 +89,4 @@ private:
     std::thread m_worker;
 };
 
-} // namespace kestrum::tftp
+}  // namespace kestrum::tftp

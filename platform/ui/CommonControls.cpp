@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kErrIndexOutOfBounds = 35600;
 
-} // namespace
+}  // namespace
 
 // ---- StatusBar
 
@@ -47,7 +47,10 @@ QLabel* StatusBar::Panel(int index) const
     return m_panels[static_cast<std::size_t>(index - 1)];
 }
 
-std::string StatusBar::PanelText(int index) const { return Panel(index)->text().toStdString(); }
+std::string StatusBar::PanelText(int index) const
+{
+    return Panel(index)->text().toStdString();
+}
 
 void StatusBar::SetPanelText(int index, const std::string& text)
 {
@@ -188,11 +191,15 @@ void SSActiveTabs::AddTab(const std::string& key, const std::string& caption, QW
 std::string SSActiveTabs::SelectedKey() const
 {
     const int index = currentIndex();
-    return index >= 0 && static_cast<std::size_t>(index) < m_keys.size() ? m_keys[static_cast<std::size_t>(index)]
-                                                                         : std::string();
+    return index >= 0 && static_cast<std::size_t>(index) < m_keys.size()
+        ? m_keys[static_cast<std::size_t>(index)]
+        : std::string();
 }
 
-void SSActiveTabs::SelectTab(const std::string& key) { setCurrentIndex(IndexOf(key)); }
+void SSActiveTabs::SelectTab(const std::string& key)
+{
+    setCurrentIndex(IndexOf(key));
+}
 
 void SSActiveTabs::SetTabCaption(const std::string& key, const std::string& caption)
 {
@@ -204,9 +211,12 @@ void SSActiveTabs::SetTabVisibleByKey(const std::string& key, bool visible)
     setTabVisible(IndexOf(key), visible);
 }
 
-bool SSActiveTabs::TabVisibleByKey(const std::string& key) const { return isTabVisible(IndexOf(key)); }
+bool SSActiveTabs::TabVisibleByKey(const std::string& key) const
+{
+    return isTabVisible(IndexOf(key));
+}
 
-} // namespace kui
+}  // namespace kui
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -226,4 +236,4 @@ void FocusAndSelectText(QWidget& field)
     QApplication::sendEvent(&field, &endUp);
 }
 
-} // namespace kui
+}  // namespace kui

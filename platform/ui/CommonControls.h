@@ -84,7 +84,7 @@ public:
     int Increment() const { return m_increment; }
     void SetMin(int min);
     void SetMax(int max);
-    void SetValue(int value); // kept within Min..Max
+    void SetValue(int value);  // kept within Min..Max
     void SetIncrement(int step) { m_increment = step; }
     // The operator's clicks: the value moves by Increment within the range,
     // then the event follows.
@@ -124,7 +124,7 @@ private:
     std::vector<std::string> m_keys;
 };
 
-} // namespace kui
+}  // namespace kui
 
 namespace kui {
 
@@ -132,4 +132,4 @@ namespace kui {
 // validation does it: the keystrokes Home and Shift+End sent to the field.
 void FocusAndSelectText(QWidget& field);
 
-} // namespace kui
+}  // namespace kui

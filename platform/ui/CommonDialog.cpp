@@ -13,14 +13,15 @@ std::vector<std::string> SplitBars(const std::string& text)
     std::string::size_type start = 0;
     while (true) {
         const auto bar = text.find('|', start);
-        parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        parts.push_back(
+            text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         if (bar == std::string::npos)
             return parts;
         start = bar + 1;
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<FileFilter> ParseFilter(const std::string& filter)
 {
@@ -40,7 +41,10 @@ FileDialogService* SetFileDialogService(FileDialogService* service)
     return previous;
 }
 
-FileDialogService* CurrentFileDialogService() { return g_service; }
+FileDialogService* CurrentFileDialogService()
+{
+    return g_service;
+}
 
 void CommonDialog::Run(FileDialogKind kind)
 {
@@ -66,7 +70,9 @@ void CommonDialog::Run(FileDialogKind kind)
     FilterIndex = answer->filterIndex;
 }
 
-ScriptedFileDialogs::ScriptedFileDialogs() : m_previous(SetFileDialogService(this)) {}
+ScriptedFileDialogs::ScriptedFileDialogs() : m_previous(SetFileDialogService(this))
+{
+}
 
 ScriptedFileDialogs::~ScriptedFileDialogs()
 {
@@ -76,10 +82,13 @@ ScriptedFileDialogs::~ScriptedFileDialogs()
 
 void ScriptedFileDialogs::SetNextFileName(std::string path, int filterIndex)
 {
-    m_answers.push_back(FileDialogAnswer{std::move(path), filterIndex});
+    m_answers.push_back(FileDialogAnswer {std::move(path), filterIndex});
 }
 
-void ScriptedFileDialogs::SetNextCancel() { m_answers.push_back(std::nullopt); }
+void ScriptedFileDialogs::SetNextCancel()
+{
+    m_answers.push_back(std::nullopt);
+}
 
 std::optional<FileDialogAnswer> ScriptedFileDialogs::Show(const FileDialogRequest& request)
 {
@@ -93,4 +102,4 @@ std::optional<FileDialogAnswer> ScriptedFileDialogs::Show(const FileDialogReques
     return answer;
 }
 
-} // namespace kui
+}  // namespace kui

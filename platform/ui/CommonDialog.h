@@ -26,8 +26,8 @@ inline constexpr long cdlOFNFileMustExist = 0x1000;
 enum class FileDialogKind { Open, Save };
 
 struct FileFilter {
-    std::string text;    // "Profile (*.kst)"
-    std::string pattern; // "*.kst", several patterns separated by ";"
+    std::string text;     // "Profile (*.kst)"
+    std::string pattern;  // "*.kst", several patterns separated by ";"
 };
 
 // Splits "text|pattern|text|pattern". A trailing text without pattern is
@@ -38,15 +38,15 @@ struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     std::string title;
     std::vector<FileFilter> filters;
-    int filterIndex = 0; // 1-based as the control counts; 0 or out of range = first
+    int filterIndex = 0;  // 1-based as the control counts; 0 or out of range = first
     long flags = 0;
     std::string initDir;
-    std::string fileName; // the name the dialog starts with
+    std::string fileName;  // the name the dialog starts with
     std::string defaultExt;
 };
 
 struct FileDialogAnswer {
-    std::string fileName; // full path
+    std::string fileName;  // full path
     int filterIndex = 1;
 };
 
@@ -101,4 +101,4 @@ private:
     int m_unanswered = 0;
 };
 
-} // namespace kui
+}  // namespace kui

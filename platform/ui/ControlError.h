@@ -17,14 +17,16 @@ namespace kui {
 class ControlError : public rt::RuntimeError {
 public:
     ControlError(int number, const std::string& description, std::string source = {})
-        : rt::RuntimeError(number, description, std::move(source)) {}
+        : rt::RuntimeError(number, description, std::move(source))
+    {
+    }
 };
 
 // Numbers the stand-ins use, as the original controls do.
 inline constexpr int kErrInvalidProcedureCall = 5;
 inline constexpr int kErrTypeMismatch = 13;
 inline constexpr int kErrInvalidPropertyValue = 380;
-inline constexpr int kErrCancelSelected = 32755;  // common dialog, CancelError set
-inline constexpr int kErrElementNotFound = 35601; // collection lookup by key
+inline constexpr int kErrCancelSelected = 32755;   // common dialog, CancelError set
+inline constexpr int kErrElementNotFound = 35601;  // collection lookup by key
 
-} // namespace kui
+}  // namespace kui

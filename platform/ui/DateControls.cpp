@@ -37,7 +37,10 @@ PVDate2::PVDate2(QWidget* parent) : QDateEdit(QDate::currentDate(), parent)
     connect(this, &QDateEdit::dateChanged, this, &PVDate2::Change);
 }
 
-std::string PVDate2::Value() const { return date().toString(QStringLiteral("yyyy/MM/dd")).toStdString(); }
+std::string PVDate2::Value() const
+{
+    return date().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
+}
 
 void PVDate2::SetValue(const std::string& text)
 {
@@ -53,7 +56,10 @@ PVTime::PVTime(QWidget* parent) : QTimeEdit(QTime::currentTime(), parent)
     connect(this, &QTimeEdit::timeChanged, this, &PVTime::Change);
 }
 
-std::string PVTime::Value() const { return time().toString(QStringLiteral("H:mm:ss")).toStdString(); }
+std::string PVTime::Value() const
+{
+    return time().toString(QStringLiteral("H:mm:ss")).toStdString();
+}
 
 void PVTime::SetValue(const std::string& text)
 {
@@ -63,4 +69,4 @@ void PVTime::SetValue(const std::string& text)
     setTime(*parsed);
 }
 
-} // namespace kui
+}  // namespace kui

@@ -39,4 +39,4 @@ signals:
     void Change();
 };
 
-} // namespace kui
+}  // namespace kui

@@ -12,11 +12,11 @@ constexpr int kErrDeviceUnavailable = 68;
 constexpr int kErrPathNotFound = 76;
 constexpr int kPathRole = Qt::UserRole + 1;
 
-} // namespace
+}  // namespace
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent)
 {
-    QStringList roots{QStringLiteral("/")};
+    QStringList roots {QStringLiteral("/")};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
             roots << volume.rootPath();
@@ -24,7 +24,10 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::currentIndexChanged, this, &DriveListBox::Change);
 }
 
-std::string DriveListBox::Drive() const { return currentText().toStdString(); }
+std::string DriveListBox::Drive() const
+{
+    return currentText().toStdString();
+}
 
 void DriveListBox::SetDrive(const std::string& drive)
 {
@@ -34,12 +37,12 @@ void DriveListBox::SetDrive(const std::string& drive)
     setCurrentIndex(index);
 }
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent), m_path(QDir::currentPath().toStdString())
+DirListBox::DirListBox(QWidget* parent)
+    : QListWidget(parent), m_path(QDir::currentPath().toStdString())
 {
     Fill();
-    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        SetPath(item->data(kPathRole).toString().toStdString());
-    });
+    connect(this, &QListWidget::itemDoubleClicked, this,
+        [this](QListWidgetItem* item) { SetPath(item->data(kPathRole).toString().toStdString()); });
 }
 
 void DirListBox::SetPath(const std::string& path)
@@ -61,7 +64,7 @@ void DirListBox::Fill()
     const QString path = QString::fromStdString(m_path);
     // The chain of folders down to the path, then its sub-folders indented.
     QStringList chain;
-    for (QDir d(path);; ) {
+    for (QDir d(path);;) {
         chain.prepend(d.absolutePath());
         if (!d.cdUp())
             break;
@@ -81,4 +84,4 @@ void DirListBox::Fill()
     }
 }
 
-} // namespace kui
+}  // namespace kui

@@ -39,7 +39,7 @@ ModalService& Modals()
     return g_modal ? *g_modal : loop;
 }
 
-} // namespace
+}  // namespace
 
 // ---- registry
 
@@ -49,7 +49,10 @@ Form* Forms::Find(std::type_index type)
     return it == Registry().end() ? nullptr : it->second;
 }
 
-void Forms::Register(std::type_index type, Form* form) { Registry()[type] = form; }
+void Forms::Register(std::type_index type, Form* form)
+{
+    Registry()[type] = form;
+}
 
 void Forms::Forget(Form* form)
 {
@@ -72,9 +75,14 @@ std::vector<Form*> Forms::Loaded()
 
 // ---- Form
 
-Form::Form(QWidget* parent) : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags()) {}
+Form::Form(QWidget* parent) : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags())
+{
+}
 
-Form::~Form() { Forms::Forget(this); }
+Form::~Form()
+{
+    Forms::Forget(this);
+}
 
 void Form::RunLoad()
 {
@@ -87,7 +95,7 @@ namespace {
 // message box or a file dialog taking the focus for a while does not change
 // it, so the form under it is not activated again when it closes.
 QPointer<Form> g_activeForm;
-} // namespace
+}  // namespace
 
 void Form::RunActivate()
 {
@@ -106,7 +114,7 @@ void Form::Show(int modal, QWidget* owner)
         setParent(owner, flags | Qt::Window);
     }
     if (!m_loaded)
-        RunLoad(); // Show loads a window that is not loaded yet
+        RunLoad();  // Show loads a window that is not loaded yet
     if (modal == vbModal)
         setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     show();
@@ -123,7 +131,10 @@ void Form::Show(int modal, QWidget* owner)
     }
 }
 
-void Form::Hide() { hide(); }
+void Form::Hide()
+{
+    hide();
+}
 
 bool Form::Unload(int unloadMode)
 {
@@ -149,7 +160,8 @@ bool Form::Unload(int unloadMode)
 
 void Form::MoveTwips(int left, int top, int width, int height)
 {
-    setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    setGeometry(
+        TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
 HWND Form::hWnd()
@@ -180,9 +192,10 @@ void Form::SetTopMostBand(bool topMost)
 
 void Form::SetFixedDialog(int widthTwips, int heightTwips)
 {
-    setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
-                   | Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        (windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+        Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
 }
 
@@ -200,7 +213,9 @@ void Form::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool escape = event->key() == Qt::Key_Escape;
-    QAbstractButton* button = enter ? m_defaultButton.data() : escape ? m_cancelButton.data() : nullptr;
+    QAbstractButton* button = enter ? m_defaultButton.data()
+        : escape                    ? m_cancelButton.data()
+                                    : nullptr;
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (button && button->isEnabled() && button->isVisible()) {
             button->click();
@@ -255,7 +270,9 @@ ModalService* SetModalService(ModalService* service)
     return previous;
 }
 
-ScriptedModals::ScriptedModals() : m_previous(SetModalService(this)) {}
+ScriptedModals::ScriptedModals() : m_previous(SetModalService(this))
+{
+}
 
 ScriptedModals::~ScriptedModals()
 {
@@ -278,4 +295,4 @@ void ScriptedModals::RunModal(Form& form)
         still->close();
 }
 
-} // namespace kui
+}  // namespace kui

@@ -34,8 +34,8 @@ inline constexpr int vbModeless = 0;
 inline constexpr int vbModal = 1;
 
 // Why a window is being unloaded (QueryUnload's unloadMode).
-inline constexpr int vbFormControlMenu = 0; // close box or window menu
-inline constexpr int vbFormCode = 1;        // Unload from code
+inline constexpr int vbFormControlMenu = 0;  // close box or window menu
+inline constexpr int vbFormCode = 1;         // Unload from code
 inline constexpr int vbAppWindows = 2;
 inline constexpr int vbAppTaskManager = 3;
 inline constexpr int vbFormMDIForm = 4;
@@ -82,16 +82,16 @@ signals:
     void Closed();
 
 protected:
-    virtual void Form_Load() {}
-    virtual void Form_Activate() {}
-    virtual void Form_Deactivate() {}
+    virtual void Form_Load() { }
+    virtual void Form_Activate() { }
+    virtual void Form_Deactivate() { }
     virtual void Form_QueryUnload(int& cancel, int unloadMode)
     {
         (void)cancel;
         (void)unloadMode;
     }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
-    virtual void Form_Resize() {}
+    virtual void Form_Resize() { }
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,7 +128,10 @@ public:
     }
 
     template <class F>
-    static bool IsLoaded() { return Find(typeid(F)) != nullptr; }
+    static bool IsLoaded()
+    {
+        return Find(typeid(F)) != nullptr;
+    }
 
     // True when the form is gone afterwards (also when it was not loaded).
     template <class F>
@@ -182,4 +185,4 @@ private:
     int m_unanswered = 0;
 };
 
-} // namespace kui
+}  // namespace kui

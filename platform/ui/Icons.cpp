@@ -3,7 +3,10 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void InitIconResource() { Q_INIT_RESOURCE(icons); }
+static void InitIconResource()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace kui {
 
@@ -13,4 +16,4 @@ void EnsureIcons()
     (void)done;
 }
 
-} // namespace kui
+}  // namespace kui

@@ -8,4 +8,4 @@ namespace kui {
 // Makes the pictures available; a static library's resources need this once.
 void EnsureIcons();
 
-} // namespace kui
+}  // namespace kui

@@ -9,7 +9,10 @@
 namespace kui {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -34,7 +37,7 @@ std::optional<long> ParseInteger(std::string_view s)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 IniTextSource::IniTextSource(std::string_view text)
 {
@@ -74,7 +77,8 @@ void IniTextSource::ParseLine(std::string_view raw, std::string& section)
         return;
     if (line.front() == '[') {
         const auto close = line.find(']');
-        section = std::string(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        section = std::string(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         if (!m_values.count(section)) {
             m_values[section];
             m_order.push_back(section);
@@ -92,7 +96,7 @@ void IniTextSource::ParseLine(std::string_view raw, std::string& section)
     if (rest.empty())
         return;
 
-    Value value{rest.front(), {}, 0};
+    Value value {rest.front(), {}, 0};
     const std::string_view body = rest.substr(1);
     switch (value.type) {
     case 's': {
@@ -122,8 +126,8 @@ void IniTextSource::ParseLine(std::string_view raw, std::string& section)
     m_values[section].try_emplace(name, std::move(value));
 }
 
-const IniTextSource::Value* IniTextSource::Find(const std::string& section,
-                                                const std::string& key) const
+const IniTextSource::Value* IniTextSource::Find(
+    const std::string& section, const std::string& key) const
 {
     const auto s = m_values.find(section);
     if (s == m_values.end())
@@ -132,8 +136,8 @@ const IniTextSource::Value* IniTextSource::Find(const std::string& section,
     return k == s->second.end() ? nullptr : &k->second;
 }
 
-std::optional<std::string> IniTextSource::GetString(const std::string& section,
-                                                    const std::string& key) const
+std::optional<std::string> IniTextSource::GetString(
+    const std::string& section, const std::string& key) const
 {
     const Value* v = Find(section, key);
     if (!v || v->type != 's')
@@ -141,8 +145,8 @@ std::optional<std::string> IniTextSource::GetString(const std::string& section,
     return v->text;
 }
 
-std::optional<long> IniTextSource::GetInteger(const std::string& section,
-                                              const std::string& key) const
+std::optional<long> IniTextSource::GetInteger(
+    const std::string& section, const std::string& key) const
 {
     const Value* v = Find(section, key);
     if (!v || v->type == 's')
@@ -150,4 +154,4 @@ std::optional<long> IniTextSource::GetInteger(const std::string& section,
     return v->number;
 }
 
-} // namespace kui
+}  // namespace kui

@@ -17,11 +17,11 @@ public:
     virtual ~LayoutSource() = default;
     virtual std::vector<std::string> Sections() const = 0;
     // s values.
-    virtual std::optional<std::string> GetString(const std::string& section,
-                                                 const std::string& key) const = 0;
+    virtual std::optional<std::string> GetString(
+        const std::string& section, const std::string& key) const = 0;
     // n and b values (b as -1 or 0).
-    virtual std::optional<long> GetInteger(const std::string& section,
-                                           const std::string& key) const = 0;
+    virtual std::optional<long> GetInteger(
+        const std::string& section, const std::string& key) const = 0;
 };
 
 // Reads the s, n and b entries of the settings-store dialect from the text of
@@ -36,10 +36,10 @@ public:
     static std::optional<IniTextSource> FromFile(const std::string& path);
 
     std::vector<std::string> Sections() const override { return m_order; }
-    std::optional<std::string> GetString(const std::string& section,
-                                         const std::string& key) const override;
-    std::optional<long> GetInteger(const std::string& section,
-                                   const std::string& key) const override;
+    std::optional<std::string> GetString(
+        const std::string& section, const std::string& key) const override;
+    std::optional<long> GetInteger(
+        const std::string& section, const std::string& key) const override;
 
 private:
     struct Value {
@@ -54,4 +54,4 @@ private:
     std::map<std::string, std::map<std::string, Value>> m_values;
 };
 
-} // namespace kui
+}  // namespace kui

@@ -17,7 +17,9 @@ namespace {
 class IconProxy final : public QIdentityProxyModel {
 public:
     IconProxy(const std::vector<QIcon>* icons, QObject* parent)
-        : QIdentityProxyModel(parent), m_icons(icons) {}
+        : QIdentityProxyModel(parent), m_icons(icons)
+    {
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::DecorationRole && index.column() == 0) {
@@ -34,7 +36,7 @@ private:
     const std::vector<QIcon>* m_icons;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<QIcon> CameraStateIcons()
 {
@@ -45,7 +47,9 @@ std::vector<QIcon> CameraStateIcons()
     return icons;
 }
 
-ExplorerModel::ExplorerModel(QObject* parent) : ListModel(parent) {}
+ExplorerModel::ExplorerModel(QObject* parent) : ListModel(parent)
+{
+}
 
 void ExplorerModel::AddRootFolder(const std::string& text, int image, int selectedImage)
 {
@@ -75,7 +79,7 @@ ListPane::ListPane(ListModel* model, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false); // row i is always the model's row i
+    setSortingEnabled(false);  // row i is always the model's row i
     header()->setStretchLastSection(false);
 
     connect(model, &ListModel::ColumnsChanged, this, &ListPane::SyncColumns);
@@ -85,13 +89,15 @@ ListPane::ListPane(ListModel* model, QWidget* parent)
     });
     connect(model, &ListModel::SelectionChanged, this, &ListPane::SyncSelection);
     // After rows come or go the view shows the model's selection again.
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { SyncSelection(m_model->SelectedIndex()); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { SyncSelection(m_model->SelectedIndex()); });
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+        [this] { SyncSelection(m_model->SelectedIndex()); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+        [this] { SyncSelection(m_model->SelectedIndex()); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!m_syncing && !m_model->InStructureChange())
-                    m_model->UserSelect(current.isValid() ? current.row() : -1);
-            });
+        [this](const QModelIndex& current) {
+            if (!m_syncing && !m_model->InStructureChange())
+                m_model->UserSelect(current.isValid() ? current.row() : -1);
+        });
     SyncColumns();
 }
 
@@ -119,7 +125,7 @@ void ListPane::SyncSelection(int row)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
     } else {
         selectionModel()->setCurrentIndex(m_proxy->index(row, 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     m_syncing = false;
 }
@@ -173,4 +179,4 @@ PVListBox::PVListBox(QWidget* parent) : QWidget(parent), m_view(new ListPane(&m_
     layout->addWidget(m_view);
 }
 
-} // namespace kui
+}  // namespace kui

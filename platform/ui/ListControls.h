@@ -102,4 +102,4 @@ private:
 // control with check boxes on.
 using ListView = PVListBox;
 
-} // namespace kui
+}  // namespace kui

@@ -8,14 +8,19 @@ namespace {
 [[noreturn]] void OutOfRange(const char* what, int index)
 {
     throw ControlError(kErrInvalidProcedureCall,
-                       std::string("Invalid ") + what + " index " + std::to_string(index), "List");
+        std::string("Invalid ") + what + " index " + std::to_string(index), "List");
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
-} // namespace
+}  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void ListModel::CheckRow(int row) const
 {
@@ -49,7 +54,9 @@ void ListModel::ClearColumns()
 int ListModel::AddColumn(int position, const std::string& text, int width, int alignment)
 {
     const int at = position < 0 || position > ColumnCount() ? ColumnCount() : position;
-    ResetColumns([&] { m_columns.insert(m_columns.begin() + at, Column{text, width, alignment, false}); });
+    ResetColumns([&] {
+        m_columns.insert(m_columns.begin() + at, Column {text, width, alignment, false});
+    });
     return at;
 }
 
@@ -118,7 +125,7 @@ int ListModel::AddItem(int position, const std::string& text, int icon, const st
     if (m_selected >= at)
         ++m_selected;
     beginInsertRows({}, at, at);
-    m_rows.insert(m_rows.begin() + at, Row{key, {text}, icon, false});
+    m_rows.insert(m_rows.begin() + at, Row {key, {text}, icon, false});
     endInsertRows();
     --m_structureChange;
     return at;
@@ -162,7 +169,7 @@ std::string ListModel::CellText(int row, int column) const
         OutOfRange("column", column);
     const auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
     return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
-                                                            : std::string();
+                                                           : std::string();
 }
 
 void ListModel::SetCellText(int row, int column, const std::string& text)
@@ -242,8 +249,14 @@ void ListModel::UserSetChecked(int row, bool checked)
     emit CheckChanged(row);
 }
 
-void ListModel::UserDblClick(int row) { emit DblClick(row >= 0 && row < ListCount() ? row : -1); }
-void ListModel::UserRightClick(int row) { emit RightClick(row >= 0 && row < ListCount() ? row : -1); }
+void ListModel::UserDblClick(int row)
+{
+    emit DblClick(row >= 0 && row < ListCount() ? row : -1);
+}
+void ListModel::UserRightClick(int row)
+{
+    emit RightClick(row >= 0 && row < ListCount() ? row : -1);
+}
 
 int ListModel::rowCount(const QModelIndex& parent) const
 {
@@ -265,8 +278,8 @@ QVariant ListModel::data(const QModelIndex& idx, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return static_cast<std::size_t>(column) < row.cells.size()
-                   ? Q(row.cells[static_cast<std::size_t>(column)])
-                   : QString();
+            ? Q(row.cells[static_cast<std::size_t>(column)])
+            : QString();
     case Qt::CheckStateRole:
         if (m_checkBoxes && column == 0)
             return row.checked ? Qt::Checked : Qt::Unchecked;
@@ -277,7 +290,10 @@ QVariant ListModel::data(const QModelIndex& idx, int role) const
         if (column < ColumnCount()) {
             const int a = m_columns[static_cast<std::size_t>(column)].alignment;
             // 0 left, 1 right, 2 centre, as the list controls number them.
-            return QVariant::fromValue(Qt::Alignment((a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+            return QVariant::fromValue(Qt::Alignment((a == 1          ? Qt::AlignRight
+                                                             : a == 2 ? Qt::AlignHCenter
+                                                                      : Qt::AlignLeft) |
+                Qt::AlignVCenter));
         }
         return {};
     default:
@@ -310,4 +326,4 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& idx) const
     return f;
 }
 
-} // namespace kui
+}  // namespace kui

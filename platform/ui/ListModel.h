@@ -45,7 +45,7 @@ public:
     void RemoveItem(int row);
     int ListCount() const { return static_cast<int>(m_rows.size()); }
     std::string ItemKey(int row) const;
-    int FindKey(const std::string& key) const; // -1 when absent
+    int FindKey(const std::string& key) const;  // -1 when absent
     // Cell 0 is the row's text.
     std::string CellText(int row, int column) const;
     void SetCellText(int row, int column, const std::string& text);
@@ -113,4 +113,4 @@ private:
     int m_structureChange = 0;
 };
 
-} // namespace kui
+}  // namespace kui

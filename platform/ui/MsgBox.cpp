@@ -5,17 +5,23 @@ namespace {
 
 MessageBoxService* g_service = nullptr;
 
-} // namespace
+}  // namespace
 
 std::vector<int> AnswersOf(int buttonSet)
 {
     switch (buttonSet) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
     }
 }
 
@@ -43,9 +49,14 @@ MessageBoxService* SetMessageBoxService(MessageBoxService* service)
     return previous;
 }
 
-MessageBoxService* CurrentMessageBoxService() { return g_service; }
+MessageBoxService* CurrentMessageBoxService()
+{
+    return g_service;
+}
 
-ScriptedMessageBoxes::ScriptedMessageBoxes() : m_previous(SetMessageBoxService(this)) {}
+ScriptedMessageBoxes::ScriptedMessageBoxes() : m_previous(SetMessageBoxService(this))
+{
+}
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
 {
@@ -74,11 +85,11 @@ int ScriptedMessageBoxes::Show(const MessageBoxRequest& request)
     return DefaultAnswer(request.buttons);
 }
 
-} // namespace kui
+}  // namespace kui
 
 int MsgBox(const std::string& prompt, int buttons, const std::string& title)
 {
-    kui::MessageBoxRequest request{prompt, title.empty() ? kui::kDefaultTitle : title, buttons};
+    kui::MessageBoxRequest request {prompt, title.empty() ? kui::kDefaultTitle : title, buttons};
     if (auto* service = kui::CurrentMessageBoxService())
         return service->Show(request);
     return kui::DefaultAnswer(buttons);

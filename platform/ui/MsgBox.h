@@ -45,7 +45,7 @@ inline constexpr const char* kDefaultTitle = "Kestrum";
 struct MessageBoxRequest {
     std::string prompt;
     std::string title;
-    int buttons = vbOKOnly; // the whole argument: set + icon + default
+    int buttons = vbOKOnly;  // the whole argument: set + icon + default
     int ButtonSet() const { return buttons & 0x0F; }
     int Icon() const { return buttons & 0xF0; }
     int DefaultButton() const { return buttons & 0xF00; }
@@ -76,8 +76,8 @@ MessageBoxService* CurrentMessageBoxService();
 // Mismatches() and the box gets its default answer.
 class ScriptedMessageBoxes final : public MessageBoxService {
 public:
-    ScriptedMessageBoxes();  // installs itself
-    ~ScriptedMessageBoxes() override; // restores the previous service
+    ScriptedMessageBoxes();            // installs itself
+    ~ScriptedMessageBoxes() override;  // restores the previous service
     ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
     ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
 
@@ -98,7 +98,7 @@ private:
     int m_unanswered = 0;
 };
 
-} // namespace kui
+}  // namespace kui
 
 // Basic's MsgBox: shows prompt with the given buttons and icon; an empty
 // title shows the program's default title. Returns vbOK .. vbNo.

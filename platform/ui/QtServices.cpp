@@ -10,39 +10,55 @@
 namespace kui {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 QMessageBox::StandardButton ButtonOf(int answer)
 {
     switch (answer) {
-    case vbOK: return QMessageBox::Ok;
-    case vbCancel: return QMessageBox::Cancel;
-    case vbAbort: return QMessageBox::Abort;
-    case vbRetry: return QMessageBox::Retry;
-    case vbIgnore: return QMessageBox::Ignore;
-    case vbYes: return QMessageBox::Yes;
-    case vbNo: return QMessageBox::No;
-    default: return QMessageBox::NoButton;
+    case vbOK:
+        return QMessageBox::Ok;
+    case vbCancel:
+        return QMessageBox::Cancel;
+    case vbAbort:
+        return QMessageBox::Abort;
+    case vbRetry:
+        return QMessageBox::Retry;
+    case vbIgnore:
+        return QMessageBox::Ignore;
+    case vbYes:
+        return QMessageBox::Yes;
+    case vbNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 
 QMessageBox::Icon IconOf(int icon)
 {
     switch (icon) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
-} // namespace
+}  // namespace
 
 int QtMessageBoxes::Show(const MessageBoxRequest& request)
 {
-    QMessageBox box(IconOf(request.Icon()), Q(request.title), Q(request.prompt), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(IconOf(request.Icon()), Q(request.title), Q(request.prompt),
+        QMessageBox::NoButton, QApplication::activeWindow());
     for (int answer : AnswersOf(request.ButtonSet()))
         box.addButton(ButtonOf(answer));
     box.setDefaultButton(ButtonOf(DefaultAnswer(request.buttons)));
@@ -71,11 +87,11 @@ std::string QtNameFilter(const FileFilter& filter)
 std::optional<FileDialogAnswer> QtFileDialogs::Show(const FileDialogRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), Q(request.title), Q(request.initDir));
-    dialog.setAcceptMode(request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave
-                                                              : QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(
+        request.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileDialogKind::Open && (request.flags & cdlOFNFileMustExist)
-                           ? QFileDialog::ExistingFile
-                           : QFileDialog::AnyFile);
+            ? QFileDialog::ExistingFile
+            : QFileDialog::AnyFile);
     if (!(request.flags & cdlOFNOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
@@ -84,8 +100,8 @@ std::optional<FileDialogAnswer> QtFileDialogs::Show(const FileDialogRequest& req
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
-                              ? request.filterIndex - 1
-                              : 0;
+            ? request.filterIndex - 1
+            : 0;
         dialog.selectNameFilter(filters[index]);
     }
     if (!request.defaultExt.empty())
@@ -94,8 +110,8 @@ std::optional<FileDialogAnswer> QtFileDialogs::Show(const FileDialogRequest& req
         dialog.selectFile(Q(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FileDialogAnswer{dialog.selectedFiles().front().toStdString(),
-                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    return FileDialogAnswer {dialog.selectedFiles().front().toStdString(),
+        static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
 void QtMousePointer::Apply(int pointer)
@@ -120,4 +136,4 @@ void InstallQtServices()
     SetMousePointerService(&pointer);
 }
 
-} // namespace kui
+}  // namespace kui

@@ -33,4 +33,4 @@ void InstallQtServices();
 // only when the text lacks the pattern.
 std::string QtNameFilter(const FileFilter& filter);
 
-} // namespace kui
+}  // namespace kui

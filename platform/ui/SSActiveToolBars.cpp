@@ -15,7 +15,10 @@
 namespace kui {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 QIcon PictureOf(const std::string& name)
 {
@@ -28,9 +31,10 @@ QIcon PictureOf(const std::string& name)
 // Menus nest; a layout whose menus name each other must not recurse forever.
 constexpr int kMaxMenuDepth = 8;
 
-} // namespace
+}  // namespace
 
-SSActiveToolBars::SSActiveToolBars(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+SSActiveToolBars::SSActiveToolBars(QWidget* parent)
+    : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
     EnsureIcons();
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -178,7 +182,7 @@ void SSActiveToolBars::ShowPopup(const QString& key)
     m_lastPopup->popup(QCursor::pos());
 }
 
-} // namespace kui
+}  // namespace kui
 
 namespace kui {
 
@@ -198,4 +202,4 @@ void SSActiveToolBars::DropPopup()
     m_lastPopup = nullptr;
 }
 
-} // namespace kui
+}  // namespace kui

@@ -49,4 +49,4 @@ private:
     QMenu* m_lastPopup = nullptr;
 };
 
-} // namespace kui
+}  // namespace kui

@@ -4,7 +4,7 @@ namespace kui {
 namespace {
 MousePointerService* g_service = nullptr;
 int g_pointer = vbDefault;
-} // namespace
+}  // namespace
 
 MousePointerService* SetMousePointerService(MousePointerService* service)
 {
@@ -13,7 +13,10 @@ MousePointerService* SetMousePointerService(MousePointerService* service)
     return previous;
 }
 
-int MousePointer() { return g_pointer; }
+int MousePointer()
+{
+    return g_pointer;
+}
 
 void SetMousePointer(int pointer)
 {
@@ -22,4 +25,4 @@ void SetMousePointer(int pointer)
         g_service->Apply(pointer);
 }
 
-} // namespace kui
+}  // namespace kui

@@ -20,4 +20,4 @@ MousePointerService* SetMousePointerService(MousePointerService* service);
 int MousePointer();
 void SetMousePointer(int pointer);
 
-} // namespace kui
+}  // namespace kui

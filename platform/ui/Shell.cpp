@@ -9,7 +9,7 @@
 namespace kui {
 namespace {
 ShellService* g_service = nullptr;
-} // namespace
+}  // namespace
 
 ShellService* SetShellService(ShellService* service)
 {
@@ -35,14 +35,14 @@ int DesktopShell::FindExecutable(const std::string& file, std::string& program)
     return kShellOk;
 }
 
-int DesktopShell::ShellExecute(const std::string& operation, const std::string& program,
-                               const std::string& parameters)
+int DesktopShell::ShellExecute(
+    const std::string& operation, const std::string& program, const std::string& parameters)
 {
     if (operation != "open" || program.empty())
         return SE_ERR_NOASSOC;
-    const QStringList arguments{QString::fromStdString(parameters)};
+    const QStringList arguments {QString::fromStdString(parameters)};
     return QProcess::startDetached(QString::fromStdString(program), arguments) ? kShellOk
                                                                                : SE_ERR_FNF;
 }
 
-} // namespace kui
+}  // namespace kui

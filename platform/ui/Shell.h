@@ -10,8 +10,8 @@
 
 namespace kui {
 
-inline constexpr int SE_ERR_FNF = 2;     // the file does not exist / could not start
-inline constexpr int SE_ERR_NOASSOC = 31; // no program is associated
+inline constexpr int SE_ERR_FNF = 2;       // the file does not exist / could not start
+inline constexpr int SE_ERR_NOASSOC = 31;  // no program is associated
 inline constexpr int kShellOk = 42;
 
 class ShellService {
@@ -21,18 +21,18 @@ public:
     virtual int FindExecutable(const std::string& file, std::string& program) = 0;
     // Starts program with parameters as its only argument.
     virtual int ShellExecute(const std::string& operation, const std::string& program,
-                             const std::string& parameters) = 0;
+        const std::string& parameters) = 0;
 };
 
 ShellService* SetShellService(ShellService* service);
-ShellService& Shell(); // the installed service, else the desktop one
+ShellService& Shell();  // the installed service, else the desktop one
 
 // The desktop's: xdg-open found on PATH, started detached.
 class DesktopShell final : public ShellService {
 public:
     int FindExecutable(const std::string& file, std::string& program) override;
     int ShellExecute(const std::string& operation, const std::string& program,
-                     const std::string& parameters) override;
+        const std::string& parameters) override;
 };
 
-} // namespace kui
+}  // namespace kui

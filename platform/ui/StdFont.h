@@ -10,9 +10,9 @@ namespace kui {
 
 struct StdFont {
     std::string Name = "Sans Serif";
-    double Size = 8.25; // points
-    int Charset = 0;    // 0 Western, 128 Shift-JIS; kept, Qt fonts have none
-    int Weight = 400;   // 400 normal, 700 bold
+    double Size = 8.25;  // points
+    int Charset = 0;     // 0 Western, 128 Shift-JIS; kept, Qt fonts have none
+    int Weight = 400;    // 400 normal, 700 bold
     bool Underline = false;
     bool Italic = false;
     bool Strikethrough = false;
@@ -40,4 +40,4 @@ private:
     StdFont m_font;
 };
 
-} // namespace kui
+}  // namespace kui

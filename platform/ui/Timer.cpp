@@ -41,7 +41,13 @@ void Timer::Restart()
         m_timer->start(m_interval);
 }
 
-void Timer::SetManualMode(bool manual) { g_manual = manual; }
-bool Timer::ManualMode() { return g_manual; }
+void Timer::SetManualMode(bool manual)
+{
+    g_manual = manual;
+}
+bool Timer::ManualMode()
+{
+    return g_manual;
+}
 
-} // namespace kui
+}  // namespace kui

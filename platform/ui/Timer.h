@@ -42,4 +42,4 @@ private:
     bool m_enabled = true;
 };
 
-} // namespace kui
+}  // namespace kui

@@ -26,7 +26,7 @@ std::vector<std::string> SplitWords(const std::string& text)
 constexpr const char* kToolPrefix = "Tool.";
 constexpr const char* kBandPrefix = "Band.";
 
-} // namespace
+}  // namespace
 
 void Tool::SetEnabled(bool enabled)
 {
@@ -77,7 +77,9 @@ void Band::SetVisible(bool visible)
     emit m_owner->BandChanged(QString::fromStdString(m_name));
 }
 
-ToolBarsModel::ToolBarsModel(QObject* parent) : QObject(parent) {}
+ToolBarsModel::ToolBarsModel(QObject* parent) : QObject(parent)
+{
+}
 ToolBarsModel::~ToolBarsModel() = default;
 
 bool ToolBarsModel::LoadToolBars(const std::string& path)
@@ -114,9 +116,9 @@ void ToolBarsModel::LoadLayout(const LayoutSource& source)
         tool.m_picture = source.GetString(section, "Picture").value_or("");
         tool.m_group = source.GetString(section, "Group").value_or("");
         const std::string style = source.GetString(section, "Style").value_or("Button");
-        tool.m_style = style == "Menu" ? ToolStyle::Menu
-                     : (style == "Check" || !tool.m_group.empty()) ? ToolStyle::Check
-                                                                   : ToolStyle::Button;
+        tool.m_style = style == "Menu"                    ? ToolStyle::Menu
+            : (style == "Check" || !tool.m_group.empty()) ? ToolStyle::Check
+                                                          : ToolStyle::Button;
         tool.m_tools = SplitWords(source.GetString(section, "Tools").value_or(""));
         tool.m_enabled = source.GetInteger(section, "Enabled").value_or(-1) != 0;
         tool.m_visible = source.GetInteger(section, "Visible").value_or(-1) != 0;
@@ -133,8 +135,9 @@ void ToolBarsModel::LoadLayout(const LayoutSource& source)
         band->m_owner = this;
         band->m_name = name;
         band->m_caption = source.GetString(section, "Caption").value_or(name);
-        band->m_type = source.GetString(section, "Type").value_or("Toolbar") == "Menu" ? BandType::Menu
-                                                                                      : BandType::Toolbar;
+        band->m_type = source.GetString(section, "Type").value_or("Toolbar") == "Menu"
+            ? BandType::Menu
+            : BandType::Toolbar;
         band->m_visible = source.GetInteger(section, "Visible").value_or(-1) != 0;
         band->m_tools = SplitWords(source.GetString(section, "Tools").value_or(""));
         bands[name] = std::move(band);
@@ -185,8 +188,14 @@ Band& ToolBarsModel::Bands(const std::string& name)
     return *it->second;
 }
 
-bool ToolBarsModel::HasTool(const std::string& key) const { return m_tools.count(key) != 0; }
-bool ToolBarsModel::HasBand(const std::string& name) const { return m_bands.count(name) != 0; }
+bool ToolBarsModel::HasTool(const std::string& key) const
+{
+    return m_tools.count(key) != 0;
+}
+bool ToolBarsModel::HasBand(const std::string& name) const
+{
+    return m_bands.count(name) != 0;
+}
 
 void ToolBarsModel::CheckInGroup(Tool& tool)
 {
@@ -223,4 +232,4 @@ void ToolBarsModel::PopupMenu(const std::string& key)
     emit PopupMenuRequested(QString::fromStdString(key));
 }
 
-} // namespace kui
+}  // namespace kui

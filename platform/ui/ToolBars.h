@@ -37,7 +37,7 @@ public:
 
     bool Enabled() const { return m_enabled; }
     bool Visible() const { return m_visible; }
-    int Checked() const { return m_checked; } // 1 checked (pressed), 0 not
+    int Checked() const { return m_checked; }  // 1 checked (pressed), 0 not
 
     void SetEnabled(bool enabled);
     void SetVisible(bool visible);
@@ -123,4 +123,4 @@ private:
     std::vector<std::string> m_bandOrder;
 };
 
-} // namespace kui
+}  // namespace kui

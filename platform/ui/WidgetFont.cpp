@@ -7,7 +7,7 @@
 namespace kui {
 namespace {
 constexpr const char* kCharsetProperty = "kestrumCharset";
-} // namespace
+}  // namespace
 
 StdFont StdFontOf(const QWidget& widget)
 {
@@ -15,7 +15,9 @@ StdFont StdFontOf(const QWidget& widget)
     StdFont font;
     font.Name = f.family().toStdString();
     font.Size = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75;
-    font.Weight = f.weight() >= QFont::Bold ? 700 : f.weight() <= QFont::Normal ? 400 : static_cast<int>(f.weight());
+    font.Weight = f.weight() >= QFont::Bold ? 700
+        : f.weight() <= QFont::Normal       ? 400
+                                            : static_cast<int>(f.weight());
     font.Underline = f.underline();
     font.Italic = f.italic();
     font.Strikethrough = f.strikeOut();
@@ -30,8 +32,9 @@ void ApplyStdFont(QWidget& widget, const StdFont& font)
     f.setFamily(QString::fromStdString(font.Name));
     if (font.Size > 0)
         f.setPointSizeF(font.Size);
-    f.setWeight(font.Weight >= 700 ? QFont::Bold : font.Weight <= 400 ? QFont::Normal
-                                                                     : static_cast<QFont::Weight>(font.Weight));
+    f.setWeight(font.Weight >= 700 ? QFont::Bold
+            : font.Weight <= 400   ? QFont::Normal
+                                   : static_cast<QFont::Weight>(font.Weight));
     f.setUnderline(font.Underline);
     f.setItalic(font.Italic);
     f.setStrikeOut(font.Strikethrough);
@@ -46,4 +49,4 @@ void WidgetFontTarget::SetFontName(const std::string& name)
     m_widget.setFont(f);
 }
 
-} // namespace kui
+}  // namespace kui

@@ -14,7 +14,7 @@ void ApplyStdFont(QWidget& widget, const StdFont& font);
 
 class WidgetFontTarget final : public FontTarget {
 public:
-    explicit WidgetFontTarget(QWidget& widget) : m_widget(widget) {}
+    explicit WidgetFontTarget(QWidget& widget) : m_widget(widget) { }
     StdFont Font() const override { return StdFontOf(m_widget); }
     void SetFont(const StdFont& font) override { ApplyStdFont(m_widget, font); }
     void SetFontName(const std::string& name) override;
@@ -23,4 +23,4 @@ private:
     QWidget& m_widget;
 };
 
-} // namespace kui
+}  // namespace kui

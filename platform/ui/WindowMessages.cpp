@@ -27,7 +27,9 @@ public:
         return t;
     }
     PostedMessageEvent(HWND h, UINT m, WPARAM w, LPARAM l)
-        : QEvent(type()), hwnd(h), msg(m), wParam(w), lParam(l) {}
+        : QEvent(type()), hwnd(h), msg(m), wParam(w), lParam(l)
+    {
+    }
     HWND hwnd;
     UINT msg;
     WPARAM wParam;
@@ -37,7 +39,7 @@ public:
 // Receives the posted events on the owner's thread and hands them on.
 class MessagePump final : public QObject {
 public:
-    explicit MessagePump(QObject* owner) : QObject(owner) {}
+    explicit MessagePump(QObject* owner) : QObject(owner) { }
     bool event(QEvent* e) override
     {
         if (e->type() == PostedMessageEvent::type()) {
@@ -51,14 +53,14 @@ public:
 
 std::map<HWND, MessagePump*> g_pumps;
 
-} // namespace
+}  // namespace
 
 HWND CreateMessageWindow(QObject* owner, WNDPROC defaultProc)
 {
     auto* pump = new MessagePump(owner);
     std::lock_guard lock(g_mutex);
     const HWND h = g_nextHandle++;
-    g_windows[h] = WindowEntry{owner, std::move(defaultProc)};
+    g_windows[h] = WindowEntry {owner, std::move(defaultProc)};
     g_pumps[h] = pump;
     QObject::connect(owner, &QObject::destroyed, [h] {
         std::lock_guard inner(g_mutex);
@@ -127,7 +129,7 @@ WNDPROC GetWindowProc(HWND hwnd)
 {
     std::lock_guard lock(g_mutex);
     auto it = g_windows.find(hwnd);
-    return it == g_windows.end() ? WNDPROC{} : it->second.proc;
+    return it == g_windows.end() ? WNDPROC {} : it->second.proc;
 }
 
 LRESULT CallWindowProc(const WNDPROC& proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -16,6 +16,6 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!owner)
         return false;
     // Forms offer the slot; anything else bound to a handle has no band.
-    return QMetaObject::invokeMethod(owner, "SetTopMostBand", Qt::DirectConnection,
-                                     Q_ARG(bool, insertAfter == HWND_TOPMOST));
+    return QMetaObject::invokeMethod(
+        owner, "SetTopMostBand", Qt::DirectConnection, Q_ARG(bool, insertAfter == HWND_TOPMOST));
 }

@@ -100,7 +100,8 @@ TEST(DataFiles, EveryLanguageKeyOfTheCodeIsInEveryTable)
                 for (const auto& [section, keys] : table)
                     found = found || keys.count(Lower(u.key));
             }
-            EXPECT_TRUE(found) << lang << ": [" << u.section << "] " << u.key << " (" << u.file << ")";
+            EXPECT_TRUE(found) << lang << ": [" << u.section << "] " << u.key << " (" << u.file
+                               << ")";
         }
     }
 }
@@ -123,7 +124,8 @@ TEST(DataFiles, EveryListedKeyIsInEveryTable)
         const Table table = ReadTable(kSource / "data/lang" / (std::string(lang) + ".ini"));
         for (const auto& [s, k] : listed) {
             auto it = table.find(Lower(s));
-            EXPECT_TRUE(it != table.end() && it->second.count(Lower(k))) << lang << ": [" << s << "] " << k;
+            EXPECT_TRUE(it != table.end() && it->second.count(Lower(k)))
+                << lang << ": [" << s << "] " << k;
         }
     }
 }
@@ -137,14 +139,14 @@ std::string EnglishText(const std::string& section, const std::string& key)
         if (line.size() > 2 && line[0] == '[')
             current = Lower(line.substr(1, line.find(']') - 1));
         else if (current == Lower(section) && line.rfind("\t" + key + " = s\"", 0) == 0)
-            return line.substr(key.size() + 6, line.size() - key.size() - 8); // s"...", CR
+            return line.substr(key.size() + 6, line.size() - key.size() - 8);  // s"...", CR
     }
     return {};
 }
 
 struct MessageCase {
     const char *section, *key;
-    const char* word; // the situation the message reports
+    const char* word;  // the situation the message reports
 };
 
 // Message numbers are easily shifted by one when the texts are written; each
@@ -194,7 +196,7 @@ TEST(DataFiles, EveryToolKeyOfTheCodeIsInEveryLayout)
     // The main window's code addresses the main layout, the camera view's its
     // own; the rest may use either.
     const std::regex key(R"re("(ID_[A-Za-z0-9_]+)")re");
-    std::vector<std::pair<std::string, std::string>> uses; // folder, key
+    std::vector<std::pair<std::string, std::string>> uses;  // folder, key
     for (const auto& e : fs::recursive_directory_iterator(kSource / "app")) {
         if (e.path().extension() != ".cpp" && e.path().extension() != ".h")
             continue;
@@ -208,15 +210,16 @@ TEST(DataFiles, EveryToolKeyOfTheCodeIsInEveryLayout)
         const auto main = LayoutTools(kSource / "data/lang" / (std::string(lang) + ".atb"));
         const auto view = LayoutTools(kSource / "data/lang" / (std::string(lang) + "_v.atb"));
         for (const auto& [folder, k] : uses) {
-            const bool found = folder == "mainwindow"   ? main.count(k) > 0
-                               : folder == "cameraview" ? view.count(k) > 0
-                                                        : main.count(k) + view.count(k) > 0;
+            const bool found = folder == "mainwindow" ? main.count(k) > 0
+                : folder == "cameraview"              ? view.count(k) > 0
+                                                      : main.count(k) + view.count(k) > 0;
             EXPECT_TRUE(found) << lang << ": " << k << " used in " << folder;
         }
         EXPECT_TRUE(main.count("ID_CameraCaptureVideoPause")) << lang;
         EXPECT_TRUE(view.count("ID_CameraFullScreen")) << lang;
-        EXPECT_TRUE(ReadFile(kSource / "data/lang" / (std::string(lang) + ".atb")).find("[Band.Toolbar]") !=
-                    std::string::npos)
+        EXPECT_TRUE(
+            ReadFile(kSource / "data/lang" / (std::string(lang) + ".atb")).find("[Band.Toolbar]") !=
+            std::string::npos)
             << lang;
     }
 }
@@ -236,4 +239,4 @@ TEST(DataFiles, SettingsDialectFilesEndEveryLineWithCrLf)
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,28 +16,31 @@ using test::Parse;
 using Lines = std::vector<std::string>;
 
 struct ReadCase {
-  const char* what;
-  std::string bytes;
-  Lines entries;
+    const char* what;
+    std::string bytes;
+    Lines entries;
 };
 
-class ReaderTest : public ::testing::TestWithParam<ReadCase> {};
+class ReaderTest : public ::testing::TestWithParam<ReadCase> { };
 
-TEST_P(ReaderTest, GivesTheEntries) {
-  bool ok = false;
-  EXPECT_EQ(Parse(GetParam().bytes, &ok), GetParam().entries) << GetParam().what;
-  EXPECT_TRUE(ok);
+TEST_P(ReaderTest, GivesTheEntries)
+{
+    bool ok = false;
+    EXPECT_EQ(Parse(GetParam().bytes, &ok), GetParam().entries) << GetParam().what;
+    EXPECT_TRUE(ok);
 }
 
 using namespace std::string_literals;
 
 const ReadCase kReadCases[] = {
     {"typed values", "[General]\r\n\tA = s\"x\"\r\n\tB = n5\r\n\tC = b-1\r\n\tD = d1.500000\r\n",
-     {"General|A|s:x", "General|B|n:5", "General|C|i2:-1", "General|D|d:1.500000"}},
-    {"entries before any section are in the unnamed one", "X = n1\r\n[]\r\nY = n2\r\n", {"|X|n:1", "|Y|n:2"}},
+        {"General|A|s:x", "General|B|n:5", "General|C|i2:-1", "General|D|d:1.500000"}},
+    {"entries before any section are in the unnamed one", "X = n1\r\n[]\r\nY = n2\r\n",
+        {"|X|n:1", "|Y|n:2"}},
     {"CR LF alone is an empty document", "\r\n", {}},
     {"LF-only lines read to the end looking for a CR", "[S]\nA = n1\nB = n2\n", {}},
-    {"LF-only before an n entry keeps what came before", "A = s\"x\"\nB = n1\nC = s\"y\"\n", {"|A|s:x"}},
+    {"LF-only before an n entry keeps what came before", "A = s\"x\"\nB = n1\nC = s\"y\"\n",
+        {"|A|s:x"}},
     {"last n line without CR LF is dropped", "A = n1\r\nB = n2", {"|A|n:1"}},
     {"last comment without CR LF is dropped", "A = n1\r\n;note", {"|A|n:1"}},
     {"last quoted string without CR LF loads", "A = s\"abc\"", {"|A|s:abc"}},
@@ -45,8 +48,8 @@ const ReadCase kReadCases[] = {
     {"last array without the closing blank fails", "A = a 2 n 1 2", {}},
     {"section line at the end without CR LF takes effect", "A = n1\r\n[S]", {"|A|n:1"}},
     {"cut-off section line ends the reading", "A = n1\r\n[Sect", {"|A|n:1"}},
-    {"s without a quote gives the empty string and skips the rest",
-     "Name = sabc\r\nB = n1\r\n", {"|Name|s:", "|B|n:1"}},
+    {"s without a quote gives the empty string and skips the rest", "Name = sabc\r\nB = n1\r\n",
+        {"|Name|s:", "|B|n:1"}},
     {"single-quote form", "Name = s'a\"b'\r\n", {"|Name|s:a\"b"}},
     {"a double quote inside ends the string", "A = s\"a\"b\" C = n2\r\n", {"|A|s:a"}},
     {"quoted CR LF stays in the value", "A = s\"one\r\ntwo\"\r\n", {"|A|s:one\r\ntwo"}},
@@ -64,55 +67,65 @@ const ReadCase kReadCases[] = {
     {"NUL inside an entry fails that entry", "A = n\0\r\nB = n2\r\n"s, {"|B|n:2"}},
     {"NUL inside a quoted string fails that entry", "A = s\"a\0b\"\r\nB = n2\r\n"s, {"|B|n:2"}},
     {"integer text", "A = n -12x\r\nB = n\r\nC = n99999999999\r\n",
-     {"|A|n:-12", "|B|n:0", "|C|n:2147483647"}},
+        {"|A|n:-12", "|B|n:0", "|C|n:2147483647"}},
     {"boolean keeps the low 16 bits", "A = b65535\r\nB = b1\r\n", {"|A|i2:-1", "|B|i2:1"}},
-    {"double text is C-locale", "A = d-2.5e2\r\nB = d1,5\r\nC = dx\r\n", {"|A|d:-250.000000", "|B|d:1.000000", "|C|d:0.000000"}},
-    {"byte array accepts either case and long runs within 255", "A = a 3 1 0a 00FF 7\r\n", {"|A|a1[10,255,7]"}},
+    {"double text is C-locale", "A = d-2.5e2\r\nB = d1,5\r\nC = dx\r\n",
+        {"|A|d:-250.000000", "|B|d:1.000000", "|C|d:0.000000"}},
+    {"byte array accepts either case and long runs within 255", "A = a 3 1 0a 00FF 7\r\n",
+        {"|A|a1[10,255,7]"}},
     {"byte over 255 fails the entry", "A = a 1 1 100 \r\nB = n1\r\n", {"|B|n:1"}},
-    {"array of 32 spans the line break", [] {
-       std::string s = "A = a 32 n ";
-       for (int i = 0; i < 32; ++i) s += std::to_string(i) + " ";
-       return s + "\r\n\t\t\r\nB = n1\r\n";
-     }(),
-     {"|A|an[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31]", "|B|n:1"}},
+    {"array of 32 spans the line break",
+        [] {
+            std::string s = "A = a 32 n ";
+            for (int i = 0; i < 32; ++i)
+                s += std::to_string(i) + " ";
+            return s + "\r\n\t\t\r\nB = n1\r\n";
+        }(),
+        {"|A|an[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,"
+         "31]",
+            "|B|n:1"}},
     {"empty array", "A = a 0 n \r\n", {"|A|an[]"}},
     {"string array elements take any delimiter", "A = a 2 s \"x y\" |z| \r\n", {"|A|as[x y,z]"}},
     {"double array", "A = a 2 d 1.5 -2 \r\n", {"|A|ad[1.500000,-2.000000]"}},
     {"array count without digits fails", "A = a x n\r\nB = n1\r\n", {"|B|n:1"}},
     {"unknown element letter fails", "A = a 1 q 1 \r\nB = n1\r\n", {"|B|n:1"}},
-    {"a huge count on a short text fails quickly", "A = a 4000000000 n = \r\nB = n1\r\n", {"|B|n:1"}},
+    {"a huge count on a short text fails quickly", "A = a 4000000000 n = \r\nB = n1\r\n",
+        {"|B|n:1"}},
     {"name beginning with [ reads as a section", "[x = n1\r\nA = n2\r\n", {"x = n1|A|n:2"}},
     {"several CRs before a line end", "A = n3\r\r\nB = n4\r\n", {"|A|n:3", "|B|n:4"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest, ::testing::ValuesIn(kReadCases));
 
-TEST(ReaderFailure, ZeroBytesFailAndKeepTheEntries) {
-  IniDocument doc;
-  const std::string text = "A = n1\r\n";
-  ASSERT_TRUE(doc.ParseText(text.data(), text.size()));
-  EXPECT_FALSE(doc.ParseText(text.data(), 0));
-  EXPECT_EQ(doc.Entries().Count(), 1u);
+TEST(ReaderFailure, ZeroBytesFailAndKeepTheEntries)
+{
+    IniDocument doc;
+    const std::string text = "A = n1\r\n";
+    ASSERT_TRUE(doc.ParseText(text.data(), text.size()));
+    EXPECT_FALSE(doc.ParseText(text.data(), 0));
+    EXPECT_EQ(doc.Entries().Count(), 1u);
 }
 
 struct WriteCase {
-  const char* what;
-  IniValue value;
-  std::string written;
+    const char* what;
+    IniValue value;
+    std::string written;
 };
 
-IniArray Bytes(std::vector<std::uint8_t> b) {
-  IniArray a = IniArray::OneDimensional(kTypeUI1, b.size());
-  a.bytes = std::move(b);
-  return a;
+IniArray Bytes(std::vector<std::uint8_t> b)
+{
+    IniArray a = IniArray::OneDimensional(kTypeUI1, b.size());
+    a.bytes = std::move(b);
+    return a;
 }
 
-class WriterValueTest : public ::testing::TestWithParam<WriteCase> {};
+class WriterValueTest : public ::testing::TestWithParam<WriteCase> { };
 
-TEST_P(WriterValueTest, WritesTheTypedValue) {
-  std::string out;
-  ASSERT_TRUE(WriteTypedValue(GetParam().value, out)) << GetParam().what;
-  EXPECT_EQ(out, GetParam().written) << GetParam().what;
+TEST_P(WriterValueTest, WritesTheTypedValue)
+{
+    std::string out;
+    ASSERT_TRUE(WriteTypedValue(GetParam().value, out)) << GetParam().what;
+    EXPECT_EQ(out, GetParam().written) << GetParam().what;
 }
 
 const WriteCase kWriteCases[] = {
@@ -121,7 +134,8 @@ const WriteCase kWriteCases[] = {
     {"string with a single quote keeps double quotes", IniValue::String(u"it's"), "s\"it's\""},
     {"string ends at its first NUL", IniValue::String(std::u16string(u"ab\0cd", 5)), "s\"ab\""},
     {"non-ASCII as UTF-8", IniValue::String(u"\u00e9\u65e5"), "s\"\xC3\xA9\xE6\x97\xA5\""},
-    {"unpaired surrogate becomes ?", IniValue::String(std::u16string(1, char16_t(0xD800))), "s\"?\""},
+    {"unpaired surrogate becomes ?", IniValue::String(std::u16string(1, char16_t(0xD800))),
+        "s\"?\""},
     {"empty", IniValue::Empty(), "s\"\""},
     {"16-bit", IniValue::I2(-7), "n-7"},
     {"32-bit", IniValue::I4(2147483647), "n2147483647"},
@@ -133,118 +147,139 @@ const WriteCase kWriteCases[] = {
     {"negative double", IniValue::R8(-1234.5678915), "d-1234.567892"},
     {"byte array", IniValue::Array(Bytes({0x0A, 0xFF, 0x00})), "a 3 1 0A FF 00 "},
     {"empty long array", IniValue::Array(IniArray::OneDimensional(kTypeI4, 0)), "a 0 n "},
-    {"null array writes as empty", [] {
-       IniArray a = IniArray::OneDimensional(kTypeI4, 0);
-       a.isNull = true;
-       return IniValue::Array(a);
-     }(), "a 0 n "},
-    {"double array", [] {
-       IniArray a = IniArray::OneDimensional(kTypeR8, 2);
-       a.doubles = {1, -0.5};
-       return IniValue::Array(a);
-     }(), "a 2 d 1.000000 -0.500000 "},
-    {"string array quotes each element", [] {
-       IniArray a = IniArray::OneDimensional(kTypeString, 3);
-       a.strings = {u"x", u"", u"say \"hi\""};
-       return IniValue::Array(a);
-     }(), "a 3 s \"x\" \"\" 'say \"hi\"' "},
-    {"two-dimensional array stores the first dimension's count", [] {
-       IniArray a = IniArray::OneDimensional(kTypeI4, 6);
-       a.bounds = {{2, 1}, {3, 0}};
-       a.longs = {1, 2, 3, 4, 5, 6};
-       return IniValue::Array(a);
-     }(), "a 2 n 1 2 "},
-    {"a first dimension larger than the data is cut to the data", [] {
-       IniArray a = IniArray::OneDimensional(kTypeI4, 0);
-       a.bounds = {{3, 0}, {0, 0}};
-       return IniValue::Array(a);
-     }(), "a 0 n "},
+    {"null array writes as empty",
+        [] {
+            IniArray a = IniArray::OneDimensional(kTypeI4, 0);
+            a.isNull = true;
+            return IniValue::Array(a);
+        }(),
+        "a 0 n "},
+    {"double array",
+        [] {
+            IniArray a = IniArray::OneDimensional(kTypeR8, 2);
+            a.doubles = {1, -0.5};
+            return IniValue::Array(a);
+        }(),
+        "a 2 d 1.000000 -0.500000 "},
+    {"string array quotes each element",
+        [] {
+            IniArray a = IniArray::OneDimensional(kTypeString, 3);
+            a.strings = {u"x", u"", u"say \"hi\""};
+            return IniValue::Array(a);
+        }(),
+        "a 3 s \"x\" \"\" 'say \"hi\"' "},
+    {"two-dimensional array stores the first dimension's count",
+        [] {
+            IniArray a = IniArray::OneDimensional(kTypeI4, 6);
+            a.bounds = {{2, 1}, {3, 0}};
+            a.longs = {1, 2, 3, 4, 5, 6};
+            return IniValue::Array(a);
+        }(),
+        "a 2 n 1 2 "},
+    {"a first dimension larger than the data is cut to the data",
+        [] {
+            IniArray a = IniArray::OneDimensional(kTypeI4, 0);
+            a.bounds = {{3, 0}, {0, 0}};
+            return IniValue::Array(a);
+        }(),
+        "a 0 n "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriterValueTest, ::testing::ValuesIn(kWriteCases));
 
-TEST(WriterValue, BothQuotesCannotBeWritten) {
-  std::string out;
-  EXPECT_FALSE(WriteTypedValue(IniValue::String(u"'\""), out));
-  IniArray a = IniArray::OneDimensional(kTypeString, 1);
-  a.strings = {u"'\""};
-  EXPECT_FALSE(WriteTypedValue(IniValue::Array(a), out));
-  EXPECT_EQ(out, "");
+TEST(WriterValue, BothQuotesCannotBeWritten)
+{
+    std::string out;
+    EXPECT_FALSE(WriteTypedValue(IniValue::String(u"'\""), out));
+    IniArray a = IniArray::OneDimensional(kTypeString, 1);
+    a.strings = {u"'\""};
+    EXPECT_FALSE(WriteTypedValue(IniValue::Array(a), out));
+    EXPECT_EQ(out, "");
 }
 
-TEST(WriterValue, ArraysBreakAfterEvery32ndElement) {
-  IniArray a = IniArray::OneDimensional(kTypeUI1, 64);
-  std::string out;
-  ASSERT_TRUE(WriteTypedValue(IniValue::Array(a), out));
-  std::string expected = "a 64 1 ";
-  for (int i = 0; i < 64; ++i) expected += (i % 32 == 31) ? "00 \r\n\t\t" : "00 ";
-  EXPECT_EQ(out, expected);
+TEST(WriterValue, ArraysBreakAfterEvery32ndElement)
+{
+    IniArray a = IniArray::OneDimensional(kTypeUI1, 64);
+    std::string out;
+    ASSERT_TRUE(WriteTypedValue(IniValue::Array(a), out));
+    std::string expected = "a 64 1 ";
+    for (int i = 0; i < 64; ++i)
+        expected += (i % 32 == 31) ? "00 \r\n\t\t" : "00 ";
+    EXPECT_EQ(out, expected);
 }
 
-void Add(IniDocument& doc, std::string_view section, std::string_view name, IniValue v) {
-  doc.Entries().Append(new IniEntry(MakeInternalKey(section, name), true, std::move(v), OwnedString()));
+void Add(IniDocument& doc, std::string_view section, std::string_view name, IniValue v)
+{
+    doc.Entries().Append(
+        new IniEntry(MakeInternalKey(section, name), true, std::move(v), OwnedString()));
 }
 
-TEST(Writer, WritesSectionsTabsAndComments) {
-  IniDocument doc;
-  Add(doc, "General", "A", IniValue::String(u"x"));
-  Add(doc, "General", "B", IniValue::I4(5));
-  Add(doc, "", "C", IniValue::Bool(-1));
-  Add(doc, "General", ";a comment", IniValue::I4(9));
-  Add(doc, "General", "D", IniValue::String(u"both ' and \""));
-  Add(doc, "General", "E", IniValue::I4(1));
-  std::string out;
-  const std::string failure = doc.Write(out);
-  EXPECT_EQ(out,
-            "[General]\r\n\tA = s\"x\"\r\n\tB = n5\r\n[]\r\nC = b-1\r\n"
-            "[General]\r\n\t;a comment\r\n\tD = s\"\"\r\n\tE = n1\r\n");
-  EXPECT_EQ(failure, "Error writing 'D'! A string can not be saved when it holds both a single and a double quote.");
+TEST(Writer, WritesSectionsTabsAndComments)
+{
+    IniDocument doc;
+    Add(doc, "General", "A", IniValue::String(u"x"));
+    Add(doc, "General", "B", IniValue::I4(5));
+    Add(doc, "", "C", IniValue::Bool(-1));
+    Add(doc, "General", ";a comment", IniValue::I4(9));
+    Add(doc, "General", "D", IniValue::String(u"both ' and \""));
+    Add(doc, "General", "E", IniValue::I4(1));
+    std::string out;
+    const std::string failure = doc.Write(out);
+    EXPECT_EQ(out,
+        "[General]\r\n\tA = s\"x\"\r\n\tB = n5\r\n[]\r\nC = b-1\r\n"
+        "[General]\r\n\t;a comment\r\n\tD = s\"\"\r\n\tE = n1\r\n");
+    EXPECT_EQ(failure,
+        "Error writing 'D'! A string can not be saved when it holds both a single and a double "
+        "quote.");
 }
 
-TEST(Writer, UndefinedSectionNameWritesNoSectionLine) {
-  IniDocument doc;
-  Add(doc, "##_undefined_##", "A", IniValue::I4(1));
-  std::string out;
-  doc.Write(out);
-  EXPECT_EQ(out, "\tA = n1\r\n");
-  EXPECT_EQ(Parse(out), Lines{"|A|n:1"});
+TEST(Writer, UndefinedSectionNameWritesNoSectionLine)
+{
+    IniDocument doc;
+    Add(doc, "##_undefined_##", "A", IniValue::I4(1));
+    std::string out;
+    doc.Write(out);
+    EXPECT_EQ(out, "\tA = n1\r\n");
+    EXPECT_EQ(Parse(out), Lines {"|A|n:1"});
 }
 
-TEST(Writer, NoEntriesWriteNothing) {
-  IniDocument doc;
-  std::string out;
-  EXPECT_EQ(doc.Write(out), "");
-  EXPECT_EQ(out, "");
+TEST(Writer, NoEntriesWriteNothing)
+{
+    IniDocument doc;
+    std::string out;
+    EXPECT_EQ(doc.Write(out), "");
+    EXPECT_EQ(out, "");
 }
 
 // Whatever the writer makes of a value reads back as the value the reader
 // promises: strings (with either quote or line breaks) whole, every integer
 // as 32-bit, booleans as 16-bit, singles as doubles, arrays with bound 0.
-TEST(RoundTrip, ValuesReadBackAsPromised) {
-  struct Case {
-    IniValue in;
-    std::string back;
-  };
-  IniArray strings = IniArray::OneDimensional(kTypeString, 2);
-  strings.strings = {u"a\"b", u"c\r\nd"};
-  strings.bounds.front().lowerBound = 5;
-  const Case cases[] = {
-      {IniValue::String(u"q\"uote"), "s:q\"uote"},
-      {IniValue::String(u"line\r\nbreak"), "s:line\r\nbreak"},
-      {IniValue::UI1(200), "n:200"},
-      {IniValue::I2(-3), "n:-3"},
-      {IniValue::Bool(-1), "i2:-1"},
-      {IniValue::R4(0.25f), "d:0.250000"},
-      {IniValue::Array(strings), "as[a\"b,c\r\nd]"},
-  };
-  for (const Case& c : cases) {
-    IniDocument doc;
-    Add(doc, "S", "K", c.in);
-    Add(doc, "S", "After", IniValue::I4(1));
-    std::string out;
-    ASSERT_EQ(doc.Write(out), "");
-    EXPECT_EQ(Parse(out), (Lines{"S|K|" + c.back, "S|After|n:1"})) << out;
-  }
+TEST(RoundTrip, ValuesReadBackAsPromised)
+{
+    struct Case {
+        IniValue in;
+        std::string back;
+    };
+    IniArray strings = IniArray::OneDimensional(kTypeString, 2);
+    strings.strings = {u"a\"b", u"c\r\nd"};
+    strings.bounds.front().lowerBound = 5;
+    const Case cases[] = {
+        {IniValue::String(u"q\"uote"), "s:q\"uote"},
+        {IniValue::String(u"line\r\nbreak"), "s:line\r\nbreak"},
+        {IniValue::UI1(200), "n:200"},
+        {IniValue::I2(-3), "n:-3"},
+        {IniValue::Bool(-1), "i2:-1"},
+        {IniValue::R4(0.25f), "d:0.250000"},
+        {IniValue::Array(strings), "as[a\"b,c\r\nd]"},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc;
+        Add(doc, "S", "K", c.in);
+        Add(doc, "S", "After", IniValue::I4(1));
+        std::string out;
+        ASSERT_EQ(doc.Write(out), "");
+        EXPECT_EQ(Parse(out), (Lines {"S|K|" + c.back, "S|After|n:1"})) << out;
+    }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 namespace camsim {
 
 struct FrameLoop {
-  std::vector<std::string> still;   // "CAM n" and a thin moving bar
-  std::vector<std::string> motion;  // a large block crossing the picture
+    std::vector<std::string> still;   // "CAM n" and a thin moving bar
+    std::vector<std::string> motion;  // a large block crossing the picture
 };
 
 FrameLoop RenderFrameLoop(int cameraNumber, int width, int height, int frames);

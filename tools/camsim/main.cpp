@@ -29,267 +29,306 @@
 
 namespace {
 
-std::atomic<bool> g_quit{false};
+std::atomic<bool> g_quit {false};
 
 struct Options {
-  int cameras = 1;
-  int basePort = 0;  // 0: every port chosen free
-  int searchPort = 19000;  // where the control searches unless told otherwise
-  int controlPort = 0;
-  std::string address = "127.0.0.1";
-  bool distinctAddresses = false;
-  int restartMs = 3000;
-  int fps = 10;
-  int width = 640;
-  int height = 480;
-  std::string adminUser = "Admin";
-  std::string adminPassword = "secret";
+    int cameras = 1;
+    int basePort = 0;        // 0: every port chosen free
+    int searchPort = 19000;  // where the control searches unless told otherwise
+    int controlPort = 0;
+    std::string address = "127.0.0.1";
+    bool distinctAddresses = false;
+    int restartMs = 3000;
+    int fps = 10;
+    int width = 640;
+    int height = 480;
+    std::string adminUser = "Admin";
+    std::string adminPassword = "secret";
 };
 
-[[noreturn]] void Usage() {
-  std::fprintf(stderr,
-               "usage: camsim [--cameras N] [--base-port P] [--search-port P] [--control-port P]\n"
-               "              [--address 127.0.0.1] [--distinct-addresses] [--restart-ms MS]\n"
-               "              [--fps N] [--size WxH] [--admin USER:PASSWORD]\n");
-  std::exit(2);
-}
-
-bool IsLoopback(const std::string& ip) {
-  in_addr a{};
-  return inet_pton(AF_INET, ip.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
-}
-
-std::string AddressFor(const Options& o, int i) {
-  if (!o.distinctAddresses) return o.address;
-  in_addr a{};
-  inet_pton(AF_INET, o.address.c_str(), &a);
-  a.s_addr = htonl(ntohl(a.s_addr) + static_cast<uint32_t>(i));
-  char buf[INET_ADDRSTRLEN];
-  inet_ntop(AF_INET, &a, buf, sizeof buf);
-  return buf;
-}
-
-Options Parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) Usage();
-      return argv[++i];
-    };
-    if (a == "--cameras") o.cameras = std::atoi(value().c_str());
-    else if (a == "--base-port") o.basePort = std::atoi(value().c_str());
-    else if (a == "--search-port") o.searchPort = std::atoi(value().c_str());
-    else if (a == "--control-port") o.controlPort = std::atoi(value().c_str());
-    else if (a == "--address") o.address = value();
-    else if (a == "--distinct-addresses") o.distinctAddresses = true;
-    else if (a == "--restart-ms") o.restartMs = std::atoi(value().c_str());
-    else if (a == "--fps") o.fps = std::atoi(value().c_str());
-    else if (a == "--size") {
-      if (std::sscanf(value().c_str(), "%dx%d", &o.width, &o.height) != 2) Usage();
-    } else if (a == "--admin") {
-      std::string v = value();
-      auto colon = v.find(':');
-      if (colon == std::string::npos) Usage();
-      o.adminUser = v.substr(0, colon);
-      o.adminPassword = v.substr(colon + 1);
-    } else Usage();
-  }
-  if (o.cameras < 1 || o.cameras > 64 || o.fps < 1 || o.fps > 60 || o.width < 16 ||
-      o.height < 16 || o.width > 1920 || o.height > 1080 || o.restartMs < 0)
-    Usage();
-  if (!IsLoopback(o.address)) {
-    std::fprintf(stderr, "camsim: serves on loopback only\n");
+[[noreturn]] void Usage()
+{
+    std::fprintf(stderr,
+        "usage: camsim [--cameras N] [--base-port P] [--search-port P] [--control-port P]\n"
+        "              [--address 127.0.0.1] [--distinct-addresses] [--restart-ms MS]\n"
+        "              [--fps N] [--size WxH] [--admin USER:PASSWORD]\n");
     std::exit(2);
-  }
-  return o;
+}
+
+bool IsLoopback(const std::string& ip)
+{
+    in_addr a {};
+    return inet_pton(AF_INET, ip.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
+}
+
+std::string AddressFor(const Options& o, int i)
+{
+    if (!o.distinctAddresses)
+        return o.address;
+    in_addr a {};
+    inet_pton(AF_INET, o.address.c_str(), &a);
+    a.s_addr = htonl(ntohl(a.s_addr) + static_cast<uint32_t>(i));
+    char buf[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &a, buf, sizeof buf);
+    return buf;
+}
+
+Options Parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                Usage();
+            return argv[++i];
+        };
+        if (a == "--cameras")
+            o.cameras = std::atoi(value().c_str());
+        else if (a == "--base-port")
+            o.basePort = std::atoi(value().c_str());
+        else if (a == "--search-port")
+            o.searchPort = std::atoi(value().c_str());
+        else if (a == "--control-port")
+            o.controlPort = std::atoi(value().c_str());
+        else if (a == "--address")
+            o.address = value();
+        else if (a == "--distinct-addresses")
+            o.distinctAddresses = true;
+        else if (a == "--restart-ms")
+            o.restartMs = std::atoi(value().c_str());
+        else if (a == "--fps")
+            o.fps = std::atoi(value().c_str());
+        else if (a == "--size") {
+            if (std::sscanf(value().c_str(), "%dx%d", &o.width, &o.height) != 2)
+                Usage();
+        } else if (a == "--admin") {
+            std::string v = value();
+            auto colon = v.find(':');
+            if (colon == std::string::npos)
+                Usage();
+            o.adminUser = v.substr(0, colon);
+            o.adminPassword = v.substr(colon + 1);
+        } else
+            Usage();
+    }
+    if (o.cameras < 1 || o.cameras > 64 || o.fps < 1 || o.fps > 60 || o.width < 16 ||
+        o.height < 16 || o.width > 1920 || o.height > 1080 || o.restartMs < 0)
+        Usage();
+    if (!IsLoopback(o.address)) {
+        std::fprintf(stderr, "camsim: serves on loopback only\n");
+        std::exit(2);
+    }
+    return o;
 }
 
 // Answers the LAN search and the MAC-addressed commands for every camera.
 class SearchResponder {
- public:
-  SearchResponder(std::vector<std::unique_ptr<camsim::SimCamera>>& cameras, int port)
-      : cameras_(cameras) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_ANY);  // broadcasts arrive only on a wildcard socket
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-      std::perror("camsim: search port");
-      std::exit(1);
-    }
-    socklen_t len = sizeof sa;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-    port_ = ntohs(sa.sin_port);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~SearchResponder() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-  int Port() const { return port_; }
-
- private:
-  void Reply(const sockaddr_in& to, const QJsonObject& o) {
-    auto bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    ::sendto(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), 0,
-             reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  }
-  camsim::SimCamera* ByMac(const QString& mac) {
-    for (auto& c : cameras_)
-      if (QString::fromStdString(c->Mac()) == mac) return c.get();
-    return nullptr;
-  }
-  void Run() {
-    std::vector<char> buf(kcam::kMaxDatagramBytes);
-    while (!stop_) {
-      pollfd pfd{fd_, POLLIN, 0};
-      if (::poll(&pfd, 1, 100) <= 0) continue;
-      sockaddr_in from{};
-      socklen_t len = sizeof from;
-      ssize_t n = ::recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                             &len);
-      if (n <= 0 || (ntohl(from.sin_addr.s_addr) >> 24) != 127) continue;
-      auto doc = QJsonDocument::fromJson(QByteArray(buf.data(), static_cast<qsizetype>(n)));
-      if (!doc.isObject()) continue;
-      const QJsonObject req = doc.object();
-      const QString op = req["op"].toString();
-      const QJsonValue id = req["id"];
-      if (op == "search") {
-        for (auto& c : cameras_) {
-          if (!c->Online()) continue;
-          QJsonObject info = c->Info();
-          info["op"] = "found";
-          info["id"] = id;
-          Reply(from, info);
+public:
+    SearchResponder(std::vector<std::unique_ptr<camsim::SimCamera>>& cameras, int port)
+        : cameras_(cameras)
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in sa {};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        sa.sin_addr.s_addr = htonl(INADDR_ANY);  // broadcasts arrive only on a wildcard socket
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+            std::perror("camsim: search port");
+            std::exit(1);
         }
-        continue;
-      }
-      camsim::SimCamera* cam = ByMac(req["mac"].toString());
-      if (!cam || !cam->Online()) continue;  // a server that isn't there says nothing
-      QJsonObject answer{{"op", op}, {"id", id}, {"mac", req["mac"]}};
-      if (op == "challenge") {
-        answer["nonce"] = QString::fromStdString(cam->DatagramNonce());
-      } else if (op == "access") {
-        answer["level"] = cam->DatagramAccessLevel(req);
-      } else if (op == "setip") {
-        answer["ok"] = cam->DatagramSetAddress(req);
-      } else {
-        continue;
-      }
-      Reply(from, answer);
+        socklen_t len = sizeof sa;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin_port);
+        thread_ = std::thread([this] { Run(); });
     }
-  }
-  std::vector<std::unique_ptr<camsim::SimCamera>>& cameras_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+    ~SearchResponder()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    int Port() const { return port_; }
+
+private:
+    void Reply(const sockaddr_in& to, const QJsonObject& o)
+    {
+        auto bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+        ::sendto(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), 0,
+            reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    camsim::SimCamera* ByMac(const QString& mac)
+    {
+        for (auto& c : cameras_)
+            if (QString::fromStdString(c->Mac()) == mac)
+                return c.get();
+        return nullptr;
+    }
+    void Run()
+    {
+        std::vector<char> buf(kcam::kMaxDatagramBytes);
+        while (!stop_) {
+            pollfd pfd {fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 100) <= 0)
+                continue;
+            sockaddr_in from {};
+            socklen_t len = sizeof from;
+            ssize_t n = ::recvfrom(
+                fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+            if (n <= 0 || (ntohl(from.sin_addr.s_addr) >> 24) != 127)
+                continue;
+            auto doc = QJsonDocument::fromJson(QByteArray(buf.data(), static_cast<qsizetype>(n)));
+            if (!doc.isObject())
+                continue;
+            const QJsonObject req = doc.object();
+            const QString op = req["op"].toString();
+            const QJsonValue id = req["id"];
+            if (op == "search") {
+                for (auto& c : cameras_) {
+                    if (!c->Online())
+                        continue;
+                    QJsonObject info = c->Info();
+                    info["op"] = "found";
+                    info["id"] = id;
+                    Reply(from, info);
+                }
+                continue;
+            }
+            camsim::SimCamera* cam = ByMac(req["mac"].toString());
+            if (!cam || !cam->Online())
+                continue;  // a server that isn't there says nothing
+            QJsonObject answer {{"op", op}, {"id", id}, {"mac", req["mac"]}};
+            if (op == "challenge") {
+                answer["nonce"] = QString::fromStdString(cam->DatagramNonce());
+            } else if (op == "access") {
+                answer["level"] = cam->DatagramAccessLevel(req);
+            } else if (op == "setip") {
+                answer["ok"] = cam->DatagramSetAddress(req);
+            } else {
+                continue;
+            }
+            Reply(from, answer);
+        }
+    }
+    std::vector<std::unique_ptr<camsim::SimCamera>>& cameras_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_ {false};
+    std::thread thread_;
 };
 
-void InstallControl(httplib::Server& svr, std::vector<std::unique_ptr<camsim::SimCamera>>& cams) {
-  auto json = [](httplib::Response& res, const QJsonValue& v) {
-    QJsonDocument d = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
-    res.set_content(d.toJson(QJsonDocument::Compact).toStdString(), "application/json");
-  };
-  svr.Get("/cameras", [&cams, json](const httplib::Request&, httplib::Response& res) {
-    QJsonArray a;
-    for (auto& c : cams) a.append(c->State());
-    json(res, a);
-  });
-  svr.Post(R"(/cameras/(\d+)/(\w+))", [&cams, json](const httplib::Request& req,
-                                                   httplib::Response& res) {
-    std::size_t i = std::strtoul(req.matches[1].str().c_str(), nullptr, 10);
-    std::string what = req.matches[2].str();
-    if (i >= cams.size()) {
-      res.status = 404;
-      return;
-    }
-    auto& c = *cams[i];
-    if (what == "offline") c.SetOnline(false);
-    else if (what == "online") c.SetOnline(true);
-    else if (what == "refuse") c.SetRefuseLogins(req.get_param_value("on") != "0");
-    else if (what == "motion") c.SetMotion(req.get_param_value("on") != "0");
-    else if (what == "restart") c.Restart();
-    else if (what == "address") {
-      std::string ip = req.get_param_value("ip");
-      if (!IsLoopback(ip)) {
-        res.status = 400;
-        return;
-      }
-      c.ChangeAddress(ip);
-    } else {
-      res.status = 404;
-      return;
-    }
-    json(res, c.State());
-  });
-  svr.Post("/quit", [](const httplib::Request&, httplib::Response& res) {
-    g_quit = true;
-    res.set_content("{}", "application/json");
-  });
+void InstallControl(httplib::Server& svr, std::vector<std::unique_ptr<camsim::SimCamera>>& cams)
+{
+    auto json = [](httplib::Response& res, const QJsonValue& v) {
+        QJsonDocument d = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
+        res.set_content(d.toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    };
+    svr.Get("/cameras", [&cams, json](const httplib::Request&, httplib::Response& res) {
+        QJsonArray a;
+        for (auto& c : cams)
+            a.append(c->State());
+        json(res, a);
+    });
+    svr.Post(R"(/cameras/(\d+)/(\w+))",
+        [&cams, json](const httplib::Request& req, httplib::Response& res) {
+            std::size_t i = std::strtoul(req.matches[1].str().c_str(), nullptr, 10);
+            std::string what = req.matches[2].str();
+            if (i >= cams.size()) {
+                res.status = 404;
+                return;
+            }
+            auto& c = *cams[i];
+            if (what == "offline")
+                c.SetOnline(false);
+            else if (what == "online")
+                c.SetOnline(true);
+            else if (what == "refuse")
+                c.SetRefuseLogins(req.get_param_value("on") != "0");
+            else if (what == "motion")
+                c.SetMotion(req.get_param_value("on") != "0");
+            else if (what == "restart")
+                c.Restart();
+            else if (what == "address") {
+                std::string ip = req.get_param_value("ip");
+                if (!IsLoopback(ip)) {
+                    res.status = 400;
+                    return;
+                }
+                c.ChangeAddress(ip);
+            } else {
+                res.status = 404;
+                return;
+            }
+            json(res, c.State());
+        });
+    svr.Post("/quit", [](const httplib::Request&, httplib::Response& res) {
+        g_quit = true;
+        res.set_content("{}", "application/json");
+    });
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);  // fonts for the rendered frames
-  Options o = Parse(argc, argv);
-  std::signal(SIGINT, [](int) { g_quit = true; });
-  std::signal(SIGTERM, [](int) { g_quit = true; });
-  std::signal(SIGPIPE, SIG_IGN);
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);  // fonts for the rendered frames
+    Options o = Parse(argc, argv);
+    std::signal(SIGINT, [](int) { g_quit = true; });
+    std::signal(SIGTERM, [](int) { g_quit = true; });
+    std::signal(SIGPIPE, SIG_IGN);
 
-  std::vector<std::unique_ptr<camsim::SimCamera>> cameras;
-  for (int i = 0; i < o.cameras; ++i) {
-    camsim::SimCameraOptions co;
-    co.index = i;
-    co.address = AddressFor(o, i);
-    co.webPort = o.basePort ? o.basePort + 2 * i : 0;
-    co.imagePort = o.basePort ? o.basePort + 2 * i + 1 : 0;
-    co.restartMs = o.restartMs;
-    co.adminUser = o.adminUser;
-    co.adminPassword = o.adminPassword;
-    co.framesPerSecond = o.fps;
-    auto frames = std::make_shared<camsim::FrameLoop>(
-        camsim::RenderFrameLoop(i + 1, o.width, o.height, 8));
-    cameras.push_back(std::make_unique<camsim::SimCamera>(co, frames));
-    if (!cameras.back()->Start()) {
-      std::fprintf(stderr, "camsim: camera %d can't bind its ports\n", i);
-      return 1;
+    std::vector<std::unique_ptr<camsim::SimCamera>> cameras;
+    for (int i = 0; i < o.cameras; ++i) {
+        camsim::SimCameraOptions co;
+        co.index = i;
+        co.address = AddressFor(o, i);
+        co.webPort = o.basePort ? o.basePort + 2 * i : 0;
+        co.imagePort = o.basePort ? o.basePort + 2 * i + 1 : 0;
+        co.restartMs = o.restartMs;
+        co.adminUser = o.adminUser;
+        co.adminPassword = o.adminPassword;
+        co.framesPerSecond = o.fps;
+        auto frames = std::make_shared<camsim::FrameLoop>(
+            camsim::RenderFrameLoop(i + 1, o.width, o.height, 8));
+        cameras.push_back(std::make_unique<camsim::SimCamera>(co, frames));
+        if (!cameras.back()->Start()) {
+            std::fprintf(stderr, "camsim: camera %d can't bind its ports\n", i);
+            return 1;
+        }
+        QJsonObject info = cameras.back()->Info();
+        std::printf("camera %d %s web %d image %d mac %s\n", i,
+            info["ip"].toString().toStdString().c_str(), info["webPort"].toInt(),
+            info["imagePort"].toInt(), cameras.back()->Mac().c_str());
     }
-    QJsonObject info = cameras.back()->Info();
-    std::printf("camera %d %s web %d image %d mac %s\n", i,
-                info["ip"].toString().toStdString().c_str(), info["webPort"].toInt(),
-                info["imagePort"].toInt(), cameras.back()->Mac().c_str());
-  }
-  SearchResponder search(cameras, o.searchPort);
-  std::printf("search %d\n", search.Port());
+    SearchResponder search(cameras, o.searchPort);
+    std::printf("search %d\n", search.Port());
 
-  httplib::Server control;
-  InstallControl(control, cameras);
-  int controlPort = o.controlPort;
-  if (controlPort == 0)
-    controlPort = control.bind_to_any_port("127.0.0.1");
-  else if (!control.bind_to_port("127.0.0.1", controlPort))
-    controlPort = -1;
-  if (controlPort <= 0) {
-    std::fprintf(stderr, "camsim: can't bind the control port\n");
-    return 1;
-  }
-  std::thread controlThread([&control] { control.listen_after_bind(); });
-  for (int i = 0; i < 2000 && !control.is_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::printf("control %d\nready\n", controlPort);
-  std::fflush(stdout);
+    httplib::Server control;
+    InstallControl(control, cameras);
+    int controlPort = o.controlPort;
+    if (controlPort == 0)
+        controlPort = control.bind_to_any_port("127.0.0.1");
+    else if (!control.bind_to_port("127.0.0.1", controlPort))
+        controlPort = -1;
+    if (controlPort <= 0) {
+        std::fprintf(stderr, "camsim: can't bind the control port\n");
+        return 1;
+    }
+    std::thread controlThread([&control] { control.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !control.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::printf("control %d\nready\n", controlPort);
+    std::fflush(stdout);
 
-  while (!g_quit) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  control.stop();
-  controlThread.join();
-  for (auto& c : cameras) c.reset();
-  return 0;
+    while (!g_quit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    control.stop();
+    controlThread.join();
+    for (auto& c : cameras)
+        c.reset();
+    return 0;
 }

@@ -31,12 +31,12 @@ constexpr int kCameras = 16;
 
 // One simulator and camera table for the whole run.
 struct Rig {
-    camtest::CamsimProcess sim{kCameras, {"--fps", "10"}};
+    camtest::CamsimProcess sim {kCameras, {"--fps", "10"}};
     FakeRecords table;
     FakeProxy proxy;
     FixedClock clock;
     FakeViewGlobals globals;
-    std::array<Gif89aCam*, kCameras> cams{};
+    std::array<Gif89aCam*, kCameras> cams {};
 
     Rig()
     {
@@ -99,10 +99,10 @@ void Unload()
 
 double CpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void BM_SixteenUpViewCpu(benchmark::State& state)

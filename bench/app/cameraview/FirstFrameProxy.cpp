@@ -20,7 +20,7 @@ int ConnectLoopback(int port)
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return -1;
-    sockaddr_in sa{};
+    sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<std::uint16_t>(port));
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -48,15 +48,16 @@ bool SendAll(int fd, const char* data, std::size_t size)
 FirstFrameProxy::FirstFrameProxy()
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(std::random_device {}());
     std::uniform_int_distribution<int> ports(20000, 32000);
     for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
         const int port = ports(random);
-        sockaddr_in sa{};
+        sockaddr_in sa {};
         sa.sin_family = AF_INET;
         sa.sin_port = htons(static_cast<std::uint16_t>(port));
         sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(listener_, 64) == 0)
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+            ::listen(listener_, 64) == 0)
             port_ = port;
     }
     if (port_ != 0)
@@ -88,7 +89,7 @@ std::map<int, FirstFrameProxy::Clock::time_point> FirstFrameProxy::FirstFrames()
 void FirstFrameProxy::Accept()
 {
     while (!stop_) {
-        pollfd p{listener_, POLLIN, 0};
+        pollfd p {listener_, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
             continue;
         const int client = ::accept(listener_, nullptr, nullptr);
@@ -107,7 +108,7 @@ void FirstFrameProxy::Relay(int client)
     std::string head;
     char buffer[16384];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead && !stop_) {
-        pollfd p{client, POLLIN, 0};
+        pollfd p {client, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
             continue;
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
@@ -119,7 +120,8 @@ void FirstFrameProxy::Relay(int client)
     const std::size_t lineEnd = head.find("\r\n");
     const std::string prefix = "http://127.0.0.1:";
     const std::size_t urlAt = head.find(' ');
-    if (end == std::string::npos || urlAt == std::string::npos || head.compare(urlAt + 1, prefix.size(), prefix) != 0) {
+    if (end == std::string::npos || urlAt == std::string::npos ||
+        head.compare(urlAt + 1, prefix.size(), prefix) != 0) {
         ::close(client);
         return;
     }

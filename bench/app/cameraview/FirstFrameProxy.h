@@ -34,7 +34,7 @@ private:
 
     int listener_ = -1;
     int port_ = 0;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_ {false};
     std::thread acceptor_;
     mutable std::mutex mutex_;
     std::vector<std::thread> relays_;

@@ -39,22 +39,27 @@ void WriteCrLf(const std::string& path, const std::string& text)
 void PrepareFolder(const std::string& folder, const camtest::CamsimProcess& sim, int proxyPort)
 {
     std::filesystem::copy(kestrum::testing::BinDir(), folder,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_options::recursive |
+            std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(folder + "/main.ini");
     const std::string stored = kcam::DigestHa1("Admin", "secret");
-    std::string profile = "[General]\n\tVersion = s\"3.42\"\n\tToolbar = b-1\n\tStatusbar = b-1\n[Camera]\n\tNumOfCamera = n" +
-                          std::to_string(kCameras) + "\n";
+    std::string profile = "[General]\n\tVersion = s\"3.42\"\n\tToolbar = b-1\n\tStatusbar = "
+                          "b-1\n[Camera]\n\tNumOfCamera = n" +
+        std::to_string(kCameras) + "\n";
     for (int i = 0; i < kCameras; ++i) {
         const camtest::CamsimCamera& c = sim.Camera(i);
-        profile += "[" + std::to_string(i) + "]\n\tSysIPAddress = s\"" + c.Address() + "\"\n\tSysMACAddress = s\"" +
-                   c.mac + "\"\n\tCtrlEnable = n1\n\tLoginUser = s\"Admin\"\n\tLoginPassword = s\"" + stored + "\"\n";
+        profile += "[" + std::to_string(i) + "]\n\tSysIPAddress = s\"" + c.Address() +
+            "\"\n\tSysMACAddress = s\"" + c.mac +
+            "\"\n\tCtrlEnable = n1\n\tLoginUser = s\"Admin\"\n\tLoginPassword = s\"" + stored +
+            "\"\n";
     }
     WriteCrLf(folder + "/bench.kst", profile);
-    WriteCrLf(folder + "/main.ini", "[General]\n\tPrivateConfig = s\"" + folder +
-                                        "/bench.kst\"\n\tLanguageConfig = s\"english\"\n\tUserName = s\"admin\"\n"
-                                        "\tLoadLastConfiguration = n1\n\tProxyFlag = n1\n\tProxyHost = s\"127.0.0.1\"\n"
-                                        "\tProxyPort = n" +
-                                        std::to_string(proxyPort) + "\n");
+    WriteCrLf(folder + "/main.ini",
+        "[General]\n\tPrivateConfig = s\"" + folder +
+            "/bench.kst\"\n\tLanguageConfig = s\"english\"\n\tUserName = s\"admin\"\n"
+            "\tLoadLastConfiguration = n1\n\tProxyFlag = n1\n\tProxyHost = s\"127.0.0.1\"\n"
+            "\tProxyPort = n" +
+            std::to_string(proxyPort) + "\n");
 }
 
 void BM_ProcessStartUpToFirstFrameOfSixteen(benchmark::State& state)
@@ -79,7 +84,7 @@ void BM_ProcessStartUpToFirstFrameOfSixteen(benchmark::State& state)
         program.start(QString::fromStdString(folder + "/kestrums"), {});
         const QDeadlineTimer deadline(60000);
         while (proxy.FirstFrames().size() < kCameras && !deadline.hasExpired() &&
-               program.state() != QProcess::NotRunning)
+            program.state() != QProcess::NotRunning)
             QThread::msleep(5);
         const auto frames = proxy.FirstFrames();
         program.kill();
@@ -94,6 +99,9 @@ void BM_ProcessStartUpToFirstFrameOfSixteen(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(last - start).count());
     }
 }
-BENCHMARK(BM_ProcessStartUpToFirstFrameOfSixteen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessStartUpToFirstFrameOfSixteen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace {
 constexpr int kIoBufferSize = 64 * 1024;
 }
 
-AviRecorder::AviRecorder(RecordingFileFactory factory) : m_factory(std::move(factory)) {}
+AviRecorder::AviRecorder(RecordingFileFactory factory) : m_factory(std::move(factory))
+{
+}
 
 AviRecorder::~AviRecorder()
 {
@@ -40,11 +42,19 @@ std::int64_t AviRecorder::seekPacket(void* opaque, std::int64_t offset, int when
     auto* self = static_cast<AviRecorder*>(opaque);
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = self->m_position + offset; break;
-    case SEEK_END: target = self->m_fileSize + offset; break;
-    case AVSEEK_SIZE: return self->m_fileSize;
-    default: return AVERROR(EINVAL);
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = self->m_position + offset;
+        break;
+    case SEEK_END:
+        target = self->m_fileSize + offset;
+        break;
+    case AVSEEK_SIZE:
+        return self->m_fileSize;
+    default:
+        return AVERROR(EINVAL);
     }
     const int rc = self->m_file->seek(target);
     if (rc != 0) {
@@ -78,8 +88,8 @@ void AviRecorder::release()
     }
 }
 
-std::optional<RecordingTrouble> AviRecorder::start(const std::string& path, int width, int height,
-                                                   int framesPerSecond)
+std::optional<RecordingTrouble> AviRecorder::start(
+    const std::string& path, int width, int height, int framesPerSecond)
 {
     if (m_context)
         stop();
@@ -101,7 +111,7 @@ std::optional<RecordingTrouble> AviRecorder::start(const std::string& path, int 
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     m_io = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &AviRecorder::writePacket,
-                              &AviRecorder::seekPacket);
+        &AviRecorder::seekPacket);
     if (!m_io) {
         av_free(buffer);
         release();
@@ -115,8 +125,8 @@ std::optional<RecordingTrouble> AviRecorder::start(const std::string& path, int 
         release();
         return RecordingTrouble::FileSetUp;
     }
-    stream->time_base = AVRational{1, m_fps};
-    stream->avg_frame_rate = AVRational{m_fps, 1};
+    stream->time_base = AVRational {1, m_fps};
+    stream->avg_frame_rate = AVRational {m_fps, 1};
     stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
     stream->codecpar->codec_id = AV_CODEC_ID_MJPEG;
     stream->codecpar->codec_tag = MKTAG('M', 'J', 'P', 'G');
@@ -138,8 +148,8 @@ std::optional<RecordingTrouble> AviRecorder::start(const std::string& path, int 
     return std::nullopt;
 }
 
-std::optional<RecordingTrouble> AviRecorder::addFrame(std::span<const std::uint8_t> jpeg,
-                                                      std::int64_t timestampMs)
+std::optional<RecordingTrouble> AviRecorder::addFrame(
+    std::span<const std::uint8_t> jpeg, std::int64_t timestampMs)
 {
     if (!m_context || jpeg.empty())
         return RecordingTrouble::FrameNotAdded;
@@ -198,4 +208,4 @@ std::optional<RecordingTrouble> AviRecorder::stop()
     return std::nullopt;
 }
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -27,11 +27,11 @@ public:
     // Opens the file and writes the header for pictures of the given size.
     // framesPerSecond is the time grid of the file: a frame lands on the
     // slot of its timestamp, and slots without a frame stay empty.
-    std::optional<RecordingTrouble> start(const std::string& path, int width, int height,
-                                          int framesPerSecond);
+    std::optional<RecordingTrouble> start(
+        const std::string& path, int width, int height, int framesPerSecond);
     // timestampMs counts from any origin; only differences matter.
-    std::optional<RecordingTrouble> addFrame(std::span<const std::uint8_t> jpeg,
-                                             std::int64_t timestampMs);
+    std::optional<RecordingTrouble> addFrame(
+        std::span<const std::uint8_t> jpeg, std::int64_t timestampMs);
     // Writes the index and closes; the recorder is closed afterwards even
     // when this reports trouble.
     std::optional<RecordingTrouble> stop();
@@ -61,4 +61,4 @@ private:
     std::int64_t m_maxFileBytes = kDefaultMaxFileBytes;
 };
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -19,4 +19,4 @@ std::string DateStampText(std::time_t when);
 // Characters other than digits, '/', ':' and ' ' are drawn as blanks.
 void DrawDateStamp(Picture& picture, const std::string& text, DateStampMode mode);
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -4,7 +4,9 @@
 
 namespace kestrum::recording {
 
-JpegCodec::JpegCodec() : m_decoder(tjInitDecompress()), m_encoder(tjInitCompress()) {}
+JpegCodec::JpegCodec() : m_decoder(tjInitDecompress()), m_encoder(tjInitCompress())
+{
+}
 
 JpegCodec::~JpegCodec()
 {
@@ -21,20 +23,20 @@ bool JpegCodec::readSize(std::span<const std::uint8_t> jpeg, int& width, int& he
     if (!m_decoder || jpeg.empty())
         return false;
     return tjDecompressHeader3(m_decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()),
-                               &width, &height, &subsampling, &colourspace) == 0
-        && width > 0 && height > 0;
+               &width, &height, &subsampling, &colourspace) == 0 &&
+        width > 0 && height > 0;
 }
 
 std::optional<Picture> JpegCodec::decodeRgb(std::span<const std::uint8_t> jpeg)
 {
     Picture picture;
-    if (!readSize(jpeg, picture.width, picture.height)
-        || static_cast<long long>(picture.width) * picture.height > kMaxDecodedPixels)
+    if (!readSize(jpeg, picture.width, picture.height) ||
+        static_cast<long long>(picture.width) * picture.height > kMaxDecodedPixels)
         return std::nullopt;
     picture.channels = 3;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
     if (tjDecompress2(m_decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()),
-                      picture.pixels.data(), picture.width, 0, picture.height, TJPF_RGB, 0) != 0)
+            picture.pixels.data(), picture.width, 0, picture.height, TJPF_RGB, 0) != 0)
         return std::nullopt;
     return picture;
 }
@@ -43,20 +45,21 @@ std::optional<Picture> JpegCodec::decodeGreySmall(std::span<const std::uint8_t> 
 {
     int width = 0;
     int height = 0;
-    if (!readSize(jpeg, width, height) || static_cast<long long>(width) * height > kMaxDecodedPixels)
+    if (!readSize(jpeg, width, height) ||
+        static_cast<long long>(width) * height > kMaxDecodedPixels)
         return std::nullopt;
     int denominator = 8;
     while (denominator > 1 && (width + denominator - 1) / denominator < minWidth)
         denominator /= 2;
-    const tjscalingfactor factor{1, denominator};
+    const tjscalingfactor factor {1, denominator};
     Picture picture;
     picture.width = TJSCALED(width, factor);
     picture.height = TJSCALED(height, factor);
     picture.channels = 1;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
     if (tjDecompress2(m_decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()),
-                      picture.pixels.data(), picture.width, 0, picture.height, TJPF_GRAY,
-                      TJFLAG_FASTDCT) != 0)
+            picture.pixels.data(), picture.width, 0, picture.height, TJPF_GRAY,
+            TJFLAG_FASTDCT) != 0)
         return std::nullopt;
     return picture;
 }
@@ -71,11 +74,11 @@ std::vector<std::uint8_t> JpegCodec::encode(const Picture& picture, int quality)
     const int subsampling = picture.channels == 1 ? TJSAMP_GRAY : TJSAMP_420;
     std::vector<std::uint8_t> result;
     if (tjCompress2(m_encoder, picture.pixels.data(), picture.width, 0, picture.height, format,
-                    &out, &size, subsampling, quality, TJFLAG_FASTDCT) == 0)
+            &out, &size, subsampling, quality, TJFLAG_FASTDCT) == 0)
         result.assign(out, out + size);
     if (out)
         tjFree(out);
     return result;
 }
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -11,7 +11,7 @@ namespace kestrum::recording {
 struct Picture {
     int width = 0;
     int height = 0;
-    int channels = 0; // 1 grey, 3 RGB
+    int channels = 0;  // 1 grey, 3 RGB
     std::vector<std::uint8_t> pixels;
 };
 
@@ -38,4 +38,4 @@ private:
     void* m_encoder;
 };
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -11,7 +11,7 @@ namespace {
 constexpr int kPixelThreshold = 28;
 constexpr double kLeastSensitiveArea = 0.08;
 constexpr double kMostSensitiveArea = 0.002;
-} // namespace
+}  // namespace
 
 void MotionDetector::setLevel(int level)
 {
@@ -26,8 +26,8 @@ double MotionDetector::areaThreshold() const
 
 bool MotionDetector::feed(const Picture& grey)
 {
-    const bool comparable = m_previous.width == grey.width && m_previous.height == grey.height
-        && m_previous.channels == 1 && grey.channels == 1 && !grey.pixels.empty();
+    const bool comparable = m_previous.width == grey.width && m_previous.height == grey.height &&
+        m_previous.channels == 1 && grey.channels == 1 && !grey.pixels.empty();
     m_lastShare = 0;
     if (comparable) {
         std::size_t changed = 0;
@@ -40,4 +40,4 @@ bool MotionDetector::feed(const Picture& grey)
     return comparable && m_lastShare >= areaThreshold();
 }
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

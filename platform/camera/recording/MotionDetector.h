@@ -30,4 +30,4 @@ private:
     double m_lastShare = 0;
 };
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -15,13 +15,15 @@ std::int64_t Milliseconds(RecordingEngine::Clock::time_point t)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
-} // namespace
+}  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    std::string temp = (slash == std::string::npos ? std::string() : folder + "/") + ".kestrum-XXXXXX";
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string temp =
+        (slash == std::string::npos ? std::string() : folder + "/") + ".kestrum-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
@@ -55,8 +57,7 @@ RecordingEngine::~RecordingEngine()
 }
 
 std::vector<std::uint8_t> RecordingEngine::StampJpeg(JpegCodec& codec,
-                                                     std::span<const std::uint8_t> jpeg,
-                                                     Clock::time_point when, DateStampMode mode)
+    std::span<const std::uint8_t> jpeg, Clock::time_point when, DateStampMode mode)
 {
     std::vector<std::uint8_t> original(jpeg.begin(), jpeg.end());
     if (mode == DateStampMode::None)
@@ -120,7 +121,7 @@ bool RecordingEngine::keepForRate(std::size_t size, Clock::time_point timestamp)
     // A token bucket of one second: the file's rate stays within the limit
     // over any second, give or take one frame.
     const double perSecond = m_recordRate * 1024.0;
-    if (m_rateTime != Clock::time_point{}) {
+    if (m_rateTime != Clock::time_point {}) {
         const double elapsed = std::chrono::duration<double>(timestamp - m_rateTime).count();
         m_rateTokens = std::min(perSecond, m_rateTokens + std::max(0.0, elapsed) * perSecond);
     }
@@ -144,8 +145,8 @@ bool RecordingEngine::keepForDynamic(Clock::time_point timestamp)
     return false;
 }
 
-void RecordingEngine::recordFrame(std::span<const std::uint8_t> jpeg, Clock::time_point timestamp,
-                                  std::vector<Notice>& notices)
+void RecordingEngine::recordFrame(
+    std::span<const std::uint8_t> jpeg, Clock::time_point timestamp, std::vector<Notice>& notices)
 {
     if (!m_recorder.isOpen() && !openRecorder(jpeg, notices))
         return;
@@ -177,7 +178,7 @@ void RecordingEngine::recordFrame(std::span<const std::uint8_t> jpeg, Clock::tim
 }
 
 void RecordingEngine::detectMotion(std::span<const std::uint8_t> jpeg, Clock::time_point timestamp,
-                                   std::vector<Notice>& notices, bool& beep)
+    std::vector<Notice>& notices, bool& beep)
 {
     if (m_motionActions == 0) {
         m_motion.reset();
@@ -195,8 +196,8 @@ void RecordingEngine::detectMotion(std::span<const std::uint8_t> jpeg, Clock::ti
     m_lastMotionNotice = timestamp;
     beep = (m_motionActions & kMotionBeep) != 0;
     notices.push_back({kNoticeMotion, 0});
-    if ((m_motionActions & kMotionMail) && !m_eMailImageFile.empty()
-        && WriteFileAtomically(m_eMailImageFile, jpeg))
+    if ((m_motionActions & kMotionMail) && !m_eMailImageFile.empty() &&
+        WriteFileAtomically(m_eMailImageFile, jpeg))
         notices.push_back({kNoticeAlertPicture, 0});
 }
 
@@ -364,4 +365,4 @@ void RecordingEngine::setBeep(std::function<void()> beep)
     m_beep = std::move(beep);
 }
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -22,7 +22,7 @@ namespace kestrum::recording {
 
 // Offsets from WM_USER of the notices the engine gives.
 enum NoticeOffset : int {
-    kNoticeTrouble = 0, // lParam: RecordingTrouble
+    kNoticeTrouble = 0,  // lParam: RecordingTrouble
     kNoticeMotion = 1,
     kNoticeFrameSaved = 2,
     kNoticeAlertPicture = 3,
@@ -43,10 +43,10 @@ public:
 
     // Dynamic recording keeps every frame from motion until this long after
     // it, and one frame per kDynamicIdleSpacing otherwise.
-    static constexpr std::chrono::milliseconds kDynamicHold{3000};
-    static constexpr std::chrono::milliseconds kDynamicIdleSpacing{1000};
+    static constexpr std::chrono::milliseconds kDynamicHold {3000};
+    static constexpr std::chrono::milliseconds kDynamicIdleSpacing {1000};
     // Motion notices and alert pictures while motion goes on.
-    static constexpr std::chrono::milliseconds kMotionNoticeSpacing{1000};
+    static constexpr std::chrono::milliseconds kMotionNoticeSpacing {1000};
 
     explicit RecordingEngine(Notify notify, RecordingFileFactory files = MakePosixRecordingFile);
     ~RecordingEngine();
@@ -84,7 +84,7 @@ public:
     // Draws the date stamp into a JPEG; the input comes back unchanged when
     // mode is 0 or the JPEG does not decode.
     static std::vector<std::uint8_t> StampJpeg(JpegCodec& codec, std::span<const std::uint8_t> jpeg,
-                                               Clock::time_point when, DateStampMode mode);
+        Clock::time_point when, DateStampMode mode);
 
 private:
     struct Notice {
@@ -93,10 +93,10 @@ private:
     };
     bool openRecorder(std::span<const std::uint8_t> jpeg, std::vector<Notice>& notices);
     void recordFrame(std::span<const std::uint8_t> jpeg, Clock::time_point timestamp,
-                     std::vector<Notice>& notices);
+        std::vector<Notice>& notices);
     void endAfterTrouble(RecordingTrouble trouble, std::vector<Notice>& notices);
     void detectMotion(std::span<const std::uint8_t> jpeg, Clock::time_point timestamp,
-                      std::vector<Notice>& notices, bool& beep);
+        std::vector<Notice>& notices, bool& beep);
     bool keepForRate(std::size_t size, Clock::time_point timestamp);
     bool keepForDynamic(Clock::time_point timestamp);
     void deliver(const std::vector<Notice>& notices, bool beep);
@@ -112,20 +112,20 @@ private:
     std::string m_pendingCapture;
     // Read without the lock: the user-interface thread polls these and must
     // not wait for a frame that a slow disk holds up.
-    std::atomic<bool> m_recording{false};
-    std::atomic<std::int64_t> m_bytes{0};
+    std::atomic<bool> m_recording {false};
+    std::atomic<std::int64_t> m_bytes {0};
     bool m_frameTroubleReported = false;
     std::string m_fileName;
     int m_fps = 30;
     int m_recordRate = 0;
     double m_rateTokens = 0;
-    Clock::time_point m_rateTime{};
+    Clock::time_point m_rateTime {};
     DateStampMode m_dateStamp = DateStampMode::None;
     int m_motionActions = 0;
     std::string m_eMailImageFile;
-    Clock::time_point m_lastMotion{};
-    Clock::time_point m_lastMotionNotice{};
-    Clock::time_point m_lastDynamicKeep{};
+    Clock::time_point m_lastMotion {};
+    Clock::time_point m_lastMotionNotice {};
+    Clock::time_point m_lastDynamicKeep {};
     bool m_motionSeen = false;
 };
 
@@ -133,4 +133,4 @@ private:
 // rename, so a reader never sees half a picture.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -52,11 +52,11 @@ private:
     int m_fd = -1;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<RecordingFile> MakePosixRecordingFile()
 {
     return std::make_unique<PosixRecordingFile>();
 }
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

@@ -26,4 +26,4 @@ using RecordingFileFactory = std::function<std::unique_ptr<RecordingFile>()>;
 // that dies keeps everything it wrote.
 std::unique_ptr<RecordingFile> MakePosixRecordingFile();
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

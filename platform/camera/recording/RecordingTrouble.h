@@ -11,4 +11,4 @@ enum class RecordingTrouble : int {
     StopFailed = 4,
 };
 
-} // namespace kestrum::recording
+}  // namespace kestrum::recording

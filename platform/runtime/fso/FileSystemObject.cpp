@@ -17,20 +17,27 @@ namespace {
 [[noreturn]] void Raise(int number)
 {
     switch (number) {
-    case kErrFileNotFound: throw FsoError(number, "File not found");
-    case kErrFileAlreadyExists: throw FsoError(number, "File already exists");
-    case kErrDiskFull: throw FsoError(number, "Disk full");
-    case kErrPermissionDenied: throw FsoError(number, "Permission denied");
-    case kErrPathNotFound: throw FsoError(number, "Path not found");
-    case kErrInvalidProcedureCall: throw FsoError(number, "Invalid procedure call or argument");
-    default: throw FsoError(kErrPathFileAccess, "Path/File access error");
+    case kErrFileNotFound:
+        throw FsoError(number, "File not found");
+    case kErrFileAlreadyExists:
+        throw FsoError(number, "File already exists");
+    case kErrDiskFull:
+        throw FsoError(number, "Disk full");
+    case kErrPermissionDenied:
+        throw FsoError(number, "Permission denied");
+    case kErrPathNotFound:
+        throw FsoError(number, "Path not found");
+    case kErrInvalidProcedureCall:
+        throw FsoError(number, "Invalid procedure call or argument");
+    default:
+        throw FsoError(kErrPathFileAccess, "Path/File access error");
     }
 }
 
 [[noreturn]] void RaiseFor(const std::error_code& ec)
 {
-    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted
-        || ec == std::errc::read_only_file_system)
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+        ec == std::errc::read_only_file_system)
         Raise(kErrPermissionDenied);
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
         Raise(kErrPathNotFound);
@@ -76,8 +83,8 @@ fs::path ParentOf(const fs::path& p)
 
 Time FromTimespec(const timespec& ts)
 {
-    return Time(std::chrono::duration_cast<Time::duration>(std::chrono::seconds(ts.tv_sec)
-                                                           + std::chrono::nanoseconds(ts.tv_nsec)));
+    return Time(std::chrono::duration_cast<Time::duration>(
+        std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
 }
 
 struct FileTimes {
@@ -86,11 +93,12 @@ struct FileTimes {
 
 FileTimes TimesOf(const fs::path& p)
 {
-    struct statx sx {};
-    if (statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_ATIME | STATX_CTIME, &sx) != 0)
+    struct statx sx { };
+    if (statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_ATIME | STATX_CTIME, &sx) !=
+        0)
         Raise(kErrFileNotFound);
     auto conv = [](const struct statx_timestamp& t) {
-        return FromTimespec(timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)});
+        return FromTimespec(timespec {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)});
     };
     const Time created = (sx.stx_mask & STATX_BTIME) ? conv(sx.stx_btime) : conv(sx.stx_ctime);
     return {created, conv(sx.stx_mtime), conv(sx.stx_atime)};
@@ -113,13 +121,21 @@ std::vector<fs::path> EntriesOf(const fs::path& folder, Keep keep)
     return paths;
 }
 
-} // namespace
+}  // namespace
 
 // ---- File
 
-File::File(fs::path path) : m_path(std::move(path)) {}
-std::string File::Name() const { return m_path.filename().string(); }
-std::string File::Path() const { return m_path.string(); }
+File::File(fs::path path) : m_path(std::move(path))
+{
+}
+std::string File::Name() const
+{
+    return m_path.filename().string();
+}
+std::string File::Path() const
+{
+    return m_path.string();
+}
 
 std::uint64_t File::Size() const
 {
@@ -130,42 +146,58 @@ std::uint64_t File::Size() const
     return size;
 }
 
-Time File::DateCreated() const { return TimesOf(m_path).created; }
-Time File::DateLastModified() const { return TimesOf(m_path).modified; }
-Time File::DateLastAccessed() const { return TimesOf(m_path).accessed; }
+Time File::DateCreated() const
+{
+    return TimesOf(m_path).created;
+}
+Time File::DateLastModified() const
+{
+    return TimesOf(m_path).modified;
+}
+Time File::DateLastAccessed() const
+{
+    return TimesOf(m_path).accessed;
+}
 
-void File::Delete(bool force) const { FileSystemObject().DeleteFile(m_path.string(), force); }
+void File::Delete(bool force) const
+{
+    FileSystemObject().DeleteFile(m_path.string(), force);
+}
 
 // ---- Folder
 
-Folder::Folder(fs::path path) : m_path(std::move(path)) {}
+Folder::Folder(fs::path path) : m_path(std::move(path))
+{
+}
 std::string Folder::Name() const
 {
     const auto name = m_path.filename().string();
     return name.empty() ? m_path.parent_path().filename().string() : name;
 }
-std::string Folder::Path() const { return m_path.string(); }
+std::string Folder::Path() const
+{
+    return m_path.string();
+}
 
 std::vector<File> Folder::Files() const
 {
-    const auto paths = EntriesOf(m_path, [](const fs::directory_entry& e, std::error_code& ec) {
-        return e.is_regular_file(ec);
-    });
+    const auto paths = EntriesOf(m_path,
+        [](const fs::directory_entry& e, std::error_code& ec) { return e.is_regular_file(ec); });
     return {paths.begin(), paths.end()};
 }
 
 File Folder::FileItem(const std::string& name) const
 {
-    if (name.find('/') != std::string::npos || name == "." || name == ".." || !IsFile(m_path / name))
+    if (name.find('/') != std::string::npos || name == "." || name == ".." ||
+        !IsFile(m_path / name))
         Raise(kErrFileNotFound);
     return File(m_path / name);
 }
 
 std::vector<Folder> Folder::SubFolders() const
 {
-    const auto paths = EntriesOf(m_path, [](const fs::directory_entry& e, std::error_code& ec) {
-        return e.is_directory(ec);
-    });
+    const auto paths = EntriesOf(m_path,
+        [](const fs::directory_entry& e, std::error_code& ec) { return e.is_directory(ec); });
     return {paths.begin(), paths.end()};
 }
 
@@ -211,7 +243,10 @@ void TextStream::Write(const std::string& text)
     m_state->out << text;
 }
 
-void TextStream::WriteLine(const std::string& text) { Write(text + "\r\n"); }
+void TextStream::WriteLine(const std::string& text)
+{
+    Write(text + "\r\n");
+}
 
 void TextStream::Close()
 {
@@ -249,7 +284,7 @@ bool FileSystemObject::FolderExists(const std::string& path) const
 Folder FileSystemObject::CreateFolder(const std::string& path) const
 {
     fs::path p = PathOf(path);
-    if (!p.has_filename()) // "a/b/" names the folder b
+    if (!p.has_filename())  // "a/b/" names the folder b
         p = p.parent_path();
     std::error_code ec;
     if (fs::exists(p, ec))
@@ -278,8 +313,8 @@ void FileSystemObject::DeleteFile(const std::string& path, bool force) const
         RaiseFor(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
-void FileSystemObject::CopyFile(const std::string& source, const std::string& destination,
-                                bool overwrite) const
+void FileSystemObject::CopyFile(
+    const std::string& source, const std::string& destination, bool overwrite) const
 {
     const fs::path from = PathOf(source);
     fs::path to = PathOf(destination);
@@ -327,7 +362,7 @@ std::string FileSystemObject::GetFileName(const std::string& path) const
 
 std::string FileSystemObject::GetTempName() const
 {
-    static std::mt19937 engine{std::random_device{}()};
+    static std::mt19937 engine {std::random_device {}()};
     static const char* digits = "0123456789ABCDEF";
     std::string name = "rad";
     for (int i = 0; i < 5; ++i)
@@ -347,10 +382,11 @@ TextStream FileSystemObject::CreateTextFile(const std::string& path, bool overwr
         if (IsReadOnly(p))
             Raise(kErrPermissionDenied);
     }
-    static std::atomic<unsigned> counter{0};
-    const fs::path temp = ParentOf(p) / ("." + p.filename().string() + ".tmp" + std::to_string(::getpid())
-                                         + "-" + std::to_string(counter++));
+    static std::atomic<unsigned> counter {0};
+    const fs::path temp = ParentOf(p) /
+        ("." + p.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+            std::to_string(counter++));
     return TextStream(p, temp);
 }
 
-} // namespace fso
+}  // namespace fso

@@ -32,7 +32,9 @@ inline constexpr int kErrPathNotFound = 76;
 class FsoError : public rt::RuntimeError {
 public:
     FsoError(int number, const std::string& description)
-        : rt::RuntimeError(number, description, "Scripting.FileSystemObject") {}
+        : rt::RuntimeError(number, description, "Scripting.FileSystemObject")
+    {
+    }
 };
 
 using Time = std::chrono::system_clock::time_point;
@@ -43,7 +45,7 @@ public:
     std::string Name() const;
     std::string Path() const;
     std::uint64_t Size() const;
-    Time DateCreated() const; // birth time where the file system keeps it, else the status change
+    Time DateCreated() const;  // birth time where the file system keeps it, else the status change
     Time DateLastModified() const;
     Time DateLastAccessed() const;
     // Without force a read-only file (no write permission) is refused (70).
@@ -77,7 +79,7 @@ public:
     TextStream& operator=(TextStream&&) noexcept;
     ~TextStream();
     void Write(const std::string& text);
-    void WriteLine(const std::string& text = {}); // ends the line with CR LF
+    void WriteLine(const std::string& text = {});  // ends the line with CR LF
     // Raises 61 when the text could not be written completely.
     void Close();
 
@@ -99,10 +101,10 @@ public:
     // A destination ending in "/" is a folder to copy into. 53 when the
     // source is missing, 58 when the destination exists and overwrite is
     // off, 70 when it is read-only, 76 when its folder is missing.
-    void CopyFile(const std::string& source, const std::string& destination,
-                  bool overwrite = true) const;
-    File GetFile(const std::string& path) const;       // 53 when missing
-    Folder GetFolder(const std::string& path) const;   // 76 when missing
+    void CopyFile(
+        const std::string& source, const std::string& destination, bool overwrite = true) const;
+    File GetFile(const std::string& path) const;      // 53 when missing
+    Folder GetFolder(const std::string& path) const;  // 76 when missing
     std::string GetFileName(const std::string& path) const;
     // "rad" + five hexadecimal digits + ".tmp"; names only, nothing is created.
     std::string GetTempName() const;
@@ -110,4 +112,4 @@ public:
     TextStream CreateTextFile(const std::string& path, bool overwrite = true) const;
 };
 
-} // namespace fso
+}  // namespace fso

@@ -31,19 +31,25 @@ public:
     std::map<int, int> icons;
     std::map<std::pair<int, int>, std::string> cells;
     void SetRowIcon(int row, int icon) override { icons[row] = icon; }
-    void SetCellText(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
-    void SelectRow(int) override {}
+    void SetCellText(int row, int column, const std::string& text) override
+    {
+        cells[{row, column}] = text;
+    }
+    void SelectRow(int) override { }
 };
 
 class Main : public MainWindowState {
 public:
     bool Initialising() const override { return false; }
-    std::vector<std::string> ColumnKeys() const override { return {"SysName", "SysLocation", "SysStatus"}; }
-    void SetTimer1Enabled(bool) override {}
-    void SetHourglass(bool) override {}
-    void SetCommandBusy(bool) override {}
-    void SetLastPlayState(std::int32_t) override {}
-    void SetToolState(const std::string&, int) override {}
+    std::vector<std::string> ColumnKeys() const override
+    {
+        return {"SysName", "SysLocation", "SysStatus"};
+    }
+    void SetTimer1Enabled(bool) override { }
+    void SetHourglass(bool) override { }
+    void SetCommandBusy(bool) override { }
+    void SetLastPlayState(std::int32_t) override { }
+    void SetToolState(const std::string&, int) override { }
     void DoEvents() override { QApplication::processEvents(); }
 };
 
@@ -73,7 +79,7 @@ public:
 class CameraRefreshCamsimTest : public ::testing::Test {
 protected:
     QApplication& app = UiTestApp();
-    camtest::CamsimProcess sim{2};
+    camtest::CamsimProcess sim {2};
     FakeRecords table;
     FakeProxy proxy;
     ListCells list;
@@ -101,8 +107,9 @@ protected:
         // The controls come to the refresh as the camera view left them:
         // connected and logged in.
         FixedClock clock;
-        CameraViewStartup([this](int k) -> CamControl& { return *cams.at(static_cast<std::size_t>(k)); }, table,
-                          proxy, clock)
+        CameraViewStartup(
+            [this](int k) -> CamControl& { return *cams.at(static_cast<std::size_t>(k)); }, table,
+            proxy, clock)
             .ConnectCameras();
     }
 
@@ -114,8 +121,8 @@ protected:
 
     CameraRefresh Refresh()
     {
-        return CameraRefresh(CameraRefreshServices{
-            table, proxy, [this](int k) -> CamControl& { return *cams.at(static_cast<std::size_t>(k)); }, list,
+        return CameraRefresh(CameraRefreshServices {table, proxy,
+            [this](int k) -> CamControl& { return *cams.at(static_cast<std::size_t>(k)); }, list,
             main, sleeper, lang});
     }
 };
@@ -131,14 +138,14 @@ TEST_F(CameraRefreshCamsimTest, RecordIsFilledFromTheServer)
     EXPECT_FALSE(table.Text(1, "DevServerModel").empty());
     EXPECT_EQ(table.Text(1, "SysGetImagePort"), "8481");
     EXPECT_TRUE(std::regex_match(table.Text(1, "SysRealTimeData"),
-                                 std::regex(R"(\d{4}-\d{1,2}-\d{1,2}  \d{1,2}:\d{1,2}:\d{1,2})")))
+        std::regex(R"(\d{4}-\d{1,2}-\d{1,2}  \d{1,2}:\d{1,2}:\d{1,2})")))
         << table.Text(1, "SysRealTimeData");
     EXPECT_EQ(table.Text(1, "CtrlEnable"), "1");
     EXPECT_EQ(cams[1]->PlayState(), 1);
     EXPECT_EQ(list.icons[1], IconEnabled);
     EXPECT_EQ((list.cells[{1, 0}]), "Camera 2");
     EXPECT_EQ((list.cells[{1, 2}]), "General:str_CamStatus_Enable");
-    EXPECT_EQ(sleeper.pauses, std::vector<int>{1000});
+    EXPECT_EQ(sleeper.pauses, std::vector<int> {1000});
     EXPECT_TRUE(prompts.prompts.empty());
     EXPECT_EQ(table.Text(0, "SysName"), "old name") << "only the asked camera";
 }
@@ -150,7 +157,8 @@ TEST_F(CameraRefreshCamsimTest, AbsentServerRetryThenCancelIsBroken)
     Refresh().UpdateCamInfo(0);
 
     ASSERT_EQ(prompts.prompts.size(), 2u);
-    EXPECT_EQ(prompts.prompts[0].substr(0, table.Text(0, "SysIPAddress").size()), table.Text(0, "SysIPAddress"));
+    EXPECT_EQ(prompts.prompts[0].substr(0, table.Text(0, "SysIPAddress").size()),
+        table.Text(0, "SysIPAddress"));
     EXPECT_EQ(table.Text(0, "CtrlEnable"), "2");
     EXPECT_EQ(list.icons[0], IconBroken);
     EXPECT_EQ((list.cells[{0, 2}]), "General:str_CamStatus_Broken");

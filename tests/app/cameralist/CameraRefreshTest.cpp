@@ -26,14 +26,17 @@ public:
         icons[row] = icon;
         events.push_back("icon" + std::to_string(row) + "=" + std::to_string(icon));
     }
-    void SetCellText(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
+    void SetCellText(int row, int column, const std::string& text) override
+    {
+        cells[{row, column}] = text;
+    }
     void SelectRow(int row) override { selected = row; }
 };
 
 class FakeMain : public MainWindowState {
 public:
     bool initialising = false;
-    std::vector<std::string> keys{"SysName", "SysIPAddress", "SysLocation", "SysStatus"};
+    std::vector<std::string> keys {"SysName", "SysIPAddress", "SysLocation", "SysStatus"};
     std::vector<std::string> events;
     std::map<std::string, int> toolStates;
     std::int32_t lastPlayState = -1;
@@ -61,9 +64,9 @@ protected:
 
     CameraRefresh Refresh()
     {
-        return CameraRefresh(CameraRefreshServices{
-            table, proxy, [this](int k) -> cv::CamControl& { return cams.at(static_cast<std::size_t>(k)); },
-            list, main, sleeper, lang});
+        return CameraRefresh(CameraRefreshServices {table, proxy,
+            [this](int k) -> cv::CamControl& { return cams.at(static_cast<std::size_t>(k)); }, list,
+            main, sleeper, lang});
     }
 };
 
@@ -100,7 +103,7 @@ TEST_F(CameraRefreshTest, AnsweringServerFillsTheRecordAndPlays)
     EXPECT_EQ((list.cells[{0, 3}]), "General:str_CamStatus_Enable");
     EXPECT_FALSE(list.cells.count({0, 1})) << "the address column is not touched";
     EXPECT_EQ(main.toolStates["ID_CameraEnable"], 1);
-    EXPECT_EQ(sleeper.pauses, std::vector<int>{1000});
+    EXPECT_EQ(sleeper.pauses, std::vector<int> {1000});
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -120,26 +123,30 @@ TEST_F(CameraRefreshTest, EndStateFollowsCtrlEnable)
         int ctrlEnable;
         double dataRate;
         bool initialising;
-        int icon;               // -1: not set
-        const char* status;     // nullptr: not set
-        int toolState;          // -1: not set
+        int icon;            // -1: not set
+        const char* status;  // nullptr: not set
+        int toolState;       // -1: not set
         bool plays;
         const char* enableAfter;
     } cases[] = {
         {"disabled", 0, 12, false, IconDisabled, "General:str_CamStatus_Disable", 0, false, "0"},
-        {"enabled_with_data", 1, 12, false, IconEnabled, "General:str_CamStatus_Enable", 1, true, "1"},
-        {"enabled_without_data", 1, 0, false, IconEnabled, "General:str_CamStatus_NoData", 1, true, "1"},
-        {"broken_comes_back", 2, 12, false, IconEnabled, "General:str_CamStatus_Enable", 1, true, "1"},
-        {"initialising_leaves_tool", 1, 12, true, IconEnabled, "General:str_CamStatus_Enable", -1, true, "1"},
+        {"enabled_with_data", 1, 12, false, IconEnabled, "General:str_CamStatus_Enable", 1, true,
+            "1"},
+        {"enabled_without_data", 1, 0, false, IconEnabled, "General:str_CamStatus_NoData", 1, true,
+            "1"},
+        {"broken_comes_back", 2, 12, false, IconEnabled, "General:str_CamStatus_Enable", 1, true,
+            "1"},
+        {"initialising_leaves_tool", 1, 12, true, IconEnabled, "General:str_CamStatus_Enable", -1,
+            true, "1"},
         {"unknown_state_untouched", 3, 12, false, -1, nullptr, -1, false, "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         table.rows.clear();
-        list = FakeList{};
+        list = FakeList {};
         main.toolStates.clear();
         main.initialising = c.initialising;
-        cams[0] = FakeCam{};
+        cams[0] = FakeCam {};
         cams[0].server.dataRate = c.dataRate;
         table.AddCamera(0, "127.0.0.1:1", c.ctrlEnable);
         Refresh().UpdateCamInfo(0);
@@ -170,7 +177,8 @@ TEST_F(CameraRefreshTest, AbsentServerRetryThenCancelLeavesItBroken)
     Refresh().UpdateCamInfo(0);
 
     ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[0].prompt, "127.0.0.1:9\r\nfrmMain:str_frmMain_Msg10\r\nfrmMain:str_frmMain_Msg13");
+    EXPECT_EQ(boxes.Shown()[0].prompt,
+        "127.0.0.1:9\r\nfrmMain:str_frmMain_Msg10\r\nfrmMain:str_frmMain_Msg13");
     EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation | vbRetryCancel);
     EXPECT_EQ(boxes.Shown()[0].title, "Kestrum");
     EXPECT_EQ(boxes.Unanswered(), 0);
@@ -194,11 +202,11 @@ TEST_F(CameraRefreshTest, ServerThatComesBackOnRetryIsEnabledAgain)
 
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(table.Text(0, "CtrlEnable"), "1");
-    EXPECT_EQ(list.events, (std::vector<std::string>{"icon0=2", "icon0=1"}));
+    EXPECT_EQ(list.events, (std::vector<std::string> {"icon0=2", "icon0=1"}));
     EXPECT_EQ((list.cells[{0, 3}]), "General:str_CamStatus_Enable");
     EXPECT_EQ(cams[0].playState, 1);
     EXPECT_EQ(table.Text(0, "SysName"), "Front Door");
-    EXPECT_EQ(sleeper.pauses, std::vector<int>{1000});
+    EXPECT_EQ(sleeper.pauses, std::vector<int> {1000});
 }
 
 TEST_F(CameraRefreshTest, RecordingCameraIsLeftAlone)
@@ -227,7 +235,7 @@ TEST_F(CameraRefreshTest, RotationOutsideTheWholeNumberRangeIsAnOverflow)
     for (const char* angle : {"1e12", "-3000000000"}) {
         SCOPED_TRACE(angle);
         table.rows.clear();
-        cams[0] = FakeCam{};
+        cams[0] = FakeCam {};
         table.AddCamera(0, "127.0.0.1:1");
         table.SetText(0, "RotateAngle", angle);
         try {
@@ -259,11 +267,11 @@ TEST_F(CameraRefreshTest, RefreshAllRunsEveryCameraAndClearsTheBusyFlag)
     Refresh().RefreshAllCameras();
 
     EXPECT_EQ(list.selected, 0);
-    EXPECT_EQ(list.events,
-              (std::vector<std::string>{"icon0=0", "icon1=0", "icon0=1", "icon1=2"}));
+    EXPECT_EQ(list.events, (std::vector<std::string> {"icon0=0", "icon1=0", "icon0=1", "icon1=2"}));
     EXPECT_EQ(boxes.Shown().size(), 1u) << "only the absent server asks";
-    EXPECT_EQ(main.events, (std::vector<std::string>{"timer1 off", "hourglass", "default pointer",
-                                                     "timer1 on", "not busy"}));
+    EXPECT_EQ(main.events,
+        (std::vector<std::string> {
+            "timer1 off", "hourglass", "default pointer", "timer1 on", "not busy"}));
 }
 
 TEST_F(CameraRefreshTest, RefreshAllWithoutCamerasOnlyTogglesTheWindowState)
@@ -271,8 +279,9 @@ TEST_F(CameraRefreshTest, RefreshAllWithoutCamerasOnlyTogglesTheWindowState)
     Refresh().RefreshAllCameras();
     EXPECT_EQ(list.selected, -1);
     EXPECT_TRUE(list.events.empty());
-    EXPECT_EQ(main.events, (std::vector<std::string>{"timer1 off", "hourglass", "default pointer",
-                                                     "timer1 on", "not busy"}));
+    EXPECT_EQ(main.events,
+        (std::vector<std::string> {
+            "timer1 off", "hourglass", "default pointer", "timer1 on", "not busy"}));
 }
 
 }  // namespace

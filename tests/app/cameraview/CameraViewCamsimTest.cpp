@@ -54,7 +54,7 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
         table.SetText(row, "LoginPassword", stored);
     }
 
-    std::array<Gif89aCam*, 16> cams{};
+    std::array<Gif89aCam*, 16> cams {};
     frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
     s.makeCam = [&cams](QWidget* parent, int k) {
         CamSlot slot = MakeGif89aSlot(parent, k);
@@ -69,7 +69,9 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     form.Show();
     form.resize(800, 600);
 
-    auto pictures = [&](int k) { return cams[static_cast<std::size_t>(k)]->Control()->PicturesShown(); };
+    auto pictures = [&](int k) {
+        return cams[static_cast<std::size_t>(k)]->Control()->PicturesShown();
+    };
     EXPECT_TRUE(WaitFor([&] { return pictures(0) > 2 && pictures(2) > 2; }, 10000))
         << "pictures: " << pictures(0) << ", " << pictures(2);
     EXPECT_EQ(cams[0]->PlayState(), 1);

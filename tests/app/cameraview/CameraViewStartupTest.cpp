@@ -23,15 +23,16 @@ protected:
 
     CameraViewStartup Startup()
     {
-        return CameraViewStartup([this](int k) -> CamControl& { return cams.at(static_cast<std::size_t>(k)); },
-                                 table, proxy, clock);
+        return CameraViewStartup(
+            [this](int k) -> CamControl& { return cams.at(static_cast<std::size_t>(k)); }, table,
+            proxy, clock);
     }
 };
 
 TEST_F(CameraViewStartupTest, OnlyAFourthMajorVersionPasses)
 {
-    const std::pair<const char*, bool> cases[] = {{"4.10", true}, {"4", true},   {"3.99", false},
-                                                  {"", false},    {"14.0", false}, {" 4.1", false}};
+    const std::pair<const char*, bool> cases[] = {{"4.10", true}, {"4", true}, {"3.99", false},
+        {"", false}, {"14.0", false}, {" 4.1", false}};
     for (const auto& [version, passes] : cases) {
         SCOPED_TRACE(version);
         cams[1].version = version;
@@ -70,7 +71,7 @@ TEST_F(CameraViewStartupTest, ConnectsEveryCameraAndPlaysTheEnabledOnes)
         SCOPED_TRACE(c.name);
         table.rows.clear();
         FakeCam& cam = cams[4];
-        cam = FakeCam{};
+        cam = FakeCam {};
         cam.reportsStatus = c.statusAfterConnect;
         cam.checkConnection = c.checkConnection;
         table.AddCamera(4, "127.0.0.1:18080", c.ctrlEnable);

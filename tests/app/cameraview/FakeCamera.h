@@ -16,9 +16,8 @@
 namespace kestrum::testing {
 
 struct FakeServer {
-    std::map<std::string, std::string> config{{"SysAdminID", "admin"},
-                                              {"SysAdminPassword", "s3cret"},
-                                              {"SysLocation", "Gate"}};
+    std::map<std::string, std::string> config {
+        {"SysAdminID", "admin"}, {"SysAdminPassword", "s3cret"}, {"SysLocation", "Gate"}};
     std::string fw = "4.12", hw = "B1", rom = "R7", name = "Front Door", model = "KS-400",
                 mac = "0.17.34.51.68.85";
     bool clockReadable = true;
@@ -29,7 +28,7 @@ struct FakeServer {
 class FakeCam : public cameraview::CamControl {
 public:
     // Probe answers in order; the last one repeats.
-    std::vector<bool> probeAnswers{true};
+    std::vector<bool> probeAnswers {true};
     FakeServer server;
     std::string version = "4.10";
     std::int32_t playState = 0;
@@ -48,41 +47,74 @@ public:
 
     std::string ControlVersion() override { return version; }
     std::int32_t ConnectStatus() override { return reportsStatus.value_or(connectStatus); }
-    void SetConnectStatus(std::int32_t v) override { connectStatus = v; calls.push_back("ConnectStatus=" + std::to_string(v)); }
-    void SetConnectMode(std::int32_t v) override { connectMode = v; calls.push_back("ConnectMode"); }
+    void SetConnectStatus(std::int32_t v) override
+    {
+        connectStatus = v;
+        calls.push_back("ConnectStatus=" + std::to_string(v));
+    }
+    void SetConnectMode(std::int32_t v) override
+    {
+        connectMode = v;
+        calls.push_back("ConnectMode");
+    }
     std::int16_t UseProxy() override { return proxyAccepted ? useProxy : 0; }
     void SetUseProxy(std::int16_t v) override { useProxy = v; }
     void SetProxyServer(const std::string& h) override { proxyHost = h; }
     void SetProxyServerPort(std::int32_t p) override { proxyPort = p; }
-    void SetServerAddress(const std::string& a) override { address = a; calls.push_back("ServerAddress"); }
+    void SetServerAddress(const std::string& a) override
+    {
+        address = a;
+        calls.push_back("ServerAddress");
+    }
     void SetServerMACAddress(const std::string& m) override { mac = m; }
-    std::int16_t CheckConnection() override { calls.push_back("CheckConnection"); return checkConnection; }
+    std::int16_t CheckConnection() override
+    {
+        calls.push_back("CheckConnection");
+        return checkConnection;
+    }
     std::int16_t ProbeServer() override
     {
-        const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(probes), probeAnswers.size() - 1);
+        const std::size_t at =
+            std::min<std::size_t>(static_cast<std::size_t>(probes), probeAnswers.size() - 1);
         ++probes;
         calls.push_back("ProbeServer");
         return probeAnswers[at] ? -1 : 0;
     }
-    void SetLoginMode(std::int32_t v) override { loginMode = v; calls.push_back("LoginMode"); }
+    void SetLoginMode(std::int32_t v) override
+    {
+        loginMode = v;
+        calls.push_back("LoginMode");
+    }
     void SetLoginUserName(const std::string& u) override { user = u; }
     void SetLoginPlainPassword(const std::string& p) override { plainPassword = p; }
     void SetLoginStoredPassword(const std::string& p) override { storedPassword = p; }
-    void Play() override { playState = 1; calls.push_back("Play"); }
-    void Stop() override { playState = 0; calls.push_back("Stop"); }
+    void Play() override
+    {
+        playState = 1;
+        calls.push_back("Play");
+    }
+    void Stop() override
+    {
+        playState = 0;
+        calls.push_back("Stop");
+    }
     std::int32_t PlayState() override { return playState; }
     double DataRate() override { return playState == 1 ? server.dataRate : 0; }
     void SetRotation(std::int32_t d) override { rotation = d; }
     void SetViewWidth(std::int32_t w) override { viewWidth = w; }
     void SetViewHeight(std::int32_t h) override { viewHeight = h; }
-    std::int16_t GetConfig() override { calls.push_back("GetConfig"); return -1; }
+    std::int16_t GetConfig() override
+    {
+        calls.push_back("GetConfig");
+        return -1;
+    }
     std::string GetConfigString(const std::string& key) override
     {
         const auto it = server.config.find(key);
         return it == server.config.end() ? std::string() : it->second;
     }
     std::int16_t GetDateTime(std::int16_t& s, std::int16_t& mi, std::int16_t& h, std::int16_t& d,
-                             std::int16_t& mo, std::int16_t& wd, std::int16_t& y) override
+        std::int16_t& mo, std::int16_t& wd, std::int16_t& y) override
     {
         if (!server.clockReadable)
             return 0;
@@ -95,7 +127,7 @@ public:
         y = static_cast<std::int16_t>(server.year);
         return -1;
     }
-    void SetInfoIndex(std::int32_t) override {}
+    void SetInfoIndex(std::int32_t) override { }
     std::string InfoFWVersion() override { return server.fw; }
     std::string InfoHWVersion() override { return server.hw; }
     std::string InfoROMVersion() override { return server.rom; }
@@ -131,15 +163,10 @@ public:
     }
     void AddCamera(int ctrlIndex, const std::string& address, int ctrlEnable = 1)
     {
-        rows.push_back({{"CtrlIndex", std::to_string(ctrlIndex)},
-                        {"SysIPAddress", address},
-                        {"SysMACAddress", "0.0.0.0.0.0"},
-                        {"CtrlEnable", std::to_string(ctrlEnable)},
-                        {"LoginUser", "operator"},
-                        {"LoginPassword", "stored-digest"},
-                        {"RotateAngle", "180"},
-                        {"SysName", "old name"},
-                        {"SysRealTimeData", "never read"}});
+        rows.push_back({{"CtrlIndex", std::to_string(ctrlIndex)}, {"SysIPAddress", address},
+            {"SysMACAddress", "0.0.0.0.0.0"}, {"CtrlEnable", std::to_string(ctrlEnable)},
+            {"LoginUser", "operator"}, {"LoginPassword", "stored-digest"}, {"RotateAngle", "180"},
+            {"SysName", "old name"}, {"SysRealTimeData", "never read"}});
     }
 };
 

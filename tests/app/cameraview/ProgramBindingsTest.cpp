@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        CamTable = CamTableType{};
+        CamTable = CamTableType {};
         NumOfCamera = 0;
     }
     static CamValue& Prop(int row, CamPropertyIndex p)
@@ -37,10 +37,14 @@ TEST_F(ProgramBindingsTest, RecordValuesCompareAsNumbers)
         CamValue value;
         double number;
     } cases[] = {
-        {"integer", CamValue(std::int16_t{2}), 2},    {"long", CamValue(std::int32_t{270}), 270},
-        {"text", CamValue("1"), 1},                   {"padded_text", CamValue(" 90 "), 90},
-        {"true", CamValue(true), -1},                 {"empty", CamValue(), 0},
-        {"fraction", CamValue(1.5), 1.5},             {"hex_text", CamValue("&H2"), 2},
+        {"integer", CamValue(std::int16_t {2}), 2},
+        {"long", CamValue(std::int32_t {270}), 270},
+        {"text", CamValue("1"), 1},
+        {"padded_text", CamValue(" 90 "), 90},
+        {"true", CamValue(true), -1},
+        {"empty", CamValue(), 0},
+        {"fraction", CamValue(1.5), 1.5},
+        {"hex_text", CamValue("&H2"), 2},
     };
     GlobalCameraRecords records;
     for (const Case& c : cases) {
@@ -64,13 +68,13 @@ TEST_F(ProgramBindingsTest, WritesLandInTheCameraTableByName)
 {
     GlobalCameraRecords records;
     EXPECT_EQ(records.NumOfCamera(), 2);
-    Prop(1, CtrlIndex) = CamValue(std::int16_t{5});
+    Prop(1, CtrlIndex) = CamValue(std::int16_t {5});
     EXPECT_EQ(records.CtrlIndex(1), 5);
 
     records.SetText(1, "SysName", "Gate ../x");
     records.SetInt16(1, "SysGetImagePort", 8481);
     EXPECT_EQ(Prop(1, SysName), CamValue("Gate ../x"));
-    EXPECT_EQ(Prop(1, SysGetImagePort), CamValue(std::int16_t{8481}));
+    EXPECT_EQ(Prop(1, SysGetImagePort), CamValue(std::int16_t {8481}));
     EXPECT_EQ(records.Text(1, "SysGetImagePort"), "8481");
 
     for (int row : {-1, 16}) {
@@ -84,7 +88,7 @@ TEST(ProgramBindings, PausesGoThroughTheProgramSleeper)
     rt::FakeSleeper sleeper;
     rt::ScopedSleeper installed(sleeper);
     BlockingSleeper().Sleep(1000);
-    EXPECT_EQ(sleeper.Waits(), std::vector<int>{1000});
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {1000});
 }
 
 }  // namespace

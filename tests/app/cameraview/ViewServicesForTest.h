@@ -10,8 +10,8 @@
 
 namespace kestrum::testing {
 
-inline frmCamServices ViewServicesForTest(FakeRecords& table, FakeProxy& proxy, FixedClock& clock,
-                                          FakeViewGlobals& globals)
+inline frmCamServices ViewServicesForTest(
+    FakeRecords& table, FakeProxy& proxy, FixedClock& clock, FakeViewGlobals& globals)
 {
     frmCamServices s;
     s.table = &table;

@@ -35,7 +35,7 @@ protected:
         frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
         s.languageConfig = [this] { return language; };
         s.makeCam = [this](QWidget* parent, int k) {
-            return CamSlot{new QWidget(parent), &cams.at(static_cast<std::size_t>(k)), nullptr};
+            return CamSlot {new QWidget(parent), &cams.at(static_cast<std::size_t>(k)), nullptr};
         };
         s.endProgram = [this] { ++ended; };
         s.otherTool = [this](const std::string& key) { otherTools.push_back(key); };
@@ -156,9 +156,14 @@ TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
         std::int16_t page;
         int topLeftRow;  // the row whose control fills the top-left cell
     } steps[] = {
-        {"ID_View1Camera", 0, 3, 3},  {"ID_NextPage", 0, 4, 4},     {"ID_PreviousPage", 0, 3, 3},
-        {"ID_View9Cameras", 2, 0, 0}, {"ID_NextPage", 2, 1, 9},     {"ID_NextPage", 2, 1, 9},
-        {"ID_View4Cameras", 1, 0, 0}, {"ID_View16Cameras", 3, 0, 0},
+        {"ID_View1Camera", 0, 3, 3},
+        {"ID_NextPage", 0, 4, 4},
+        {"ID_PreviousPage", 0, 3, 3},
+        {"ID_View9Cameras", 2, 0, 0},
+        {"ID_NextPage", 2, 1, 9},
+        {"ID_NextPage", 2, 1, 9},
+        {"ID_View4Cameras", 1, 0, 0},
+        {"ID_View16Cameras", 3, 0, 0},
     };
     kui::ToolBarsModel& tools = form.tbr().Model();
     for (const Step& step : steps) {
@@ -175,7 +180,7 @@ TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
     form.tbr_ToolClick("id_view1camera");
     EXPECT_EQ(form.ViewMode(), 3) << "keys compare exactly";
     tools.Click("ID_CW");
-    EXPECT_EQ(otherTools, (std::vector<std::string>{"id_view1camera", "ID_CW"}));
+    EXPECT_EQ(otherTools, (std::vector<std::string> {"id_view1camera", "ID_CW"}));
 }
 
 TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)

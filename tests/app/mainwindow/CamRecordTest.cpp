@@ -27,16 +27,69 @@ TEST_F(CamRecordTest, EmptyValueStoresTheDefault)
     const std::string folder = ProgramFolder;
     const std::string now = "2026/12/17 10:20:30";
     const CamValue expected[kNumProperties] = {
-        std::int16_t{8481}, std::int16_t{1}, CamValue(), "0.0.0.0.0.0", placeholder::kVersion,
-        placeholder::kVersion, placeholder::kFirmware, "192.168.0.20", placeholder::kUpTime,
-        placeholder::kModel, placeholder::kName, " ", std::int32_t{0}, placeholder::kProtocol,
-        placeholder::kClock, std::int32_t{0}, "Admin", folder, std::int32_t{0}, std::int32_t{30},
-        std::int32_t{20}, std::int32_t{0}, std::int32_t{0}, "2026/12/17", "10:20:30", "2026/12/17",
-        "10:21:30", "10:20:30", "10:21:30", now, std::int32_t{127}, std::int32_t{0}, std::int32_t{0},
-        std::int32_t{0}, std::int32_t{0}, std::int32_t{16}, std::int32_t{0}, std::int32_t{20}, false, now,
-        "", false, folder, folder, std::int32_t{0}, std::int32_t{1}, std::int32_t{1}, now, "", "", "", "",
-        folder, "", "", std::int16_t{0}, now, std::int16_t{0}, std::int16_t{1}, std::int16_t{300},
-        std::int16_t{0}, std::int16_t{1}, std::int16_t{300},
+        std::int16_t {8481},
+        std::int16_t {1},
+        CamValue(),
+        "0.0.0.0.0.0",
+        placeholder::kVersion,
+        placeholder::kVersion,
+        placeholder::kFirmware,
+        "192.168.0.20",
+        placeholder::kUpTime,
+        placeholder::kModel,
+        placeholder::kName,
+        " ",
+        std::int32_t {0},
+        placeholder::kProtocol,
+        placeholder::kClock,
+        std::int32_t {0},
+        "Admin",
+        folder,
+        std::int32_t {0},
+        std::int32_t {30},
+        std::int32_t {20},
+        std::int32_t {0},
+        std::int32_t {0},
+        "2026/12/17",
+        "10:20:30",
+        "2026/12/17",
+        "10:21:30",
+        "10:20:30",
+        "10:21:30",
+        now,
+        std::int32_t {127},
+        std::int32_t {0},
+        std::int32_t {0},
+        std::int32_t {0},
+        std::int32_t {0},
+        std::int32_t {16},
+        std::int32_t {0},
+        std::int32_t {20},
+        false,
+        now,
+        "",
+        false,
+        folder,
+        folder,
+        std::int32_t {0},
+        std::int32_t {1},
+        std::int32_t {1},
+        now,
+        "",
+        "",
+        "",
+        "",
+        folder,
+        "",
+        "",
+        std::int16_t {0},
+        now,
+        std::int16_t {0},
+        std::int16_t {1},
+        std::int16_t {300},
+        std::int16_t {0},
+        std::int16_t {1},
+        std::int16_t {300},
     };
     for (std::int16_t j = 0; j < kNumProperties; ++j) {
         PutNewSetting(3, j, CamValue());
@@ -54,10 +107,10 @@ struct EmptyRuleCase {
 TEST_F(CamRecordTest, LooseEmptyValuesGiveTheDefaultAndSetValuesStay)
 {
     const EmptyRuleCase cases[] = {
-        {"0 as 32-bit", Trigger1Interval, std::int32_t{0}, std::int16_t{300}},
-        {"0 as 16-bit", CtrlEnable, std::int16_t{0}, std::int16_t{1}},
-        {"0 as double", MotionSensitivity, 0.0, std::int32_t{16}},
-        {"False", AVIRecordingWeek, false, std::int32_t{127}},
+        {"0 as 32-bit", Trigger1Interval, std::int32_t {0}, std::int16_t {300}},
+        {"0 as 16-bit", CtrlEnable, std::int16_t {0}, std::int16_t {1}},
+        {"0 as double", MotionSensitivity, 0.0, std::int32_t {16}},
+        {"False", AVIRecordingWeek, false, std::int32_t {127}},
         {"empty text", NewLoginID, "", "Admin"},
         {"empty location", SysLocation, "", " "},
         {"empty path", AVIFilePath, "", ProgramFolder},
@@ -65,9 +118,9 @@ TEST_F(CamRecordTest, LooseEmptyValuesGiveTheDefaultAndSetValuesStay)
         {"one blank", SysLocation, " ", " "},
         {"text 0", SysName, "0", "0"},
         {"True", AVIAutoStartFlag, true, true},
-        {"boolean read back", AVIAutoStartFlag, std::int16_t{-1}, std::int16_t{-1}},
-        {"non-zero keeps its type", SysGetImagePort, std::int32_t{9000}, std::int32_t{9000}},
-        {"a date", LastMotionTime, DateValue{1.5}, DateValue{1.5}},
+        {"boolean read back", AVIAutoStartFlag, std::int16_t {-1}, std::int16_t {-1}},
+        {"non-zero keeps its type", SysGetImagePort, std::int32_t {9000}, std::int32_t {9000}},
+        {"a date", LastMotionTime, DateValue {1.5}, DateValue {1.5}},
     };
     for (const auto& c : cases) {
         PutNewSetting(1, c.prop, c.given);
@@ -81,7 +134,7 @@ TEST_F(CamRecordTest, OwnValueKeepsASetValueAndFillsAnEmptyOne)
     for (std::int16_t j = 0; j < kNumProperties; ++j)
         PutNewSetting(2, j, CamValue(CamTable[2].Prop[static_cast<std::size_t>(j)].Value));
     EXPECT_EQ(Value(SysName, 2), CamValue("Gate"));
-    EXPECT_EQ(Value(DriverIndex, 2), CamValue(std::int32_t{1}));
+    EXPECT_EQ(Value(DriverIndex, 2), CamValue(std::int32_t {1}));
     EXPECT_TRUE(Value(CtrlIndex, 2).isEmpty());
 }
 
@@ -105,12 +158,15 @@ TEST_F(CamRecordTest, OutOfRangeAndArraysRaiseAndStoreNothing)
         }
         return 0;
     };
-    EXPECT_EQ(code([] { PutNewSetting(16, 0, CamValue(std::int32_t{1})); }), kErrSubscript);
-    EXPECT_EQ(code([] { PutNewSetting(0, 63, CamValue(std::int32_t{1})); }), kErrSubscript);
+    EXPECT_EQ(code([] { PutNewSetting(16, 0, CamValue(std::int32_t {1})); }), kErrSubscript);
+    EXPECT_EQ(code([] { PutNewSetting(0, 63, CamValue(std::int32_t {1})); }), kErrSubscript);
     EXPECT_EQ(code([] { PutNewSetting(0, 63, CamValue()); }), 0);
-    EXPECT_EQ(code([] { PutNewSetting(0, SysName, CamValue(CamValue::Bytes{1, 2})); }), kErrTypeMismatch);
+    EXPECT_EQ(code([] {
+        PutNewSetting(0, SysName, CamValue(CamValue::Bytes {1, 2}));
+    }),
+        kErrTypeMismatch);
     EXPECT_TRUE(Value(SysName).isEmpty());
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -21,7 +21,10 @@ struct FakeExplorer : IExplorer {
     void AddRootFolder(const std::string& t) override { folders.push_back(t); }
     bool HasCurrentFolder() override { return !folders.empty(); }
     void AddItem(const std::string& t, int icon) override { rows.push_back({t, icon, {}}); }
-    void SetCell(int r, int c, const std::string& t) override { rows.at(static_cast<std::size_t>(r)).cells[c] = t; }
+    void SetCell(int r, int c, const std::string& t) override
+    {
+        rows.at(static_cast<std::size_t>(r)).cells[c] = t;
+    }
     int Icon(int r) override { return rows.at(static_cast<std::size_t>(r)).icon; }
     void SetIcon(int r, int i) override
     {
@@ -61,12 +64,13 @@ protected:
     }
     void Set(int row, int prop, std::int32_t v)
     {
-        CamTable[static_cast<std::size_t>(row)].Prop[static_cast<std::size_t>(prop)].Value = CamValue(v);
+        CamTable[static_cast<std::size_t>(row)].Prop[static_cast<std::size_t>(prop)].Value =
+            CamValue(v);
     }
 
     FakeExplorer explorer;
     FakeTools tools;
-    CameraList list{{explorer, tools, cams}};
+    CameraList list {{explorer, tools, cams}};
 };
 
 TEST_F(CameraListTest, BuildShowsColumnsMacHexAndOneRootFolder)
@@ -76,13 +80,13 @@ TEST_F(CameraListTest, BuildShowsColumnsMacHexAndOneRootFolder)
     explorer.ClearItems();
     explorer.ClearColumns();
     list.BuildCameraList(true);
-    EXPECT_EQ(explorer.folders, std::vector<std::string>{"Camera Explorer"});
+    EXPECT_EQ(explorer.folders, std::vector<std::string> {"Camera Explorer"});
     ASSERT_EQ(explorer.columns.size(), 6u);
     EXPECT_EQ(explorer.columns[0], "Name");
     ASSERT_EQ(explorer.rows.size(), 3u);
     EXPECT_EQ(explorer.rows[0].text, placeholder::kName);
     EXPECT_EQ(explorer.rows[0].cells[2], "00 1A 2B 3C 4D 5E");
-    EXPECT_EQ(explorer.rows[1].cells[2], "0.26.x.60.77.94"); // malformed: shown as stored
+    EXPECT_EQ(explorer.rows[1].cells[2], "0.26.x.60.77.94");  // malformed: shown as stored
     EXPECT_EQ(explorer.rows[2].cells[2], "1.2.3");
     EXPECT_EQ(explorer.rows[0].cells[3], " ");
 }
@@ -128,7 +132,7 @@ TEST_F(CameraListTest, ColumnsByKeyIncludingUnknownAndRepeatedKeys)
     EXPECT_EQ(explorer.rows[0].cells[0], "192.168.0.20");
     EXPECT_EQ(explorer.rows[0].cells.count(1), 0u);
     EXPECT_EQ(explorer.rows[0].cells[2], "192.168.0.20");
-    EXPECT_EQ(explorer.rows[0].icon, 0); // no status column: icons stay 0
+    EXPECT_EQ(explorer.rows[0].icon, 0);  // no status column: icons stay 0
 }
 
 struct ToolCase {
@@ -138,7 +142,8 @@ struct ToolCase {
     std::int32_t playState;
     std::int32_t actionMode, useMotion, out1, out2;
     int icon;
-    // Enable, Enable chk, SingleFrame, Pause, Start, Stop, Delete, Property, Motion, Motion chk, T1, T2
+    // Enable, Enable chk, SingleFrame, Pause, Start, Stop, Delete, Property, Motion, Motion chk,
+    // T1, T2
     std::array<const char*, 12> states;
 };
 
@@ -146,25 +151,26 @@ TEST_F(CameraListTest, UpdateToolbarStateTable)
 {
     const ToolCase cases[] = {
         {"recording", 1, true, 2, 2, 1, 1, 0, 3,
-         {"off", "1", "on", "on", "off", "on", "off", "off", "on", "1", "on", "off"}},
+            {"off", "1", "on", "on", "off", "on", "off", "off", "on", "1", "on", "off"}},
         {"recording, not motion mode", 1, true, 2, 0, 0, 0, 1, 3,
-         {"off", "1", "on", "on", "off", "on", "off", "off", "off", "0", "off", "on"}},
+            {"off", "1", "on", "on", "off", "on", "off", "off", "off", "0", "off", "on"}},
         {"live", 1, false, 1, 2, 0, 0, 0, 1,
-         {"on", "1", "on", "on", "on", "off", "on", "on", "on", "0", "off", "off"}},
+            {"on", "1", "on", "on", "on", "off", "on", "on", "on", "0", "off", "off"}},
         {"enabled but idle", 1, false, 0, 2, 1, 0, 0, 0,
-         {"-", "0", "on", "off", "off", "off", "on", "on", "off", "1", "off", "off"}},
+            {"-", "0", "on", "off", "off", "off", "on", "on", "off", "1", "off", "off"}},
         {"broken", 2, true, 2, 2, 1, 1, 1, 2,
-         {"-", "0", "off", "off", "off", "off", "on", "off", "off", "-", "-", "-"}},
+            {"-", "0", "off", "off", "off", "off", "on", "off", "off", "-", "-", "-"}},
         {"disabled", 0, false, 0, 2, 1, 1, 1, 0,
-         {"-", "0", "off", "off", "off", "off", "on", "on", "off", "-", "-", "-"}},
+            {"-", "0", "off", "off", "off", "off", "on", "on", "off", "-", "-", "-"}},
         {"other value counts as disabled", 5, false, 0, 0, 0, 0, 0, 0,
-         {"-", "0", "off", "off", "off", "off", "on", "on", "off", "-", "-", "-"}},
+            {"-", "0", "off", "off", "off", "off", "on", "on", "off", "-", "-", "-"}},
     };
     const char* keys[] = {"ID_CameraEnable", "ID_CameraEnable", "ID_CameraCaptureFrameSingleFrame",
-                          "ID_CameraCaptureVideoPause", "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop",
-                          "ID_CameraDelete", "ID_CameraProperty", "ID_EnableMotion", "ID_EnableMotion",
-                          "ID_Trigger1OFF", "ID_Trigger2OFF"};
-    const bool isChecked[] = {false, true, false, false, false, false, false, false, false, true, false, false};
+        "ID_CameraCaptureVideoPause", "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop",
+        "ID_CameraDelete", "ID_CameraProperty", "ID_EnableMotion", "ID_EnableMotion",
+        "ID_Trigger1OFF", "ID_Trigger2OFF"};
+    const bool isChecked[] = {
+        false, true, false, false, false, false, false, false, false, true, false, false};
     list.Rebuild(true);
     explorer.selected = 1;
     for (const auto& c : cases) {
@@ -180,7 +186,8 @@ TEST_F(CameraListTest, UpdateToolbarStateTable)
         list.UpdateToolbarState();
         EXPECT_EQ(explorer.rows[1].icon, c.icon) << c.what;
         for (std::size_t k = 0; k < 12; ++k)
-            EXPECT_EQ(isChecked[k] ? tools.C(keys[k]) : tools.E(keys[k]), c.states[k]) << c.what << " " << keys[k];
+            EXPECT_EQ(isChecked[k] ? tools.C(keys[k]) : tools.E(keys[k]), c.states[k])
+                << c.what << " " << keys[k];
     }
 }
 
@@ -188,8 +195,8 @@ TEST_F(CameraListTest, UpdateToolbarStateWithoutSelectionOrWhileInitialising)
 {
     list.Rebuild(true);
     list.UpdateToolbarState();
-    for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty", "ID_EnableMotion",
-                            "ID_CameraCaptureVideoStop"})
+    for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty",
+             "ID_EnableMotion", "ID_CameraCaptureVideoStop"})
         EXPECT_EQ(tools.E(key), "off") << key;
     EXPECT_EQ(tools.C("ID_CameraEnable"), "0");
     EXPECT_EQ(tools.E("ID_Trigger1OFF"), "-");
@@ -223,8 +230,8 @@ TEST_F(CameraListTest, SelectionChangedTable)
         {"other value", 9, false, 2, 0, {"-", "-", "-", "-", "-", "-", "-", "-"}},
     };
     const char* keys[] = {"ID_CameraEnable", "ID_CameraCaptureFrameSingleFrame", "ID_EnableMotion",
-                          "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop", "ID_CameraCaptureVideoPause",
-                          "ID_CameraDelete", "ID_CameraProperty"};
+        "ID_CameraCaptureVideoStart", "ID_CameraCaptureVideoStop", "ID_CameraCaptureVideoPause",
+        "ID_CameraDelete", "ID_CameraProperty"};
     list.Rebuild(true);
     explorer.selected = 2;
     for (const auto& c : cases) {
@@ -246,5 +253,5 @@ TEST_F(CameraListTest, SelectionChangedTable)
     EXPECT_TRUE(tools.enabled.empty());
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

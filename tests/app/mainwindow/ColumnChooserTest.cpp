@@ -16,7 +16,8 @@ protected:
         ColumnTable = {};
         const char* keys[] = {"SysName", "SysIPAddress", "SysStatus", "SysLocation"};
         for (int i = 0; i < 4; ++i)
-            ColumnTable[static_cast<std::size_t>(i)] = {keys[i], std::string("Caption ") + keys[i], i == 2, 100 + i};
+            ColumnTable[static_cast<std::size_t>(i)] = {
+                keys[i], std::string("Caption ") + keys[i], i == 2, 100 + i};
         chooser.Open();
     }
     static std::string Keys()
@@ -89,5 +90,5 @@ TEST_F(ColumnChooserTest, CancelPutsBackChecksAndMoves)
     EXPECT_TRUE(ColumnTable[1].Hidden);
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -10,11 +10,11 @@ namespace kestrum::test {
 namespace {
 
 struct FakeDispatcherHost : IDispatcherHost {
-    explicit FakeDispatcherHost(Log& l) : log(l) {}
+    explicit FakeDispatcherHost(Log& l) : log(l) { }
     Log& log;
     bool columnsCancelled = false;
     bool startSucceeds = true;
-    std::string failOn; // a call that raises a run-time error
+    std::string failOn;  // a call that raises a run-time error
     std::string statusText = "old notice";
     int listCount = 1;
 
@@ -28,17 +28,29 @@ struct FakeDispatcherHost : IDispatcherHost {
     void FileOpen() override { Call("FileOpen"); }
     void FileSave() override { Call("FileSave"); }
     void FileSaveAs() override { Call("FileSaveAs"); }
-    void SetConfigDirty(bool d) override { Call(std::string("SetConfigDirty(") + (d ? "1" : "0") + ")"); }
+    void SetConfigDirty(bool d) override
+    {
+        Call(std::string("SetConfigDirty(") + (d ? "1" : "0") + ")");
+    }
     void UnloadMainWindow() override { Call("UnloadMainWindow"); }
     void HideMainWindow() override { Call("HideMainWindow"); }
-    void SetToolbarBandVisible(bool v) override { Call(std::string("ToolbarBand ") + (v ? "shown" : "hidden")); }
-    void SetStatusBarVisible(bool v) override { Call(std::string("StatusBar ") + (v ? "shown" : "hidden")); }
+    void SetToolbarBandVisible(bool v) override
+    {
+        Call(std::string("ToolbarBand ") + (v ? "shown" : "hidden"));
+    }
+    void SetStatusBarVisible(bool v) override
+    {
+        Call(std::string("StatusBar ") + (v ? "shown" : "hidden"));
+    }
     void SetStatusText(const std::string& t) override { statusText = t; }
     void Resize() override { Call("Resize"); }
     void SetHourglass(bool on) override { Call(on ? "Hourglass" : "Default pointer"); }
     void PopupCameraMenu() override { Call("PopupCameraMenu"); }
     int ListCount() override { return listCount; }
-    void BuildCameraList(std::int16_t b) override { Call("BuildCameraList(" + std::to_string(b) + ")"); }
+    void BuildCameraList(std::int16_t b) override
+    {
+        Call("BuildCameraList(" + std::to_string(b) + ")");
+    }
     void UpdateToolbarState() override { Call("UpdateToolbarState"); }
     void ShowHelpContents() override { Call("ShowHelpContents"); }
     bool ShowColumns() override
@@ -48,14 +60,20 @@ struct FakeDispatcherHost : IDispatcherHost {
     }
     void ShowOptions() override { Call("ShowOptions"); }
     void ShowAbout() override { Call("ShowAbout"); }
-    void RefreshAllCameras() override { Call("RefreshAllCameras busy=" + std::to_string(CommandBusy)); }
+    void RefreshAllCameras() override
+    {
+        Call("RefreshAllCameras busy=" + std::to_string(CommandBusy));
+    }
     void AddCamera() override { Call("AddCamera"); }
-    void DeleteCamera(std::int16_t& row) override { Call("DeleteCamera(" + std::to_string(row) + ")"); }
+    void DeleteCamera(std::int16_t& row) override
+    {
+        Call("DeleteCamera(" + std::to_string(row) + ")");
+    }
     void CmdCameraProperty() override { Call("CmdCameraProperty"); }
     void CmdCameraCaptureVideoStart(std::int16_t& row, std::int32_t& mode) override
     {
-        Call("CmdCameraCaptureVideoStart(" + std::to_string(row) + "," + std::to_string(mode) + ") busy=" +
-             std::to_string(CommandBusy));
+        Call("CmdCameraCaptureVideoStart(" + std::to_string(row) + "," + std::to_string(mode) +
+            ") busy=" + std::to_string(CommandBusy));
     }
     bool Succeeded() override { return startSucceeds; }
     void CmdCameraCaptureVideoStop(std::int16_t& row) override
@@ -87,8 +105,8 @@ protected:
     {
         ProgramFolderTest::SetUp();
         auto lang = std::make_shared<FakeSettingsFile>();
-        for (const char* key : {"str_CamStatus_Enable", "str_CamStatus_NoData", "str_CamStatus_Disable",
-                                "str_CamStatus_Broken", "str_Msg2"})
+        for (const char* key : {"str_CamStatus_Enable", "str_CamStatus_NoData",
+                 "str_CamStatus_Disable", "str_CamStatus_Broken", "str_Msg2"})
             lang->EntryCreateOrReplace("General", key, CamValue(std::string(key).substr(4)), {});
         lang->EntryCreateOrReplace("frmMain", "str_frmMain_Msg14", CamValue("no cameras"), {});
         LanguageTable = lang;
@@ -108,7 +126,7 @@ protected:
     void OneCamera(std::int16_t enable, std::int32_t playState = 1)
     {
         NumOfCamera = 1;
-        CamProp(0, CtrlIndex) = CamValue(std::int16_t{3});
+        CamProp(0, CtrlIndex) = CamValue(std::int16_t {3});
         CamProp(0, CtrlEnable) = CamValue(enable);
         CamProp(0, SysIPAddress) = CamValue("127.0.0.1:8080");
         CamProp(0, LoginUser) = CamValue("viewer");
@@ -125,16 +143,17 @@ protected:
     }
 
     Log log;
-    FakeDispatcherHost host{log};
-    FakeExplorer explorer{log};
+    FakeDispatcherHost host {log};
+    FakeExplorer explorer {log};
     FakeTools tools;
-    FakeTimers timers{log};
-    LoggingCams cams{log};
-    FakeCamCommands camCommands{log};
+    FakeTimers timers {log};
+    LoggingCams cams {log};
+    FakeCamCommands camCommands {log};
     FakeScratch camTemp;
     NoSleep sleeper;
-    rt::ScopedSleeper scopedSleeper{sleeper};
-    CommandDispatcher dispatcher{{host, explorer, tools, tools, timers, cams, camCommands, camTemp, boxes}};
+    rt::ScopedSleeper scopedSleeper {sleeper};
+    CommandDispatcher dispatcher {
+        {host, explorer, tools, tools, timers, cams, camCommands, camTemp, boxes}};
 };
 
 TEST_F(CommandDispatcherTest, KeysReachTheirCommands)
@@ -142,41 +161,48 @@ TEST_F(CommandDispatcherTest, KeysReachTheirCommands)
     struct Case {
         const char* key;
         int sel;
-        int cameras; // 0 or one camera (live, enabled) in row 0
+        int cameras;  // 0 or one camera (live, enabled) in row 0
         Log expected;
     };
     const Case cases[] = {
         {"ID_FileNew", -1, 0, {"timer1 off", "FileNew", "timer1 on", "UpdateToolbarState"}},
         {"ID_FileOpen", -1, 0, {"timer1 off", "FileOpen", "timer1 on", "UpdateToolbarState"}},
-        {"ID_FileSave", -1, 0, {"SetConfigDirty(1)", "timer1 off", "FileSave", "timer1 on", "UpdateToolbarState"}},
+        {"ID_FileSave", -1, 0,
+            {"SetConfigDirty(1)", "timer1 off", "FileSave", "timer1 on", "UpdateToolbarState"}},
         {"ID_FileSaveAs", -1, 0, {"timer1 off", "FileSaveAs", "timer1 on", "UpdateToolbarState"}},
         {"ID_FileExit", -1, 0, {"UnloadMainWindow"}},
         {"id_filenew", -1, 0, {"UpdateToolbarState"}},
         {"ID_Camera", 0, 1, {"UpdateToolbarState"}},
         {"ID_CameraCaptureVideoPause", 0, 1, {"UpdateToolbarState"}},
         {"ID_ViewList", -1, 0, {"HideCameraView", "UpdateToolbarState"}},
-        {"ID_ToolsOptions", -1, 0, {"timer1 off", "ShowOptions", "timer1 on", "UpdateToolbarState"}},
+        {"ID_ToolsOptions", -1, 0,
+            {"timer1 off", "ShowOptions", "timer1 on", "UpdateToolbarState"}},
         {"ID_HelpAbout", -1, 0, {"timer1 off", "ShowAbout", "timer1 on", "UpdateToolbarState"}},
         {"ID_HelpContents", -1, 0, {"ShowHelpContents", "UpdateToolbarState"}},
         {"ID_ViewColumns", -1, 0,
-         {"timer1 off", "ShowColumns", "timer1 on", "ClearItems", "ClearColumns", "BuildCameraList(0)", "Refresh",
-          "UpdateToolbarState"}},
+            {"timer1 off", "ShowColumns", "timer1 on", "ClearItems", "ClearColumns",
+                "BuildCameraList(0)", "Refresh", "UpdateToolbarState"}},
         {"ID_ViewRefresh", -1, 0, {}},
         {"ID_ViewRefresh", -1, 1,
-         {"timer1 off", "RefreshAllCameras busy=-1", "timer1 on", "UpdateToolbarState"}},
-        {"ID_CameraAddCamera", -1, 0, {"timer1 off", "AddCamera", "timer1 on", "UpdateToolbarState"}},
-        {"ID_CameraDelete", 0, 1, {"timer1 off", "DeleteCamera(0)", "timer1 on", "UpdateToolbarState"}},
-        {"ID_CameraProperty", 0, 1, {"timer1 off", "CmdCameraProperty", "timer1 on", "UpdateToolbarState"}},
+            {"timer1 off", "RefreshAllCameras busy=-1", "timer1 on", "UpdateToolbarState"}},
+        {"ID_CameraAddCamera", -1, 0,
+            {"timer1 off", "AddCamera", "timer1 on", "UpdateToolbarState"}},
+        {"ID_CameraDelete", 0, 1,
+            {"timer1 off", "DeleteCamera(0)", "timer1 on", "UpdateToolbarState"}},
+        {"ID_CameraProperty", 0, 1,
+            {"timer1 off", "CmdCameraProperty", "timer1 on", "UpdateToolbarState"}},
         {"ID_CameraCaptureVideoStop", 0, 1,
-         {"Hourglass", "timer1 off", "CmdCameraCaptureVideoStop(0)", "Default pointer", "timer1 on"}},
+            {"Hourglass", "timer1 off", "CmdCameraCaptureVideoStop(0)", "Default pointer",
+                "timer1 on"}},
         {"ID_CameraCaptureVideoStart", 0, 1,
-         {"Hourglass", "CmdCameraCaptureVideoStart(0,0) busy=-1", "timer1 off", "Default pointer", "timer1 on"}},
+            {"Hourglass", "CmdCameraCaptureVideoStart(0,0) busy=-1", "timer1 off",
+                "Default pointer", "timer1 on"}},
         {"ID_Trigger1OFF", 0, 1, {"Trigger1Output=0(3)", "UpdateToolbarState"}},
         {"ID_Trigger2OFF", 0, 1, {"Trigger2Output=0(3)", "UpdateToolbarState"}},
     };
     for (const char* key : {"ID_CameraDelete", "ID_CameraProperty", "ID_CameraEnable",
-                            "ID_CameraCaptureFrameSingleFrame", "ID_CameraCaptureVideoStart",
-                            "ID_CameraCaptureVideoStop", "ID_EnableMotion", "ID_Trigger1OFF", "ID_Trigger2OFF"}) {
+             "ID_CameraCaptureFrameSingleFrame", "ID_CameraCaptureVideoStart",
+             "ID_CameraCaptureVideoStop", "ID_EnableMotion", "ID_Trigger1OFF", "ID_Trigger2OFF"}) {
         SCOPED_TRACE(std::string("no row selected: ") + key);
         OneCamera(1);
         log.clear();
@@ -184,7 +210,8 @@ TEST_F(CommandDispatcherTest, KeysReachTheirCommands)
         EXPECT_TRUE(log.empty()) << log.front();
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " sel " + std::to_string(c.sel) + " cameras " + std::to_string(c.cameras));
+        SCOPED_TRACE(std::string(c.key) + " sel " + std::to_string(c.sel) + " cameras " +
+            std::to_string(c.cameras));
         NumOfCamera = 0;
         if (c.cameras)
             OneCamera(1);
@@ -208,17 +235,17 @@ TEST_F(CommandDispatcherTest, ViewCommandsHandTheScreenToTheCameraView)
     };
     const Case cases[] = {
         {"ID_View1Camera", -1, 2, 0,
-         {"HideMainWindow", "timer1 off", "SetViewMode(0)", "SetPage(0)", "ShowCameraView",
-          "ViewTool ID_View1Camera=1", "timer1 on", "UpdateToolbarState"}},
+            {"HideMainWindow", "timer1 off", "SetViewMode(0)", "SetPage(0)", "ShowCameraView",
+                "ViewTool ID_View1Camera=1", "timer1 on", "UpdateToolbarState"}},
         {"ID_View1Camera", 1, 2, 1,
-         {"HideMainWindow", "timer1 off", "SetViewMode(0)", "SetPage(1)", "ShowCameraView",
-          "ViewTool ID_View1Camera=1", "timer1 on", "UpdateToolbarState"}},
+            {"HideMainWindow", "timer1 off", "SetViewMode(0)", "SetPage(1)", "ShowCameraView",
+                "ViewTool ID_View1Camera=1", "timer1 on", "UpdateToolbarState"}},
         {"ID_View4Cameras", -1, 2, -1,
-         {"HideMainWindow", "timer1 off", "SetViewMode(1)", "SetPage(0)", "ShowCameraView",
-          "ViewTool ID_View4Cameras=1", "UpdateToolbarState"}},
+            {"HideMainWindow", "timer1 off", "SetViewMode(1)", "SetPage(0)", "ShowCameraView",
+                "ViewTool ID_View4Cameras=1", "UpdateToolbarState"}},
         {"ID_View16Cameras", 1, 2, 1,
-         {"HideMainWindow", "timer1 off", "SetViewMode(3)", "SetPage(0)", "ShowCameraView",
-          "ViewTool ID_View16Cameras=1", "UpdateToolbarState"}},
+            {"HideMainWindow", "timer1 off", "SetViewMode(3)", "SetPage(0)", "ShowCameraView",
+                "ViewTool ID_View16Cameras=1", "UpdateToolbarState"}},
         {"ID_View9Cameras", -1, 0, 5, {}},
     };
     for (const Case& c : cases) {
@@ -249,7 +276,7 @@ TEST_F(CommandDispatcherTest, EnableCommandFollowsTheServersAnswer)
         int checked;
         std::int16_t probe, check;
         std::int32_t connectStatus;
-        std::int32_t endState;   // -1: untouched and no refresh
+        std::int32_t endState;  // -1: untouched and no refresh
         int icon;
         const char* cell;
     };
@@ -305,11 +332,11 @@ TEST_F(CommandDispatcherTest, MotionToolSetsTheControlsActions)
         int checked;
         std::int32_t actions;
     };
-    for (const Case& c : {Case{2, 1, 7}, Case{2, 0, 4}, Case{0, 1, 0}, Case{1, 0, 0}}) {
+    for (const Case& c : {Case {2, 1, 7}, Case {2, 0, 4}, Case {0, 1, 0}, Case {1, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.actionMode) + "/" + std::to_string(c.checked));
         OneCamera(1);
         CamProp(0, RecordingActionMode) = CamValue(c.actionMode);
-        CamProp(0, MotionDetectMode) = CamValue(std::int16_t{7});
+        CamProp(0, MotionDetectMode) = CamValue(std::int16_t {7});
         CamProp(0, UseMotionDetect) = CamValue(static_cast<std::int16_t>(1 - c.checked));
         Click("ID_EnableMotion", 0, c.checked);
         EXPECT_EQ(CamLong(0, UseMotionDetect), c.checked);
@@ -325,7 +352,7 @@ TEST_F(CommandDispatcherTest, RecordingCommandsSetTheProxyAndTheTools)
     EXPECT_EQ(camTemp.host, "proxy.example");
     EXPECT_EQ(camTemp.port, 40000);
     EXPECT_EQ(camTemp.address, "127.0.0.1:8080");
-    EXPECT_EQ(ProxyFlag, 0); // read back from the control
+    EXPECT_EQ(ProxyFlag, 0);  // read back from the control
     EXPECT_EQ(sleeper.slept, 100);
     EXPECT_FALSE(tools.enabled.at("ID_CameraCaptureVideoStart"));
     EXPECT_FALSE(tools.enabled.at("ID_CameraDelete"));
@@ -345,7 +372,7 @@ TEST_F(CommandDispatcherTest, RecordingCommandsSetTheProxyAndTheTools)
     OneCamera(0);
     log.clear();
     Click("ID_CameraCaptureVideoStart", 0);
-    EXPECT_EQ(log, (Log{"Hourglass", "Default pointer"}));
+    EXPECT_EQ(log, (Log {"Hourglass", "Default pointer"}));
 }
 
 TEST_F(CommandDispatcherTest, FailingCommandLeavesTheProgramResponsive)
@@ -354,10 +381,10 @@ TEST_F(CommandDispatcherTest, FailingCommandLeavesTheProgramResponsive)
         const char* key;
         const char* failingCall;
     };
-    for (const Case& c : {Case{"ID_ViewRefresh", "RefreshAllCameras busy=-1"},
-                          Case{"ID_CameraCaptureVideoStart", "CmdCameraCaptureVideoStart(0,0) busy=-1"},
-                          Case{"ID_CameraCaptureVideoStop", "CmdCameraCaptureVideoStop(0)"},
-                          Case{"ID_ToolsOptions", "ShowOptions"}}) {
+    for (const Case& c : {Case {"ID_ViewRefresh", "RefreshAllCameras busy=-1"},
+             Case {"ID_CameraCaptureVideoStart", "CmdCameraCaptureVideoStart(0,0) busy=-1"},
+             Case {"ID_CameraCaptureVideoStop", "CmdCameraCaptureVideoStop(0)"},
+             Case {"ID_ToolsOptions", "ShowOptions"}}) {
         SCOPED_TRACE(c.key);
         OneCamera(1);
         host.failOn = c.failingCall;
@@ -366,13 +393,13 @@ TEST_F(CommandDispatcherTest, FailingCommandLeavesTheProgramResponsive)
         EXPECT_EQ(CommandBusy, 0);
         EXPECT_TRUE(timers.on[MainTimer::timer1]);
         EXPECT_EQ(std::count(log.begin(), log.end(), "Hourglass"),
-                  std::count(log.begin(), log.end(), "Default pointer"));
+            std::count(log.begin(), log.end(), "Default pointer"));
         EXPECT_EQ(std::count(log.begin(), log.end(), "UpdateToolbarState"), 0);
 
         host.failOn.clear();
         log.clear();
         Click("ID_FileNew", 0);
-        EXPECT_EQ(log, (Log{"timer1 off", "FileNew", "timer1 on", "UpdateToolbarState"}));
+        EXPECT_EQ(log, (Log {"timer1 off", "FileNew", "timer1 on", "UpdateToolbarState"}));
     }
 }
 
@@ -386,7 +413,7 @@ TEST_F(CommandDispatcherTest, BusyFlagTurnsClicksAway)
     EXPECT_EQ(host.statusText, "old notice");
 
     dispatcher.explorer_RightClick();
-    EXPECT_EQ(log, (Log{"timer1 off", "PopupCameraMenu", "timer1 on"}));
+    EXPECT_EQ(log, (Log {"timer1 off", "PopupCameraMenu", "timer1 on"}));
     CommandBusy = 0;
 }
 
@@ -415,8 +442,8 @@ TEST_F(CommandDispatcherTest, DoubleClickOpensPropertiesUnlessRecording)
         explorer.selected = c.sel;
         log.clear();
         dispatcher.explorer_DblClick();
-        const Log opened{"timer1 off", "CmdCameraProperty", "timer1 on"};
-        EXPECT_EQ(log, c.opens ? opened : Log{});
+        const Log opened {"timer1 off", "CmdCameraProperty", "timer1 on"};
+        EXPECT_EQ(log, c.opens ? opened : Log {});
     }
 }
 
@@ -427,7 +454,8 @@ TEST_F(CommandDispatcherTest, PropertyToolRefusesBrokenAndRecordingCameras)
         std::int32_t playState;
         bool opens;
     };
-    for (const Case& c : {Case{1, 1, true}, Case{0, 0, true}, Case{2, 0, false}, Case{1, 2, false}}) {
+    for (const Case& c :
+        {Case {1, 1, true}, Case {0, 0, true}, Case {2, 0, false}, Case {1, 2, false}}) {
         SCOPED_TRACE(std::to_string(c.enable) + "/" + std::to_string(c.playState));
         OneCamera(c.enable, c.playState);
         log.clear();
@@ -442,25 +470,27 @@ TEST_F(CommandDispatcherTest, ToolbarAndStatusBarFollowTheirTools)
 {
     Click("ID_ViewToolbar", -1, 0);
     Click("ID_ViewStatusBar", -1, 1);
-    EXPECT_EQ(log, (Log{"ToolbarBand hidden", "UpdateToolbarState", "StatusBar shown", "Resize",
-                        "UpdateToolbarState"}));
+    EXPECT_EQ(log,
+        (Log {"ToolbarBand hidden", "UpdateToolbarState", "StatusBar shown", "Resize",
+            "UpdateToolbarState"}));
     log.clear();
     host.columnsCancelled = true;
     Click("ID_ViewColumns", -1);
-    EXPECT_EQ(log, (Log{"timer1 off", "ShowColumns", "timer1 on", "UpdateToolbarState"}));
+    EXPECT_EQ(log, (Log {"timer1 off", "ShowColumns", "timer1 on", "UpdateToolbarState"}));
     log.clear();
     OneCamera(1);
     tools.checked["ID_CameraEnable"] = 1;
     Click("ID_CameraCaptureFrameSingleFrame", 0);
     tools.checked["ID_CameraEnable"] = 0;
     Click("ID_CameraCaptureFrameSingleFrame", 0);
-    EXPECT_EQ(log, (Log{"timer1 off", "CmdCameraCaptureFrameSingleFrame(0)", "timer1 on", "UpdateToolbarState",
-                        "UpdateToolbarState"}));
+    EXPECT_EQ(log,
+        (Log {"timer1 off", "CmdCameraCaptureFrameSingleFrame(0)", "timer1 on",
+            "UpdateToolbarState", "UpdateToolbarState"}));
     EXPECT_EQ(Trigger1Armed[0], -1);
     Click("ID_Trigger1OFF", 0);
     EXPECT_EQ(Trigger1Armed[0], 0);
     EXPECT_EQ(Trigger2Armed[0], -1);
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -19,7 +19,7 @@ namespace kestrum::test {
 using Log = std::vector<std::string>;
 
 struct FakeExplorer : IExplorer {
-    explicit FakeExplorer(Log& l) : log(l) {}
+    explicit FakeExplorer(Log& l) : log(l) { }
     Log& log;
     std::vector<int> icons;
     std::map<std::pair<int, int>, std::string> cells;
@@ -31,12 +31,15 @@ struct FakeExplorer : IExplorer {
         std::fill(icons.begin(), icons.end(), -1);
     }
     void ClearColumns() override { log.push_back("ClearColumns"); }
-    void ClearFolders() override {}
-    void AddColumn(const std::string&, bool, std::int32_t) override {}
-    void AddRootFolder(const std::string&) override {}
+    void ClearFolders() override { }
+    void AddColumn(const std::string&, bool, std::int32_t) override { }
+    void AddRootFolder(const std::string&) override { }
     bool HasCurrentFolder() override { return true; }
     void AddItem(const std::string&, int icon) override { icons.push_back(icon); }
-    void SetCell(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
+    void SetCell(int row, int column, const std::string& text) override
+    {
+        cells[{row, column}] = text;
+    }
     int Icon(int row) override { return icons.at(static_cast<std::size_t>(row)); }
     void SetIcon(int row, int icon) override { icons.at(static_cast<std::size_t>(row)) = icon; }
     int SelectedRow() override { return selected; }
@@ -47,7 +50,7 @@ struct FakeTools : IToolStates, IToolReader {
     std::map<std::string, bool> enabled;
     std::map<std::string, int> checked;
     std::map<std::string, bool> visible;
-    std::set<std::string> missing; // keys the layout lacks
+    std::set<std::string> missing;  // keys the layout lacks
     void SetEnabled(const std::string& key, bool on) override { enabled[key] = on; }
     void SetChecked(const std::string& key, int state) override { checked[key] = state; }
     int Checked(const std::string& key) override
@@ -60,16 +63,20 @@ struct FakeTools : IToolStates, IToolReader {
 };
 
 struct FakeTimers : IMainTimers {
-    explicit FakeTimers(Log& l) : log(l) {}
+    explicit FakeTimers(Log& l) : log(l) { }
     Log& log;
     std::map<MainTimer, bool> on;
     static const char* Name(MainTimer t)
     {
         switch (t) {
-        case MainTimer::timer1: return "timer1";
-        case MainTimer::tmrMotion: return "tmrMotion";
-        case MainTimer::tmrRecording: return "tmrRecording";
-        case MainTimer::tmrStop: return "tmrStop";
+        case MainTimer::timer1:
+            return "timer1";
+        case MainTimer::tmrMotion:
+            return "tmrMotion";
+        case MainTimer::tmrRecording:
+            return "tmrRecording";
+        case MainTimer::tmrStop:
+            return "tmrStop";
         }
         return "?";
     }
@@ -82,15 +89,24 @@ struct FakeTimers : IMainTimers {
 };
 
 struct FakeCamCommands : ICameraCommands {
-    explicit FakeCamCommands(Log& l) : log(l) {}
+    explicit FakeCamCommands(Log& l) : log(l) { }
     Log& log;
     std::int16_t probe = -1, check = -1;
     std::int32_t connectStatus = 0;
     std::map<int, std::string> user, stored;
-    void Note(const std::string& what, int i) { log.push_back(what + "(" + std::to_string(i) + ")"); }
+    void Note(const std::string& what, int i)
+    {
+        log.push_back(what + "(" + std::to_string(i) + ")");
+    }
     void CaptureVideoStop(int i) override { Note("CaptureVideoStop", i); }
-    void SetTrigger1Output(int i, std::int32_t v) override { Note("Trigger1Output=" + std::to_string(v), i); }
-    void SetTrigger2Output(int i, std::int32_t v) override { Note("Trigger2Output=" + std::to_string(v), i); }
+    void SetTrigger1Output(int i, std::int32_t v) override
+    {
+        Note("Trigger1Output=" + std::to_string(v), i);
+    }
+    void SetTrigger2Output(int i, std::int32_t v) override
+    {
+        Note("Trigger2Output=" + std::to_string(v), i);
+    }
     void SetLoginUserName(int i, const std::string& u) override { user[i] = u; }
     void SetLoginStoredPassword(int i, const std::string& p) override { stored[i] = p; }
     void Play(int i) override { Note("Play", i); }
@@ -105,7 +121,7 @@ struct FakeCamCommands : ICameraCommands {
 
 // Logs Stop next to the other control calls.
 struct LoggingCams : FakeCams {
-    explicit LoggingCams(Log& l) : log(l) {}
+    explicit LoggingCams(Log& l) : log(l) { }
     Log& log;
     void Stop(int i) override
     {
@@ -121,7 +137,7 @@ struct LoggingCams : FakeCams {
 
 struct FakeScratch : IScratchCamera {
     std::int16_t useProxy = 0;
-    bool refuseProxy = false; // a control that cannot use the proxy reads back 0
+    bool refuseProxy = false;  // a control that cannot use the proxy reads back 0
     std::string host, address;
     std::int32_t port = 0;
     void SetUseProxy(std::int16_t v) override { useProxy = refuseProxy ? 0 : v; }
@@ -131,4 +147,4 @@ struct FakeScratch : IScratchCamera {
     void SetServerAddress(const std::string& a) override { address = a; }
 };
 
-} // namespace kestrum::test
+}  // namespace kestrum::test

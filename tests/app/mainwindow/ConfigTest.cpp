@@ -15,9 +15,12 @@ namespace {
 constexpr const char* kTwoCameraProfile =
     "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n\tStatusbar = b0\r\n"
     "[Camera]\r\n\tNumOfCamera = n2\r\n"
-    "[0]\r\n\tSysMACAddress = s\"0.26.43.60.77.94\"\r\n\tSysName = s\"Gate\"\r\n\tCtrlEnable = n0\r\n"
-    "\tRotateAngle = n90\r\n\tMotionDetectMode = n7\r\n\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n"
-    "[1]\r\n\tSysMACAddress = s\"0.1.2.3.4.5\"\r\n\tSysName = s\"Hall\"\r\n\tAVIRecordingKBytes = n64\r\n";
+    "[0]\r\n\tSysMACAddress = s\"0.26.43.60.77.94\"\r\n\tSysName = s\"Gate\"\r\n\tCtrlEnable = "
+    "n0\r\n"
+    "\tRotateAngle = n90\r\n\tMotionDetectMode = n7\r\n\tRecordingActionMode = "
+    "n2\r\n\tUseMotionDetect = n1\r\n"
+    "[1]\r\n\tSysMACAddress = s\"0.1.2.3.4.5\"\r\n\tSysName = s\"Hall\"\r\n\tAVIRecordingKBytes = "
+    "n64\r\n";
 
 class ConfigTest : public ProgramFolderTest {
 protected:
@@ -29,8 +32,9 @@ protected:
     }
     void WriteMainIni(const std::string& extra, const std::string& profile = "")
     {
-        Write("main.ini", "[General]\r\n\tPrivateConfig = s\"" + profile +
-                              "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n" + extra);
+        Write("main.ini",
+            "[General]\r\n\tPrivateConfig = s\"" + profile +
+                "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n" + extra);
     }
     const CamValue& Value(int row, int prop) const
     {
@@ -42,8 +46,9 @@ TEST_F(ConfigTest, FirstStartWritesTheFiveLineTemplateAndReadsIt)
 {
     EXPECT_EQ(Load(), 0);
     const std::string text = Read("main.ini");
-    const std::string head = "[General]\r\n\tPrivateConfig = s\"\"\r\n\tLanguageConfig = s\"english\"\r\n"
-                             "\tUserName = s\"admin\"\r\n\tPassword = a 20 1 ";
+    const std::string head =
+        "[General]\r\n\tPrivateConfig = s\"\"\r\n\tLanguageConfig = s\"english\"\r\n"
+        "\tUserName = s\"admin\"\r\n\tPassword = a 20 1 ";
     ASSERT_EQ(text.substr(0, head.size()), head);
     const std::string bytes = text.substr(head.size());
     EXPECT_EQ(bytes.size(), 20u * 3u - 1u + 2u);
@@ -66,11 +71,11 @@ TEST_F(ConfigTest, FirstStartWritesTheFiveLineTemplateAndReadsIt)
 // missing Password logs in with an empty one: the file appears whole or not at all.
 TEST_F(ConfigTest, FirstStartThatCannotWriteMainIniLeavesNoPartOfIt)
 {
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 120; // room for the enciphered password, not for the five lines
+    small.rlim_cur = 120;  // room for the enciphered password, not for the five lines
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     Load();
     setrlimit(RLIMIT_FSIZE, &saved);
@@ -83,7 +88,8 @@ TEST_F(ConfigTest, FirstStartThatCannotWriteMainIniLeavesNoPartOfIt)
 
 TEST_F(ConfigTest, ProgramSettingsGiveTheKeyAndTheFirstPassword)
 {
-    Write("kestrum.ini", "[General]\r\n\tPasswordKey = s\"0123abcd\"\r\n\tDefaultPassword = s\"s3cret\"\r\n");
+    Write("kestrum.ini",
+        "[General]\r\n\tPasswordKey = s\"0123abcd\"\r\n\tDefaultPassword = s\"s3cret\"\r\n");
     config.LoadProgramSettings();
     EXPECT_EQ(PasswordKey, "0123abcd");
     EXPECT_EQ(DefaultPassword, "s3cret");
@@ -144,7 +150,7 @@ TEST_F(ConfigTest, MissingOrUnsafeLanguageIsRefused)
         {"sub/english", "Can not find %/lang/sub/english.ini"},
         {"japanese", "Can not find %/lang/japanese.ini 言語ファイルが見つかりません。"},
     };
-    Write("english.ini", "[General]\r\n"); // reachable through "../english"
+    Write("english.ini", "[General]\r\n");  // reachable through "../english"
     for (const auto& c : cases) {
         Write("main.ini", std::string("[General]\r\n\tLanguageConfig = s\"") + c.name + "\"\r\n");
         boxes.shown.clear();
@@ -180,9 +186,12 @@ TEST_F(ConfigTest, LoginComparesUserThenPasswordExactly)
     UserName = "admin";
     Password = "pw";
     const LoginCase cases[] = {
-        {"admin", "pw", LoginResult::Succeeded},   {"Admin", "pw", LoginResult::WrongUserName},
-        {"admin ", "pw", LoginResult::WrongUserName}, {"x", "wrong", LoginResult::WrongUserName},
-        {"admin", "PW", LoginResult::WrongPassword}, {"admin", "", LoginResult::WrongPassword},
+        {"admin", "pw", LoginResult::Succeeded},
+        {"Admin", "pw", LoginResult::WrongUserName},
+        {"admin ", "pw", LoginResult::WrongUserName},
+        {"x", "wrong", LoginResult::WrongUserName},
+        {"admin", "PW", LoginResult::WrongPassword},
+        {"admin", "", LoginResult::WrongPassword},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckLogin(c.user, c.password), c.result) << c.user << "/" << c.password;
@@ -219,33 +228,35 @@ TEST_F(ConfigTest, ProfileLoadFillsRowsAndSetsUpEachControl)
     EXPECT_TRUE(surface.toolbar);
     EXPECT_FALSE(surface.statusbar);
     EXPECT_EQ(Value(0, SysName), CamValue("Gate"));
-    EXPECT_EQ(Value(0, CtrlEnable), CamValue(std::int16_t{1})); // a stored 0 comes back as the default
-    EXPECT_EQ(Value(1, Trigger1Interval), CamValue(std::int16_t{300}));
-    EXPECT_EQ(Value(1, CtrlIndex), CamValue(std::int16_t{1}));
-    EXPECT_EQ(Value(0, DriverIndex), CamValue(std::int16_t{1}));
+    EXPECT_EQ(
+        Value(0, CtrlEnable), CamValue(std::int16_t {1}));  // a stored 0 comes back as the default
+    EXPECT_EQ(Value(1, Trigger1Interval), CamValue(std::int16_t {300}));
+    EXPECT_EQ(Value(1, CtrlIndex), CamValue(std::int16_t {1}));
+    EXPECT_EQ(Value(0, DriverIndex), CamValue(std::int16_t {1}));
     const auto& cam0 = cams.cam[0].set;
     EXPECT_EQ(cam0.at("NotifyOption"), "200");
     EXPECT_EQ(cam0.at("NotifyWindow"), "4242");
     EXPECT_EQ(cam0.at("EMailImageFile"), ProgramFolder + "/Email0.jpg");
     EXPECT_EQ(cam0.at("Rotation"), "90");
-    EXPECT_EQ(cam0.at("MotionActions"), "4"); // start-up: the dynamic bit only
-    EXPECT_EQ(Value(0, MotionDetectMode), CamValue(std::int32_t{5}));
+    EXPECT_EQ(cam0.at("MotionActions"), "4");  // start-up: the dynamic bit only
+    EXPECT_EQ(Value(0, MotionDetectMode), CamValue(std::int32_t {5}));
     EXPECT_EQ(cams.cam[1].set.at("RecordRate"), "64");
     EXPECT_EQ(cams.cam[1].set.at("NotifyID"), "1");
 
-    Load(1); // after New or Open the whole motion actions with the record bit
+    Load(1);  // after New or Open the whole motion actions with the record bit
     EXPECT_EQ(cams.cam[0].set.at("MotionActions"), "7");
-    EXPECT_EQ(Value(0, MotionDetectMode), CamValue(std::int32_t{7}));
+    EXPECT_EQ(Value(0, MotionDetectMode), CamValue(std::int32_t {7}));
 }
 
 TEST_F(ConfigTest, DuplicateMacSectionsAreSkippedAndRowsStayWithoutGaps)
 {
-    Write("dup.kst", "[General]\r\n\tToolbar = b0\r\n[Camera]\r\n\tNumOfCamera = n5\r\n"
-                     "[0]\r\n\tSysMACAddress = s\"0.0.0.0.0.1\"\r\n\tSysName = s\"A\"\r\n"
-                     "[1]\r\n\tSysName = s\"B\"\r\n"
-                     "[2]\r\n\tSysMACAddress = s\"0.0.0.0.0.1\"\r\n\tSysName = s\"C\"\r\n"
-                     "[3]\r\n\tSysName = s\"D\"\r\n"
-                     "[4]\r\n\tSysMACAddress = s\"not a mac\"\r\n\tSysName = s\"E\"\r\n");
+    Write("dup.kst",
+        "[General]\r\n\tToolbar = b0\r\n[Camera]\r\n\tNumOfCamera = n5\r\n"
+        "[0]\r\n\tSysMACAddress = s\"0.0.0.0.0.1\"\r\n\tSysName = s\"A\"\r\n"
+        "[1]\r\n\tSysName = s\"B\"\r\n"
+        "[2]\r\n\tSysMACAddress = s\"0.0.0.0.0.1\"\r\n\tSysName = s\"C\"\r\n"
+        "[3]\r\n\tSysName = s\"D\"\r\n"
+        "[4]\r\n\tSysMACAddress = s\"not a mac\"\r\n\tSysName = s\"E\"\r\n");
     WriteMainIni("\tLoadLastConfiguration = n1\r\n", Path("dup.kst"));
     Load();
     ASSERT_EQ(NumOfCamera, 4);
@@ -264,8 +275,8 @@ TEST_F(ConfigTest, AtMostSixteenCamerasAreLoaded)
 {
     std::string profile = "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n20\r\n";
     for (int i = 0; i < 20; ++i)
-        profile += "[" + std::to_string(i) + "]\r\n\tSysMACAddress = s\"0.0.0.0.0." + std::to_string(i) +
-                   "\"\r\n";
+        profile += "[" + std::to_string(i) + "]\r\n\tSysMACAddress = s\"0.0.0.0.0." +
+            std::to_string(i) + "\"\r\n";
     Write("many.kst", profile);
     WriteMainIni("\tLoadLastConfiguration = n1\r\n", Path("many.kst"));
     Load();
@@ -281,7 +292,7 @@ TEST_F(ConfigTest, SaveWritesDatesAsTextAndRemovesSectionsOfDeletedCameras)
     Load();
     CamTable[0].Prop[LastMotionTime].Value = DateFromParts(2026, 1, 2, 3, 4, 5);
     CamTable[1].Prop[LoginPassword].Value = "stored-form";
-    NumOfCamera = 1; // the second camera was deleted
+    NumOfCamera = 1;  // the second camera was deleted
     ASSERT_TRUE(config.SaveConfig(Path("saved.kst")));
     EXPECT_EQ(CamTable[0].Prop[LastMotionTime].Value, CamValue("2026/01/02 3:04:05"));
     const std::string saved = Read("saved.kst");
@@ -291,7 +302,8 @@ TEST_F(ConfigTest, SaveWritesDatesAsTextAndRemovesSectionsOfDeletedCameras)
     EXPECT_EQ(saved.find("[1]"), std::string::npos);
     EXPECT_EQ(saved.find("stored-form"), std::string::npos);
     EXPECT_EQ(PrivateConfig, Path("saved.kst"));
-    EXPECT_NE(Read("main.ini").find("PrivateConfig = s\"" + Path("saved.kst") + "\""), std::string::npos);
+    EXPECT_NE(
+        Read("main.ini").find("PrivateConfig = s\"" + Path("saved.kst") + "\""), std::string::npos);
 
     Load(1);
     EXPECT_EQ(NumOfCamera, 1);
@@ -309,5 +321,5 @@ TEST_F(ConfigTest, FailedSaveReportsAndKeepsThePath)
     EXPECT_NE(Read("main.ini").find("PrivateConfig = s\"" + before + "\""), std::string::npos);
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -65,7 +65,8 @@ public:
         filename_ = path;
     }
 
-    CamValue EntryGet(const std::string& section, const std::string& name, const std::string& key) override
+    CamValue EntryGet(
+        const std::string& section, const std::string& name, const std::string& key) override
     {
         const Entry* e = Find(section, name);
         if (!e)
@@ -77,7 +78,8 @@ public:
             throw RunError(5, "Error decrypting '" + section + "##__##" + name + "'!");
         std::string plain;
         for (std::size_t i = 0; i < 16; ++i) {
-            char c = static_cast<char>((*bytes)[i] ^ static_cast<unsigned char>(key[i % key.size()]));
+            char c =
+                static_cast<char>((*bytes)[i] ^ static_cast<unsigned char>(key[i % key.size()]));
             if (c == 0)
                 break;
             plain += c;
@@ -85,8 +87,8 @@ public:
         return CamValue(plain);
     }
 
-    void EntryCreateOrReplace(const std::string& section, const std::string& name, const CamValue& value,
-                              const std::string& key) override
+    void EntryCreateOrReplace(const std::string& section, const std::string& name,
+        const CamValue& value, const std::string& key) override
     {
         EntryDelete(section, name);
         entries_.push_back({section, name, value, key});
@@ -95,7 +97,7 @@ public:
     bool EntryDelete(const std::string& section, const std::string& name) override
     {
         auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const Entry& e) { return Same(e.section, section) && Same(e.name, name); });
+            [&](const Entry& e) { return Same(e.section, section) && Same(e.name, name); });
         if (it == entries_.end())
             return false;
         entries_.erase(it);
@@ -108,9 +110,11 @@ public:
 private:
     static bool Same(const std::string& a, const std::string& b)
     {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-               });
+        return a.size() == b.size() &&
+            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+            });
     }
 
     const Entry* Find(const std::string& section, const std::string& name) const
@@ -126,19 +130,25 @@ private:
         if (v.empty())
             return {};
         switch (v[0]) {
-        case 's': return CamValue(v.size() >= 3 ? v.substr(2, v.size() - 3) : std::string());
-        case 'n': return CamValue(static_cast<std::int32_t>(std::stol(v.substr(1))));
-        case 'b': return CamValue(static_cast<std::int16_t>(std::stoi(v.substr(1))));
-        case 'd': return CamValue(std::stod(v.substr(1)));
+        case 's':
+            return CamValue(v.size() >= 3 ? v.substr(2, v.size() - 3) : std::string());
+        case 'n':
+            return CamValue(static_cast<std::int32_t>(std::stol(v.substr(1))));
+        case 'b':
+            return CamValue(static_cast<std::int16_t>(std::stoi(v.substr(1))));
+        case 'd':
+            return CamValue(std::stod(v.substr(1)));
         case 'a': {
             CamValue::Bytes bytes;
             std::size_t p = v.find(" 1 ");
             std::string rest = p == std::string::npos ? std::string() : v.substr(p + 3);
             for (std::size_t i = 0; i + 1 < rest.size() + 1 && i < rest.size(); i += 3)
-                bytes.push_back(static_cast<std::uint8_t>(std::stoi(rest.substr(i, 2), nullptr, 16)));
+                bytes.push_back(
+                    static_cast<std::uint8_t>(std::stoi(rest.substr(i, 2), nullptr, 16)));
             return CamValue(bytes);
         }
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -148,7 +158,8 @@ private:
             CamValue::Bytes bytes(20, 0);
             const std::string plain = e.value.toText();
             for (std::size_t i = 0; i < 16; ++i)
-                bytes[i] = static_cast<std::uint8_t>((i < plain.size() ? plain[i] : 0) ^ e.key[i % e.key.size()]);
+                bytes[i] = static_cast<std::uint8_t>(
+                    (i < plain.size() ? plain[i] : 0) ^ e.key[i % e.key.size()]);
             e.value = CamValue(bytes);
         }
         const auto& s = e.value.storage();
@@ -210,4 +221,4 @@ public:
     std::vector<std::shared_ptr<FakeSettingsFile>> created;
 };
 
-} // namespace kestrum::test
+}  // namespace kestrum::test

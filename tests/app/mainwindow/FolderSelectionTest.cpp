@@ -28,7 +28,7 @@ TEST_F(FolderSelectionTest, NewFolderNamesThatLeaveTheFolderAreRefused)
         bool ok;
     };
     const Case cases[] = {{"recordings", true}, {"Front door 2", true}, {"..", false}, {".", false},
-                          {"a/b", false},       {"..\\up", false},      {"tab\there", false}};
+        {"a/b", false}, {"..\\up", false}, {"tab\there", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FolderSelection s(Root());
@@ -41,7 +41,7 @@ TEST_F(FolderSelectionTest, NewFolderNamesThatLeaveTheFolderAreRefused)
         } else {
             EXPECT_EQ(s.Path, "");
             EXPECT_EQ(s.DirPath(), Root());
-            EXPECT_EQ(s.Label(), Root() + "/" + c.name); // the attempted path stays shown
+            EXPECT_EQ(s.Label(), Root() + "/" + c.name);  // the attempted path stays shown
         }
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Root()), fs::directory_iterator()), 2);
@@ -56,7 +56,7 @@ TEST_F(FolderSelectionTest, OkCancelAndTheRoot)
     EXPECT_EQ(s.Path, Root());
 
     s.NewFolder("");
-    EXPECT_EQ(s.Label(), Root()); // cancelled New Folder: no leading blank
+    EXPECT_EQ(s.Label(), Root());  // cancelled New Folder: no leading blank
     s.CancelClick();
     EXPECT_TRUE(s.Cancel);
 
@@ -77,5 +77,5 @@ TEST_F(FolderSelectionTest, OkCancelAndTheRoot)
     EXPECT_EQ(drives.front(), "/");
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

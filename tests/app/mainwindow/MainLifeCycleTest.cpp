@@ -16,7 +16,7 @@ namespace kestrum::test {
 namespace {
 
 struct FakeLifeHost : IMainLifeCycleHost {
-    explicit FakeLifeHost(Log& l) : log(l) {}
+    explicit FakeLifeHost(Log& l) : log(l) { }
     Log& log;
     MainLifeCycle* life = nullptr;
     std::int16_t configFailure = 0;
@@ -45,7 +45,10 @@ struct FakeLifeHost : IMainLifeCycleHost {
         log.push_back("ShowLogin");
         return loginSucceeds;
     }
-    void BuildCameraList(std::int16_t b) override { log.push_back("BuildCameraList(" + std::to_string(b) + ")"); }
+    void BuildCameraList(std::int16_t b) override
+    {
+        log.push_back("BuildCameraList(" + std::to_string(b) + ")");
+    }
     void UpdateToolbarState() override { log.push_back("UpdateToolbarState"); }
     void LoadCameraView() override { log.push_back("LoadCameraView"); }
     void SetMainFonts() override { log.push_back("SetMainFonts"); }
@@ -99,7 +102,8 @@ struct FakeShell : kui::ShellService {
             prog = found;
         return findResult;
     }
-    int ShellExecute(const std::string&, const std::string& prog, const std::string& params) override
+    int ShellExecute(
+        const std::string&, const std::string& prog, const std::string& params) override
     {
         program = prog;
         parameters = params;
@@ -123,8 +127,8 @@ protected:
     }
 
     // A configured camera in row `row` whose control is cam(ctrl).
-    void Camera(int row, int ctrl, std::int16_t enable, std::int16_t actionMode = 0, std::int16_t useMotion = 0,
-                std::int16_t motionMode = 0)
+    void Camera(int row, int ctrl, std::int16_t enable, std::int16_t actionMode = 0,
+        std::int16_t useMotion = 0, std::int16_t motionMode = 0)
     {
         CamProp(row, CtrlIndex) = CamValue(static_cast<std::int16_t>(ctrl));
         CamProp(row, CtrlEnable) = CamValue(enable);
@@ -143,20 +147,23 @@ protected:
         log.clear();
     }
 
-    bool Has(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+    bool Has(const std::string& entry) const
+    {
+        return std::find(log.begin(), log.end(), entry) != log.end();
+    }
     std::ptrdiff_t Index(const std::string& entry) const
     {
         return std::find(log.begin(), log.end(), entry) - log.begin();
     }
 
     Log log;
-    FakeLifeHost host{log};
-    FakeExplorer explorer{log};
+    FakeLifeHost host {log};
+    FakeExplorer explorer {log};
     FakeTools tools;
-    FakeTimers timers{log};
-    LoggingCams lcams{log};
-    FakeCamCommands camCommands{log};
-    MainLifeCycle life{{host, surface, explorer, tools, tools, timers, lcams, camCommands, boxes}};
+    FakeTimers timers {log};
+    LoggingCams lcams {log};
+    FakeCamCommands camCommands {log};
+    MainLifeCycle life {{host, surface, explorer, tools, tools, timers, lcams, camCommands, boxes}};
 };
 
 TEST_F(MainLifeCycleTest, LoadPreparesStateAndRunsStartUpInOrder)
@@ -169,25 +176,25 @@ TEST_F(MainLifeCycleTest, LoadPreparesStateAndRunsStartUpInOrder)
 
     life.Form_Load();
 
-    const DateValue expected = AddSeconds(DateValue{clock.Now()}, -10);
+    const DateValue expected = AddSeconds(DateValue {clock.Now()}, -10);
     EXPECT_EQ(LastMotionStartTime[0], expected);
     EXPECT_EQ(LastMotionStartTime[15], expected);
     EXPECT_TRUE(Trigger1SwitchTime[3].empty());
     EXPECT_EQ(DiskFullCount, 0);
-    EXPECT_EQ(MailerBusy, (std::array<std::int16_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(MailerBusy, (std::array<std::int16_t, 4> {0, 0, 0, 0}));
     EXPECT_EQ(CommandBusy, 0);
     EXPECT_EQ(AppClosing, 0);
 
-    const Log order = {"LoadConfig(0)", "LoadToolbarLayout", "ShowLogin",     "BuildCameraList(-1)", "Refresh",
-                       "LoadCameraView", "SetMainFonts",     "Hourglass",     "Unload frmLogin"};
+    const Log order = {"LoadConfig(0)", "LoadToolbarLayout", "ShowLogin", "BuildCameraList(-1)",
+        "Refresh", "LoadCameraView", "SetMainFonts", "Hourglass", "Unload frmLogin"};
     EXPECT_EQ(log, order);
     EXPECT_EQ(host.toolbarLayout, ProgramFolder + "/lang/english.atb");
     EXPECT_EQ(surface.caption, "Kestrum - " + PrivateConfig);
     EXPECT_FALSE(host.templateProfile);
     EXPECT_TRUE(life.Initialising());
     EXPECT_TRUE(host.initialising);
-    for (const char* key : {"ID_CameraAddCamera", "ID_FileSave", "ID_CameraCaptureVideoPause", "ID_EnableMotion",
-                            "ID_Trigger1OFF", "ID_Trigger2OFF"})
+    for (const char* key : {"ID_CameraAddCamera", "ID_FileSave", "ID_CameraCaptureVideoPause",
+             "ID_EnableMotion", "ID_Trigger1OFF", "ID_Trigger2OFF"})
         EXPECT_FALSE(tools.enabled.at(key)) << key;
     EXPECT_FALSE(tools.enabled.count("ID_FileSaveAs"));
     EXPECT_TRUE(tools.visible.at("ID_HelpContents"));
@@ -209,11 +216,13 @@ TEST_F(MainLifeCycleTest, FailedStartEndsAtTheFirstStopTick)
         std::int16_t configFailure;
         bool login;
     };
-    for (const Case& c : {Case{"missing language table", 1, true}, Case{"login cancelled", 0, false}}) {
+    for (const Case& c :
+        {Case {"missing language table", 1, true}, Case {"login cancelled", 0, false}}) {
         SCOPED_TRACE(c.name);
         log.clear();
         FakeLifeHost starting(log);
-        MainLifeCycle failing({starting, surface, explorer, tools, tools, timers, lcams, camCommands, boxes});
+        MainLifeCycle failing(
+            {starting, surface, explorer, tools, tools, timers, lcams, camCommands, boxes});
         starting.life = &failing;
         starting.configFailure = c.configFailure;
         starting.loginSucceeds = c.login;
@@ -246,16 +255,17 @@ TEST_F(MainLifeCycleTest, WindowProcedureIsInstalledAtLoadAndPutBackAtUnload)
         std::int32_t WindowHandle() override { return h; }
     } window;
     window.h = hwnd;
-    MainLifeCycle subclassed({host, window, explorer, tools, tools, timers, lcams, camCommands, boxes});
+    MainLifeCycle subclassed(
+        {host, window, explorer, tools, tools, timers, lcams, camCommands, boxes});
     host.life = &subclassed;
 
     subclassed.Form_Load();
     EXPECT_TRUE(subclassed.Subclassed());
-    EXPECT_EQ(SendMessage(hwnd, 0x0010, 0, 0), 5); // passed on by the main procedure
-    EXPECT_EQ(seenByOriginal, std::vector<UINT>{0x0010});
+    EXPECT_EQ(SendMessage(hwnd, 0x0010, 0, 0), 5);  // passed on by the main procedure
+    EXPECT_EQ(seenByOriginal, std::vector<UINT> {0x0010});
 
     subclassed.Form_Activate();
-    ASSERT_TRUE(subclassed.Form_QueryUnload()); // hidden, waiting for tmrStop
+    ASSERT_TRUE(subclassed.Form_QueryUnload());  // hidden, waiting for tmrStop
     subclassed.tmrStop_Timer();
     EXPECT_TRUE(host.unloaded);
     EXPECT_FALSE(subclassed.Subclassed());
@@ -275,7 +285,7 @@ TEST_F(MainLifeCycleTest, CloseIsRefusedUntilTheFirstActivationEnds)
 
     life.Form_Activate();
     log.clear();
-    EXPECT_TRUE(life.Form_QueryUnload()); // accepted: cancelled only to wait hidden for the mail
+    EXPECT_TRUE(life.Form_QueryUnload());  // accepted: cancelled only to wait hidden for the mail
     EXPECT_TRUE(host.hidden);
     EXPECT_EQ(AppClosing, -1);
 }
@@ -300,7 +310,7 @@ TEST_F(MainLifeCycleTest, ActivationArrivingWhileTheFirstOneConnectsIsIgnored)
 
     log.clear();
     host.duringRefresh = nullptr;
-    life.Form_Activate(); // later activations run again
+    life.Form_Activate();  // later activations run again
     EXPECT_TRUE(Has("BuildCameraList(0)"));
 }
 
@@ -319,7 +329,8 @@ TEST_F(MainLifeCycleTest, FirstActivationGivesEachCameraItsMotionActions)
     EXPECT_EQ(lcams.cam[0].set["MotionActions"], "7");
     EXPECT_EQ(lcams.cam[1].set["MotionActions"], "5");
     EXPECT_EQ(lcams.cam[2].set["MotionActions"], "4");
-    EXPECT_TRUE(CamProp(0, MotionDetectMode).get<std::int16_t>() != nullptr); // stays a 16-bit entry
+    EXPECT_TRUE(
+        CamProp(0, MotionDetectMode).get<std::int16_t>() != nullptr);  // stays a 16-bit entry
 
     EXPECT_LT(Index("RefreshAllCameras"), Index("UpdateToolbarState"));
     const auto t1 = Index("timer1 on"), rec = Index("tmrRecording on"), mot = Index("tmrMotion on");
@@ -344,17 +355,19 @@ TEST_F(MainLifeCycleTest, LaterActivationSetsIconsAndTheSelectedCamerasTools)
     };
     const Case cases[] = {
         {"broken", 2, false, 0, 0, 2,
-         {{"ID_CameraDelete", true}, {"ID_CameraEnable", false}, {"ID_CameraProperty", false},
-          {"ID_CameraCaptureVideoStop", false}, {"ID_EnableMotion", false}}},
+            {{"ID_CameraDelete", true}, {"ID_CameraEnable", false}, {"ID_CameraProperty", false},
+                {"ID_CameraCaptureVideoStop", false}, {"ID_EnableMotion", false}}},
         {"live in motion mode", 1, false, 2, 1, 1,
-         {{"ID_CameraEnable", true}, {"ID_EnableMotion", true}, {"ID_Trigger1OFF", true}, {"ID_Trigger2OFF", false},
-          {"ID_CameraDelete", true}, {"ID_CameraCaptureVideoStart", true}, {"ID_CameraCaptureVideoStop", false}}},
+            {{"ID_CameraEnable", true}, {"ID_EnableMotion", true}, {"ID_Trigger1OFF", true},
+                {"ID_Trigger2OFF", false}, {"ID_CameraDelete", true},
+                {"ID_CameraCaptureVideoStart", true}, {"ID_CameraCaptureVideoStop", false}}},
         {"recording", 1, true, 0, 0, 3,
-         {{"ID_EnableMotion", false}, {"ID_CameraDelete", false}, {"ID_CameraProperty", false},
-          {"ID_CameraCaptureVideoStart", false}, {"ID_CameraCaptureVideoStop", true}}},
+            {{"ID_EnableMotion", false}, {"ID_CameraDelete", false}, {"ID_CameraProperty", false},
+                {"ID_CameraCaptureVideoStart", false}, {"ID_CameraCaptureVideoStop", true}}},
         {"disabled", 0, false, 0, 0, 0,
-         {{"ID_CameraDelete", true}, {"ID_CameraProperty", true}, {"ID_CameraEnable", true},
-          {"ID_CameraCaptureVideoStart", false}, {"ID_CameraCaptureFrameSingleFrame", false}}},
+            {{"ID_CameraDelete", true}, {"ID_CameraProperty", true}, {"ID_CameraEnable", true},
+                {"ID_CameraCaptureVideoStart", false},
+                {"ID_CameraCaptureFrameSingleFrame", false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,8 +435,8 @@ TEST_F(MainLifeCycleTest, ShutdownStopsEveryCameraOnItsOwnControl)
     StartAndActivate();
 
     life.Form_QueryUnload();
-    for (const char* entry : {"MotionActions=0(2)", "CaptureVideoStop(2)", "Stop(2)", "MotionActions=0(0)",
-                              "CaptureVideoStop(0)", "Stop(0)"})
+    for (const char* entry : {"MotionActions=0(2)", "CaptureVideoStop(2)", "Stop(2)",
+             "MotionActions=0(0)", "CaptureVideoStop(0)", "Stop(0)"})
         EXPECT_TRUE(Has(entry)) << entry;
     EXPECT_FALSE(Has("Stop(1)"));
     EXPECT_FALSE(timers.on[MainTimer::timer1]);
@@ -433,13 +446,14 @@ TEST_F(MainLifeCycleTest, ShutdownStopsEveryCameraOnItsOwnControl)
 
     log.clear();
     life.tmrStop_Timer();
-    for (const char* entry : {"Trigger1Output=0(2)", "Trigger2Output=0(2)", "Trigger1Output=0(0)", "Trigger2Output=0(0)"})
+    for (const char* entry : {"Trigger1Output=0(2)", "Trigger2Output=0(2)", "Trigger1Output=0(0)",
+             "Trigger2Output=0(0)"})
         EXPECT_TRUE(Has(entry)) << entry;
     EXPECT_FALSE(Has("Trigger1Output=0(1)"));
     // The other windows go in their fixed order, the camera view among them.
     Log unloads;
     std::copy_if(log.begin(), log.end(), std::back_inserter(unloads),
-                 [](const std::string& s) { return s.rfind("Unload ", 0) == 0; });
+        [](const std::string& s) { return s.rfind("Unload ", 0) == 0; });
     ASSERT_EQ(unloads.size(), std::size(kFormsUnloadedAtEnd));
     EXPECT_EQ(unloads.front(), "Unload frmAbout");
     EXPECT_EQ(unloads[4], "Unload frmCam");
@@ -452,8 +466,8 @@ TEST_F(MainLifeCycleTest, StopTimerWaitsForPendingMail)
 {
     struct Case {
         const char* name;
-        int busyTicks;      // ticks that still find a mailer busy
-        int ticksToEnd;     // the tick on which the window unloads
+        int busyTicks;   // ticks that still find a mailer busy
+        int ticksToEnd;  // the tick on which the window unloads
         bool forced;
     };
     const Case cases[] = {
@@ -463,7 +477,8 @@ TEST_F(MainLifeCycleTest, StopTimerWaitsForPendingMail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MainLifeCycle fresh({host, surface, explorer, tools, tools, timers, lcams, camCommands, boxes});
+        MainLifeCycle fresh(
+            {host, surface, explorer, tools, tools, timers, lcams, camCommands, boxes});
         host.life = &fresh;
         host.unloaded = false;
         host.endStatus = -1;
@@ -494,8 +509,9 @@ TEST_F(MainLifeCycleTest, ResizeFitsTheListAboveTheStatusBar)
         bool toolMissing;
         int height;
     };
-    for (const Case& c : {Case{"status bar shown", 1, false, 378}, Case{"status bar hidden", 0, false, 400},
-                          Case{"layout without the tool", 0, true, 378}}) {
+    for (const Case& c :
+        {Case {"status bar shown", 1, false, 378}, Case {"status bar hidden", 0, false, 400},
+            Case {"layout without the tool", 0, true, 378}}) {
         SCOPED_TRACE(c.name);
         tools = FakeTools();
         tools.checked["ID_ViewStatusBar"] = c.checked;
@@ -521,7 +537,8 @@ TEST_F(MainLifeCycleTest, HelpOpensTheLanguagesFileWithTheFoundProgram)
         {"english", 42, 2, "/help/kestrum.htm", "text of str_frmMain_Msg9"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.find) + " " + std::to_string(c.execute));
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.find) + " " +
+            std::to_string(c.execute));
         FakeShell shell;
         shell.findResult = c.find;
         shell.executeResult = c.execute;
@@ -546,5 +563,5 @@ TEST_F(MainLifeCycleTest, HelpOpensTheLanguagesFileWithTheFoundProgram)
     }
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -29,14 +29,14 @@ struct RealControls : ICameraControls, ICameraCommands {
         }
     }
     kcam::Gif89a& C(int i) { return *cam.at(static_cast<std::size_t>(i)); }
-    void SetNotifyOption(int, std::int32_t) override {}
-    void SetNotifyWindow(int, std::int32_t) override {}
-    void SetNotifyID(int, std::int32_t) override {}
-    void SetEMailImageFile(int, const std::string&) override {}
-    void SetRotation(int, std::int32_t) override {}
-    void SetRecordRate(int, std::int32_t) override {}
-    void SetDateStamp(int, std::int32_t) override {}
-    void SetMotionLevel(int, std::int32_t) override {}
+    void SetNotifyOption(int, std::int32_t) override { }
+    void SetNotifyWindow(int, std::int32_t) override { }
+    void SetNotifyID(int, std::int32_t) override { }
+    void SetEMailImageFile(int, const std::string&) override { }
+    void SetRotation(int, std::int32_t) override { }
+    void SetRecordRate(int, std::int32_t) override { }
+    void SetDateStamp(int, std::int32_t) override { }
+    void SetMotionLevel(int, std::int32_t) override { }
     void SetMotionActions(int i, std::int32_t v) override { C(i).MotionActions(v); }
     void Stop(int i) override { C(i).Stop(); }
     std::int32_t DataRate(int i) override { return C(i).DataRate() != 0 ? 1 : 0; }
@@ -48,7 +48,10 @@ struct RealControls : ICameraControls, ICameraCommands {
     void SetTrigger1Output(int i, std::int32_t v) override { C(i).Trigger1Output(v); }
     void SetTrigger2Output(int i, std::int32_t v) override { C(i).Trigger2Output(v); }
     void SetLoginUserName(int i, const std::string& u) override { C(i).LoginUserName(u); }
-    void SetLoginStoredPassword(int i, const std::string& p) override { C(i).LoginStoredPassword(p); }
+    void SetLoginStoredPassword(int i, const std::string& p) override
+    {
+        C(i).LoginStoredPassword(p);
+    }
     void Play(int i) override { C(i).Play(); }
     std::int16_t ProbeServer(int i) override { return C(i).ProbeServer(); }
     std::int32_t ConnectStatus(int i) override { return C(i).ConnectStatus(); }
@@ -56,39 +59,39 @@ struct RealControls : ICameraControls, ICameraCommands {
 };
 
 struct QuietHost : IDispatcherHost {
-    void FileNew() override {}
-    void FileOpen() override {}
-    void FileSave() override {}
-    void FileSaveAs() override {}
-    void SetConfigDirty(bool) override {}
-    void UnloadMainWindow() override {}
-    void HideMainWindow() override {}
-    void SetToolbarBandVisible(bool) override {}
-    void SetStatusBarVisible(bool) override {}
-    void SetStatusText(const std::string&) override {}
-    void Resize() override {}
-    void SetHourglass(bool) override {}
-    void PopupCameraMenu() override {}
+    void FileNew() override { }
+    void FileOpen() override { }
+    void FileSave() override { }
+    void FileSaveAs() override { }
+    void SetConfigDirty(bool) override { }
+    void UnloadMainWindow() override { }
+    void HideMainWindow() override { }
+    void SetToolbarBandVisible(bool) override { }
+    void SetStatusBarVisible(bool) override { }
+    void SetStatusText(const std::string&) override { }
+    void Resize() override { }
+    void SetHourglass(bool) override { }
+    void PopupCameraMenu() override { }
     int ListCount() override { return NumOfCamera; }
-    void BuildCameraList(std::int16_t) override {}
-    void UpdateToolbarState() override {}
-    void ShowHelpContents() override {}
+    void BuildCameraList(std::int16_t) override { }
+    void UpdateToolbarState() override { }
+    void ShowHelpContents() override { }
     bool ShowColumns() override { return true; }
-    void ShowOptions() override {}
-    void ShowAbout() override {}
-    void RefreshAllCameras() override {}
-    void AddCamera() override {}
-    void DeleteCamera(std::int16_t&) override {}
-    void CmdCameraProperty() override {}
-    void CmdCameraCaptureVideoStart(std::int16_t&, std::int32_t&) override {}
+    void ShowOptions() override { }
+    void ShowAbout() override { }
+    void RefreshAllCameras() override { }
+    void AddCamera() override { }
+    void DeleteCamera(std::int16_t&) override { }
+    void CmdCameraProperty() override { }
+    void CmdCameraCaptureVideoStart(std::int16_t&, std::int32_t&) override { }
     bool Succeeded() override { return false; }
-    void CmdCameraCaptureVideoStop(std::int16_t&) override {}
-    void CmdCameraCaptureFrameSingleFrame(std::int16_t&) override {}
-    void SetViewMode(std::int32_t) override {}
-    void SetPage(std::int16_t) override {}
-    void ShowCameraView() override {}
-    void HideCameraView() override {}
-    void SetCameraViewToolChecked(const std::string&, int) override {}
+    void CmdCameraCaptureVideoStop(std::int16_t&) override { }
+    void CmdCameraCaptureFrameSingleFrame(std::int16_t&) override { }
+    void SetViewMode(std::int32_t) override { }
+    void SetPage(std::int16_t) override { }
+    void ShowCameraView() override { }
+    void HideCameraView() override { }
+    void SetCameraViewToolChecked(const std::string&, int) override { }
 };
 
 template <class Pred>
@@ -115,7 +118,7 @@ protected:
             // Row r drives cam(1 - r), as after cameras were deleted and added.
             const int ctrl = 1 - row;
             CamProp(row, CtrlIndex) = CamValue(static_cast<std::int16_t>(ctrl));
-            CamProp(row, CtrlEnable) = CamValue(std::int16_t{0});
+            CamProp(row, CtrlEnable) = CamValue(std::int16_t {0});
             CamProp(row, LoginUser) = CamValue("Admin");
             CamProp(row, LoginPassword) = CamValue(stored);
             controls.C(ctrl).ServerAddress(server.Address());
@@ -129,15 +132,16 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    camtest::CamsimProcess sim{2};
+    camtest::CamsimProcess sim {2};
     RealControls controls;
     Log log;
     QuietHost host;
-    FakeExplorer explorer{log};
+    FakeExplorer explorer {log};
     FakeTools tools;
-    FakeTimers timers{log};
+    FakeTimers timers {log};
     FakeScratch camTemp;
-    CommandDispatcher dispatcher{{host, explorer, tools, tools, timers, controls, controls, camTemp, boxes}};
+    CommandDispatcher dispatcher {
+        {host, explorer, tools, tools, timers, controls, controls, camTemp, boxes}};
 };
 
 TEST_F(MainWindowCamsimTest, EnableConnectsAnsweringServersAndMarksSilentOnesBroken)
@@ -169,32 +173,34 @@ TEST_F(MainWindowCamsimTest, ShutdownStopsEachCamerasOwnControl)
         explorer.selected = row;
         dispatcher.tbr_ToolClick("ID_CameraEnable", 1);
     }
-    ASSERT_TRUE(WaitFor([&] { return controls.C(0).PlayState() == 1 && controls.C(1).PlayState() == 1; }, 30000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return controls.C(0).PlayState() == 1 && controls.C(1).PlayState() == 1; }, 30000));
 
     struct Host : IMainLifeCycleHost {
-        void LoadConfig(std::int16_t&, std::int16_t) override {}
-        void LoadToolbarLayout(const std::string&) override {}
+        void LoadConfig(std::int16_t&, std::int16_t) override { }
+        void LoadToolbarLayout(const std::string&) override { }
         bool ShowLogin() override { return true; }
-        void BuildCameraList(std::int16_t) override {}
-        void UpdateToolbarState() override {}
-        void LoadCameraView() override {}
-        void SetMainFonts() override {}
-        void SetHourglass(bool) override {}
-        void SetInitialising(bool) override {}
-        void RefreshAllCameras() override {}
+        void BuildCameraList(std::int16_t) override { }
+        void UpdateToolbarState() override { }
+        void LoadCameraView() override { }
+        void SetMainFonts() override { }
+        void SetHourglass(bool) override { }
+        void SetInitialising(bool) override { }
+        void RefreshAllCameras() override { }
         bool ConfigDirty() override { return false; }
-        void SetConfigDirty(bool) override {}
-        void SetTemplateProfile(bool) override {}
-        void FileSave() override {}
-        void HideMainWindow() override {}
-        void CloseMainWindow() override {}
-        void UnloadForm(const std::string&) override {}
-        void EndProcess(int) override {}
+        void SetConfigDirty(bool) override { }
+        void SetTemplateProfile(bool) override { }
+        void FileSave() override { }
+        void HideMainWindow() override { }
+        void CloseMainWindow() override { }
+        void UnloadForm(const std::string&) override { }
+        void EndProcess(int) override { }
         int InnerHeight() override { return 0; }
         int StatusBarHeight() override { return 0; }
-        void SetExplorerHeight(int) override {}
+        void SetExplorerHeight(int) override { }
     } lifeHost;
-    MainLifeCycle life({lifeHost, surface, explorer, tools, tools, timers, controls, controls, boxes});
+    MainLifeCycle life(
+        {lifeHost, surface, explorer, tools, tools, timers, controls, controls, boxes});
     EXPECT_TRUE(life.Form_QueryUnload());
     EXPECT_EQ(controls.C(0).PlayState(), 0);
     EXPECT_EQ(controls.C(1).PlayState(), 0);
@@ -202,5 +208,5 @@ TEST_F(MainWindowCamsimTest, ShutdownStopsEachCamerasOwnControl)
     AppClosing = 0;
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -28,25 +28,39 @@ struct FixedClock : rt::IClock {
     DATE Now() const override { return now.serial; }
 };
 
-
 struct FakeCams : ICameraControls {
     struct State {
-        std::map<std::string, std::string> set; // member -> last value
+        std::map<std::string, std::string> set;  // member -> last value
         int stops = 0;
         std::int32_t dataRate = 0, playState = 0, out1 = 0, out2 = 0;
         bool recording = false;
     };
     std::array<State, 16> cam;
-    void Put(int i, const char* m, const std::string& v) { cam[static_cast<std::size_t>(i)].set[m] = v; }
-    void SetNotifyOption(int i, std::int32_t v) override { Put(i, "NotifyOption", std::to_string(v)); }
-    void SetNotifyWindow(int i, std::int32_t v) override { Put(i, "NotifyWindow", std::to_string(v)); }
+    void Put(int i, const char* m, const std::string& v)
+    {
+        cam[static_cast<std::size_t>(i)].set[m] = v;
+    }
+    void SetNotifyOption(int i, std::int32_t v) override
+    {
+        Put(i, "NotifyOption", std::to_string(v));
+    }
+    void SetNotifyWindow(int i, std::int32_t v) override
+    {
+        Put(i, "NotifyWindow", std::to_string(v));
+    }
     void SetNotifyID(int i, std::int32_t v) override { Put(i, "NotifyID", std::to_string(v)); }
     void SetEMailImageFile(int i, const std::string& v) override { Put(i, "EMailImageFile", v); }
     void SetRotation(int i, std::int32_t v) override { Put(i, "Rotation", std::to_string(v)); }
     void SetRecordRate(int i, std::int32_t v) override { Put(i, "RecordRate", std::to_string(v)); }
     void SetDateStamp(int i, std::int32_t v) override { Put(i, "DateStamp", std::to_string(v)); }
-    void SetMotionLevel(int i, std::int32_t v) override { Put(i, "MotionLevel", std::to_string(v)); }
-    void SetMotionActions(int i, std::int32_t v) override { Put(i, "MotionActions", std::to_string(v)); }
+    void SetMotionLevel(int i, std::int32_t v) override
+    {
+        Put(i, "MotionLevel", std::to_string(v));
+    }
+    void SetMotionActions(int i, std::int32_t v) override
+    {
+        Put(i, "MotionActions", std::to_string(v));
+    }
     void Stop(int i) override { ++cam[static_cast<std::size_t>(i)].stops; }
     std::int32_t DataRate(int i) override { return cam[static_cast<std::size_t>(i)].dataRate; }
     std::int32_t PlayState(int i) override { return cam[static_cast<std::size_t>(i)].playState; }
@@ -126,9 +140,12 @@ protected:
         PrivateConfig.clear();
         CommandBusy = 0;
     }
-    void TearDown() override {}
+    void TearDown() override { }
 
-    std::string Path(const std::string& rel) const { return dir.filePath(QString::fromStdString(rel)).toStdString(); }
+    std::string Path(const std::string& rel) const
+    {
+        return dir.filePath(QString::fromStdString(rel)).toStdString();
+    }
 
     void Write(const std::string& rel, const std::string& text) const
     {
@@ -145,12 +162,12 @@ protected:
 
     QTemporaryDir dir;
     FixedClock clock;
-    rt::ScopedClock scopedClock{clock};
+    rt::ScopedClock scopedClock {clock};
     FakeSettingsFactory stores;
     FakeCams cams;
     FakeSurface surface;
     FakeBoxes boxes;
-    Configuration config{{stores, cams, surface, boxes}};
+    Configuration config {{stores, cams, surface, boxes}};
 };
 
-} // namespace kestrum::test
+}  // namespace kestrum::test

@@ -28,18 +28,23 @@ protected:
     {
         WidgetTestApp();
         ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QFile::copy(KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
-        Write("kestrum.ini", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");
-        Write("cams.kst", "[General]\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n3\r\n"
-                          "[0]\r\n\tSysName = s\"Front gate\"\r\n\tSysIPAddress = s\"127.0.0.1\"\r\n"
-                          "\tSysLocation = s\"North wall\"\r\n\tSysMACAddress = s\"0.26.43.60.77.94\"\r\n"
-                          "[1]\r\n\tSysName = s\"Loading bay\"\r\n\tSysIPAddress = s\"127.0.0.2\"\r\n"
-                          "\tSysLocation = s\"Dock 3\"\r\n\tSysMACAddress = s\"0.26.43.60.77.95\"\r\n"
-                          "[2]\r\n\tSysName = s\"Lobby\"\r\n\tSysIPAddress = s\"127.0.0.3\"\r\n"
-                          "\tSysLocation = s\"Ground floor\"\r\n\tSysMACAddress = s\"0.26.43.60.77.96\"\r\n");
-        Write("main.ini", "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
-                              "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
-                              "\tLoadLastConfiguration = n1\r\n");
+        ASSERT_TRUE(QFile::copy(
+            KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
+        Write("kestrum.ini",
+            "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");
+        Write("cams.kst",
+            "[General]\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = "
+            "n3\r\n"
+            "[0]\r\n\tSysName = s\"Front gate\"\r\n\tSysIPAddress = s\"127.0.0.1\"\r\n"
+            "\tSysLocation = s\"North wall\"\r\n\tSysMACAddress = s\"0.26.43.60.77.94\"\r\n"
+            "[1]\r\n\tSysName = s\"Loading bay\"\r\n\tSysIPAddress = s\"127.0.0.2\"\r\n"
+            "\tSysLocation = s\"Dock 3\"\r\n\tSysMACAddress = s\"0.26.43.60.77.95\"\r\n"
+            "[2]\r\n\tSysName = s\"Lobby\"\r\n\tSysIPAddress = s\"127.0.0.3\"\r\n"
+            "\tSysLocation = s\"Ground floor\"\r\n\tSysMACAddress = s\"0.26.43.60.77.96\"\r\n");
+        Write("main.ini",
+            "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
+                "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+                "\tLoadLastConfiguration = n1\r\n");
         frmMainServices s;
         s.programFolder = ProgramFolder;
         s.stores = &stores;
@@ -87,7 +92,7 @@ TEST_F(MainWindowWithCamerasTest, MainWindowWithThreeCameras)
     EXPECT_TRUE(main.tmrStop->isActive());
     EXPECT_EQ(AppClosing, -1);
     ASSERT_TRUE(kui::Forms::IsLoaded<frmMain>());
-    EXPECT_EQ(cams.cam[2].stops, 1); // each camera's control stopped once on the way
+    EXPECT_EQ(cams.cam[2].stops, 1);  // each camera's control stopped once on the way
 
     // No mail pending: the first tick ends the program's window.
     main.LifeCycle().tmrStop_Timer();
@@ -105,7 +110,7 @@ TEST_F(MainWindowWithCamerasTest, CloseWaitsForTheMailThatIsStillBeingSent)
     QApplication::processEvents();
     QPointer<frmMain> window(&main);
 
-    MailerBusy[1] = -1; // FileMailer2 is sending
+    MailerBusy[1] = -1;  // FileMailer2 is sending
     main.tbr_ToolClick("ID_FileExit", 0);
     ASSERT_FALSE(main.isVisible());
     for (int tick = 0; tick < 5; ++tick)
@@ -122,5 +127,5 @@ TEST_F(MainWindowWithCamerasTest, CloseWaitsForTheMailThatIsStillBeingSent)
     AppClosing = 0;
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -14,8 +14,9 @@ protected:
         ProgramFolderTest::SetUp();
         auto lang = std::make_shared<FakeSettingsFile>();
         for (const char* key : {"str_frmOptions_Msg1", "str_frmOptions_Msg2", "str_frmOptions_Msg3",
-                                "str_frmOptions_Msg4"})
-            lang->EntryCreateOrReplace("frmOptions", key, CamValue(std::string(key).substr(15)), {});
+                 "str_frmOptions_Msg4"})
+            lang->EntryCreateOrReplace(
+                "frmOptions", key, CamValue(std::string(key).substr(15)), {});
         LanguageTable = lang;
         ini.SetFilename(Path("main.ini"));
     }
@@ -41,51 +42,61 @@ TEST_F(OptionsLogicTest, ChecksRunInOrderAndNameTheirField)
     struct Case {
         const char* name;
         void (*change)(OptionsFields&);
-        const char* message; // nullptr: accepted
+        const char* message;  // nullptr: accepted
         const char* focus;
         OptionsTab tab;
     };
     const Case cases[] = {
         {"valid", [](OptionsFields&) {}, nullptr, "", TabAccount},
-        {"host of blanks", [](OptionsFields& f) { f.ProxyHost = "   "; }, "Msg3", "txtProxyHost", TabNetworking},
-        {"port not a number", [](OptionsFields& f) { f.ProxyPort = "80a"; }, "Msg3", "txtProxyHost", TabNetworking},
-        {"port 0", [](OptionsFields& f) { f.ProxyPort = "0"; }, "Msg4", "txtProxyPort", TabNetworking},
-        {"port 0.4", [](OptionsFields& f) { f.ProxyPort = "0.4"; }, "Msg4", "txtProxyPort", TabNetworking},
-        {"negative port", [](OptionsFields& f) { f.ProxyPort = "-8080"; }, "Msg4", "txtProxyPort", TabNetworking},
-        {"port 65536", [](OptionsFields& f) { f.ProxyPort = "65536"; }, "Msg4", "txtProxyPort", TabNetworking},
+        {"host of blanks", [](OptionsFields& f) { f.ProxyHost = "   "; }, "Msg3", "txtProxyHost",
+            TabNetworking},
+        {"port not a number", [](OptionsFields& f) { f.ProxyPort = "80a"; }, "Msg3", "txtProxyHost",
+            TabNetworking},
+        {"port 0", [](OptionsFields& f) { f.ProxyPort = "0"; }, "Msg4", "txtProxyPort",
+            TabNetworking},
+        {"port 0.4", [](OptionsFields& f) { f.ProxyPort = "0.4"; }, "Msg4", "txtProxyPort",
+            TabNetworking},
+        {"negative port", [](OptionsFields& f) { f.ProxyPort = "-8080"; }, "Msg4", "txtProxyPort",
+            TabNetworking},
+        {"port 65536", [](OptionsFields& f) { f.ProxyPort = "65536"; }, "Msg4", "txtProxyPort",
+            TabNetworking},
         {"port 65535", [](OptionsFields& f) { f.ProxyPort = "65535"; }, nullptr, "", TabAccount},
         {"proxy off ignores its fields",
-         [](OptionsFields& f) {
-             f.ProxyOn = false;
-             f.ProxyHost = "";
-             f.ProxyPort = "junk";
-         },
-         nullptr, "", TabAccount},
-        {"empty user", [](OptionsFields& f) { f.UserName = ""; }, "Msg1", "txtUserName", TabAccount},
-        {"blank user is a name", [](OptionsFields& f) { f.UserName = " "; }, nullptr, "", TabAccount},
-        {"password mismatch in case", [](OptionsFields& f) { f.Confirm = "Secret"; }, "Msg2", "txtPassword",
-         TabAccount},
-        {"space 499", [](OptionsFields& f) { f.ReservedSpace = "499"; }, "500 and 5000", "txtAVIDiskReservedSpace",
-         TabSystem},
+            [](OptionsFields& f) {
+                f.ProxyOn = false;
+                f.ProxyHost = "";
+                f.ProxyPort = "junk";
+            },
+            nullptr, "", TabAccount},
+        {"empty user", [](OptionsFields& f) { f.UserName = ""; }, "Msg1", "txtUserName",
+            TabAccount},
+        {"blank user is a name", [](OptionsFields& f) { f.UserName = " "; }, nullptr, "",
+            TabAccount},
+        {"password mismatch in case", [](OptionsFields& f) { f.Confirm = "Secret"; }, "Msg2",
+            "txtPassword", TabAccount},
+        {"space 499", [](OptionsFields& f) { f.ReservedSpace = "499"; }, "500 and 5000",
+            "txtAVIDiskReservedSpace", TabSystem},
         {"space 5001", [](OptionsFields& f) { f.ReservedSpace = "5001"; }, "500 and 5000",
-         "txtAVIDiskReservedSpace", TabSystem},
+            "txtAVIDiskReservedSpace", TabSystem},
         {"space 500", [](OptionsFields& f) { f.ReservedSpace = " 500"; }, nullptr, "", TabAccount},
         {"space 5000", [](OptionsFields& f) { f.ReservedSpace = "5000"; }, nullptr, "", TabAccount},
-        {"recycle 0", [](OptionsFields& f) { f.RecycleTime = "0"; }, "1 and 240", "txtRecycleTime", TabSystem},
-        {"recycle 241", [](OptionsFields& f) { f.RecycleTime = "241"; }, "1 and 240", "txtRecycleTime", TabSystem},
+        {"recycle 0", [](OptionsFields& f) { f.RecycleTime = "0"; }, "1 and 240", "txtRecycleTime",
+            TabSystem},
+        {"recycle 241", [](OptionsFields& f) { f.RecycleTime = "241"; }, "1 and 240",
+            "txtRecycleTime", TabSystem},
         {"recycle 0.6", [](OptionsFields& f) { f.RecycleTime = "0.6"; }, nullptr, "", TabAccount},
         {"recycle off still checked",
-         [](OptionsFields& f) {
-             f.UseRecycle = false;
-             f.RecycleTime = "";
-         },
-         "1 and 240", "txtRecycleTime", TabSystem},
+            [](OptionsFields& f) {
+                f.UseRecycle = false;
+                f.RecycleTime = "";
+            },
+            "1 and 240", "txtRecycleTime", TabSystem},
         {"proxy checked before the user",
-         [](OptionsFields& f) {
-             f.UserName = "";
-             f.ProxyPort = "0";
-         },
-         "Msg4", "txtProxyPort", TabNetworking},
+            [](OptionsFields& f) {
+                f.UserName = "";
+                f.ProxyPort = "0";
+            },
+            "Msg4", "txtProxyPort", TabNetworking},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,11 +115,12 @@ TEST_F(OptionsLogicTest, ChecksRunInOrderAndNameTheirField)
         EXPECT_EQ(failure->checkRecycle, std::string(c.focus) == "txtRecycleTime");
     }
     EXPECT_EQ(ValidateOptions([] {
-                  auto f = Valid();
-                  f.ReservedSpace = "x";
-                  return f;
-              }())->message,
-              "Invalid value.\r\nThe value should between 500 and 5000.");
+        auto f = Valid();
+        f.ReservedSpace = "x";
+        return f;
+    }())
+                  ->message,
+        "Invalid value.\r\nThe value should between 500 and 5000.");
 }
 
 TEST_F(OptionsLogicTest, TypingRulesKeepTheLastDigits)
@@ -155,9 +167,10 @@ TEST_F(OptionsLogicTest, OkStoresOptionsAndWritesEntriesInOrder)
     std::vector<std::string> names;
     for (const auto& e : ini.entries_)
         names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"UserName", "Password", "LoadLastConfiguration", "UseOverWrite",
-                                               "OverWriteMode", "DiskReservedSpace", "OverWriteTime", "ProxyFlag",
-                                               "ProxyHost", "ProxyPort", "KeepMotionFile"}));
+    EXPECT_EQ(names,
+        (std::vector<std::string> {"UserName", "Password", "LoadLastConfiguration", "UseOverWrite",
+            "OverWriteMode", "DiskReservedSpace", "OverWriteTime", "ProxyFlag", "ProxyHost",
+            "ProxyPort", "KeepMotionFile"}));
     EXPECT_EQ(ini.entries_[1].key, PasswordKey);
     for (std::size_t i = 0; i < ini.entries_.size(); ++i) {
         if (i != 1) {
@@ -165,15 +178,15 @@ TEST_F(OptionsLogicTest, OkStoresOptionsAndWritesEntriesInOrder)
         }
     }
     EXPECT_EQ(ini.EntryGet("General", "KeepMotionFile", {}), CamValue("ENABLE"));
-    EXPECT_EQ(ini.EntryGet("General", "ProxyPort", {}), CamValue(std::int32_t{40000}));
-    EXPECT_EQ(ini.EntryGet("General", "ProxyFlag", {}), CamValue(std::int16_t{1}));
+    EXPECT_EQ(ini.EntryGet("General", "ProxyPort", {}), CamValue(std::int32_t {40000}));
+    EXPECT_EQ(ini.EntryGet("General", "ProxyFlag", {}), CamValue(std::int16_t {1}));
     EXPECT_EQ(OverWriteTime, 60);
     EXPECT_EQ(OverWriteMode, 1);
     EXPECT_EQ(ProxyPort, 40000);
     EXPECT_EQ(Password, "secret");
     EXPECT_EQ(CamLong(0, DriverIndex), 1);
     EXPECT_EQ(CamLong(1, DriverIndex), 1);
-    EXPECT_EQ(CamLong(2, DriverIndex), 4); // not a configured camera
+    EXPECT_EQ(CamLong(2, DriverIndex), 4);  // not a configured camera
 }
 
 TEST_F(OptionsLogicTest, FailedSaveKeepsTheOptionsAsTheyWere)
@@ -200,5 +213,5 @@ TEST_F(OptionsLogicTest, FailedSaveKeepsTheOptionsAsTheyWere)
     EXPECT_EQ(ini.EntryGet("General", "ProxyHost", {}), CamValue());
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -4,8 +4,9 @@
 namespace kestrum::test {
 namespace {
 
-constexpr const char* kProfile = "[General]\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n"
-                                 "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = s\"Gate\"\r\n";
+constexpr const char* kProfile =
+    "[General]\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n"
+    "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = s\"Gate\"\r\n";
 
 class ProfileCommandsTest : public ProgramFolderTest {
 protected:
@@ -13,7 +14,8 @@ protected:
     {
         ProgramFolderTest::SetUp();
         Write("a.kst", kProfile);
-        Write("refused.kst", "[General]\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n0\r\n");
+        Write(
+            "refused.kst", "[General]\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n0\r\n");
         std::int16_t failed = 0;
         config.LoadConfig(failed, 0);
         ASSERT_EQ(failed, 0);
@@ -33,8 +35,8 @@ protected:
     FakeDialogs dialogs;
     int rebuilds = 0, refreshes = 0;
     bool dirty = false, isTemplate = false;
-    ProfileCommands cmd{{config, cams, surface, boxes, dialogs, [this] { ++rebuilds; }, [this] { ++refreshes; },
-                         dirty, isTemplate}};
+    ProfileCommands cmd {{config, cams, surface, boxes, dialogs, [this] { ++rebuilds; },
+        [this] { ++refreshes; }, dirty, isTemplate}};
     const std::string templateCaption = "Kestrum - [New Configuration]";
 };
 
@@ -49,14 +51,14 @@ TEST_F(ProfileCommandsTest, OpenOfAProfileLoadsItAndConnectsItsCameras)
     EXPECT_FALSE(cmd.m_bIsConfigDirty);
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(cams.cam[0].stops, 1); // the camera of the first open was stopped by the second
+    EXPECT_EQ(cams.cam[0].stops, 1);  // the camera of the first open was stopped by the second
 }
 
 TEST_F(ProfileCommandsTest, NewStopsEachCameraOnItsOwnControl)
 {
     OpenA();
     // As after deleting the first of two cameras: row 0 keeps control 1.
-    CamTable[0].Prop[CtrlIndex].Value = CamValue(std::int32_t{1});
+    CamTable[0].Prop[CtrlIndex].Value = CamValue(std::int32_t {1});
     cmd.FileNew();
     EXPECT_EQ(cams.cam[1].stops, 1);
     EXPECT_EQ(cams.cam[0].stops, 0);
@@ -64,20 +66,21 @@ TEST_F(ProfileCommandsTest, NewStopsEachCameraOnItsOwnControl)
 
 struct OpenCase {
     const char* what;
-    std::optional<std::string> chosen; // relative to the program folder
+    std::optional<std::string> chosen;  // relative to the program folder
     bool dirtyBefore;
     int saveAnswer;
     bool dirty, isTemplate;
-    const char* caption; // "path", "template" or "unchanged"
-    const char* profile; // expected PrivateConfig, relative
+    const char* caption;  // "path", "template" or "unchanged"
+    const char* profile;  // expected PrivateConfig, relative
 };
 
 TEST_F(ProfileCommandsTest, OpenStateTable)
 {
     const OpenCase cases[] = {
         {"the template itself", std::string("template/new.ini"), false, 0, true, true, "template",
-         "template/new.ini"},
-        {"a vanished file", std::string("gone.kst"), false, 0, true, true, "template", "template/new.ini"},
+            "template/new.ini"},
+        {"a vanished file", std::string("gone.kst"), false, 0, true, true, "template",
+            "template/new.ini"},
         {"refused file", std::string("refused.kst"), false, 0, false, false, "unchanged", "a.kst"},
         {"cancelled after No", std::nullopt, true, mb::No, false, false, "unchanged", "a.kst"},
     };
@@ -93,8 +96,8 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
         EXPECT_EQ(cmd.IsTemplateProfile, c.isTemplate) << c.what;
         EXPECT_EQ(PrivateConfig, Path(c.profile)) << c.what;
         const std::string caption = std::string(c.caption) == "template" ? templateCaption
-                                    : std::string(c.caption) == "path" ? "Kestrum - " + PrivateConfig
-                                                                         : before;
+            : std::string(c.caption) == "path" ? "Kestrum - " + PrivateConfig
+                                               : before;
         EXPECT_EQ(surface.caption, caption) << c.what;
         EXPECT_GE(cams.cam[0].stops, 1) << c.what;
     }
@@ -130,7 +133,8 @@ TEST_F(ProfileCommandsTest, NewLoadsTheTemplateClean)
     EXPECT_EQ(surface.caption, templateCaption);
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(refreshes, 0);
-    EXPECT_NE(Read("main.ini").find("PrivateConfig = s\"" + Path("template/new.ini") + "\""), std::string::npos);
+    EXPECT_NE(Read("main.ini").find("PrivateConfig = s\"" + Path("template/new.ini") + "\""),
+        std::string::npos);
 }
 
 TEST_F(ProfileCommandsTest, NewWithoutTemplateClosesTheWindow)
@@ -138,7 +142,8 @@ TEST_F(ProfileCommandsTest, NewWithoutTemplateClosesTheWindow)
     QFile::remove(QString::fromStdString(Path("template/new.ini")));
     cmd.FileNew();
     EXPECT_TRUE(surface.closed);
-    EXPECT_EQ(boxes.shown.back().text, "The profile template template/new.ini is missing. Kestrum will close.");
+    EXPECT_EQ(boxes.shown.back().text,
+        "The profile template template/new.ini is missing. Kestrum will close.");
 }
 
 struct SaveCase {
@@ -155,10 +160,13 @@ TEST_F(ProfileCommandsTest, SaveStateTable)
     const SaveCase cases[] = {
         {"path profile", false, true, std::nullopt, false, false, false, true, false},
         {"not dirty writes nothing", false, false, std::nullopt, false, false, false, false, false},
-        {"template runs Save As", true, true, std::string("new.kst"), false, false, false, true, false},
-        {"Save As cancelled keeps the flag", true, true, std::nullopt, false, true, true, false, false},
+        {"template runs Save As", true, true, std::string("new.kst"), false, false, false, true,
+            false},
+        {"Save As cancelled keeps the flag", true, true, std::nullopt, false, true, true, false,
+            false},
         {"failed save keeps the flag", false, true, std::nullopt, true, true, false, false, true},
-        {"failed Save As keeps the template", true, true, std::string("new.kst"), true, true, true, false, true},
+        {"failed Save As keeps the template", true, true, std::string("new.kst"), true, true, true,
+            false, true},
     };
     for (const auto& c : cases) {
         if (c.onTemplate) {
@@ -180,10 +188,12 @@ TEST_F(ProfileCommandsTest, SaveStateTable)
         std::static_pointer_cast<FakeSettingsFile>(MainIni)->failSave = false;
         EXPECT_EQ(cmd.m_bIsConfigDirty, c.dirtyAfter) << c.what;
         EXPECT_EQ(cmd.IsTemplateProfile, c.templateAfter) << c.what;
-        EXPECT_EQ(Read(c.onTemplate ? "new.kst" : "a.kst").find("Version = s\"3.42\"") != std::string::npos,
-                  c.written)
+        EXPECT_EQ(Read(c.onTemplate ? "new.kst" : "a.kst").find("Version = s\"3.42\"") !=
+                std::string::npos,
+            c.written)
             << c.what;
-        EXPECT_EQ(!boxes.shown.empty() && boxes.shown[0].title == "SaveConfig", c.reported) << c.what;
+        EXPECT_EQ(!boxes.shown.empty() && boxes.shown[0].title == "SaveConfig", c.reported)
+            << c.what;
         if (c.written)
             EXPECT_EQ(surface.caption, "Kestrum - " + target) << c.what;
         else
@@ -200,5 +210,5 @@ TEST_F(ProfileCommandsTest, SaveAsUsesTheNameAsTyped)
     EXPECT_FALSE(cmd.IsTemplateProfile);
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

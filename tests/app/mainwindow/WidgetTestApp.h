@@ -15,4 +15,4 @@ inline QApplication& WidgetTestApp()
     return *app;
 }
 
-} // namespace kestrum::test
+}  // namespace kestrum::test

@@ -43,7 +43,7 @@ protected:
     }
 
     XerbSettingsFactory xerb;
-    Configuration real{{xerb, cams, surface, boxes}};
+    Configuration real {{xerb, cams, surface, boxes}};
 };
 
 TEST_F(XerbStoreConfigTest, FirstStartPasswordDeciphersWithTheKey)
@@ -56,7 +56,7 @@ TEST_F(XerbStoreConfigTest, FirstStartPasswordDeciphersWithTheKey)
     EXPECT_EQ(text.find("first-start"), std::string::npos);
     EXPECT_EQ(Password, "first-start");
     EXPECT_EQ(CheckLogin("admin", "first-start"), LoginResult::Succeeded);
-    EXPECT_EQ(ColumnTable[5].Caption, "Status"); // case-blind lookup in the real table
+    EXPECT_EQ(ColumnTable[5].Caption, "Status");  // case-blind lookup in the real table
 }
 
 TEST_F(XerbStoreConfigTest, TheShippedTemplatePasswordMatchesTheProgramSettings)
@@ -73,8 +73,9 @@ TEST_F(XerbStoreConfigTest, TheShippedTemplatePasswordMatchesTheProgramSettings)
 
 TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
 {
-    Write("main.ini", "[General]\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
-                      "\tPassword = a 4 1 00 01 02 03 \r\n");
+    Write("main.ini",
+        "[General]\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+        "\tPassword = a 4 1 00 01 02 03 \r\n");
     Load();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
@@ -84,19 +85,21 @@ TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
 
 TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
 {
-    Write("cams.kst", "[General]\r\n\tToolbar = b0\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n3\r\n"
-                      "[0]\r\n\tSysName = s\"Gate\"\r\n\tSysMACAddress = s\"0.1.2.3.4.5\"\r\n"
-                      "[1]\r\n\tSysName = s\"Hall\"\r\n\tLoginPassword = s\"hall-secret\"\r\n"
-                      "[2]\r\n\tSysName = s\"Yard\"\r\n\tLoginPassword = s\"yard-secret\"\r\n");
-    Write("main.ini", "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
-                          "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
-                          "\tLoadLastConfiguration = n1\r\n");
+    Write("cams.kst",
+        "[General]\r\n\tToolbar = b0\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n3\r\n"
+        "[0]\r\n\tSysName = s\"Gate\"\r\n\tSysMACAddress = s\"0.1.2.3.4.5\"\r\n"
+        "[1]\r\n\tSysName = s\"Hall\"\r\n\tLoginPassword = s\"hall-secret\"\r\n"
+        "[2]\r\n\tSysName = s\"Yard\"\r\n\tLoginPassword = s\"yard-secret\"\r\n");
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+            "\tLoadLastConfiguration = n1\r\n");
     Load();
     ASSERT_EQ(NumOfCamera, 3);
     EXPECT_FALSE(surface.toolbar);
     EXPECT_TRUE(surface.statusbar);
     EXPECT_EQ(CamTable[1].Prop[SysName].Value, CamValue("Hall"));
-    EXPECT_EQ(CamTable[0].Prop[SysGetImagePort].Value, CamValue(std::int16_t{8481}));
+    EXPECT_EQ(CamTable[0].Prop[SysGetImagePort].Value, CamValue(std::int16_t {8481}));
 
     // Delete the middle camera as the list does: later rows move up.
     CamTable[1] = CamTable[2];
@@ -111,7 +114,7 @@ TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
     Load(1);
     ASSERT_EQ(NumOfCamera, 2);
     EXPECT_EQ(CamTable[1].Prop[SysName].Value, CamValue("Yard"));
-    EXPECT_EQ(CamTable[0].Prop[AVIAutoStartFlag].Value, CamValue(std::int16_t{-1}));
+    EXPECT_EQ(CamTable[0].Prop[AVIAutoStartFlag].Value, CamValue(std::int16_t {-1}));
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -121,15 +124,16 @@ TEST_F(XerbStoreConfigTest, MissingTemplateIsReportedByTheStore)
     Load();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
-    EXPECT_NE(boxes.shown[0].text.find("Error opening Ini-File '" + Path("template/new.ini") + "'!"),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.shown[0].text.find("Error opening Ini-File '" + Path("template/new.ini") + "'!"),
+        std::string::npos);
 }
 
 struct HostileProfile {
     const char* what;
     const char* body;
     std::int16_t cameras;
-    const char* error; // nullptr: no message
+    const char* error;  // nullptr: no message
 };
 
 TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
@@ -138,18 +142,20 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
         {"negative count", "[Camera]\r\n\tNumOfCamera = n-5\r\n", 0, nullptr},
         {"count as text", "[Camera]\r\n\tNumOfCamera = s\"two\"\r\n", 0, "Error: 13. "},
         {"count too large", "[Camera]\r\n\tNumOfCamera = d1e10\r\n", 0, "Error: 6. "},
-        {"huge count, few sections", "[Camera]\r\n\tNumOfCamera = n32767\r\n[0]\r\n\tSysName = s\"A\"\r\n", 16,
-         nullptr},
-        {"array as a name", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = a 2 1 41 42 \r\n", 0,
-         "Error: 13. "},
-        {"rotation as text", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n", 1,
-         "Error: 13. "},
+        {"huge count, few sections",
+            "[Camera]\r\n\tNumOfCamera = n32767\r\n[0]\r\n\tSysName = s\"A\"\r\n", 16, nullptr},
+        {"array as a name", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = a 2 1 41 42 \r\n",
+            0, "Error: 13. "},
+        {"rotation as text",
+            "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n", 1,
+            "Error: 13. "},
         {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", 0, nullptr},
     };
     for (const auto& c : cases) {
         Write("bad.kst", c.body);
-        Write("main.ini", "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
-                              "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+        Write("main.ini",
+            "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
+                "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
         boxes.shown.clear();
         NumOfCamera = 0;
         Load();
@@ -157,12 +163,13 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
         if (c.error) {
             ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
             EXPECT_EQ(boxes.shown[0].title, "LoadConfig") << c.what;
-            EXPECT_EQ(boxes.shown[0].text.rfind(c.error, 0), 0u) << c.what << ": " << boxes.shown[0].text;
+            EXPECT_EQ(boxes.shown[0].text.rfind(c.error, 0), 0u)
+                << c.what << ": " << boxes.shown[0].text;
         } else {
             EXPECT_TRUE(boxes.shown.empty()) << c.what << ": " << boxes.shown[0].text;
         }
     }
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -30,7 +30,7 @@ TEST(frmAbout, EveryWayOfClosingUnloadsIt)
         [](frmAbout& d) { d.cmdOK->click(); },
         [](frmAbout& d) { QTest::keyClick(&d, Qt::Key_Escape); },
         [](frmAbout& d) { QTest::keyClick(d.cmdOK, Qt::Key_Return); },
-        [](frmAbout&) {}, // the close box
+        [](frmAbout&) {},  // the close box
     };
     for (const auto& close : closers) {
         std::string version, title;
@@ -43,7 +43,8 @@ TEST(frmAbout, EveryWayOfClosingUnloadsIt)
         timer1.clear();
         kui::Forms::Get<frmAbout>().Show(vbModal);
         EXPECT_FALSE(kui::Forms::IsLoaded<frmAbout>());
-        EXPECT_EQ(timer1, (std::vector<bool>{false, true})); // off while open, running again after
+        EXPECT_EQ(
+            timer1, (std::vector<bool> {false, true}));  // off while open, running again after
         EXPECT_EQ(version, "3.43.1.20030617.163000");
         EXPECT_EQ(title, "About Kestrum");
     }
@@ -51,5 +52,5 @@ TEST(frmAbout, EveryWayOfClosingUnloadsIt)
     SetMainTimer1Switch({});
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -32,7 +32,10 @@ protected:
         dialog.Show(vbModal);
         return kui::Forms::IsLoaded<frmColumns>() ? dialog.Cancel : true;
     }
-    static std::string Keys() { return ColumnTable[0].Key + "," + ColumnTable[1].Key + "," + ColumnTable[2].Key; }
+    static std::string Keys()
+    {
+        return ColumnTable[0].Key + "," + ColumnTable[1].Key + "," + ColumnTable[2].Key;
+    }
 
     kui::ScriptedModals modals;
 };
@@ -41,15 +44,16 @@ TEST_F(frmColumnsTest, EndingsOfTheDialog)
 {
     struct Case {
         const char* name;
-        void (*end)(frmColumns&); // nullptr: the close box
+        void (*end)(frmColumns&);  // nullptr: the close box
         bool cancel;
         const char* keys;
         bool statusHidden;
     };
     const Case cases[] = {
-        {"OK keeps the edit", [](frmColumns& d) { d.cmdOK_Click(); }, false, "SysName,SysStatus,SysIPAddress", true},
-        {"Cancel takes it back", [](frmColumns& d) { d.cmdCancel_Click(); }, true, "SysName,SysIPAddress,SysStatus",
-         false},
+        {"OK keeps the edit", [](frmColumns& d) { d.cmdOK_Click(); }, false,
+            "SysName,SysStatus,SysIPAddress", true},
+        {"Cancel takes it back", [](frmColumns& d) { d.cmdCancel_Click(); }, true,
+            "SysName,SysIPAddress,SysStatus", false},
         {"close box takes it back", nullptr, true, "SysName,SysIPAddress,SysStatus", false},
     };
     for (const Case& c : cases) {
@@ -57,7 +61,8 @@ TEST_F(frmColumnsTest, EndingsOfTheDialog)
         SetUp();
         const bool cancelled = Run([&](frmColumns& d) {
             d.lstColumn->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
-            d.lstColumn->topLevelItem(0)->setCheckState(0, Qt::Unchecked); // the first column stays shown
+            d.lstColumn->topLevelItem(0)->setCheckState(
+                0, Qt::Unchecked);  // the first column stays shown
             EXPECT_EQ(d.lstColumn->topLevelItem(0)->checkState(0), Qt::Checked);
             d.SelectRow(2);
             EXPECT_TRUE(d.cmdMoveUp->isEnabled());
@@ -78,5 +83,5 @@ TEST_F(frmColumnsTest, EndingsOfTheDialog)
     }
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -66,7 +66,7 @@ TEST_F(frmLoginTest, CaptionsComeFromTheTableAndOkNeedsAUserName)
 struct Attempt {
     const char* user;
     const char* password;
-    const char* message; // nullptr: logged in
+    const char* message;  // nullptr: logged in
     const char* focus;
 };
 
@@ -94,9 +94,10 @@ TEST_F(frmLoginTest, WrongEntriesAreReportedAndAskedAgain)
         EXPECT_EQ(boxes.Shown().back().title, "Kestrum");
         EXPECT_EQ(boxes.Shown().back().Icon(), vbCritical);
         EXPECT_FALSE(form->LoginSucceeded);
-        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                              : std::string(a.focus),
-                  a.focus);
+        EXPECT_EQ(QApplication::focusWidget()
+                ? QApplication::focusWidget()->objectName().toStdString()
+                : std::string(a.focus),
+            a.focus);
     }
 }
 
@@ -130,5 +131,5 @@ TEST_F(frmLoginTest, CancelEscapeAndCloseBoxAllFail)
     form = nullptr;
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -22,11 +22,14 @@ protected:
     {
         WidgetTestApp();
         ProgramFolderTest::SetUp();
-        ASSERT_TRUE(QFile::copy(KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
-        Write("kestrum.ini", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");
-        Write("cams.kst", "[General]\r\n\tToolbar = b0\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n2\r\n"
-                          "[0]\r\n\tSysName = s\"Gate\"\r\n\tSysMACAddress = s\"0.26.43.60.77.94\"\r\n"
-                          "[1]\r\n\tSysName = s\"Hall\"\r\n\tSysMACAddress = s\"0.1.2.3.4.x\"\r\n");
+        ASSERT_TRUE(QFile::copy(
+            KESTRUM_TEST_SOURCE_DIR "/data/lang/english.atb", dir.filePath("lang/english.atb")));
+        Write("kestrum.ini",
+            "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = s\"admin\"\r\n");
+        Write("cams.kst",
+            "[General]\r\n\tToolbar = b0\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n2\r\n"
+            "[0]\r\n\tSysName = s\"Gate\"\r\n\tSysMACAddress = s\"0.26.43.60.77.94\"\r\n"
+            "[1]\r\n\tSysName = s\"Hall\"\r\n\tSysMACAddress = s\"0.1.2.3.4.x\"\r\n");
         frmMainServices s;
         s.programFolder = ProgramFolder;
         s.stores = &stores;
@@ -64,9 +67,10 @@ protected:
     }
     void UseLastProfile()
     {
-        Write("main.ini", "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
-                              "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
-                              "\tLoadLastConfiguration = n1\r\n");
+        Write("main.ini",
+            "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
+                "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+                "\tLoadLastConfiguration = n1\r\n");
     }
 
     kui::ScriptedModals modals;
@@ -92,7 +96,7 @@ TEST_F(frmMainTest, FirstStartCreatesMainIniAndShowsTheTemplateList)
 
 TEST_F(frmMainTest, LastProfileIsListedWithItsTextsAndBars)
 {
-    UseLastProfile(); // without a Password entry: the empty password
+    UseLastProfile();  // without a Password entry: the empty password
     AnswerLogin("admin", "");
     frmMain& main = kui::Forms::Get<frmMain>();
     ASSERT_FALSE(main.StartFailed());
@@ -139,5 +143,5 @@ TEST_F(frmMainTest, ProfileCommandsFromTheToolbar)
     EXPECT_EQ(files.Unanswered(), 0);
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -33,8 +33,10 @@ protected:
         ASSERT_EQ(reg(), S_OK);
         dlclose(lib);
 
-        Write("main.ini", "[General]\r\n\tPrivateConfig = s\"/srv/site.kst\"\r\n\tLanguageConfig = s\"english\"\r\n"
-                          "\tUserName = s\"admin\"\r\n");
+        Write("main.ini",
+            "[General]\r\n\tPrivateConfig = s\"/srv/site.kst\"\r\n\tLanguageConfig = "
+            "s\"english\"\r\n"
+            "\tUserName = s\"admin\"\r\n");
         MainIni = xerb.Create();
         MainIni->SetFilename(Path("main.ini"));
         MainIni->Load();
@@ -81,7 +83,7 @@ protected:
 
 TEST_F(frmOptionsTest, OkWritesTheGeneralEntriesInOrderWithThePasswordEnciphered)
 {
-    msgboxes.SetNextAnswer(vbOK); // the recycling warning
+    msgboxes.SetNextAnswer(vbOK);  // the recycling warning
     OkWith([](frmOptions& d) {
         d.txtPassword->setText("n3w-secret");
         d.txtConfirm->setText("n3w-secret");
@@ -100,10 +102,11 @@ TEST_F(frmOptionsTest, OkWritesTheGeneralEntriesInOrderWithThePasswordEnciphered
     const std::string text = Read("main.ini");
     EXPECT_EQ(text.find("n3w-secret"), std::string::npos);
     std::size_t at = text.find("PrivateConfig");
-    for (const char* line : {"\tUserName = s\"admin\"\r\n", "\tPassword = a 20 1 ", "\tLoadLastConfiguration = n",
-                             "\tUseOverWrite = n1\r\n", "\tOverWriteMode = n1\r\n", "\tDiskReservedSpace = n1000\r\n",
-                             "\tOverWriteTime = n720\r\n", "\tProxyFlag = n1\r\n", "\tProxyHost = s\"127.0.0.1\"\r\n",
-                             "\tProxyPort = n40000\r\n", "\tKeepMotionFile = s\"DISABLE\"\r\n"}) {
+    for (const char* line : {"\tUserName = s\"admin\"\r\n", "\tPassword = a 20 1 ",
+             "\tLoadLastConfiguration = n", "\tUseOverWrite = n1\r\n", "\tOverWriteMode = n1\r\n",
+             "\tDiskReservedSpace = n1000\r\n", "\tOverWriteTime = n720\r\n",
+             "\tProxyFlag = n1\r\n", "\tProxyHost = s\"127.0.0.1\"\r\n", "\tProxyPort = n40000\r\n",
+             "\tKeepMotionFile = s\"DISABLE\"\r\n"}) {
         const std::size_t next = text.find(line);
         ASSERT_NE(next, std::string::npos) << line << "\n" << text;
         EXPECT_GT(next, at) << line;
@@ -127,19 +130,20 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
     };
     const Case cases[] = {
         {"proxy port 0",
-         [](frmOptions& d) {
-             d.chkProxyflag->setChecked(true);
-             d.txtProxyHost->setText("proxy");
-             d.txtProxyPort->setText("0");
-         },
-         "str_frmOptions_Msg4", 2},
+            [](frmOptions& d) {
+                d.chkProxyflag->setChecked(true);
+                d.txtProxyHost->setText("proxy");
+                d.txtProxyPort->setText("0");
+            },
+            "str_frmOptions_Msg4", 2},
         {"password mismatch",
-         [](frmOptions& d) {
-             d.txtPassword->setText("one");
-             d.txtConfirm->setText("two");
-         },
-         "str_frmOptions_Msg2", 0},
-        {"reserved space too small", [](frmOptions& d) { d.txtAVIDiskReservedSpace->setText("499"); }, nullptr, 1},
+            [](frmOptions& d) {
+                d.txtPassword->setText("one");
+                d.txtConfirm->setText("two");
+            },
+            "str_frmOptions_Msg2", 0},
+        {"reserved space too small",
+            [](frmOptions& d) { d.txtAVIDiskReservedSpace->setText("499"); }, nullptr, 1},
     };
     const std::string before = Read("main.ini");
     for (const Case& c : cases) {
@@ -193,5 +197,5 @@ TEST_F(frmOptionsTest, CancelledRecyclingWarningStillSavesWithRecyclingOff)
     EXPECT_FALSE(kui::Forms::Get<frmOptions>().chkUseRecycle->isChecked());
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

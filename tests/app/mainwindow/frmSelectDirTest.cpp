@@ -23,7 +23,8 @@ protected:
         WidgetTestApp();
         ProgramFolderTest::SetUp();
         auto lang = std::make_shared<FakeSettingsFile>();
-        lang->EntryCreateOrReplace("frmSelectDir", "str_frmSelectDir_Msg1", CamValue("cannot create"), {});
+        lang->EntryCreateOrReplace(
+            "frmSelectDir", "str_frmSelectDir_Msg1", CamValue("cannot create"), {});
         LanguageTable = lang;
     }
     void TearDown() override
@@ -54,12 +55,12 @@ protected:
 TEST_F(frmSelectDirTest, NewFolderCreatesInsideTheFolderShown)
 {
     struct Case {
-        const char* typed; // nullptr: New Folder cancelled
+        const char* typed;  // nullptr: New Folder cancelled
         bool created;
         bool message;
     };
     const Case cases[] = {{"clips", true, false}, {"../escape", false, true}, {"..", false, true},
-                          {nullptr, false, false}};
+        {nullptr, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "(cancelled)");
         std::string label, path;
@@ -84,24 +85,26 @@ TEST_F(frmSelectDirTest, NewFolderCreatesInsideTheFolderShown)
             EXPECT_EQ(msgboxes.Shown().back().prompt, "cannot create");
             EXPECT_EQ(label, ProgramFolder + "/" + c.typed);
         } else {
-            EXPECT_EQ(label, ProgramFolder); // cancelled: the folder shown, without the leading blank
+            EXPECT_EQ(
+                label, ProgramFolder);  // cancelled: the folder shown, without the leading blank
             EXPECT_EQ(dialog.Path(), ProgramFolder);
         }
         kui::Forms::Unload<frmSelectDir>();
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ProgramFolder).parent_path() / "escape"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(ProgramFolder).parent_path() / "escape"));
 }
 
 TEST_F(frmSelectDirTest, CloseBoxCancels)
 {
-    modals.OnNextModal([](kui::Form&) {}); // left open: the operator closes it
+    modals.OnNextModal([](kui::Form&) {});  // left open: the operator closes it
     frmSelectDir& dialog = kui::Forms::Get<frmSelectDir>();
     QPointer<frmSelectDir> alive(&dialog);
     dialog.Show(vbModal);
-    ASSERT_FALSE(alive.isNull()); // deleted only later, so the caller can read it
+    ASSERT_FALSE(alive.isNull());  // deleted only later, so the caller can read it
     EXPECT_TRUE(alive->Cancel());
     EXPECT_FALSE(kui::Forms::IsLoaded<frmSelectDir>());
 }
 
-} // namespace
-} // namespace kestrum::test
+}  // namespace
+}  // namespace kestrum::test

@@ -8,20 +8,24 @@
 #include <cstdint>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  const std::string_view all(reinterpret_cast<const char*>(data), size);
-  std::size_t total = 0;
-  kcam::MultipartParser parser("kcamframe", 64 * 1024,
-                               [&](const kcam::MultipartParser::Part& p) { total += p.data.size(); });
-  const std::size_t step = 1 + data[0] % 61;
-  for (std::size_t i = 1; i < size; i += step) parser.Feed(all.substr(i, step));
-  auto params = kcam::ParseDigestHeader(all.substr(1));
-  if (params) {
-    for (const auto& [name, value] : *params) {
-      auto again = kcam::ParseDigestHeader("Digest " + name + "=" + kcam::QuoteParam(value));
-      if (!again || (*again)[name] != value) __builtin_trap();
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    std::size_t total = 0;
+    kcam::MultipartParser parser("kcamframe", 64 * 1024,
+        [&](const kcam::MultipartParser::Part& p) { total += p.data.size(); });
+    const std::size_t step = 1 + data[0] % 61;
+    for (std::size_t i = 1; i < size; i += step)
+        parser.Feed(all.substr(i, step));
+    auto params = kcam::ParseDigestHeader(all.substr(1));
+    if (params) {
+        for (const auto& [name, value] : *params) {
+            auto again = kcam::ParseDigestHeader("Digest " + name + "=" + kcam::QuoteParam(value));
+            if (!again || (*again)[name] != value)
+                __builtin_trap();
+        }
     }
-  }
-  return 0;
+    return 0;
 }

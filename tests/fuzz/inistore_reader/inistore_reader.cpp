@@ -10,18 +10,21 @@
 
 #include "IniDocument.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  xerbini::IniDocument first;
-  try {
-    if (!first.ParseText(reinterpret_cast<const char*>(data), size)) return 0;
-  } catch (const xerbini::Fehler&) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    xerbini::IniDocument first;
+    try {
+        if (!first.ParseText(reinterpret_cast<const char*>(data), size))
+            return 0;
+    } catch (const xerbini::Fehler&) {
+        return 0;
+    }
+    std::string written;
+    first.Write(written);
+    xerbini::IniDocument second;
+    if (!written.empty() && !second.ParseText(written.data(), written.size()))
+        std::abort();
+    std::string again;
+    second.Write(again);
     return 0;
-  }
-  std::string written;
-  first.Write(written);
-  xerbini::IniDocument second;
-  if (!written.empty() && !second.ParseText(written.data(), written.size())) std::abort();
-  std::string again;
-  second.Write(again);
-  return 0;
 }

@@ -4,7 +4,8 @@
 #include "platform/com/ComTypes.h"
 
 // {6B1C2A10-5E3D-4F7A-9C21-00000000C0DE}
-inline constexpr CLSID CLSID_TestEcho{0x6B1C2A10, 0x5E3D, 0x4F7A, {0x9C, 0x21, 0, 0, 0, 0, 0xC0, 0xDE}};
+inline constexpr CLSID CLSID_TestEcho {
+    0x6B1C2A10, 0x5E3D, 0x4F7A, {0x9C, 0x21, 0, 0, 0, 0, 0xC0, 0xDE}};
 inline constexpr const char* kTestEchoProgId = "KestrumTest.Echo.1";
 inline constexpr const char* kTestEchoIndependentProgId = "KestrumTest.Echo";
 

@@ -35,7 +35,7 @@ QCoreApplication& App()
 
 sockaddr_in Loopback(quint16 port)
 {
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -78,8 +78,8 @@ public:
     {
         m_server.setProcessChannelMode(QProcess::MergedChannels);
         m_server.start("/usr/bin/python3",
-                       {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(m_port), "-c",
-                        "aiosmtpd.handlers.Mailbox", m_dir.filePath("box")});
+            {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(m_port), "-c",
+                "aiosmtpd.handlers.Mailbox", m_dir.filePath("box")});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             if (Accepts(m_port)) {
@@ -173,9 +173,9 @@ TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
     const fs::path out = server.folder() / "out";
     fs::create_directory(out);
     QProcess reader;
-    reader.start("/usr/bin/python3", {QString(KESTRUM_TEST_DIR) + "/read_mail.py",
-                                       QString::fromStdString(mails[0].string()),
-                                       QString::fromStdString(out.string())});
+    reader.start("/usr/bin/python3",
+        {QString(KESTRUM_TEST_DIR) + "/read_mail.py", QString::fromStdString(mails[0].string()),
+            QString::fromStdString(out.string())});
     ASSERT_TRUE(reader.waitForFinished(10000));
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
     EXPECT_TRUE(text.contains("Subject:2026/12/14 9:05:03Motion\n")) << text.toStdString();
@@ -192,7 +192,7 @@ TEST(FileMailer, RefusedConnectionEndsInTheErrorEvent)
     Events events;
     Watch(mailer, events);
     mailer.setMailServer("127.0.0.1");
-    mailer.setMailPort(FreePort()); // nobody listens there
+    mailer.setMailPort(FreePort());  // nobody listens there
     mailer.setSendTo("one@example.com");
     mailer.setFrom("camera@example.com");
     EXPECT_THROW(mailer.Send(), FileMailerError);
@@ -280,7 +280,7 @@ struct RefusedCase {
     int code;
 };
 
-class FileMailerRefuses : public ::testing::TestWithParam<RefusedCase> {};
+class FileMailerRefuses : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(FileMailerRefuses, NothingReachesTheServer)
 {
@@ -310,32 +310,39 @@ TEST_P(FileMailerRefuses, NothingReachesTheServer)
     EXPECT_TRUE(server.mails().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, FileMailerRefuses,
+INSTANTIATE_TEST_SUITE_P(Fields, FileMailerRefuses,
     ::testing::Values(
-        RefusedCase{"SubjectWithNewLine", "127.0.0.1", "a@example.com", "c@example.com", "Motion\r\nBcc: x@evil.example", FileMailer::kErrorLineBreak},
-        RefusedCase{"SubjectWithBareLf", "127.0.0.1", "a@example.com", "c@example.com", "Motion\nX: y", FileMailer::kErrorLineBreak},
-        RefusedCase{"RecipientWithNewLine", "127.0.0.1", "a@example.com\r\nRCPT TO:<x@evil.example>", "c@example.com", "s", FileMailer::kErrorLineBreak},
-        RefusedCase{"SenderWithCr", "127.0.0.1", "a@example.com", "c@example.com\rX", "s", FileMailer::kErrorLineBreak},
-        RefusedCase{"ServerWithPath", "127.0.0.1/x?y", "a@example.com", "c@example.com", "s", FileMailer::kErrorBadServer},
-        RefusedCase{"EmptyServer", "", "a@example.com", "c@example.com", "s", FileMailer::kErrorBadServer},
-        RefusedCase{"NoRecipient", "127.0.0.1", " , ", "c@example.com", "s", FileMailer::kErrorNoRecipient}),
+        RefusedCase {"SubjectWithNewLine", "127.0.0.1", "a@example.com", "c@example.com",
+            "Motion\r\nBcc: x@evil.example", FileMailer::kErrorLineBreak},
+        RefusedCase {"SubjectWithBareLf", "127.0.0.1", "a@example.com", "c@example.com",
+            "Motion\nX: y", FileMailer::kErrorLineBreak},
+        RefusedCase {"RecipientWithNewLine", "127.0.0.1",
+            "a@example.com\r\nRCPT TO:<x@evil.example>", "c@example.com", "s",
+            FileMailer::kErrorLineBreak},
+        RefusedCase {"SenderWithCr", "127.0.0.1", "a@example.com", "c@example.com\rX", "s",
+            FileMailer::kErrorLineBreak},
+        RefusedCase {"ServerWithPath", "127.0.0.1/x?y", "a@example.com", "c@example.com", "s",
+            FileMailer::kErrorBadServer},
+        RefusedCase {
+            "EmptyServer", "", "a@example.com", "c@example.com", "s", FileMailer::kErrorBadServer},
+        RefusedCase {"NoRecipient", "127.0.0.1", " , ", "c@example.com", "s",
+            FileMailer::kErrorNoRecipient}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MimeMessage, AddressesAndEncoding)
 {
     EXPECT_EQ(RecipientAddresses("a@x.org, Bee <b@x.org>,,  c@x.org "),
-              (std::vector<std::string>{"a@x.org", "b@x.org", "c@x.org"}));
+        (std::vector<std::string> {"a@x.org", "b@x.org", "c@x.org"}));
     EXPECT_EQ(MailboxAddress("  Camera One <cam1@x.org> "), "cam1@x.org");
     struct Case {
         std::string data;
         std::string encoded;
     };
     const Case cases[] = {{"", ""}, {"f", "Zg==\r\n"}, {"fo", "Zm8=\r\n"}, {"foo", "Zm9v\r\n"},
-                          {std::string(57, '\xff'), std::string(76, '/') + "\r\n"},
-                          {std::string(58, '\xff'), std::string(76, '/') + "\r\n/w==\r\n"}};
+        {std::string(57, '\xff'), std::string(76, '/') + "\r\n"},
+        {std::string(58, '\xff'), std::string(76, '/') + "\r\n/w==\r\n"}};
     for (const Case& c : cases)
         EXPECT_EQ(Base64Lines(c.data), c.encoded);
 }
 
-} // namespace
+}  // namespace

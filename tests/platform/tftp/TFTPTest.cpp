@@ -38,7 +38,7 @@ QCoreApplication& App()
 int FreeUdpPort()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -81,10 +81,11 @@ public:
     TftpServer() : m_port(FreeUdpPort())
     {
         m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start("/usr/sbin/in.tftpd", {"-L", "-c", "-p", "-u", "root", "-a",
-                                              QString("127.0.0.1:%1").arg(m_port), "-s", m_dir.path()});
+        m_server.start("/usr/sbin/in.tftpd",
+            {"-L", "-c", "-p", "-u", "root", "-a", QString("127.0.0.1:%1").arg(m_port), "-s",
+                m_dir.path()});
         m_server.waitForStarted(5000);
-        QThread::msleep(200); // the socket is bound right after start
+        QThread::msleep(200);  // the socket is bound right after start
     }
     ~TftpServer()
     {
@@ -119,14 +120,25 @@ Outcome RunUpload(TFTP& tftp)
     auto onMain = [&outcome] {
         outcome.onMainThread = outcome.onMainThread && QThread::currentThread() == App().thread();
     };
-    QObject::connect(&tftp, &TFTP::StartTransfer, [&] { ++outcome.starts; onMain(); });
+    QObject::connect(&tftp, &TFTP::StartTransfer, [&] {
+        ++outcome.starts;
+        onMain();
+    });
     QObject::connect(&tftp, &TFTP::Transfer, [&](qint64 count, const QString&) {
         outcome.countsGrow = outcome.countsGrow && count > outcome.lastCount;
         outcome.lastCount = count;
         onMain();
     });
-    QObject::connect(&tftp, &TFTP::EndTransfer, [&] { ++outcome.ends; onMain(); loop.quit(); });
-    QObject::connect(&tftp, &TFTP::Error, [&](int, const QString&) { ++outcome.errors; onMain(); loop.quit(); });
+    QObject::connect(&tftp, &TFTP::EndTransfer, [&] {
+        ++outcome.ends;
+        onMain();
+        loop.quit();
+    });
+    QObject::connect(&tftp, &TFTP::Error, [&](int, const QString&) {
+        ++outcome.errors;
+        onMain();
+        loop.quit();
+    });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     tftp.setAction(TFTP::tftpPutFile);
     loop.exec();
@@ -192,14 +204,14 @@ public:
     explicit LossyReceiver(int dropBlock = 3) : m_dropBlock(dropBlock)
     {
         m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
-        timeval wait{0, 100000};
+        timeval wait {0, 100000};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         m_thread = std::thread([this] { run(); });
     }
@@ -229,9 +241,10 @@ private:
         int expected = 1;
         while (!m_stop) {
             unsigned char packet[600];
-            sockaddr_in peer{};
+            sockaddr_in peer {};
             socklen_t length = sizeof peer;
-            const ssize_t n = ::recvfrom(m_fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&peer), &length);
+            const ssize_t n = ::recvfrom(
+                m_fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&peer), &length);
             if (n < 4)
                 continue;
             const int opcode = packet[0] << 8 | packet[1];
@@ -250,7 +263,8 @@ private:
                 ++expected;
             }
             const int acked = opcode == 2 ? 0 : expected - 1;
-            const unsigned char ack[4] = {0, 4, static_cast<unsigned char>(acked >> 8), static_cast<unsigned char>(acked)};
+            const unsigned char ack[4] = {
+                0, 4, static_cast<unsigned char>(acked >> 8), static_cast<unsigned char>(acked)};
             ::sendto(m_fd, ack, sizeof ack, 0, reinterpret_cast<sockaddr*>(&peer), length);
         }
     }
@@ -258,8 +272,8 @@ private:
     const int m_dropBlock;
     int m_fd = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_dropped{0};
+    std::atomic<bool> m_stop {false};
+    std::atomic<int> m_dropped {0};
     mutable std::mutex m_mutex;
     QByteArray m_data;
     QByteArray m_request;
@@ -283,7 +297,7 @@ TEST(TFTP, LostBlockIsSentAgain)
     EXPECT_EQ(outcome.ends, 1);
     EXPECT_EQ(receiver.dropped(), 1);
     EXPECT_TRUE(receiver.received() == firmware);
-    EXPECT_LT(clock.elapsed(), 12000); // within the 30 s the upload dialog waits for progress
+    EXPECT_LT(clock.elapsed(), 12000);  // within the 30 s the upload dialog waits for progress
     // No remote file set: the write request names no file and asks for octets.
     EXPECT_EQ(receiver.request(), QByteArray("\0\2\0octet\0", 9));
 }
@@ -296,7 +310,7 @@ TEST(TFTP, InterruptStopsTheUploadWithoutEvents)
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
-    AimAtSilentServer(tftp, source); // the upload stalls
+    AimAtSilentServer(tftp, source);  // the upload stalls
     int events = 0;
     QObject::connect(&tftp, &TFTP::EndTransfer, [&events] { ++events; });
     QObject::connect(&tftp, &TFTP::Error, [&events](int, const QString&) { ++events; });
@@ -328,7 +342,7 @@ struct RefusedCase {
     int code;
 };
 
-class TFTPRefuses : public ::testing::TestWithParam<RefusedCase> {};
+class TFTPRefuses : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(TFTPRefuses, BeforeAnythingIsSent)
 {
@@ -352,13 +366,15 @@ TEST_P(TFTPRefuses, BeforeAnythingIsSent)
     EXPECT_EQ(events, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, TFTPRefuses,
-    ::testing::Values(RefusedCase{"ServerWithPath", "127.0.0.1/../x", 69, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
-                      RefusedCase{"EmptyServer", "", 69, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
-                      RefusedCase{"PortOutOfRange", "127.0.0.1", 70000, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
-                      RefusedCase{"MissingLocalFile", "127.0.0.1", 69, false, TFTP::tftpPutFile, TFTP::kErrorLocalFile},
-                      RefusedCase{"Download", "127.0.0.1", 69, true, 1, TFTP::kErrorAction}),
+INSTANTIATE_TEST_SUITE_P(Settings, TFTPRefuses,
+    ::testing::Values(RefusedCase {"ServerWithPath", "127.0.0.1/../x", 69, true, TFTP::tftpPutFile,
+                          TFTP::kErrorBadServer},
+        RefusedCase {"EmptyServer", "", 69, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
+        RefusedCase {
+            "PortOutOfRange", "127.0.0.1", 70000, true, TFTP::tftpPutFile, TFTP::kErrorBadServer},
+        RefusedCase {
+            "MissingLocalFile", "127.0.0.1", 69, false, TFTP::tftpPutFile, TFTP::kErrorLocalFile},
+        RefusedCase {"Download", "127.0.0.1", 69, true, 1, TFTP::kErrorAction}),
     [](const auto& param) { return std::string(param.param.name); });
 
-} // namespace
+}  // namespace

@@ -48,7 +48,7 @@ TEST(DateControls, TakeTheProgramsTextsAndRefuseOthers)
     kui::PVTime time;
     struct DateCase {
         const char* text;
-        const char* value; // nullptr: refused, old value kept
+        const char* value;  // nullptr: refused, old value kept
     } dates[] = {
         {"2026/12/17", "2026/12/17"},
         {"2026/1/5", "2026/01/05"},
@@ -73,8 +73,12 @@ TEST(DateControls, TakeTheProgramsTextsAndRefuseOthers)
         const char* text;
         const char* value;
     } times[] = {
-        {"0:00:30", "0:00:30"}, {"23:59:59", "23:59:59"}, {"07:05", "7:05:00"},
-        {"2026/12/18 9:15:00", "9:15:00"}, {"24:00:00", nullptr}, {"noon", nullptr},
+        {"0:00:30", "0:00:30"},
+        {"23:59:59", "23:59:59"},
+        {"07:05", "7:05:00"},
+        {"2026/12/18 9:15:00", "9:15:00"},
+        {"24:00:00", nullptr},
+        {"noon", nullptr},
     };
     for (const TimeCase& c : times) {
         if (c.value) {
@@ -101,7 +105,7 @@ TEST(CommonControls, StatusPanelsProgressAndUpDownKeepTheirRanges)
     progress.SetValue(512.5);
     EXPECT_DOUBLE_EQ(progress.Value(), 512.5);
     EXPECT_EQ(progress.value(), 513);
-    progress.SetMax(3000000); // a firmware file's size in bytes
+    progress.SetMax(3000000);  // a firmware file's size in bytes
     progress.SetValue(1500000);
     EXPECT_EQ(progress.value(), 500);
     EXPECT_THROW(progress.SetValue(3000001), kui::ControlError);
@@ -157,15 +161,17 @@ TEST(FileControls, DirectoryListFollowsItsPathAndRefusesMissingFolders)
 {
     QApplication& app = UiTestApp();
     (void)app;
-    const auto root = std::filesystem::temp_directory_path() / ("kestrum-dirlist-" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("kestrum-dirlist-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "rec" / "cam1");
     kui::DirListBox dir;
     QSignalSpy changed(&dir, &kui::DirListBox::Change);
     dir.SetPath((root / "rec").string());
     EXPECT_EQ(dir.Path(), (root / "rec").string());
-    EXPECT_EQ(dir.item(dir.count() - 1)->text().trimmed(), "cam1") << "sub-folders listed after the path";
-    dir.SetPath((root / "rec" / ".").string()); // the same folder: no change
+    EXPECT_EQ(dir.item(dir.count() - 1)->text().trimmed(), "cam1")
+        << "sub-folders listed after the path";
+    dir.SetPath((root / "rec" / ".").string());  // the same folder: no change
     EXPECT_THROW(dir.SetPath((root / "none").string()), kui::ControlError);
     EXPECT_EQ(dir.Path(), (root / "rec").string());
     EXPECT_EQ(changed.count(), 1);
@@ -182,10 +188,10 @@ TEST(WidgetFont, FontObjectRoundTripsThroughTheWidget)
     (void)app;
     QLabel label;
     kui::WidgetFontTarget target(label);
-    kui::StdFont japanese{"Noto Sans CJK JP", 9, 128, 400, false, false, false};
+    kui::StdFont japanese {"Noto Sans CJK JP", 9, 128, 400, false, false, false};
     target.SetFont(japanese);
     EXPECT_EQ(target.Font(), japanese);
-    kui::StdFont bold{"DejaVu Sans", 8.25, 0, 700, true, true, true};
+    kui::StdFont bold {"DejaVu Sans", 8.25, 0, 700, true, true, true};
     target.SetFont(bold);
     EXPECT_EQ(target.Font(), bold);
     EXPECT_TRUE(label.font().bold());
@@ -211,7 +217,8 @@ TEST(Shell, HelpFileNeedsAnExistingFileAndAHandler)
     EXPECT_EQ(shell.FindExecutable("/nonexistent/help/kestrum.htm", program), kui::SE_ERR_FNF);
     EXPECT_TRUE(program.empty());
 
-    const auto help = std::filesystem::temp_directory_path() / ("kestrum-shell-" + std::to_string(::getpid()) + ".htm");
+    const auto help = std::filesystem::temp_directory_path() /
+        ("kestrum-shell-" + std::to_string(::getpid()) + ".htm");
     std::ofstream(help) << "<html></html>";
     const int found = shell.FindExecutable(help.string(), program);
     std::filesystem::remove(help);
@@ -225,4 +232,4 @@ TEST(Shell, HelpFileNeedsAnExistingFileAndAHandler)
     EXPECT_LE(shell.ShellExecute("print", "/bin/true", "x.htm"), 32) << "only open is offered";
 }
 
-} // namespace
+}  // namespace

@@ -28,8 +28,10 @@ const char* kLayout =
     "[Layout]\r\n\tBands = s\"Menu Toolbar\"\r\n"
     "[Band.Menu]\r\n\tType = s\"Menu\"\r\n\tTools = s\"ID_File ID_Camera\"\r\n"
     "[Band.Toolbar]\r\n\tTools = s\"ID_FileOpen | ID_View1Camera ID_View4Cameras ID_View9Cameras "
-    "ID_View16Cameras | ID_CameraEnable ID_CameraDelete ID_CameraCaptureVideoStart ID_CameraCaptureVideoStop\"\r\n"
-    "[Tool.ID_File]\r\n\tCaption = s\"&File\"\r\n\tStyle = s\"Menu\"\r\n\tTools = s\"ID_FileOpen\"\r\n"
+    "ID_View16Cameras | ID_CameraEnable ID_CameraDelete ID_CameraCaptureVideoStart "
+    "ID_CameraCaptureVideoStop\"\r\n"
+    "[Tool.ID_File]\r\n\tCaption = s\"&File\"\r\n\tStyle = s\"Menu\"\r\n\tTools = "
+    "s\"ID_FileOpen\"\r\n"
     "[Tool.ID_Camera]\r\n\tCaption = s\"&Camera\"\r\n\tStyle = s\"Menu\"\r\n"
     "\tTools = s\"ID_CameraEnable ID_CameraDelete\"\r\n"
     "[Tool.ID_FileOpen]\r\n\tCaption = s\"&Open...\"\r\n\tPicture = s\"open\"\r\n"
@@ -37,7 +39,8 @@ const char* kLayout =
     "[Tool.ID_View4Cameras]\r\n\tPicture = s\"view4\"\r\n\tGroup = s\"View\"\r\n\tChecked = n1\r\n"
     "[Tool.ID_View9Cameras]\r\n\tPicture = s\"view9\"\r\n\tGroup = s\"View\"\r\n"
     "[Tool.ID_View16Cameras]\r\n\tPicture = s\"view16\"\r\n\tGroup = s\"View\"\r\n"
-    "[Tool.ID_CameraEnable]\r\n\tCaption = s\"Enable\"\r\n\tPicture = s\"enable\"\r\n\tStyle = s\"Check\"\r\n"
+    "[Tool.ID_CameraEnable]\r\n\tCaption = s\"Enable\"\r\n\tPicture = s\"enable\"\r\n\tStyle = "
+    "s\"Check\"\r\n"
     "[Tool.ID_CameraDelete]\r\n\tCaption = s\"Delete\"\r\n\tPicture = s\"deletecamera\"\r\n"
     "[Tool.ID_CameraCaptureVideoStart]\r\n\tPicture = s\"record\"\r\n"
     "[Tool.ID_CameraCaptureVideoStop]\r\n\tPicture = s\"stop\"\r\n\tEnabled = b0\r\n";
@@ -74,9 +77,10 @@ public:
         layout->addWidget(StatusBar1);
 
         connect(&tbr->Model(), &kui::ToolBarsModel::ToolClick, this,
-                [this](const QString& key, int checked) { tbr_ToolClick(key.toStdString(), checked); });
+            [this](const QString& key, int checked) { tbr_ToolClick(key.toStdString(), checked); });
         connect(timer1, &kui::Timer::Fired, this, [this] { timer1_Timer(); });
-        connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this, [this](int) { UpdateToolbarState(); });
+        connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
+            [this](int) { UpdateToolbarState(); });
     }
 
     kui::SSActiveToolBars* tbr;
@@ -129,7 +133,8 @@ protected:
 
     void Form_QueryUnload(int& cancel, int) override
     {
-        cancel = MsgBox("Save the profile?", vbQuestion + vbYesNoCancel, "Kestrum") == vbCancel ? 1 : 0;
+        cancel =
+            MsgBox("Save the profile?", vbQuestion + vbYesNoCancel, "Kestrum") == vbCancel ? 1 : 0;
     }
 
 private:
@@ -148,7 +153,8 @@ private:
             if (!cdlg.FileName.empty())
                 StatusBar1->SetPanelText(1, cdlg.FileName);
         } else if (key == "ID_CameraDelete" && sel >= 0) {
-            if (MsgBox("Delete " + explorer->Model().CellText(sel, 0) + "?", vbQuestion + vbYesNo, "Kestrum") == vbYes)
+            if (MsgBox("Delete " + explorer->Model().CellText(sel, 0) + "?", vbQuestion + vbYesNo,
+                    "Kestrum") == vbYes)
                 explorer->Model().RemoveItem(sel);
         } else if (key == "ID_CameraEnable" && sel >= 0) {
             explorer->Model().SetItemIcon(sel, checked ? 1 : 0);
@@ -194,7 +200,8 @@ TEST(ExampleWindow, ServicesFitTogetherAndTheWindowIsSavedForReview)
     form.tbr->Model().Click("ID_CameraDelete");
     EXPECT_EQ(form.explorer->Model().ListCount(), 3);
     EXPECT_EQ(boxes.Shown().back().prompt, "Delete Garage?");
-    EXPECT_FALSE(form.tbr->Model().Tools("ID_CameraDelete").Enabled()) << "no row selected after the delete";
+    EXPECT_FALSE(form.tbr->Model().Tools("ID_CameraDelete").Enabled())
+        << "no row selected after the delete";
 
     dialogs.SetNextFileName("/profiles/site.kst");
     form.tbr->Model().Click("ID_FileOpen");
@@ -222,4 +229,4 @@ TEST(ExampleWindow, ServicesFitTogetherAndTheWindowIsSavedForReview)
     EXPECT_TRUE(boxes.Mismatches().empty());
 }
 
-} // namespace
+}  // namespace

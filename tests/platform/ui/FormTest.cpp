@@ -67,7 +67,10 @@ protected:
         kui::Forms::Unload<frmProbe>();
         FlushDeletes();
     }
-    static void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void FlushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     static int Count(const std::string& entry)
     {
         return static_cast<int>(std::count(g_log.begin(), g_log.end(), entry));
@@ -146,7 +149,7 @@ TEST_F(FormTest, ScriptedModalRunsWithTheWindowShownAndReturnsWhenItHides)
         auto& probe = static_cast<frmProbe&>(shown);
         probe.txtName->setText("admin");
         probe.Cancel = false;
-        probe.Hide(); // as the window's OK button does
+        probe.Hide();  // as the window's OK button does
     });
     form.Show(vbModal);
     EXPECT_TRUE(sawShown);
@@ -160,7 +163,7 @@ TEST_F(FormTest, ScriptedModalRunsWithTheWindowShownAndReturnsWhenItHides)
     EXPECT_EQ(modals.Unanswered(), 1);
     EXPECT_EQ(Count("QueryUnload 0"), 1);
     EXPECT_FALSE(kui::Forms::IsLoaded<frmProbe>());
-    EXPECT_EQ(modals.Shown(), (std::vector<std::string>{"frmProbe", "frmProbe"}));
+    EXPECT_EQ(modals.Shown(), (std::vector<std::string> {"frmProbe", "frmProbe"}));
 }
 
 TEST_F(FormTest, ModalEventLoopEndsWhenTheWindowHides)
@@ -262,7 +265,7 @@ TEST_F(FormTest, HandleCarriesMessagesAndTheTopmostBand)
     EXPECT_TRUE(previous) << "a form's handle starts with a default procedure";
     PostMessage(hwnd, WM_USER, 3, 4);
     QCoreApplication::processEvents();
-    EXPECT_EQ(seen, std::vector<LPARAM>{4});
+    EXPECT_EQ(seen, std::vector<LPARAM> {4});
 
     // A modal window that makes itself topmost while shown keeps running.
     kui::ScriptedModals modals;
@@ -302,7 +305,8 @@ TEST_F(FormTest, EnterAndEscapeClickTheDefaultAndCancelButtons)
     cmdOK->setEnabled(false);
     QTest::keyClick(form.txtName, Qt::Key_Enter);
     QTest::keyClick(form.txtName, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(clicked, (std::vector<std::string>{"OK", "Cancel"})) << "a disabled OK is not pressed";
+    EXPECT_EQ(clicked, (std::vector<std::string> {"OK", "Cancel"}))
+        << "a disabled OK is not pressed";
 }
 
 TEST_F(FormTest, BusyPointerShowsAsTheWaitCursor)
@@ -312,11 +316,11 @@ TEST_F(FormTest, BusyPointerShowsAsTheWaitCursor)
     kui::SetMousePointer(vbHourglass);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    kui::SetMousePointer(vbHourglass); // twice: one restore must still clear it
+    kui::SetMousePointer(vbHourglass);  // twice: one restore must still clear it
     kui::SetMousePointer(vbDefault);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(kui::MousePointer(), vbDefault);
     kui::SetMousePointerService(previous);
 }
 
-} // namespace
+}  // namespace

@@ -17,7 +17,7 @@ struct Column {
 
 // Fills the camera list the way the main window builds it.
 void Build(kui::ExplorerModel& model, const std::vector<Column>& columns,
-           const std::vector<std::pair<std::string, int>>& rows)
+    const std::vector<std::pair<std::string, int>>& rows)
 {
     for (const Column& c : columns) {
         const int j = model.AddColumn(-2, c.caption, 100, 0);
@@ -48,9 +48,13 @@ TEST_F(ExplorerTest, HiddenColumnsStayHiddenAcrossRebuilds)
     Build(model, columns, {{"Front", 1}});
     for (int round = 0; round < 2; ++round) {
         for (int j = 0; j < 4; ++j) {
-            EXPECT_EQ(explorer.List().isColumnHidden(j), columns[static_cast<std::size_t>(j)].hidden) << j;
+            EXPECT_EQ(
+                explorer.List().isColumnHidden(j), columns[static_cast<std::size_t>(j)].hidden)
+                << j;
             if (!columns[static_cast<std::size_t>(j)].hidden) {
-                EXPECT_EQ(explorer.List().columnWidth(j), columns[static_cast<std::size_t>(j)].width) << j;
+                EXPECT_EQ(
+                    explorer.List().columnWidth(j), columns[static_cast<std::size_t>(j)].width)
+                    << j;
             }
         }
         // The column chooser's OK: clear rows and headers, build again.
@@ -64,19 +68,22 @@ TEST_F(ExplorerTest, HiddenColumnsStayHiddenAcrossRebuilds)
 TEST_F(ExplorerTest, EachRowShowsThePictureOfItsState)
 {
     Build(model, {{"Name", 120, false}, {"IP", 90, false}},
-          {{"disabled", 0}, {"enabled", 1}, {"broken", 2}, {"recording", 3}});
+        {{"disabled", 0}, {"enabled", 1}, {"broken", 2}, {"recording", 3}});
     const std::vector<QIcon> states = kui::CameraStateIcons();
     auto* view = &explorer.List();
     for (int row = 0; row < 4; ++row) {
         const QIcon shown = view->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
         ASSERT_FALSE(shown.isNull()) << row;
-        EXPECT_EQ(shown.pixmap(16, 16).toImage(), states[static_cast<std::size_t>(row)].pixmap(16, 16).toImage())
+        EXPECT_EQ(shown.pixmap(16, 16).toImage(),
+            states[static_cast<std::size_t>(row)].pixmap(16, 16).toImage())
             << "row " << row;
-        EXPECT_EQ(view->model()->index(row, 1).data().toString().toStdString(), model.CellText(row, 1));
+        EXPECT_EQ(
+            view->model()->index(row, 1).data().toString().toStdString(), model.CellText(row, 1));
     }
-    model.SetItemIcon(1, 3); // the camera starts recording
-    EXPECT_EQ(view->model()->index(1, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage(),
-              states[3].pixmap(16, 16).toImage());
+    model.SetItemIcon(1, 3);  // the camera starts recording
+    EXPECT_EQ(
+        view->model()->index(1, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage(),
+        states[3].pixmap(16, 16).toImage());
     EXPECT_EQ(model.ItemIcon(1), 3);
 }
 
@@ -86,14 +93,15 @@ TEST_F(ExplorerTest, SelectionIsARowIndexOrMinusOne)
     QSignalSpy selected(&model, &kui::ListModel::SelectionChanged);
     EXPECT_EQ(model.SelectedIndex(), -1);
 
-    explorer.List().setCurrentIndex(explorer.List().model()->index(2, 0)); // the operator clicks row 2
+    explorer.List().setCurrentIndex(
+        explorer.List().model()->index(2, 0));  // the operator clicks row 2
     EXPECT_EQ(model.SelectedIndex(), 2);
-    model.SetSelectedIndex(0); // the program selects row 0
+    model.SetSelectedIndex(0);  // the program selects row 0
     EXPECT_EQ(explorer.List().currentIndex().row(), 0);
     model.RemoveItem(0);
     EXPECT_EQ(model.SelectedIndex(), -1) << "the selected row went away";
     model.SetSelectedIndex(1);
-    model.SetColumnText(0, "Camera"); // header changes keep the selection
+    model.SetColumnText(0, "Camera");  // header changes keep the selection
     model.AddColumn(-2, "IP");
     EXPECT_EQ(model.SelectedIndex(), 1);
     EXPECT_EQ(explorer.List().currentIndex().row(), 1);
@@ -104,10 +112,8 @@ TEST_F(ExplorerTest, SelectionIsARowIndexOrMinusOne)
 
     struct Bad {
         std::function<void()> step;
-    } bad[] = {{[&] { model.SetSelectedIndex(0); }},
-               {[&] { model.SetCellText(0, 1, "x"); }},
-               {[&] { model.SetColumnHidden(7, true); }},
-               {[&] { model.ItemIcon(-1); }}};
+    } bad[] = {{[&] { model.SetSelectedIndex(0); }}, {[&] { model.SetCellText(0, 1, "x"); }},
+        {[&] { model.SetColumnHidden(7, true); }}, {[&] { model.ItemIcon(-1); }}};
     for (const Bad& b : bad)
         EXPECT_THROW(b.step(), kui::ControlError);
 }
@@ -140,16 +146,17 @@ TEST(PVListBox, OnlyTheOperatorsTicksRaiseCheckChanged)
         model.AddItem(-1, caption);
     QSignalSpy checks(&model, &kui::ListModel::CheckChanged);
 
-    model.SetChecked(1, true); // the program fills the list
+    model.SetChecked(1, true);  // the program fills the list
     EXPECT_EQ(checks.count(), 0);
     EXPECT_TRUE(model.Checked(1));
 
     // The operator clears row 1's box through the view.
-    list.View().model()->setData(list.View().model()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    list.View().model()->setData(
+        list.View().model()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
     ASSERT_EQ(checks.count(), 1);
     EXPECT_EQ(checks.at(0).at(0).toInt(), 1);
     EXPECT_FALSE(model.Checked(1));
-    model.UserSetChecked(1, false); // no change, no event
+    model.UserSetChecked(1, false);  // no change, no event
     EXPECT_EQ(checks.count(), 1);
     EXPECT_EQ(list.View().model()->index(2, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
@@ -171,4 +178,4 @@ TEST(PVListBox, RowsFoundByKeyAndCellsByColumn)
     EXPECT_EQ(model.SelectedCount(), 0);
 }
 
-} // namespace
+}  // namespace

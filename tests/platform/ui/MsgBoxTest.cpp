@@ -12,7 +12,8 @@ TEST(MsgBox, ScriptedRetryCancelSequenceIsConsumedInOrder)
     boxes.SetNextAnswers({vbRetry, vbRetry, vbCancel});
     // A connection loop as the windows write it: ask until Cancel.
     int asked = 0;
-    while (MsgBox("192.168.0.5 does not answer", vbExclamation + vbRetryCancel, "Kestrum") == vbRetry)
+    while (
+        MsgBox("192.168.0.5 does not answer", vbExclamation + vbRetryCancel, "Kestrum") == vbRetry)
         ++asked;
     EXPECT_EQ(asked, 2);
     ASSERT_EQ(boxes.Shown().size(), 3u);
@@ -28,9 +29,11 @@ TEST(MsgBox, AnswersOutsideTheButtonSetAreCaughtAsScriptFaults)
 {
     kui::ScriptedMessageBoxes boxes;
     boxes.SetNextAnswer(vbRetry);
-    EXPECT_EQ(MsgBox("Save changes?", vbQuestion + vbYesNo), vbYes) << "falls back to the default button";
+    EXPECT_EQ(MsgBox("Save changes?", vbQuestion + vbYesNo), vbYes)
+        << "falls back to the default button";
     EXPECT_EQ(boxes.Mismatches().size(), 1u);
-    EXPECT_EQ(MsgBox("again", vbYesNoCancel + vbDefaultButton3), vbCancel) << "empty queue: default button";
+    EXPECT_EQ(MsgBox("again", vbYesNoCancel + vbDefaultButton3), vbCancel)
+        << "empty queue: default button";
     EXPECT_EQ(boxes.Unanswered(), 1);
 }
 
@@ -41,13 +44,10 @@ TEST(MsgBox, DefaultAndEscapeAnswersFollowTheButtonSet)
         int defaultAnswer;
         int escapeAnswer;
     } cases[] = {
-        {vbOKOnly, vbOK, vbOK},
-        {vbOKCancel + vbDefaultButton2, vbCancel, vbCancel},
-        {vbYesNo, vbYes, 0},
-        {vbYesNo + vbDefaultButton2, vbNo, 0},
-        {vbYesNoCancel + vbDefaultButton3, vbCancel, vbCancel},
-        {vbRetryCancel, vbRetry, vbCancel},
-        {vbYesNo + vbDefaultButton3, vbYes, 0}, // no third button: the first
+        {vbOKOnly, vbOK, vbOK}, {vbOKCancel + vbDefaultButton2, vbCancel, vbCancel},
+        {vbYesNo, vbYes, 0}, {vbYesNo + vbDefaultButton2, vbNo, 0},
+        {vbYesNoCancel + vbDefaultButton3, vbCancel, vbCancel}, {vbRetryCancel, vbRetry, vbCancel},
+        {vbYesNo + vbDefaultButton3, vbYes, 0},  // no third button: the first
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kui::DefaultAnswer(c.buttons), c.defaultAnswer) << c.buttons;
@@ -151,4 +151,4 @@ TEST(CommonDialog, TheDialogSeesEveryPropertyAndTheNameComesBack)
     EXPECT_EQ(shown.filters[0].pattern, "*.jpg");
 }
 
-} // namespace
+}  // namespace

@@ -36,7 +36,8 @@ const std::string kLayout = Crlf({
     "\tTools = s\"ID_File ID_Camera\"",
     "[Band.Toolbar]",
     "\tCaption = s\"Standard\"",
-    "\tTools = s\"ID_FileNew | ID_CameraEnable ID_View1Camera ID_View4Cameras ID_CameraCaptureVideoPause\"",
+    "\tTools = s\"ID_FileNew | ID_CameraEnable ID_View1Camera ID_View4Cameras "
+    "ID_CameraCaptureVideoPause\"",
     "[Tool.ID_File]",
     "\tCaption = s\"&File\"",
     "\tStyle = s\"Menu\"",
@@ -69,8 +70,10 @@ struct Clicks {
     std::vector<std::pair<std::string, int>> seen;
     void Watch(kui::ToolBarsModel& model)
     {
-        QObject::connect(&model, &kui::ToolBarsModel::ToolClick,
-                         [this](const QString& key, int checked) { seen.emplace_back(key.toStdString(), checked); });
+        QObject::connect(
+            &model, &kui::ToolBarsModel::ToolClick, [this](const QString& key, int checked) {
+                seen.emplace_back(key.toStdString(), checked);
+            });
     }
 };
 
@@ -89,7 +92,7 @@ TEST(ToolBarsModel, LayoutLoadsToolsBandsAndMenus)
     kui::ToolBarsModel model;
     model.LoadLayout(kui::IniTextSource(kLayout));
 
-    EXPECT_EQ(model.BandOrder(), (std::vector<std::string>{"Menu", "Toolbar"}));
+    EXPECT_EQ(model.BandOrder(), (std::vector<std::string> {"Menu", "Toolbar"}));
     EXPECT_EQ(model.Bands("Toolbar").Caption(), "Standard");
     EXPECT_TRUE(model.Bands("Toolbar").Visible());
     EXPECT_EQ(model.Bands("Menu").Type(), kui::BandType::Menu);
@@ -103,9 +106,12 @@ TEST(ToolBarsModel, LayoutLoadsToolsBandsAndMenus)
     EXPECT_FALSE(model.Tools("ID_CameraEnable").Enabled());
     EXPECT_EQ(model.Tools("ID_ViewToolbar").Checked(), 1);
     EXPECT_FALSE(model.Tools("ID_View4Cameras").Visible());
-    EXPECT_EQ(model.Tools("ID_View4Cameras").Style(), kui::ToolStyle::Check) << "grouped tools check";
-    EXPECT_EQ(model.Tools("ID_Camera").Tools(), (std::vector<std::string>{"ID_CameraEnable", "ID_CameraProperty"}));
-    EXPECT_EQ(model.Tools("ID_File").Tools(), (std::vector<std::string>{"ID_FileNew", "|", "ID_ViewToolbar"}));
+    EXPECT_EQ(model.Tools("ID_View4Cameras").Style(), kui::ToolStyle::Check)
+        << "grouped tools check";
+    EXPECT_EQ(model.Tools("ID_Camera").Tools(),
+        (std::vector<std::string> {"ID_CameraEnable", "ID_CameraProperty"}));
+    EXPECT_EQ(model.Tools("ID_File").Tools(),
+        (std::vector<std::string> {"ID_FileNew", "|", "ID_ViewToolbar"}));
 
     // Keys placed without a section of their own are plain buttons named by key.
     ASSERT_TRUE(model.HasTool("ID_CameraProperty"));
@@ -126,18 +132,18 @@ TEST(ToolBarsModel, ClickReportsKeyAndCheckedStateAfterTheClick)
         const char* key;
         int checkedAfter;
     } cases[] = {
-        {"ID_FileNew", 0},      // button
-        {"ID_CameraEnable", 1}, // check tool toggles on
-        {"ID_CameraEnable", 0}, // and off
-        {"ID_ViewToolbar", 0},  // starts checked
-        {"ID_View4Cameras", 1}, // grouped: becomes the checked one
-        {"ID_View4Cameras", 1}, // and stays checked on a second click
+        {"ID_FileNew", 0},       // button
+        {"ID_CameraEnable", 1},  // check tool toggles on
+        {"ID_CameraEnable", 0},  // and off
+        {"ID_ViewToolbar", 0},   // starts checked
+        {"ID_View4Cameras", 1},  // grouped: becomes the checked one
+        {"ID_View4Cameras", 1},  // and stays checked on a second click
     };
     for (const Case& c : cases) {
         clicks.seen.clear();
         model.Click(c.key);
         ASSERT_EQ(clicks.seen.size(), 1u) << c.key;
-        EXPECT_EQ(clicks.seen[0], (std::pair<std::string, int>{c.key, c.checkedAfter}));
+        EXPECT_EQ(clicks.seen[0], (std::pair<std::string, int> {c.key, c.checkedAfter}));
         EXPECT_EQ(model.Tools(c.key).Checked(), c.checkedAfter) << c.key;
     }
     EXPECT_EQ(model.Tools("ID_View1Camera").Checked(), 0) << "its group partner was unchecked";
@@ -155,7 +161,7 @@ TEST(ToolBarsModel, StateChangesAndLookupErrors)
     model.LoadLayout(kui::IniTextSource(kLayout));
     QSignalSpy changed(&model, &kui::ToolBarsModel::ToolChanged);
 
-    model.Tools("ID_View1Camera").SetChecked(1); // program checks within the group
+    model.Tools("ID_View1Camera").SetChecked(1);  // program checks within the group
     model.Tools("ID_View4Cameras").SetChecked(1);
     EXPECT_EQ(model.Tools("ID_View1Camera").Checked(), 0);
     model.Tools("ID_CameraEnable").SetChecked(5);
@@ -184,9 +190,10 @@ TEST(ToolBarsModel, UnreadableFileKeepsTheLayout)
     EXPECT_FALSE(model.LoadToolBars("/nonexistent/lang/english.atb"));
     EXPECT_TRUE(model.HasTool("ID_FileNew"));
 
-    const auto path = std::filesystem::temp_directory_path() / ("kestrum-toolbar-" + std::to_string(::getpid()) + ".atb");
-    std::ofstream(path, std::ios::binary) << Crlf({"[Layout]", "\tBands = s\"Toolbar\"", "[Band.Toolbar]",
-                                                   "\tTools = s\"ID_HelpAbout\""});
+    const auto path = std::filesystem::temp_directory_path() /
+        ("kestrum-toolbar-" + std::to_string(::getpid()) + ".atb");
+    std::ofstream(path, std::ios::binary) << Crlf(
+        {"[Layout]", "\tBands = s\"Toolbar\"", "[Band.Toolbar]", "\tTools = s\"ID_HelpAbout\""});
     EXPECT_TRUE(model.LoadToolBars(path.string()));
     std::filesystem::remove(path);
     EXPECT_FALSE(model.HasTool("ID_FileNew")) << "loading replaces the whole layout";
@@ -197,10 +204,10 @@ TEST(LayoutSource, ReadsTheDialectsTextNumberAndBooleanEntries)
 {
     using namespace std::string_literals;
     const kui::IniTextSource source(("A = s\"top\"\n[S]\n\tText = s\"x y\"\n\tNum = n-12\r\n"
-                                                "\tBool = b-1\r\n\tBad = nabc\r\n\tNoEquals s\"x\"\r\n"
-                                                "\tDup = s\"first\"\r\n\tDup = s\"second\"\r\n"
-                                                "\tReal = d1.5\r\n\tOpen = s\"unterminated\r\n"
-                                                "[Cut]\0\tAfter = n1\r\n"s));
+                                     "\tBool = b-1\r\n\tBad = nabc\r\n\tNoEquals s\"x\"\r\n"
+                                     "\tDup = s\"first\"\r\n\tDup = s\"second\"\r\n"
+                                     "\tReal = d1.5\r\n\tOpen = s\"unterminated\r\n"
+                                     "[Cut]\0\tAfter = n1\r\n"s));
     EXPECT_EQ(source.GetString("", "A"), "top");
     EXPECT_EQ(source.GetString("S", "Text"), "x y");
     EXPECT_EQ(source.GetInteger("S", "Num"), -12);
@@ -243,10 +250,11 @@ TEST_F(ToolBarsWidget, OperatorClickReachesToolClick)
     clicks.Watch(bars.Model());
     bars.ActionsOf("ID_View4Cameras").front()->trigger();
     ASSERT_EQ(clicks.seen.size(), 1u);
-    EXPECT_EQ(clicks.seen[0], (std::pair<std::string, int>{"ID_View4Cameras", 1}));
+    EXPECT_EQ(clicks.seen[0], (std::pair<std::string, int> {"ID_View4Cameras", 1}));
     EXPECT_FALSE(bars.ActionsOf("ID_View1Camera").front()->isChecked());
-    bars.ActionsOf("ID_View4Cameras").front()->trigger(); // clicked again
-    EXPECT_TRUE(bars.ActionsOf("ID_View4Cameras").front()->isChecked()) << "a grouped tool stays pressed";
+    bars.ActionsOf("ID_View4Cameras").front()->trigger();  // clicked again
+    EXPECT_TRUE(bars.ActionsOf("ID_View4Cameras").front()->isChecked())
+        << "a grouped tool stays pressed";
 }
 
 TEST_F(ToolBarsWidget, BandsHideAndPopupsOfferTheMenuEntries)
@@ -262,14 +270,14 @@ TEST_F(ToolBarsWidget, BandsHideAndPopupsOfferTheMenuEntries)
     QStringList texts;
     for (QAction* a : bars.LastPopup()->actions())
         texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"Enable", "ID_CameraProperty"}));
+    EXPECT_EQ(texts, (QStringList {"Enable", "ID_CameraProperty"}));
     Clicks clicks;
     clicks.Watch(bars.Model());
     bars.Model().Tools("ID_CameraEnable").SetEnabled(true);
     bars.LastPopup()->actions().front()->trigger();
     EXPECT_EQ(clicks.seen.size(), 1u);
-    bars.Model().PopupMenu("ID_Camera"); // a second popup drops the first's actions
+    bars.Model().PopupMenu("ID_Camera");  // a second popup drops the first's actions
     EXPECT_EQ(bars.ActionsOf("ID_CameraEnable").size(), 3u);
 }
 
-} // namespace
+}  // namespace

@@ -47,7 +47,7 @@ TEST(WindowMessages, PostedFromAnyThreadArriveInOrderOnOwnerThread)
     QCoreApplication::processEvents();
     ASSERT_EQ(seen.size(), 5u);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(seen[i], (Seen{WM_USER + 1, i, 10 * i}));
+        EXPECT_EQ(seen[i], (Seen {WM_USER + 1, i, 10 * i}));
     EXPECT_TRUE(onUiThread);
 }
 
@@ -72,7 +72,7 @@ TEST(WindowMessages, ReplacedProcedurePassesOnAndIsRestored)
     EXPECT_EQ(SendMessage(h, 5, 0, 0), 7);
     SetWindowProc(h, old);
     EXPECT_EQ(SendMessage(h, WM_USER, 0, 0), 7);
-    EXPECT_EQ(log, (std::vector<std::string>{"new", "old 5", "old 1024"}));
+    EXPECT_EQ(log, (std::vector<std::string> {"new", "old 5", "old 1024"}));
 }
 
 TEST(WindowMessages, DeadWindowRefusesPosts)
@@ -89,4 +89,4 @@ TEST(WindowMessages, DeadWindowRefusesPosts)
     EXPECT_FALSE(SetWindowProc(h, {}));
 }
 
-} // namespace
+}  // namespace

@@ -30,10 +30,10 @@ constexpr int kFramesPerSecond = 25;
 
 double CpuSeconds(int who)
 {
-    rusage usage{};
+    rusage usage {};
     ::getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 std::vector<std::vector<std::uint8_t>> MakeFrames(int count)
@@ -41,7 +41,7 @@ std::vector<std::vector<std::uint8_t>> MakeFrames(int count)
     JpegCodec codec;
     std::vector<std::vector<std::uint8_t>> frames;
     for (int i = 0; i < count; ++i) {
-        Picture picture{640, 480, 3, {}};
+        Picture picture {640, 480, 3, {}};
         picture.pixels.resize(640 * 480 * 3);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
@@ -78,16 +78,18 @@ void BM_SixteenCamerasRecording(benchmark::State& state)
         for (int c = 0; c < kCameras; ++c) {
             engines.push_back(std::make_unique<RecordingEngine>(nullptr));
             engines.back()->setDateStamp(stamp ? 1 : 0);
-            engines.back()->startRecording((folder / ("cam" + std::to_string(c) + ".avi")).string());
+            engines.back()->startRecording(
+                (folder / ("cam" + std::to_string(c) + ".avi")).string());
         }
-        std::atomic<long> fed{0};
+        std::atomic<long> fed {0};
         const double before = CpuSeconds(RUSAGE_SELF);
         std::vector<std::thread> cameras;
         for (int c = 0; c < kCameras; ++c)
             cameras.emplace_back([&, c] {
                 const auto start = std::chrono::steady_clock::now();
                 for (int i = 0; std::chrono::steady_clock::now() - start < seconds; ++i) {
-                    engines[c]->onFrame(frames[i % frames.size()], std::chrono::system_clock::now());
+                    engines[c]->onFrame(
+                        frames[i % frames.size()], std::chrono::system_clock::now());
                     ++fed;
                     std::this_thread::sleep_until(start + i * 1000ms / kFramesPerSecond);
                 }
@@ -105,30 +107,39 @@ void BM_SixteenCamerasRecording(benchmark::State& state)
             std::ofstream out(raw, std::ios::binary);
             for (long i = 0; i < fed / kCameras; ++i) {
                 const auto& f = frames[static_cast<std::size_t>(i) % frames.size()];
-                out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+                out.write(reinterpret_cast<const char*>(f.data()),
+                    static_cast<std::streamsize>(f.size()));
             }
         }
         const double childBefore = CpuSeconds(RUSAGE_CHILDREN);
         for (int c = 0; c < kCameras; ++c) {
-            const std::string command = "ffmpeg -v error -y -f mjpeg -framerate 25 -i '" + raw.string()
-                + "' -c copy '" + (folder / "ffmpeg.avi").string() + "'";
+            const std::string command = "ffmpeg -v error -y -f mjpeg -framerate 25 -i '" +
+                raw.string() + "' -c copy '" + (folder / "ffmpeg.avi").string() + "'";
             if (std::system(command.c_str()) != 0)
                 state.SkipWithError("ffmpeg failed");
         }
         ffmpegCpu += CpuSeconds(RUSAGE_CHILDREN) - childBefore;
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["process_cpu_percent"] = 100.0 * ourCpu / iterations / static_cast<double>(seconds.count());
+    state.counters["process_cpu_percent"] =
+        100.0 * ourCpu / iterations / static_cast<double>(seconds.count());
     state.counters["our_cpu_us_per_frame"] = 1e6 * ourCpu / static_cast<double>(framesRecorded);
-    state.counters["ffmpeg_copy_cpu_us_per_frame"] = 1e6 * ffmpegCpu / static_cast<double>(framesRecorded);
+    state.counters["ffmpeg_copy_cpu_us_per_frame"] =
+        1e6 * ffmpegCpu / static_cast<double>(framesRecorded);
     fs::remove_all(folder);
 }
-BENCHMARK(BM_SixteenCamerasRecording)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SixteenCamerasRecording)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 int CountFrames(const fs::path& file)
 {
     const std::string command = "ffprobe -v error -count_packets -select_streams v:0 -show_entries "
-                                "stream=nb_read_packets -of csv=p=0 '" + file.string() + "'";
+                                "stream=nb_read_packets -of csv=p=0 '" +
+        file.string() + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     int count = 0;
     if (pipe) {
@@ -152,9 +163,9 @@ void BM_SplitGap(benchmark::State& state)
         RecordingEngine engine(nullptr);
         const fs::path first = folder / "first.avi";
         const fs::path second = folder / "second.avi";
-        std::atomic<bool> stop{false};
-        std::atomic<long> fed{0};
-        engine.onFrame(frames[0], std::chrono::system_clock::now()); // live before recording
+        std::atomic<bool> stop {false};
+        std::atomic<long> fed {0};
+        engine.onFrame(frames[0], std::chrono::system_clock::now());  // live before recording
         engine.startRecording(first.string());
         std::thread camera([&] {
             const auto start = std::chrono::steady_clock::now();
@@ -168,7 +179,9 @@ void BM_SplitGap(benchmark::State& state)
         const auto before = std::chrono::steady_clock::now();
         engine.stopRecording();
         engine.startRecording(second.string());
-        switchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        switchMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+                .count();
         std::this_thread::sleep_for(1s);
         engine.stopRecording();
         stop = true;
@@ -184,6 +197,6 @@ void BM_SplitGap(benchmark::State& state)
 }
 BENCHMARK(BM_SplitGap)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -97,8 +97,8 @@ TEST(AviRecorder, SlowCameraKeepsItsRealTimeOnTheGrid)
         ASSERT_FALSE(recorder.addFrame(MakeFrame(codec, 160, 120, i, 0), i * 100));
     ASSERT_FALSE(recorder.stop());
     EXPECT_EQ(Probe(file).frames, 20);
-    const std::string duration =
-        RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'");
+    const std::string duration = RunCommand(
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'");
     EXPECT_NEAR(std::stod(duration), 2.0, 0.1) << duration;
 }
 
@@ -115,7 +115,7 @@ TEST(AviRecorder, RecordingOfAKilledProcessStaysReadable)
         AviRecorder recorder;
         if (recorder.start(file.string(), 320, 240, 25))
             ::_exit(1);
-        for (int i = 0; i < 400; ++i) { // bounded: the parent kills it long before
+        for (int i = 0; i < 400; ++i) {  // bounded: the parent kills it long before
             recorder.addFrame(frame, i * 40);
             ::usleep(10000);
         }
@@ -123,8 +123,8 @@ TEST(AviRecorder, RecordingOfAKilledProcessStaysReadable)
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const auto enough = static_cast<std::uintmax_t>(frame.size() * 60);
-    while (std::chrono::steady_clock::now() < deadline
-           && !(fs::exists(file) && fs::file_size(file) > enough))
+    while (std::chrono::steady_clock::now() < deadline &&
+        !(fs::exists(file) && fs::file_size(file) > enough))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -150,12 +150,13 @@ struct TroubleCase {
     RecordingTrouble expected;
 };
 
-class AviRecorderTrouble : public ::testing::TestWithParam<TroubleCase> {};
+class AviRecorderTrouble : public ::testing::TestWithParam<TroubleCase> { };
 
 TEST_P(AviRecorderTrouble, IsReportedWithItsCode)
 {
     const TroubleCase& c = GetParam();
-    AviRecorder recorder([&c] { return std::make_unique<FailingFile>(c.capacity, c.error, c.failOpen); });
+    AviRecorder recorder(
+        [&c] { return std::make_unique<FailingFile>(c.capacity, c.error, c.failOpen); });
     recorder.setMaxFileBytes(c.maxFileBytes);
     JpegCodec codec;
     const auto frame = MakeFrame(codec, 160, 120, 0, 0);
@@ -176,15 +177,19 @@ TEST_P(AviRecorderTrouble, IsReportedWithItsCode)
 const std::int64_t kRoomy = 1 << 30;
 const std::int64_t kNoLimit = AviRecorder::kDefaultMaxFileBytes;
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, AviRecorderTrouble,
-    ::testing::Values(
-        TroubleCase{"DiskFullWhileRecording", 40000, ENOSPC, false, kNoLimit, false, RecordingTrouble::DiskFull},
-        TroubleCase{"QuotaWhileRecording", 40000, EDQUOT, false, kNoLimit, false, RecordingTrouble::DiskFull},
-        TroubleCase{"DiskFullAtHeader", 100, ENOSPC, false, kNoLimit, true, RecordingTrouble::DiskFull},
-        TroubleCase{"IoErrorWhileRecording", 40000, EIO, false, kNoLimit, false, RecordingTrouble::FrameNotAdded},
-        TroubleCase{"FileCannotBeOpened", kRoomy, 0, true, kNoLimit, true, RecordingTrouble::FileSetUp},
-        TroubleCase{"FileTooLarge", kRoomy, 0, false, 60000, false, RecordingTrouble::FileTooLarge}),
+INSTANTIATE_TEST_SUITE_P(Codes, AviRecorderTrouble,
+    ::testing::Values(TroubleCase {"DiskFullWhileRecording", 40000, ENOSPC, false, kNoLimit, false,
+                          RecordingTrouble::DiskFull},
+        TroubleCase {"QuotaWhileRecording", 40000, EDQUOT, false, kNoLimit, false,
+            RecordingTrouble::DiskFull},
+        TroubleCase {
+            "DiskFullAtHeader", 100, ENOSPC, false, kNoLimit, true, RecordingTrouble::DiskFull},
+        TroubleCase {"IoErrorWhileRecording", 40000, EIO, false, kNoLimit, false,
+            RecordingTrouble::FrameNotAdded},
+        TroubleCase {
+            "FileCannotBeOpened", kRoomy, 0, true, kNoLimit, true, RecordingTrouble::FileSetUp},
+        TroubleCase {
+            "FileTooLarge", kRoomy, 0, false, 60000, false, RecordingTrouble::FileTooLarge}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AviRecorder, StopThatCannotWriteTheIndexIsReported)
@@ -200,7 +205,8 @@ TEST(AviRecorder, StopThatCannotWriteTheIndexIsReported)
             ASSERT_FALSE(measure.addFrame(frame, i * 40));
         capacity = measure.bytes();
     }
-    AviRecorder tight([capacity] { return std::make_unique<FailingFile>(capacity, ENOSPC, false); });
+    AviRecorder tight(
+        [capacity] { return std::make_unique<FailingFile>(capacity, ENOSPC, false); });
     ASSERT_FALSE(tight.start("/unused.avi", 160, 120, 25));
     for (int i = 0; i < 5; ++i)
         ASSERT_FALSE(tight.addFrame(frame, i * 40));
@@ -210,4 +216,4 @@ TEST(AviRecorder, StopThatCannotWriteTheIndexIsReported)
     EXPECT_FALSE(tight.isOpen());
 }
 
-} // namespace
+}  // namespace

@@ -34,10 +34,11 @@ protected:
 
     void SetUp() override
     {
-        m_window = CreateMessageWindow(&m_owner, [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
-            messages.push_back({msg, w, l});
-            return 0;
-        });
+        m_window =
+            CreateMessageWindow(&m_owner, [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+                messages.push_back({msg, w, l});
+                return 0;
+            });
         cam.NotifyWindow(m_window);
         cam.NotifyID(kNotifyId);
         cam.ServerAddress(camsim.Camera(0).Address());
@@ -50,16 +51,18 @@ protected:
 
     bool received(UINT msg) const
     {
-        return std::any_of(messages.begin(), messages.end(), [msg](const Message& m) {
-            return m.msg == msg && m.wParam == kNotifyId;
-        });
+        return std::any_of(messages.begin(), messages.end(),
+            [msg](const Message& m) { return m.msg == msg && m.wParam == kNotifyId; });
     }
-    fs::path path(const std::string& name) const { return fs::path(m_dir.path().toStdString()) / name; }
+    fs::path path(const std::string& name) const
+    {
+        return fs::path(m_dir.path().toStdString()) / name;
+    }
 
-    bool m_app = (camtest::EnsureApp(), true); // before any widget
-    camtest::CamsimProcess camsim{1};
+    bool m_app = (camtest::EnsureApp(), true);  // before any widget
+    camtest::CamsimProcess camsim {1};
     kcam::Gif89aControl control;
-    kcam::Gif89a cam{&control};
+    kcam::Gif89a cam {&control};
     std::vector<Message> messages;
 
 private:
@@ -84,14 +87,14 @@ TEST_F(ControlRecording, ManualRecordingIsAValidAviOfTheStream)
     cam.CaptureVideoStop();
     EXPECT_FALSE(cam.IsRecording());
     EXPECT_EQ(cam.PlayState(), 1);
-    EXPECT_FALSE(received(WM_USER)); // no trouble
+    EXPECT_FALSE(received(WM_USER));  // no trouble
 
     const ProbeResult probe = Probe(file);
     EXPECT_EQ(probe.complaints, "");
     EXPECT_EQ(probe.codec, "mjpeg");
     EXPECT_EQ(probe.width, 640);
     EXPECT_EQ(probe.height, 480);
-    EXPECT_NEAR(probe.frames, 60, 8); // three seconds at the simulator's 20 frames a second
+    EXPECT_NEAR(probe.frames, 60, 8);  // three seconds at the simulator's 20 frames a second
 }
 
 TEST_F(ControlRecording, FileThatCannotBeCreatedPostsCodeThree)
@@ -110,7 +113,7 @@ TEST_F(ControlRecording, MotionOnTheSimulatorGivesTheNoticeAndTheAlertPicture)
     cam.MotionLevel(16);
     cam.MotionActions(2 | 8);
     camtest::WaitFor([] { return false; }, 500);
-    EXPECT_FALSE(received(WM_USER + 1)); // a still picture
+    EXPECT_FALSE(received(WM_USER + 1));  // a still picture
     camsim.Command(0, "motion?on=1");
     ASSERT_TRUE(camtest::WaitFor([this] { return received(WM_USER + 3); }, 5000));
     EXPECT_TRUE(received(WM_USER + 1));
@@ -121,8 +124,9 @@ TEST_F(ControlRecording, MotionOnTheSimulatorGivesTheNoticeAndTheAlertPicture)
     QFile picture(QString::fromStdString(alert.string()));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     const QByteArray bytes = picture.readAll();
-    EXPECT_TRUE(codec.readSize({reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())},
-                               width, height));
+    EXPECT_TRUE(codec.readSize({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   static_cast<std::size_t>(bytes.size())},
+        width, height));
     EXPECT_EQ(width, 640);
     camsim.Command(0, "motion?on=0");
 }
@@ -159,7 +163,8 @@ TEST_F(ControlRecording, FirmwareUploadReachesTheSimulator)
     bool ended = false;
     bool failed = false;
     QObject::connect(&tftp, &kestrum::tftp::TFTP::EndTransfer, [&] { ended = true; });
-    QObject::connect(&tftp, &kestrum::tftp::TFTP::Error, [&](int, const QString&) { failed = true; });
+    QObject::connect(
+        &tftp, &kestrum::tftp::TFTP::Error, [&](int, const QString&) { failed = true; });
     tftp.setTFTPServer(camsim.Camera(0).Address());
     tftp.setTFTPPort(control.FirmwareTftpPort());
     tftp.setLocalFile(path("temp.bin").string());
@@ -169,4 +174,4 @@ TEST_F(ControlRecording, FirmwareUploadReachesTheSimulator)
     EXPECT_TRUE(camtest::WaitFor([&] { return camsim.State(0)["fw"].toString() == "5.01"; }, 5000));
 }
 
-} // namespace
+}  // namespace

@@ -54,7 +54,8 @@ protected:
     void feed(RecordingEngine& engine, int count, int step, int width = 320, int height = 240)
     {
         for (int i = 0; i < count; ++i) {
-            const auto frame = MakeFrame(codec, width, height, 10 + (m_frame * step) % (width / 2), 60);
+            const auto frame =
+                MakeFrame(codec, width, height, 10 + (m_frame * step) % (width / 2), 60);
             engine.onFrame(frame, now);
             now += 40ms;
             ++m_frame;
@@ -73,7 +74,7 @@ private:
 TEST_F(RecordingEngineTest, ManualRecordingHoldsEveryFrame)
 {
     RecordingEngine engine(collector());
-    feed(engine, 3, 0, 640, 480); // live before the recording starts
+    feed(engine, 3, 0, 640, 480);  // live before the recording starts
     ASSERT_TRUE(engine.startRecording(path("manual.avi").string()));
     EXPECT_TRUE(engine.isRecording());
     std::int64_t previous = engine.bytes();
@@ -84,7 +85,7 @@ TEST_F(RecordingEngineTest, ManualRecordingHoldsEveryFrame)
     }
     ASSERT_TRUE(engine.stopRecording());
     EXPECT_FALSE(engine.isRecording());
-    EXPECT_EQ(notices, std::vector<Notice>{});
+    EXPECT_EQ(notices, std::vector<Notice> {});
 
     const ProbeResult probe = Probe(path("manual.avi"));
     EXPECT_EQ(probe.complaints, "");
@@ -109,7 +110,7 @@ TEST_F(RecordingEngineTest, FileThatCannotBeCreatedGivesTheSetUpNotice)
     feed(engine, 1, 0);
     EXPECT_FALSE(engine.startRecording(path("no/such/folder/x.avi").string()));
     EXPECT_FALSE(engine.isRecording());
-    EXPECT_EQ(notices, (std::vector<Notice>{{kNoticeTrouble, 3}}));
+    EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeTrouble, 3}}));
 }
 
 TEST_F(RecordingEngineTest, DiskFullEndsTheRecordingWithCodeZero)
@@ -132,7 +133,7 @@ TEST_F(RecordingEngineTest, DiskFullEndsTheRecordingWithCodeZero)
     ASSERT_TRUE(engine.startRecording("/unused.avi"));
     feed(engine, 100, 0);
     EXPECT_FALSE(engine.isRecording());
-    EXPECT_EQ(notices, (std::vector<Notice>{{kNoticeTrouble, 0}}));
+    EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeTrouble, 0}}));
 }
 
 TEST_F(RecordingEngineTest, FrameClaimingAHugePictureIsRecordedButNotDecoded)
@@ -159,7 +160,7 @@ TEST_F(RecordingEngineTest, FrameClaimingAHugePictureIsRecordedButNotDecoded)
     engine.onFrame(frame, now);
     engine.onFrame(frame, now + 40ms);
     EXPECT_TRUE(engine.stopRecording());
-    EXPECT_EQ(notices, std::vector<Notice>{});
+    EXPECT_EQ(notices, std::vector<Notice> {});
 }
 
 // A 256 KiB filesystem of its own, where the machine lets the test mount one.
@@ -169,7 +170,8 @@ public:
     {
         std::string pattern = (fs::temp_directory_path() / "kestrum-full-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
-        m_mounted = ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
+        m_mounted =
+            ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
     }
     ~SmallFilesystem()
     {
@@ -196,7 +198,7 @@ TEST_F(RecordingEngineTest, FullDiskEndsTheRecordingAndLeavesAReadableFile)
     for (int i = 0; i < 200 && engine.isRecording(); ++i)
         feed(engine, 1, 8, 640, 480);
     EXPECT_FALSE(engine.isRecording());
-    EXPECT_EQ(notices, (std::vector<Notice>{{kNoticeTrouble, 0}}));
+    EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeTrouble, 0}}));
     // What made it to the disk still plays.
     const ProbeResult probe = Probe(file);
     EXPECT_EQ(probe.complaints, "");
@@ -208,7 +210,8 @@ struct RateCase {
     bool limited;
 };
 
-class RecordRateTest : public RecordingEngineTest, public ::testing::WithParamInterface<RateCase> {};
+class RecordRateTest : public RecordingEngineTest,
+                       public ::testing::WithParamInterface<RateCase> { };
 
 TEST_P(RecordRateTest, KeepsTheFileUnderTheLimit)
 {
@@ -217,7 +220,7 @@ TEST_P(RecordRateTest, KeepsTheFileUnderTheLimit)
     engine.setRecordRate(c.kilobytesPerSecond);
     const std::size_t frameSize = MakeFrame(codec, 640, 480, 10, 60).size();
     ASSERT_TRUE(engine.startRecording(path("rate.avi").string()));
-    feed(engine, 250, 0, 640, 480); // ten seconds
+    feed(engine, 250, 0, 640, 480);  // ten seconds
     ASSERT_TRUE(engine.stopRecording());
 
     const ProbeResult probe = Probe(path("rate.avi"));
@@ -227,13 +230,14 @@ TEST_P(RecordRateTest, KeepsTheFileUnderTheLimit)
     if (!c.limited) {
         EXPECT_EQ(probe.frames, 250);
     } else {
-        EXPECT_LE(bytesPerSecond, c.kilobytesPerSecond * 1024.0 * 1.1 + static_cast<double>(frameSize) / 10);
+        EXPECT_LE(bytesPerSecond,
+            c.kilobytesPerSecond * 1024.0 * 1.1 + static_cast<double>(frameSize) / 10);
         EXPECT_GE(bytesPerSecond, c.kilobytesPerSecond * 1024.0 * 0.7);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RecordRateTest,
-                         ::testing::Values(RateCase{0, false}, RateCase{50, true}, RateCase{150, true}));
+    ::testing::Values(RateCase {0, false}, RateCase {50, true}, RateCase {150, true}));
 
 struct StampCase {
     int mode;
@@ -241,7 +245,7 @@ struct StampCase {
 };
 
 class DateStampRecordingTest : public RecordingEngineTest,
-                               public ::testing::WithParamInterface<StampCase> {};
+                               public ::testing::WithParamInterface<StampCase> { };
 
 TEST_P(DateStampRecordingTest, StampAreaOfTheRecordedPictureChanges)
 {
@@ -256,11 +260,11 @@ TEST_P(DateStampRecordingTest, StampAreaOfTheRecordedPictureChanges)
     }
     ASSERT_TRUE(engine.stopRecording());
     const fs::path first = path("first.jpg");
-    RunCommand("ffmpeg -v error -i '" + path("stamp.avi").string() + "' -frames:v 1 -c copy -f mjpeg '"
-               + first.string() + "'");
+    RunCommand("ffmpeg -v error -i '" + path("stamp.avi").string() +
+        "' -frames:v 1 -c copy -f mjpeg '" + first.string() + "'");
     const auto recorded = ReadBytes(first);
     if (!c.stamped) {
-        EXPECT_EQ(recorded, source); // stream copy: the camera's bytes unchanged
+        EXPECT_EQ(recorded, source);  // stream copy: the camera's bytes unchanged
         return;
     }
     const auto before = codec.decodeRgb(source);
@@ -281,7 +285,7 @@ TEST_P(DateStampRecordingTest, StampAreaOfTheRecordedPictureChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DateStampRecordingTest,
-                         ::testing::Values(StampCase{0, false}, StampCase{1, true}, StampCase{2, true}));
+    ::testing::Values(StampCase {0, false}, StampCase {1, true}, StampCase {2, true}));
 
 TEST(DateStampText, UsesTheProgramsDateAndTimeForm)
 {
@@ -295,7 +299,7 @@ TEST(DateStampText, UsesTheProgramsDateAndTimeForm)
     };
     const Case cases[] = {
         {1797239103, "2026/12/14 9:05:03"},
-        {1797206400, "2026/12/14"},         // midnight: the date alone
+        {1797206400, "2026/12/14"},  // midnight: the date alone
         {1797292799, "2026/12/14 23:59:59"},
     };
     for (const Case& c : cases)
@@ -315,7 +319,8 @@ struct MotionCase {
     bool alertPicture;
 };
 
-class MotionNoticeTest : public RecordingEngineTest, public ::testing::WithParamInterface<MotionCase> {};
+class MotionNoticeTest : public RecordingEngineTest,
+                         public ::testing::WithParamInterface<MotionCase> { };
 
 TEST_P(MotionNoticeTest, FollowsTheActions)
 {
@@ -333,28 +338,27 @@ TEST_P(MotionNoticeTest, FollowsTheActions)
     feed(engine, 10, 0);
     feed(engine, 10, c.step);
 
-    const bool motion = std::find(notices.begin(), notices.end(), Notice{kNoticeMotion, 0}) != notices.end();
-    const bool picture = std::find(notices.begin(), notices.end(), Notice{kNoticeAlertPicture, 0}) != notices.end();
+    const bool motion =
+        std::find(notices.begin(), notices.end(), Notice {kNoticeMotion, 0}) != notices.end();
+    const bool picture =
+        std::find(notices.begin(), notices.end(), Notice {kNoticeAlertPicture, 0}) != notices.end();
     EXPECT_EQ(motion, c.motionNotice);
     EXPECT_EQ(picture, c.alertPicture);
     EXPECT_EQ(fs::exists(alert), c.alertPicture);
     EXPECT_TRUE(pictureBeforeNotice);
     if (c.alertPicture) {
         // The notice follows the motion notice, and the picture decodes.
-        EXPECT_EQ(notices.front(), (Notice{kNoticeMotion, 0}));
+        EXPECT_EQ(notices.front(), (Notice {kNoticeMotion, 0}));
         EXPECT_TRUE(codec.decodeRgb(ReadBytes(alert)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, MotionNoticeTest,
-    ::testing::Values(MotionCase{"StillPicture", 15, 0, false, false},
-                      MotionCase{"DetectionOff", 0, 40, false, false},
-                      MotionCase{"DynamicOnly", 4, 40, false, false},
-                      MotionCase{"Record", 2, 40, true, false},
-                      MotionCase{"Beep", 1, 40, true, false},
-                      MotionCase{"Mail", 8, 40, true, true},
-                      MotionCase{"All", 15, 40, true, true}),
+INSTANTIATE_TEST_SUITE_P(Actions, MotionNoticeTest,
+    ::testing::Values(MotionCase {"StillPicture", 15, 0, false, false},
+        MotionCase {"DetectionOff", 0, 40, false, false},
+        MotionCase {"DynamicOnly", 4, 40, false, false}, MotionCase {"Record", 2, 40, true, false},
+        MotionCase {"Beep", 1, 40, true, false}, MotionCase {"Mail", 8, 40, true, true},
+        MotionCase {"All", 15, 40, true, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RecordingEngineTest, MotionLevelSetsTheSensitivity)
@@ -371,7 +375,8 @@ TEST_F(RecordingEngineTest, MotionLevelSetsTheSensitivity)
         bool seen = false;
         for (int i = 0; i < 6; ++i) {
             const auto frame = MakeFrame(codec, 640, 480, 20 + i * 60, 100, c.squareSize);
-            seen = detector.feed(*codec.decodeGreySmall(frame, MotionDetector::kSampleWidth)) || seen;
+            seen =
+                detector.feed(*codec.decodeGreySmall(frame, MotionDetector::kSampleWidth)) || seen;
         }
         EXPECT_EQ(seen, c.seen) << "level " << c.level << ", square " << c.squareSize;
     }
@@ -382,9 +387,9 @@ TEST_F(RecordingEngineTest, DynamicRecordingKeepsMotionAndASparseRest)
     RecordingEngine engine(collector());
     engine.setMotionActions(kMotionDynamic);
     ASSERT_TRUE(engine.startRecording(path("dynamic.avi").string()));
-    feed(engine, 125, 0); // five still seconds: about one frame a second
-    feed(engine, 25, 40); // one second of motion: every frame
-    feed(engine, 150, 0); // the hold after motion, then sparse again
+    feed(engine, 125, 0);  // five still seconds: about one frame a second
+    feed(engine, 25, 40);  // one second of motion: every frame
+    feed(engine, 150, 0);  // the hold after motion, then sparse again
     ASSERT_TRUE(engine.stopRecording());
     const int expected = 5 + 25 + 75 + 3;
     EXPECT_NEAR(Probe(path("dynamic.avi")).frames, expected, 3);
@@ -400,7 +405,7 @@ TEST_F(RecordingEngineTest, CaptureWritesTheNewestFrameUnchanged)
     const auto first = MakeFrame(codec, 320, 240, 10, 10);
     engine.onFrame(first, now);
     EXPECT_EQ(ReadBytes(path("pending.jpg")), first);
-    EXPECT_EQ(notices, (std::vector<Notice>{{kNoticeFrameSaved, 0}}));
+    EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeFrameSaved, 0}}));
 
     const auto second = MakeFrame(codec, 320, 240, 100, 10);
     engine.onFrame(second, now + 40ms);
@@ -412,4 +417,4 @@ TEST_F(RecordingEngineTest, CaptureWritesTheNewestFrameUnchanged)
     EXPECT_EQ(notices.size(), 2u);
 }
 
-} // namespace
+}  // namespace

@@ -12,17 +12,17 @@
 namespace kestrum::recording::testing {
 
 // A grey gradient with a bright square at (squareX, squareY).
-inline std::vector<std::uint8_t> MakeFrame(JpegCodec& codec, int width, int height, int squareX,
-                                           int squareY, int squareSize = 0)
+inline std::vector<std::uint8_t> MakeFrame(
+    JpegCodec& codec, int width, int height, int squareX, int squareY, int squareSize = 0)
 {
-    Picture picture{width, height, 3, {}};
+    Picture picture {width, height, 3, {}};
     picture.pixels.resize(static_cast<std::size_t>(width) * height * 3);
     if (squareSize == 0)
         squareSize = height / 3;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool square = x >= squareX && x < squareX + squareSize && y >= squareY
-                && y < squareY + squareSize;
+            const bool square = x >= squareX && x < squareX + squareSize && y >= squareY &&
+                y < squareY + squareSize;
             const auto value = static_cast<std::uint8_t>(square ? 240 : 40 + (x + y) % 60);
             auto* p = &picture.pixels[(static_cast<std::size_t>(y) * width + x) * 3];
             p[0] = value;
@@ -48,7 +48,7 @@ inline std::string RunCommand(const std::string& command)
 }
 
 struct ProbeResult {
-    std::string complaints; // ffprobe -v error output besides the values
+    std::string complaints;  // ffprobe -v error output besides the values
     int frames = -1;
     int width = -1;
     int height = -1;
@@ -59,9 +59,10 @@ struct ProbeResult {
 inline ProbeResult Probe(const std::filesystem::path& file)
 {
     ProbeResult result;
-    const std::string out = RunCommand(
-        "ffprobe -v error -select_streams v:0 -count_packets -show_entries "
-        "stream=codec_name,width,height,nb_read_packets -of default=nw=1 '" + file.string() + "'");
+    const std::string out =
+        RunCommand("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+                   "stream=codec_name,width,height,nb_read_packets -of default=nw=1 '" +
+            file.string() + "'");
     std::size_t start = 0;
     while (start < out.size()) {
         std::size_t end = out.find('\n', start);
@@ -86,4 +87,4 @@ inline ProbeResult Probe(const std::filesystem::path& file)
     return result;
 }
 
-} // namespace kestrum::recording::testing
+}  // namespace kestrum::recording::testing

@@ -18,8 +18,9 @@ class FileSystemObjectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("kestrum-fso-" + std::to_string(::getpid()) + "-"
-                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() /
+            ("kestrum-fso-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -43,8 +44,9 @@ protected:
     }
     void MakeReadOnly(const std::string& rel) const
     {
-        fs::permissions(root / rel, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
+        fs::permissions(root / rel,
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+            fs::perm_options::remove);
     }
 
     fs::path root;
@@ -88,7 +90,8 @@ TEST_F(FileSystemObjectTest, FailuresRaiseTheObjectsErrorNumbers)
         {"delete a missing file", [&] { fso.DeleteFile(P("none.avi")); }, 53},
         {"delete a read-only file without force", [&] { fso.DeleteFile(P("ro.avi")); }, 70},
         {"copy a missing file", [&] { fso.CopyFile(P("none.jpg"), P("x.jpg")); }, 53},
-        {"copy onto a file without overwrite", [&] { fso.CopyFile(P("src.jpg"), P("taken.jpg"), false); }, 58},
+        {"copy onto a file without overwrite",
+            [&] { fso.CopyFile(P("src.jpg"), P("taken.jpg"), false); }, 58},
         {"copy onto a read-only file", [&] { fso.CopyFile(P("src.jpg"), P("ro.avi")); }, 70},
         {"copy into a missing folder", [&] { fso.CopyFile(P("src.jpg"), P("no/x.jpg")); }, 76},
         {"copy a file onto itself", [&] { fso.CopyFile(P("src.jpg"), P("src.jpg")); }, 70},
@@ -97,9 +100,12 @@ TEST_F(FileSystemObjectTest, FailuresRaiseTheObjectsErrorNumbers)
         {"get a missing file", [&] { fso.GetFile(P("none.avi")); }, 53},
         {"get a folder as a file", [&] { fso.GetFile(P("cam")); }, 53},
         {"get a missing folder", [&] { fso.GetFolder(P("none")); }, 76},
-        {"a file by a name the folder lacks", [&] { fso.GetFolder(P("cam")).FileItem("x.avi"); }, 53},
-        {"a file by a name leaving the folder", [&] { fso.GetFolder(P("cam")).FileItem("../src.jpg"); }, 53},
-        {"text file over one without overwrite", [&] { fso.CreateTextFile(P("taken.jpg"), false); }, 58},
+        {"a file by a name the folder lacks", [&] { fso.GetFolder(P("cam")).FileItem("x.avi"); },
+            53},
+        {"a file by a name leaving the folder",
+            [&] { fso.GetFolder(P("cam")).FileItem("../src.jpg"); }, 53},
+        {"text file over one without overwrite", [&] { fso.CreateTextFile(P("taken.jpg"), false); },
+            58},
         {"text file in a missing folder", [&] { fso.CreateTextFile(P("no/main.ini")); }, 76},
         {"an empty path", [&] { fso.DeleteFile(""); }, 5},
     };
@@ -157,7 +163,8 @@ TEST_F(FileSystemObjectTest, FileDetailsAndFolderListing)
     std::vector<std::string> names;
     for (const fso::File& f : folder.Files())
         names.push_back(f.Name());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.avi", "b.avi", "notes.txt"})) << "files only, sub-folders apart";
+    EXPECT_EQ(names, (std::vector<std::string> {"a.avi", "b.avi", "notes.txt"}))
+        << "files only, sub-folders apart";
     ASSERT_EQ(folder.SubFolders().size(), 1u);
     EXPECT_EQ(folder.SubFolders()[0].Name(), "sub");
     folder.FileItem("a.avi").Delete();
@@ -196,11 +203,12 @@ TEST_F(FileSystemObjectTest, TempNamesHaveTheObjectsForm)
         ASSERT_EQ(name.size(), 12u) << name;
         EXPECT_EQ(name.substr(0, 3), "rad");
         EXPECT_EQ(name.substr(8), ".tmp");
-        EXPECT_EQ(name.substr(3, 5).find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
+        EXPECT_EQ(name.substr(3, 5).find_first_not_of("0123456789ABCDEF"), std::string::npos)
+            << name;
         seen.insert(name);
     }
     EXPECT_GT(seen.size(), 15u) << "names vary from call to call";
     EXPECT_EQ(fso.GetFileName("/cam/QN7500.BIN"), "QN7500.BIN");
 }
 
-} // namespace
+}  // namespace
