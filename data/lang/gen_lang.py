@@ -373,6 +373,11 @@ for _k, _t in {
     'str_lblTrigger1ReceiverEMailAddress': ('Recipient e-mail address:', '受信者のメールアドレス:'),
     'str_lblTrigger1SendingInterval': ('Sending interval:', '送信間隔:'),
     'str_lblTrigger1SendingTimes': ('Number of mails:', '送信回数:'),
+    'str_lblTrigger2SMTPServerAddress': ('SMTP server:', 'SMTP サーバー:'),
+    'str_lblTrigger2SenderEMailAddress': ('Sender e-mail address:', '送信者のメールアドレス:'),
+    'str_lblTrigger2ReceiverEMailAddress': ('Recipient e-mail address:', '受信者のメールアドレス:'),
+    'str_lblTrigger2SendingInterval': ('Sending interval:', '送信間隔:'),
+    'str_lblTrigger2SendingTimes': ('Number of mails:', '送信回数:'),
     # Information.
     'str_lblModal': ('Server model:', 'サーバーのモデル:'),
     'str_lblFirmwareVersion': ('Firmware version:', 'ファームウェアのバージョン:'),

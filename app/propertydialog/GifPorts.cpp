@@ -1,0 +1,29 @@
+#include "app/propertydialog/GifPorts.h"
+
+#include "platform/camera/Gif89a.h"
+
+namespace kestrum::propertydialog {
+
+void GifImageCamera::SetImage(std::int16_t resolution, std::int16_t compression,
+    std::int16_t frameRate, std::int16_t brightness, std::int16_t contrast, std::int16_t hue,
+    std::int16_t lightFreq)
+{
+    control_.SetImage(resolution, compression, frameRate, brightness, contrast, hue, lightFreq);
+}
+
+void GifPreview::Play()
+{
+    control_.Play();
+}
+
+void GifPreview::Stop()
+{
+    control_.Stop();
+}
+
+void GifPreview::SetDateStamp(std::int32_t mode)
+{
+    control_.DateStamp(mode);
+}
+
+}  // namespace kestrum::propertydialog

@@ -1,0 +1,49 @@
+#pragma once
+// What the property dialog needs of the program around it: the language
+// table and options, the camera table, the main window's timer1 and profile
+// flag, the camera controls, the folder selector and the settings exchange.
+// The top floor installs one; the dialog asks for it when it loads.
+
+#include "app/propertydialog/ImageAdjust.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QWidget;
+class frmProperty;
+
+namespace kestrum::propertydialog {
+
+class PropertyHost {
+public:
+    virtual ~PropertyHost() = default;
+
+    virtual std::string LanguageText(const std::string& section, const std::string& key) = 0;
+    virtual std::string LanguageConfig() = 0;
+    virtual std::int32_t UseOverWrite() = 0;
+
+    // The camera table row being edited becomes the selected camera.
+    virtual void SetActiveCamera(std::int16_t row) = 0;
+    virtual std::int16_t CtrlIndex(int row) = 0;
+
+    virtual void SwitchTimer1(bool on) = 0;
+    virtual void SetHourglass(bool on) = 0;
+
+    // cam(ctrlIndex) of the camera view.
+    virtual ImageCamera& LiveControl(int ctrlIndex) = 0;
+    // The dialog's own preview control, shown inside the given frame.
+    virtual std::unique_ptr<PreviewControl> CreatePreview(QWidget& frame) = 0;
+
+    // The folder selector: the folder chosen, nothing when cancelled.
+    virtual std::optional<std::string> SelectFolder(QWidget& owner) = 0;
+
+    // Fills every tab from the camera server (the settings exchange).
+    virtual void LoadCameraSettings(frmProperty& dialog) = 0;
+};
+
+void SetPropertyHost(PropertyHost* host);
+PropertyHost& Host();
+
+}  // namespace kestrum::propertydialog

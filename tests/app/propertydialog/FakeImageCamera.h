@@ -1,0 +1,41 @@
+#pragma once
+// The camera's live control and the preview as the image tab drives them:
+// every call recorded, in order.
+
+#include "app/propertydialog/ImageAdjust.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrum::test {
+
+class FakeImageCamera final : public propertydialog::ImageCamera {
+public:
+    // resolution, compression, frame rate, brightness, contrast, hue, light frequency
+    std::vector<std::array<std::int16_t, 7>> sent;
+    bool fail = false;
+
+    void SetImage(std::int16_t resolution, std::int16_t compression, std::int16_t frameRate,
+        std::int16_t brightness, std::int16_t contrast, std::int16_t hue,
+        std::int16_t lightFreq) override
+    {
+        if (fail)
+            throw std::runtime_error("the server refused");
+        sent.push_back({resolution, compression, frameRate, brightness, contrast, hue, lightFreq});
+    }
+};
+
+class FakePreview final : public propertydialog::PreviewControl {
+public:
+    std::vector<std::string> calls;
+    void Play() override { calls.push_back("Play"); }
+    void Stop() override { calls.push_back("Stop"); }
+    void SetDateStamp(std::int32_t mode) override
+    {
+        calls.push_back("DateStamp " + std::to_string(mode));
+    }
+};
+
+}  // namespace kestrum::test
