@@ -14,6 +14,10 @@
 class QWidget;
 class frmProperty;
 
+namespace kcam {
+class Gif89a;
+}
+
 namespace kestrum::propertydialog {
 
 class PropertyHost {
@@ -33,8 +37,13 @@ public:
 
     // cam(ctrlIndex) of the camera view.
     virtual ImageCamera& LiveControl(int ctrlIndex) = 0;
-    // The dialog's own preview control, shown inside the given frame.
-    virtual std::unique_ptr<PreviewControl> CreatePreview(QWidget& frame) = 0;
+    // The dialog's own camera control camPreview, shown inside the given
+    // frame: its typed wrapper, and the preview port over it.
+    struct Preview {
+        std::unique_ptr<PreviewControl> port;
+        std::unique_ptr<kcam::Gif89a> control;  // may be absent in tests
+    };
+    virtual Preview CreatePreview(QWidget& frame) = 0;
 
     // The folder selector: the folder chosen, nothing when cancelled.
     virtual std::optional<std::string> SelectFolder(QWidget& owner) = 0;

@@ -3,6 +3,8 @@
 #include "app/propertydialog/FocusLeave.h"
 #include "app/propertydialog/PropertyHost.h"
 #include "app/propertydialog/frmFilePath.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/CommonControls.h"
 
 #include "app/foundation/modBitOps.h"
@@ -94,7 +96,9 @@ void PageWireless::ValidateWlanChannel()
 PageImage::PageImage(DialogState& state, std::function<std::string(const std::string&)> lang)
     : DesignedPage("Image", state), lang_(std::move(lang))
 {
-    preview_ = Host().CreatePreview(*ui.camPreview);
+    PropertyHost::Preview preview = Host().CreatePreview(*ui.camPreview);
+    preview_ = std::move(preview.port);
+    previewCamera_ = std::move(preview.control);
     const struct {
         kui::Slider* slider;
         QLineEdit* field;
@@ -116,6 +120,13 @@ PageImage::PageImage(DialogState& state, std::function<std::string(const std::st
 }
 
 PageImage::~PageImage() = default;
+
+kcam::Gif89a& PageImage::PreviewCamera()
+{
+    if (!previewCamera_)
+        throw rt::RuntimeError(91, "camPreview");
+    return *previewCamera_;
+}
 
 void PageImage::ShowVideoServerRows(bool videoServer)
 {

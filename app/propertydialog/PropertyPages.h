@@ -26,6 +26,10 @@
 
 #include <QWidget>
 
+namespace kcam {
+class Gif89a;
+}
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +91,8 @@ public:
     PageImage(DialogState& state, std::function<std::string(const std::string&)> lang);
     ~PageImage() override;
     PreviewControl& Preview() { return *preview_; }
+    // The preview's camera control; run-time error 91 when there is none.
+    kcam::Gif89a& PreviewCamera();
     // Light frequency, or video source and standard, by the server's kind.
     void ShowVideoServerRows(bool videoServer);
     void ValidateImageField(ImageField field);
@@ -95,6 +101,7 @@ public:
 private:
     LiveImage Live();
     std::unique_ptr<PreviewControl> preview_;
+    std::unique_ptr<kcam::Gif89a> previewCamera_;
     std::function<std::string(const std::string&)> lang_;
 };
 

@@ -68,15 +68,16 @@ frmProperty::frmProperty()
     setObjectName("frmProperty");
     tab = new kui::SSActiveTabs(this);
     tab->setObjectName("tab");
-    address_ = new PageIPAssignment(state_);
-    wireless_ = new PageWireless(state_);
-    image_ = new PageImage(state_, [](const std::string& key) { return Lang(key); });
-    users_ = new PageUsers(state_);
-    recording_ = new PageRecording1(state_, *this);
-    pages_ = {new PageGeneral("General", state_), address_, new PageDNS("DNS", state_), wireless_,
-        new PageMisc("Misc", state_), image_, users_, new PageDateTime("DateTime", state_),
-        new PageTrigger1("Trigger1", state_), new PageTrigger2("Trigger2", state_),
-        new PageInformation("Information", state_), new PageTools("Tools", state_), recording_};
+    address_ = new PageIPAssignment(Members());
+    wireless_ = new PageWireless(Members());
+    image_ = new PageImage(Members(), [](const std::string& key) { return Lang(key); });
+    users_ = new PageUsers(Members());
+    recording_ = new PageRecording1(Members(), *this);
+    pages_ = {new PageGeneral("General", Members()), address_, new PageDNS("DNS", Members()),
+        wireless_, new PageMisc("Misc", Members()), image_, users_,
+        new PageDateTime("DateTime", Members()), new PageTrigger1("Trigger1", Members()),
+        new PageTrigger2("Trigger2", Members()), new PageInformation("Information", Members()),
+        new PageTools("Tools", Members()), recording_};
     const auto& tabs = Tabs();
     for (std::size_t i = 0; i < pages_.size(); ++i)
         tab->AddTab(tabs[i].key, tabs[i].designCaption, pages_[i]);
@@ -111,7 +112,7 @@ frmProperty::~frmProperty() = default;
 
 void frmProperty::Form_Load()
 {
-    state_.FirstActivation = true;
+    FirstActivation = true;
     SetFonts();
     SetCaptions();
     recording_->AddPathRows();
@@ -201,11 +202,11 @@ void frmProperty::ConnectChangeTracking()
 
 void frmProperty::Changed(const TrackedControl& control)
 {
-    if (state_.IsLoading)
+    if (IsLoading)
         return;
-    FlagChange(state_.ChangedGroups, state_.ChangedSubGroups, control);
+    FlagChange(ChangedGroups, ChangedSubGroups, control);
     if (control.control == "txtSysIPAddress" || control.control == "txtSysLocation")
-        state_.RecordingDirty = true;
+        RecordingDirty = true;
 }
 
 void frmProperty::ValidateWlanChannel()
@@ -220,37 +221,37 @@ void frmProperty::RefreshUserList()
 
 void frmProperty::Form_Activate()
 {
-    state_.LastIPAddress = Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
-    if (!state_.FirstActivation)
+    LastIPAddress = Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
+    if (!FirstActivation)
         return;
-    FirstActivation();
+    Fill();
 }
 
-void frmProperty::FirstActivation()
+void frmProperty::Fill()
 {
     PropertyHost& host = Host();
-    state_.FirstActivation = false;
+    FirstActivation = false;
     host.SetHourglass(true);
     tab->setCurrentIndex(0);
-    state_.ChangedGroups = 0;
-    state_.ChangedSubGroups = 0;
+    ChangedGroups = 0;
+    ChangedSubGroups = 0;
 
-    const std::int16_t row = TextToInteger(state_.m_iActiveCamera).value_or(0);
+    const std::int16_t row = TextToInteger(m_iActiveCamera).value_or(0);
     host.SetActiveCamera(row);
-    state_.LiveCtrlIndex = host.CtrlIndex(row);
+    LiveCtrlIndex = host.CtrlIndex(row);
 
-    state_.IsLoading = true;
+    IsLoading = true;
     host.LoadCameraSettings(*this);
-    state_.IsLoading = false;
+    IsLoading = false;
     // The filling selected the recording options: no change of the operator.
-    state_.RecordingDirty = false;
+    RecordingDirty = false;
 
-    tab->setTabVisible(kWirelessTab - 1, modBitOps::BitTestLong(state_.DeviceType, kWirelessBit));
-    image_->ShowVideoServerRows(modBitOps::BitTestLong(state_.DeviceType, kVideoServerBit));
+    tab->setTabVisible(kWirelessTab - 1, modBitOps::BitTestLong(DeviceType, kWirelessBit));
+    image_->ShowVideoServerRows(modBitOps::BitTestLong(DeviceType, kVideoServerBit));
     host.SwitchTimer1(false);
-    state_.LastIPAddress = Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
-    state_.LastSubnetMask = Control<QLineEdit>("txtSysSubnetMask")->text().toStdString();
-    state_.LastDefaultGateway = Control<QLineEdit>("txtSysDefaultGateway")->text().toStdString();
+    LastIPAddress = Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
+    LastSubnetMask = Control<QLineEdit>("txtSysSubnetMask")->text().toStdString();
+    LastDefaultGateway = Control<QLineEdit>("txtSysDefaultGateway")->text().toStdString();
     address_->EnableByAssignment();
     recording_->EnablePathList(host.UseOverWrite() == 0);
     host.SetHourglass(false);
@@ -275,13 +276,13 @@ void frmProperty::cmdCancel_Click()
     PropertyHost& host = Host();
     image_->Preview().Stop();
     host.SetHourglass(true);
-    LiveImage(host.LiveControl(state_.LiveCtrlIndex), image_->Preview())
-        .RestoreOnCancel(state_.ChangedGroups, state_.ChangedSubGroups, state_.LoadedImage);
+    LiveImage(host.LiveControl(LiveCtrlIndex), image_->Preview())
+        .RestoreOnCancel(ChangedGroups, ChangedSubGroups, LoadedImage);
     host.SetHourglass(false);
-    state_.ChangedGroups = 0;
-    state_.ChangedSubGroups = 0;
-    state_.Cancel = true;
-    state_.FirstActivation = true;
+    ChangedGroups = 0;
+    ChangedSubGroups = 0;
+    Cancel = true;
+    FirstActivation = true;
     Hide();
 }
 

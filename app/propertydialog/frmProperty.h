@@ -3,6 +3,7 @@
 // settings and the program's own recording settings for that camera. The
 // opener loads it, sets m_iActiveCamera, shows it modally and reads Cancel.
 
+#include "app/propertydialog/DialogControls.h"
 #include "app/propertydialog/DialogState.h"
 #include "platform/ui/Form.h"
 
@@ -26,13 +27,15 @@ class PageRecording1;
 struct TrackedControl;
 }  // namespace kestrum::propertydialog
 
-class frmProperty : public kui::Form {
+class frmProperty : public kui::Form, public kestrum::camerasettings::PropertyMembers {
     Q_OBJECT
 public:
     frmProperty();
     ~frmProperty() override;
 
-    kestrum::propertydialog::DialogState& State() { return state_; }
+    kestrum::propertydialog::DialogState& Members() { return *this; }
+    // The controls by name, for the settings exchange.
+    kestrum::camerasettings::PropertyControls& Controls() { return controls_; }
 
     kui::SSActiveTabs* tab = nullptr;
     QPushButton* cmdOK = nullptr;
@@ -64,10 +67,10 @@ private:
     void SetCaptions();
     void ConnectChangeTracking();
     void Changed(const kestrum::propertydialog::TrackedControl& control);
-    void FirstActivation();
+    void Fill();
     void TabSelected(const QString& key);
 
-    kestrum::propertydialog::DialogState state_;
+    kestrum::propertydialog::DialogControls controls_ {*this};
     std::vector<kestrum::propertydialog::PropertyPage*> pages_;
     kestrum::propertydialog::PageIPAssignment* address_ = nullptr;
     kestrum::propertydialog::PageWireless* wireless_ = nullptr;

@@ -7,6 +7,7 @@
 #include "FakeImageCamera.h"
 
 #include "app/propertydialog/PropertyHost.h"
+#include "platform/camera/Gif89a.h"
 
 #include <QFrame>
 
@@ -43,11 +44,11 @@ public:
     void SwitchTimer1(bool on) override { timer1.push_back(on); }
     void SetHourglass(bool on) override { hourglass.push_back(on); }
     propertydialog::ImageCamera& LiveControl(int) override { return camera; }
-    std::unique_ptr<propertydialog::PreviewControl> CreatePreview(QWidget&) override
+    Preview CreatePreview(QWidget&) override
     {
         auto p = std::make_unique<FakePreview>();
         preview = p.get();
-        return p;
+        return {std::move(p), nullptr};
     }
     std::optional<std::string> SelectFolder(QWidget&) override
     {

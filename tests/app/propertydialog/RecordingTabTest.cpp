@@ -34,16 +34,16 @@ protected:
                 paths.SetCellText(r, 2, "/rec" + std::to_string(r + 1));
             paths.SetChecked(0, true);
             paths.SetChecked(2, true);
-            d.State().iPathSele = 0b0101;
-            d.State().iWorkingPath = 3;
+            d.Members().iPathSele = 0b0101;
+            d.Members().iWorkingPath = 3;
             MarkWorkingRow(paths, 3);
         };
         frmProperty& dlg = kui::Forms::Get<frmProperty>();
-        dlg.State().m_iActiveCamera = "0";
+        dlg.Members().m_iActiveCamera = "0";
         dlg.Show(vbModeless);
         QApplication::processEvents();
         page = &dlg.RecordingPage();
-        state = &dlg.State();
+        state = &dlg.Members();
     }
     void TearDown() override { kui::Forms::Unload<frmProperty>(); }
 

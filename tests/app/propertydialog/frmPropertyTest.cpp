@@ -63,7 +63,7 @@ protected:
     frmProperty& Open(const std::string& row = "2")
     {
         frmProperty& dlg = Load();
-        dlg.State().m_iActiveCamera = row;
+        dlg.Members().m_iActiveCamera = row;
         dlg.Show(vbModeless);
         QApplication::processEvents();
         return dlg;
@@ -166,7 +166,7 @@ TEST_F(PropertyDialog, FontsFollowTheLanguage)
 TEST_F(PropertyDialog, TabsAndRowsFollowTheServerKindAndTheEdition)
 {
     for (std::int32_t deviceType : {0, 1 << 29, 1 << 28}) {
-        host.load = [deviceType](frmProperty& d) { d.State().DeviceType = deviceType; };
+        host.load = [deviceType](frmProperty& d) { d.Members().DeviceType = deviceType; };
         frmProperty& dlg = Open();
         const bool wireless = deviceType == (1 << 29);
         const bool video = deviceType == (1 << 28);
@@ -194,9 +194,9 @@ TEST_F(PropertyDialog, FirstActivationFillsOnceAndLeavesNoChange)
     int loads = 0;
     host.load = [&](frmProperty& d) {
         ++loads;
-        EXPECT_TRUE(d.State().IsLoading);
+        EXPECT_TRUE(d.Members().IsLoading);
         EXPECT_EQ(host.activeCamera, 2);
-        EXPECT_EQ(d.State().LiveCtrlIndex, 6);
+        EXPECT_EQ(d.Members().LiveCtrlIndex, 6);
         // The loading writes every kind of control and selects the options.
         d.Control<QLineEdit>("txtSysName")->setText("cam");
         d.Control<QLineEdit>("txtSysIPAddress")->setText("127.0.0.2");
@@ -209,7 +209,7 @@ TEST_F(PropertyDialog, FirstActivationFillsOnceAndLeavesNoChange)
     };
     frmProperty& dlg = Open();
     EXPECT_EQ(loads, 1);
-    const DialogState& s = dlg.State();
+    const DialogState& s = dlg.Members();
     EXPECT_EQ(s.ChangedGroups, 0);
     EXPECT_EQ(s.ChangedSubGroups, 0);
     EXPECT_FALSE(s.RecordingDirty);
@@ -230,7 +230,7 @@ TEST_F(PropertyDialog, OneEditPerTrackedControlSetsItsBits)
 {
     frmProperty& dlg = Open();
     for (const TrackedControl& t : TrackedControls()) {
-        dlg.State().ChangedGroups = dlg.State().ChangedSubGroups = 0;
+        dlg.Members().ChangedGroups = dlg.Members().ChangedSubGroups = 0;
         const QString name = QString::fromStdString(t.control);
         QWidget* w = dlg.Control(name);
         if (!w)
@@ -244,12 +244,12 @@ TEST_F(PropertyDialog, OneEditPerTrackedControlSetsItsBits)
             if (auto* o = qobject_cast<QRadioButton*>(w)) {
                 // Another button of the group selected first, as the loading
                 // would, so that the click selects this one.
-                dlg.State().IsLoading = true;
+                dlg.Members().IsLoading = true;
                 for (auto* other : o->parentWidget()->findChildren<QRadioButton*>(
                          QString(), Qt::FindDirectChildrenOnly))
                     if (other != o && other->isEnabled())
                         other->setChecked(true);
-                dlg.State().IsLoading = false;
+                dlg.Members().IsLoading = false;
                 o->setEnabled(true);
                 o->click();
             } else {
@@ -274,8 +274,8 @@ TEST_F(PropertyDialog, OneEditPerTrackedControlSetsItsBits)
         }
         const std::int32_t group = 1 << t.groupBit;
         const std::int32_t sub = t.subGroupBit == kNoSubGroup ? 0 : 1 << t.subGroupBit;
-        EXPECT_EQ(dlg.State().ChangedGroups, group) << t.control;
-        EXPECT_EQ(dlg.State().ChangedSubGroups, sub) << t.control;
+        EXPECT_EQ(dlg.Members().ChangedGroups, group) << t.control;
+        EXPECT_EQ(dlg.Members().ChangedSubGroups, sub) << t.control;
     }
 }
 
@@ -289,7 +289,7 @@ TEST_F(PropertyDialog, FurtherEffectsOfTheAddressAndWirelessHandlers)
     frmProperty& dlg = Open();
     auto* ip = dlg.Control<QLineEdit>("txtSysIPAddress");
     ip->setText("127.0.0.50");
-    EXPECT_TRUE(dlg.State().RecordingDirty);
+    EXPECT_TRUE(dlg.Members().RecordingDirty);
     dlg.Control<QRadioButton>("optAutomaticAssign")->click();
     EXPECT_FALSE(ip->isEnabled());
     EXPECT_EQ(ip->text(), "127.0.0.50");
@@ -300,9 +300,9 @@ TEST_F(PropertyDialog, FurtherEffectsOfTheAddressAndWirelessHandlers)
     EXPECT_EQ(ip->text(), "127.0.0.9");
     EXPECT_EQ(dlg.Control<QLineEdit>("txtSysSubnetMask")->text(), "255.0.0.0");
     EXPECT_FALSE(dlg.Control("optDHCP")->isEnabled());
-    EXPECT_EQ(dlg.State().ChangedGroups, 2);
+    EXPECT_EQ(dlg.Members().ChangedGroups, 2);
 
-    dlg.State().ChangedGroups = dlg.State().ChangedSubGroups = 0;
+    dlg.Members().ChangedGroups = dlg.Members().ChangedSubGroups = 0;
     auto* channel = dlg.Control<QLineEdit>("txtWlanChannel");
     channel->setText("40");
     dlg.ValidateWlanChannel();
@@ -311,19 +311,19 @@ TEST_F(PropertyDialog, FurtherEffectsOfTheAddressAndWirelessHandlers)
     EXPECT_EQ(dlg.Control<QLineEdit>("txtWlanWEPKeyConfirm")->maxLength(), 26);
     dlg.Control<QRadioButton>("optWEPKeyFormat_0")->click();
     EXPECT_EQ(dlg.Control<QLineEdit>("txtWlanWEPKeyConfirm")->maxLength(), 13);
-    EXPECT_EQ(dlg.State().ChangedGroups, 2);
+    EXPECT_EQ(dlg.Members().ChangedGroups, 2);
 }
 
 TEST_F(PropertyDialog, CancelRestoresTheLoadedPictureOnlyAfterAnImageChange)
 {
-    host.load = [](frmProperty& d) { d.State().LoadedImage = {10, 20, 30, 2, 3, 15, 1}; };
+    host.load = [](frmProperty& d) { d.Members().LoadedImage = {10, 20, 30, 2, 3, 15, 1}; };
     frmProperty& dlg = Open();
     dlg.Control<QLineEdit>("txtSysName")->setText("renamed");
     dlg.cmdCancel->click();
     EXPECT_TRUE(host.camera.sent.empty());
-    EXPECT_TRUE(dlg.State().Cancel);
-    EXPECT_TRUE(dlg.State().FirstActivation);
-    EXPECT_EQ(dlg.State().ChangedGroups, 0);
+    EXPECT_TRUE(dlg.Members().Cancel);
+    EXPECT_TRUE(dlg.Members().FirstActivation);
+    EXPECT_EQ(dlg.Members().ChangedGroups, 0);
     EXPECT_FALSE(dlg.isVisible());
 
     Open();
@@ -333,7 +333,7 @@ TEST_F(PropertyDialog, CancelRestoresTheLoadedPictureOnlyAfterAnImageChange)
     ASSERT_EQ(host.camera.sent.size(), 1u);
     EXPECT_EQ(host.camera.sent[0], (std::array<std::int16_t, 7> {2, 3, 15, 10, 20, 30, 1}));
     EXPECT_TRUE(kui::Forms::IsLoaded<frmProperty>());
-    EXPECT_TRUE(dlg.State().Cancel);
+    EXPECT_TRUE(dlg.Members().Cancel);
 }
 
 TEST_F(PropertyDialog, PreviewPlaysOnlyOnTheImageTabAndTimer1RunsAfterASubDialog)
@@ -354,9 +354,9 @@ TEST_F(PropertyDialog, PreviewPlaysOnlyOnTheImageTabAndTimer1RunsAfterASubDialog
     // The window system activates the dialog again.
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&dlg, &activate);
-    EXPECT_EQ(dlg.State().LastIPAddress, "127.0.0.77");
+    EXPECT_EQ(dlg.Members().LastIPAddress, "127.0.0.77");
     EXPECT_EQ(host.timer1.back(), true);
-    EXPECT_FALSE(dlg.State().FirstActivation);
+    EXPECT_FALSE(dlg.Members().FirstActivation);
 }
 
 TEST_F(PropertyDialog, LiveAdjustmentFromTheImageTab)
@@ -379,13 +379,13 @@ TEST_F(PropertyDialog, LiveAdjustmentFromTheImageTab)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].prompt, "[str_frmProperty_Msg55]");
     EXPECT_EQ(host.camera.sent.size(), 1u);
-    EXPECT_TRUE(ImageChanged(dlg.State().ChangedGroups, dlg.State().ChangedSubGroups));
+    EXPECT_TRUE(ImageChanged(dlg.Members().ChangedGroups, dlg.Members().ChangedSubGroups));
 }
 
 TEST_F(PropertyDialog, ScreenshotOfEveryTab)
 {
     host.load = [](frmProperty& d) {
-        d.State().DeviceType = 1 << 29;
+        d.Members().DeviceType = 1 << 29;
         d.Control<QLineEdit>("txtSysName")->setText("Front door");
         d.Control<QLineEdit>("txtSysIPAddress")->setText("127.0.0.2");
         kui::ListModel& paths = d.RecordingPage().ui.ListViewPath->Model();
