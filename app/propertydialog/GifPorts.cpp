@@ -4,11 +4,22 @@
 
 namespace kestrum::propertydialog {
 
-void GifImageCamera::SetImage(std::int16_t resolution, std::int16_t compression,
+void GifLiveCamera::SetImage(std::int16_t resolution, std::int16_t compression,
     std::int16_t frameRate, std::int16_t brightness, std::int16_t contrast, std::int16_t hue,
     std::int16_t lightFreq)
 {
     control_.SetImage(resolution, compression, frameRate, brightness, contrast, hue, lightFreq);
+}
+
+std::int16_t GifLiveCamera::AddUser(
+    const std::string& name, const std::string& password, std::int16_t rights)
+{
+    return control_.AddUser(name, password, rights);
+}
+
+std::int16_t GifLiveCamera::DeleteUser(std::int16_t index)
+{
+    return control_.DeleteUser(index);
 }
 
 void GifPreview::Play()

@@ -10,12 +10,15 @@ class Gif89a;
 
 namespace kestrum::propertydialog {
 
-class GifImageCamera final : public ImageCamera {
+class GifLiveCamera final : public LiveCamera {
 public:
-    explicit GifImageCamera(kcam::Gif89a& control) : control_(control) { }
+    explicit GifLiveCamera(kcam::Gif89a& control) : control_(control) { }
     void SetImage(std::int16_t resolution, std::int16_t compression, std::int16_t frameRate,
         std::int16_t brightness, std::int16_t contrast, std::int16_t hue,
         std::int16_t lightFreq) override;
+    std::int16_t AddUser(
+        const std::string& name, const std::string& password, std::int16_t rights) override;
+    std::int16_t DeleteUser(std::int16_t index) override;
 
 private:
     kcam::Gif89a& control_;

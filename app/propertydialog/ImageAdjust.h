@@ -31,6 +31,15 @@ public:
         std::int16_t lightFreq) = 0;
 };
 
+// The camera's live control as the dialog drives it: the picture, and the
+// server's user accounts (each call answers -1 when the server accepted it).
+class LiveCamera : public ImageCamera {
+public:
+    virtual std::int16_t AddUser(
+        const std::string& name, const std::string& password, std::int16_t rights) = 0;
+    virtual std::int16_t DeleteUser(std::int16_t index) = 0;
+};
+
 // The dialog's own preview of the camera.
 class PreviewControl {
 public:

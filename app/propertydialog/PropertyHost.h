@@ -36,7 +36,7 @@ public:
     virtual void SetHourglass(bool on) = 0;
 
     // cam(ctrlIndex) of the camera view.
-    virtual ImageCamera& LiveControl(int ctrlIndex) = 0;
+    virtual LiveCamera& LiveControl(int ctrlIndex) = 0;
     // The dialog's own camera control camPreview, shown inside the given
     // frame: its typed wrapper, and the preview port over it.
     struct Preview {

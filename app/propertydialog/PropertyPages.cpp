@@ -2,7 +2,10 @@
 
 #include "app/propertydialog/FocusLeave.h"
 #include "app/propertydialog/PropertyHost.h"
+#include "app/propertydialog/UserAccounts.h"
+#include "app/propertydialog/frmAddUser.h"
 #include "app/propertydialog/frmFilePath.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/CommonControls.h"
@@ -189,8 +192,11 @@ void PageImage::ValidateImageField(ImageField field)
 
 // ---- Users
 
-PageUsers::PageUsers(DialogState& state) : DesignedPage("Users", state)
+PageUsers::PageUsers(DialogState& state, QWidget& dialog)
+    : DesignedPage("Users", state), dialog_(dialog)
 {
+    connect(ui.cmdAddUser, &QPushButton::clicked, this, [this] { cmdAddUser_Click(); });
+    connect(ui.cmdDeleteUser, &QPushButton::clicked, this, [this] { cmdDeleteUser_Click(); });
     kui::ListModel& list = ui.lstUser->Model();
     list.AddColumn(-1, "Name", 160);
     list.AddColumn(-1, "I/O", 80);
@@ -199,6 +205,43 @@ PageUsers::PageUsers(DialogState& state) : DesignedPage("Users", state)
 void PageUsers::RefreshUserList()
 {
     propertydialog::RefreshUserList(state_.UserTable, state_.NumOfUser, ui.lstUser->Model());
+}
+
+namespace {
+
+std::string HostText(const std::string& section, const std::string& key)
+{
+    return Host().LanguageText(section, key);
+}
+
+void ShowRefusal(const std::optional<Refusal>& refusal)
+{
+    if (refusal)
+        MsgBox(refusal->text, refusal->style, "Kestrum");
+}
+
+}  // namespace
+
+void PageUsers::cmdAddUser_Click()
+{
+    frmAddUser& add = kui::Forms::Get<frmAddUser>();
+    add.ListedAccounts = ui.lstUser->Model().ListCount();
+    add.Show(vbModal, &dialog_);
+    const NewAccount account {add.UserName, add.Password, add.IsEnableOutputControl, add.Cancel};
+    kui::Forms::Unload<frmAddUser>();
+    const std::int16_t before = state_.NumOfUser;
+    ShowRefusal(AddAccount(state_, Host().LiveControl(state_.LiveCtrlIndex), account, HostText));
+    if (state_.NumOfUser != before)
+        RefreshUserList();
+}
+
+void PageUsers::cmdDeleteUser_Click()
+{
+    const std::int16_t before = state_.NumOfUser;
+    ShowRefusal(DeleteAccount(state_, Host().LiveControl(state_.LiveCtrlIndex),
+        ui.lstUser->Model().SelectedIndex(), HostText));
+    if (state_.NumOfUser != before)
+        RefreshUserList();
 }
 
 // ---- Recording

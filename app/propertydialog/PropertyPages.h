@@ -107,8 +107,13 @@ private:
 
 class PageUsers : public DesignedPage<Ui::PageUsers> {
 public:
-    PageUsers(DialogState& state);
+    PageUsers(DialogState& state, QWidget& dialog);
     void RefreshUserList();
+    void cmdAddUser_Click();
+    void cmdDeleteUser_Click();
+
+private:
+    QWidget& dialog_;
 };
 
 class PageRecording1 : public DesignedPage<Ui::PageRecording1> {

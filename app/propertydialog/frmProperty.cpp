@@ -71,7 +71,7 @@ frmProperty::frmProperty()
     address_ = new PageIPAssignment(Members());
     wireless_ = new PageWireless(Members());
     image_ = new PageImage(Members(), [](const std::string& key) { return Lang(key); });
-    users_ = new PageUsers(Members());
+    users_ = new PageUsers(Members(), *this);
     recording_ = new PageRecording1(Members(), *this);
     pages_ = {new PageGeneral("General", Members()), address_, new PageDNS("DNS", Members()),
         wireless_, new PageMisc("Misc", Members()), image_, users_,

@@ -259,6 +259,8 @@ for _k, _t in {
                               'ログイン情報を確認してから「再試行」を選んでください。'),
     'str_frmProperty_Msg73': ('The time until the next image can be at most 60 seconds.',
                               '次の画像を送るまでの時間は 60 秒までです。'),
+    'str_frmProperty_Msg76': ('The camera server did not accept the change of its user accounts.',
+                              'カメラサーバーがユーザーアカウントの変更を受け付けませんでした。'),
     'str_frmProperty_Msg74': ('The on time can be at most 300 seconds.', 'オン時間は 300 秒までです。'),
     'str_frmProperty_Msg75': ('The output interval can be at most 60 minutes.', '出力の間隔は 60 分までです。'),
     'str_frmProperty_Msg67': ('The recording split limit is not valid.', '録画ファイルの分割の上限が正しくありません。'),

@@ -11,7 +11,7 @@
 
 namespace kestrum::test {
 
-class FakeImageCamera final : public propertydialog::ImageCamera {
+class FakeImageCamera final : public propertydialog::LiveCamera {
 public:
     // resolution, compression, frame rate, brightness, contrast, hue, light frequency
     std::vector<std::array<std::int16_t, 7>> sent;
@@ -24,6 +24,20 @@ public:
         if (fail)
             throw std::runtime_error("the server refused");
         sent.push_back({resolution, compression, frameRate, brightness, contrast, hue, lightFreq});
+    }
+
+    // The accounts calls, "add name rights" and "delete index", and the answer.
+    std::vector<std::string> users;
+    std::int16_t answer = -1;
+    std::int16_t AddUser(const std::string& name, const std::string&, std::int16_t rights) override
+    {
+        users.push_back("add " + name + " " + std::to_string(rights));
+        return answer;
+    }
+    std::int16_t DeleteUser(std::int16_t index) override
+    {
+        users.push_back("delete " + std::to_string(index));
+        return answer;
     }
 };
 

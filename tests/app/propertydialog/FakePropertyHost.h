@@ -29,8 +29,8 @@ public:
     std::vector<bool> timer1;
     std::vector<bool> hourglass;
     FakeImageCamera camera;
-    propertydialog::ImageCamera* live = nullptr;  // the live control, when not the fake
-    FakePreview* preview = nullptr;               // owned by the dialog
+    propertydialog::LiveCamera* live = nullptr;  // the live control, when not the fake
+    FakePreview* preview = nullptr;              // owned by the dialog
     std::function<void(frmProperty&)> load;
     std::vector<std::optional<std::string>> folders;  // the selector's answers
 
@@ -44,7 +44,7 @@ public:
     std::int16_t CtrlIndex(int row) override { return static_cast<std::int16_t>(row + 4); }
     void SwitchTimer1(bool on) override { timer1.push_back(on); }
     void SetHourglass(bool on) override { hourglass.push_back(on); }
-    propertydialog::ImageCamera& LiveControl(int) override { return live ? *live : camera; }
+    propertydialog::LiveCamera& LiveControl(int) override { return live ? *live : camera; }
     Preview CreatePreview(QWidget&) override
     {
         auto p = std::make_unique<FakePreview>();

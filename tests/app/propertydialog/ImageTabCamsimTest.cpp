@@ -50,7 +50,7 @@ TEST(ImageTabCamsim, LiveAdjustmentAndCancelReachTheServer)
     camtest::CamsimProcess sim(1);
     LiveControl live(sim.Camera(0).Address());
     LiveControl probe(sim.Camera(0).Address());
-    GifImageCamera port(live.cam);
+    GifLiveCamera port(live.cam);
     FakePropertyHost host;
     host.live = &port;
     const std::int32_t loadedBrightness = probe.ServerValue("ImageBrightness");
