@@ -19,6 +19,8 @@ public:
     std::int16_t AddUser(
         const std::string& name, const std::string& password, std::int16_t rights) override;
     std::int16_t DeleteUser(std::int16_t index) override;
+    std::int16_t Reboot() override;
+    std::int16_t CheckConnection() override;
 
 private:
     kcam::Gif89a& control_;

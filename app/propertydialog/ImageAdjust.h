@@ -38,6 +38,10 @@ public:
     virtual std::int16_t AddUser(
         const std::string& name, const std::string& password, std::int16_t rights) = 0;
     virtual std::int16_t DeleteUser(std::int16_t index) = 0;
+    // The server restarts; -1 when it took the command.
+    virtual std::int16_t Reboot() = 0;
+    // -1 when the server answers.
+    virtual std::int16_t CheckConnection() = 0;
 };
 
 // The dialog's own preview of the camera.

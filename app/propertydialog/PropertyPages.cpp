@@ -3,7 +3,10 @@
 #include "app/propertydialog/FocusLeave.h"
 #include "app/propertydialog/PropertyHost.h"
 #include "app/propertydialog/UserAccounts.h"
+#include "app/propertydialog/PropertyLog.h"
+#include "app/propertydialog/PropertyTexts.h"
 #include "app/propertydialog/frmAddUser.h"
+#include "app/propertydialog/frmProgress.h"
 #include "app/propertydialog/frmFilePath.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/camera/Gif89a.h"
@@ -242,6 +245,43 @@ void PageUsers::cmdDeleteUser_Click()
         ui.lstUser->Model().SelectedIndex(), HostText));
     if (state_.NumOfUser != before)
         RefreshUserList();
+}
+
+// ---- Tools
+
+PageTools::PageTools(DialogState& state, QWidget& dialog)
+    : DesignedPage("Tools", state), dialog_(dialog)
+{
+    connect(ui.cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
+    ui.cmdFactoryReset->setEnabled(false);
+    ui.cmdBrowse->setEnabled(false);
+    ui.cmdUpdateFirmware->setEnabled(false);
+}
+
+void PageTools::cmdReset_Click()
+{
+    if (MsgBox(HostText(kSection, "str_frmProperty_Msg52"), vbQuestion | vbYesNo, "Kestrum") !=
+        vbYes)
+        return;
+    LiveCamera& camera = Host().LiveControl(state_.LiveCtrlIndex);
+    std::int16_t accepted = 0;
+    try {
+        accepted = camera.Reboot();
+    } catch (const std::exception& e) {
+        qCWarning(lcPropertyDialog) << "restart not sent:" << e.what();
+    }
+    if (accepted == -1) {
+        ShowProgress(dialog_, HostText(kSection, "str_frmProperty_reboot"), 50000);
+        try {
+            accepted = camera.CheckConnection();
+        } catch (const std::exception& e) {
+            qCWarning(lcPropertyDialog) << "no answer after the restart:" << e.what();
+            accepted = 0;
+        }
+    }
+    // Refused, or not back after the wait.
+    if (accepted != -1)
+        MsgBox(HostText(kSection, "str_frmProperty_Msg71"), vbExclamation, "Kestrum");
 }
 
 // ---- Recording

@@ -66,7 +66,6 @@ using PageDateTime = DesignedPage<Ui::PageDateTime>;
 using PageTrigger1 = DesignedPage<Ui::PageTrigger1>;
 using PageTrigger2 = DesignedPage<Ui::PageTrigger2>;
 using PageInformation = DesignedPage<Ui::PageInformation>;
-using PageTools = DesignedPage<Ui::PageTools>;
 
 // Manual or automatic address assignment.
 class PageIPAssignment : public DesignedPage<Ui::PageIPAssignment> {
@@ -111,6 +110,17 @@ public:
     void RefreshUserList();
     void cmdAddUser_Click();
     void cmdDeleteUser_Click();
+
+private:
+    QWidget& dialog_;
+};
+
+// Restarting the camera server (the firmware upload and the factory reset
+// are not built yet).
+class PageTools : public DesignedPage<Ui::PageTools> {
+public:
+    PageTools(DialogState& state, QWidget& dialog);
+    void cmdReset_Click();
 
 private:
     QWidget& dialog_;

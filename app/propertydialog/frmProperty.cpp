@@ -77,7 +77,7 @@ frmProperty::frmProperty()
         wireless_, new PageMisc("Misc", Members()), image_, users_,
         new PageDateTime("DateTime", Members()), new PageTrigger1("Trigger1", Members()),
         new PageTrigger2("Trigger2", Members()), new PageInformation("Information", Members()),
-        new PageTools("Tools", Members()), recording_};
+        new PageTools(Members(), *this), recording_};
     const auto& tabs = Tabs();
     for (std::size_t i = 0; i < pages_.size(); ++i)
         tab->AddTab(tabs[i].key, tabs[i].designCaption, pages_[i]);

@@ -39,6 +39,17 @@ public:
         users.push_back("delete " + std::to_string(index));
         return answer;
     }
+
+    // Restarts, and whether the server answers afterwards.
+    int reboots = 0;
+    std::int16_t rebootAnswer = -1;
+    std::int16_t connected = -1;
+    std::int16_t Reboot() override
+    {
+        ++reboots;
+        return rebootAnswer;
+    }
+    std::int16_t CheckConnection() override { return connected; }
 };
 
 class FakePreview final : public propertydialog::PreviewControl {

@@ -89,3 +89,14 @@ TEST(ImageTabCamsim, LiveAdjustmentAndCancelReachTheServer)
     EXPECT_TRUE(dlg.Cancel);
     kui::Forms::Unload<frmProperty>();
 }
+
+TEST(ToolsCamsim, RestartReachesTheServer)
+{
+    camtest::EnsureApp();
+    camtest::CamsimProcess sim(1);
+    LiveControl live(sim.Camera(0).Address());
+    GifLiveCamera port(live.cam);
+    EXPECT_EQ(port.Reboot(), -1);
+    EXPECT_TRUE(sim.WaitRestarts(0, 1));
+    EXPECT_EQ(port.CheckConnection(), -1);
+}
