@@ -2,6 +2,7 @@
 // configuration, asks for the login and shows the camera list.
 
 #include "ProgramWiring.h"
+#include "PropertyDialogWiring.h"
 #include "frmMain.h"
 #include "platform/com/com.h"
 #include "platform/ui/QtServices.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     CoInitialize(nullptr);
 
     kestrum::program::BindWindows();
+    kestrum::program::BindPropertyDialog();
     frmMain& main = kui::Forms::Get<frmMain>();
     if (!main.StartFailed())
         main.Show();

@@ -1,0 +1,91 @@
+#include "PropertyDialogWiring.h"
+
+#include "app/cameraview/Gif89aCam.h"
+#include "app/cameraview/frmCam.h"
+#include "app/propertydialog/GifPorts.h"
+#include "app/propertydialog/PropertyHost.h"
+#include "app/propertydialog/frmProperty.h"
+#include "MainTimer1.h"
+#include "frmSelectDir.h"
+#include "modGlobals.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/ui/Screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <map>
+#include <memory>
+
+namespace kestrum::program {
+
+namespace {
+
+using propertydialog::LiveCamera;
+using propertydialog::PropertyHost;
+
+kcam::Gif89a& Cam(int k)
+{
+    return dynamic_cast<cameraview::Gif89aCam&>(kui::Forms::Get<frmCam>().cam(k)).Wrapper();
+}
+
+class ProgramPropertyHost final : public PropertyHost {
+public:
+    std::string LanguageText(const std::string& section, const std::string& key) override
+    {
+        return LangText(section, key);
+    }
+    std::string LanguageConfig() override { return kestrum::LanguageConfig; }
+    std::int32_t UseOverWrite() override { return kestrum::UseOverWrite; }
+    void SetActiveCamera(std::int16_t row) override { kestrum::ActiveCamera = row; }
+    std::int16_t CtrlIndex(int row) override
+    {
+        return static_cast<std::int16_t>(
+            CamTable.at(static_cast<std::size_t>(row)).Prop[kestrum::CtrlIndex].Value.toLong());
+    }
+    void SwitchTimer1(bool on) override { SwitchMainTimer1(on); }
+    void SetHourglass(bool on) override { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
+    LiveCamera& LiveControl(int k) override
+    {
+        auto& port = live_[k];
+        if (!port)
+            port = std::make_unique<propertydialog::GifLiveCamera>(Cam(k));
+        return *port;
+    }
+    Preview CreatePreview(QWidget& frame) override
+    {
+        auto* control = new kcam::Gif89aControl(&frame);
+        control->setObjectName("camPreviewControl");
+        auto* layout = new QVBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(control);
+        auto camera = std::make_unique<kcam::Gif89a>(static_cast<IDispatch*>(control));
+        camera->ViewWidth(frame.minimumWidth());
+        camera->ViewHeight(frame.minimumHeight());
+        auto port = std::make_unique<propertydialog::GifPreview>(*camera);
+        return {std::move(port), std::move(camera)};
+    }
+    std::optional<std::string> SelectFolder(QWidget& owner) override
+    {
+        frmSelectDir& select = kui::Forms::Get<frmSelectDir>();
+        select.Show(vbModal, &owner);
+        if (select.Cancel())
+            return std::nullopt;
+        return select.lblPath->text().toStdString();
+    }
+    void LoadCameraSettings(frmProperty&) override { }
+
+private:
+    std::map<int, std::unique_ptr<propertydialog::GifLiveCamera>> live_;
+};
+
+}  // namespace
+
+void BindPropertyDialog()
+{
+    static ProgramPropertyHost host;
+    propertydialog::SetPropertyHost(&host);
+}
+
+}  // namespace kestrum::program
