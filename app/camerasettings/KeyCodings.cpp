@@ -107,6 +107,23 @@ const char* WepKeyName(bool hex)
     return hex ? "WlanWEPKeyHEX" : "WlanWEPKey";
 }
 
+std::string WlanChannelInRange(const std::string& text)
+{
+    if (text.empty())
+        return "14";
+    std::int16_t channel = 14;
+    try {
+        channel = FieldNumber(text);
+    } catch (const rt::RuntimeError&) {
+        return "14";
+    }
+    if (channel > 14)
+        return "14";
+    if (channel < 1)
+        return "1";
+    return text;
+}
+
 bool PortFlagShown(std::int32_t value)
 {
     return Bit(value, 0);
@@ -227,6 +244,13 @@ int RecordRatePosition(std::int32_t rate)
     const auto* begin = std::begin(kRecordRates);
     const auto* it = std::find(begin, std::end(kRecordRates), rate);
     return it == std::end(kRecordRates) ? 0 : static_cast<int>(it - begin);
+}
+
+int RecordRateAt(int position)
+{
+    if (position < 0 || position >= static_cast<int>(std::size(kRecordRates)))
+        rt::Raise(rt::kErrSubscript);
+    return kRecordRates[position];
 }
 
 }  // namespace kestrum::camerasettings

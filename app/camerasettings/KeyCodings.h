@@ -61,6 +61,10 @@ bool WepKeyIsHex(std::int32_t flag);
 int WepKeyMaxLength(bool hex);
 const char* WepKeyName(bool hex);
 
+// ---- WlanChannel: the channel check's rule, 1..14; an empty box, a number
+// above 14 or no number gives "14", below 1 "1".
+std::string WlanChannelInRange(const std::string& text);
+
 // ---- SysPortFlag: bit 0 ticks the box; ticked sends 3, clear 0.
 bool PortFlagShown(std::int32_t value);
 std::int16_t PortFlagValue(bool checked);
@@ -118,5 +122,7 @@ std::int16_t TwoBoxValue(bool first, bool second);
 inline constexpr int kRecordRates[] = {0, 50, 100, 200, 400, 800, 1600};
 // RecordRate selects its entry; any other value the first ("Normal").
 int RecordRatePosition(std::int32_t rate);
+// The rate of an entry; raises run-time error 9 outside the list.
+int RecordRateAt(int position);
 
 }  // namespace kestrum::camerasettings

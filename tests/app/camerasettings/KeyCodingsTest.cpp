@@ -128,6 +128,26 @@ TEST(KeyCodings, ImageLevelsAreClamped)
     EXPECT_THROW(cs::ImageLevelClamped("99999"), rt::RuntimeError);
 }
 
+TEST(KeyCodings, WlanChannelRule)
+{
+    struct Case {
+        std::string text, channel;
+    };
+    const Case cases[] = {
+        {"", "14"},
+        {"0", "1"},
+        {"-3", "1"},
+        {"1", "1"},
+        {"6", "6"},
+        {"14", "14"},
+        {"15", "14"},
+        {"99999", "14"},
+        {"x", "14"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cs::WlanChannelInRange(c.text), c.channel) << c.text;
+}
+
 TEST(KeyCodings, ResolutionListByServerFamily)
 {
     struct Case {
