@@ -1,13 +1,13 @@
-#include "PropertyDialogWiring.h"
+#include "app/PropertyDialogWiring.h"
 
-#include "app/cameraview/Gif89aCam.h"
-#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmSelectDir.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/MainWindow.h"
+#include "app/program/modGlobals.h"
 #include "app/propertydialog/GifPorts.h"
 #include "app/propertydialog/PropertyHost.h"
 #include "app/propertydialog/frmProperty.h"
-#include "MainTimer1.h"
-#include "frmSelectDir.h"
-#include "modGlobals.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/Screen.h"
@@ -25,11 +25,6 @@ namespace {
 using propertydialog::LiveCamera;
 using propertydialog::PropertyHost;
 
-kcam::Gif89a& Cam(int k)
-{
-    return dynamic_cast<cameraview::Gif89aCam&>(kui::Forms::Get<frmCam>().cam(k)).Wrapper();
-}
-
 class ProgramPropertyHost final : public PropertyHost {
 public:
     std::string LanguageText(const std::string& section, const std::string& key) override
@@ -39,18 +34,14 @@ public:
     std::string LanguageConfig() override { return kestrum::LanguageConfig; }
     std::int32_t UseOverWrite() override { return kestrum::UseOverWrite; }
     void SetActiveCamera(std::int16_t row) override { kestrum::ActiveCamera = row; }
-    std::int16_t CtrlIndex(int row) override
-    {
-        return static_cast<std::int16_t>(
-            CamTable.at(static_cast<std::size_t>(row)).Prop[kestrum::CtrlIndex].Value.toLong());
-    }
-    void SwitchTimer1(bool on) override { SwitchMainTimer1(on); }
+    std::int16_t CtrlIndex(int row) override { return static_cast<std::int16_t>(CtrlOfRow(row)); }
+    void SwitchTimer1(bool on) override { MainWindow().SetTimerEnabled(MainTimer::timer1, on); }
     void SetHourglass(bool on) override { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
     LiveCamera& LiveControl(int k) override
     {
         auto& port = live_[k];
         if (!port)
-            port = std::make_unique<propertydialog::GifLiveCamera>(Cam(k));
+            port = std::make_unique<propertydialog::GifLiveCamera>(cam(k));
         return *port;
     }
     Preview CreatePreview(QWidget& frame) override
@@ -74,7 +65,10 @@ public:
             return std::nullopt;
         return select.lblPath->text().toStdString();
     }
-    void LoadCameraSettings(frmProperty&) override { }
+    void LoadCameraSettings(frmProperty& dialog) override
+    {
+        dialog.Exchange().LoadCameraSettings();
+    }
 
 private:
     std::map<int, std::unique_ptr<propertydialog::GifLiveCamera>> live_;

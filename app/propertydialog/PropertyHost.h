@@ -48,7 +48,8 @@ public:
     // The folder selector: the folder chosen, nothing when cancelled.
     virtual std::optional<std::string> SelectFolder(QWidget& owner) = 0;
 
-    // Fills every tab from the camera server (the settings exchange).
+    // Fills every tab from the camera server: the dialog's settings exchange
+    // (tests fill the dialog themselves).
     virtual void LoadCameraSettings(frmProperty& dialog) = 0;
 };
 

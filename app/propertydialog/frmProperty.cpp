@@ -102,7 +102,10 @@ frmProperty::frmProperty()
     SetDefaultButton(cmdOK);
     SetCancelButton(cmdCancel);
 
+    exchange_ = std::make_unique<kestrum::camerasettings::SettingsExchange>(controls_);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { exchange_->cmdOK_Click(); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { exchange_->cmdApply_Click(); });
     connect(tab, &kui::SSActiveTabs::TabChanged, this,
         [this](const QString& key) { TabSelected(key); });
     ConnectChangeTracking();

@@ -3,11 +3,14 @@
 // settings and the program's own recording settings for that camera. The
 // opener loads it, sets m_iActiveCamera, shows it modally and reads Cancel.
 
+#include "app/camerasettings/SettingsExchange.h"
 #include "app/propertydialog/DialogControls.h"
 #include "app/propertydialog/DialogState.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
+
+#include <memory>
 
 #include <vector>
 
@@ -36,6 +39,8 @@ public:
     kestrum::propertydialog::DialogState& Members() { return *this; }
     // The controls by name, for the settings exchange.
     kestrum::camerasettings::PropertyControls& Controls() { return controls_; }
+    // The settings exchange of this dialog: loading, validation, writing back.
+    kestrum::camerasettings::SettingsExchange& Exchange() { return *exchange_; }
 
     kui::SSActiveTabs* tab = nullptr;
     QPushButton* cmdOK = nullptr;
@@ -71,6 +76,7 @@ private:
     void TabSelected(const QString& key);
 
     kestrum::propertydialog::DialogControls controls_ {*this};
+    std::unique_ptr<kestrum::camerasettings::SettingsExchange> exchange_;
     std::vector<kestrum::propertydialog::PropertyPage*> pages_;
     kestrum::propertydialog::PageIPAssignment* address_ = nullptr;
     kestrum::propertydialog::PageWireless* wireless_ = nullptr;
