@@ -30,7 +30,8 @@ public:
     std::vector<bool> hourglass;
     FakeImageCamera camera;
     propertydialog::LiveCamera* live = nullptr;  // the live control, when not the fake
-    FakePreview* preview = nullptr;              // owned by the dialog
+    FakePreview* preview = nullptr;         // owned by the dialog
+    kcam::Gif89a* previewCamera = nullptr;  // camPreview's control, when a test has one
     std::function<void(frmProperty&)> load;
     std::vector<std::optional<std::string>> folders;  // the selector's answers
 
@@ -49,7 +50,9 @@ public:
     {
         auto p = std::make_unique<FakePreview>();
         preview = p.get();
-        return {std::move(p), nullptr};
+        if (!previewCamera)
+            return {std::move(p), nullptr};
+        return {std::move(p), std::make_unique<kcam::Gif89a>(previewCamera->Dispatch())};
     }
     std::optional<std::string> SelectFolder(QWidget&) override
     {

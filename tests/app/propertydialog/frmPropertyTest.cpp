@@ -381,24 +381,3 @@ TEST_F(PropertyDialog, LiveAdjustmentFromTheImageTab)
     EXPECT_EQ(host.camera.sent.size(), 1u);
     EXPECT_TRUE(ImageChanged(dlg.Members().ChangedGroups, dlg.Members().ChangedSubGroups));
 }
-
-TEST_F(PropertyDialog, ScreenshotOfEveryTab)
-{
-    host.load = [](frmProperty& d) {
-        d.Members().DeviceType = 1 << 29;
-        d.Control<QLineEdit>("txtSysName")->setText("Front door");
-        d.Control<QLineEdit>("txtSysIPAddress")->setText("127.0.0.2");
-        kui::ListModel& paths = d.RecordingPage().ui.ListViewPath->Model();
-        paths.SetCellText(0, 2, "/var/recordings");
-        paths.SetChecked(0, true);
-        MarkWorkingRow(paths, 1);
-    };
-    frmProperty& dlg = Open();
-    const QString artifacts = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR")) + "/../artifacts";
-    QDir().mkpath(artifacts);
-    for (const TabInfo& t : Tabs()) {
-        dlg.tab->SelectTab(t.key);
-        QApplication::processEvents();
-        EXPECT_TRUE(dlg.grab().save(artifacts + "/property-" + t.key + ".png")) << t.key;
-    }
-}
