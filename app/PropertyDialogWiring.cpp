@@ -1,5 +1,6 @@
 #include "app/PropertyDialogWiring.h"
 
+#include "app/mainwindow/frmMain.h"
 #include "app/mainwindow/frmSelectDir.h"
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
@@ -74,7 +75,33 @@ private:
     std::map<int, std::unique_ptr<propertydialog::GifLiveCamera>> live_;
 };
 
+// Loads frmProperty, shows it modally over the main window and reads Cancel.
+class Opener final : public cameralist::IPropertyDialog {
+public:
+    void Load() override { kui::Forms::Get<frmProperty>(); }
+    void SetActiveCamera(const std::string& row) override
+    {
+        kui::Forms::Get<frmProperty>().m_iActiveCamera = row;
+    }
+    void ShowModal() override
+    {
+        QWidget* owner = kui::Forms::IsLoaded<frmMain>() ? &kui::Forms::Get<frmMain>() : nullptr;
+        kui::Forms::Get<frmProperty>().Show(vbModal, owner);
+    }
+    bool Cancel() const override
+    {
+        return !kui::Forms::IsLoaded<frmProperty>() || kui::Forms::Get<frmProperty>().Cancel;
+    }
+    void Unload() override { kui::Forms::Unload<frmProperty>(); }
+};
+
 }  // namespace
+
+cameralist::IPropertyDialog& PropertyDialogOpener()
+{
+    static Opener opener;
+    return opener;
+}
 
 void BindPropertyDialog()
 {
