@@ -15,6 +15,7 @@
 #include "platform/com/com.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -99,6 +100,9 @@ enum Gif89aDispId : DISPID {
     DISPID_UseProxy = 158,
     DISPID_ProxyServer = 159,
     DISPID_ProxyServerPort = 160,
+    // Ours: asks the server whether it accepts a login, for the
+    // administrator-password prompts (the server never hands a password out).
+    DISPID_VerifyLogin = 161,
 };
 
 // Kinds of a member: method, get, put, put by reference.
@@ -142,6 +146,9 @@ public:
     // For tests and the view: what is shown.
     QImage Picture() const { return picture_; }
     int PicturesShown() const { return picturesShown_; }
+    // Playing, and no frame came for two seconds: the last picture is shown
+    // dimmed with a "no signal" mark until frames come back.
+    bool NoSignal() const { return noSignal_; }
     int FirmwareTftpPort() const { return tftpPort_; }
     CameraClient& Client() { return client_; }
 
@@ -155,6 +162,7 @@ private:
     void Play();
     void Stop();
     void UpdateViewSize();
+    void CheckSignal();
     const ServerInfo* SelectedInfo() const;
 
     std::atomic<ULONG> refs_ {0};
@@ -162,6 +170,8 @@ private:
     std::unique_ptr<MjpegReceiver> receiver_;
     QImage picture_;
     int picturesShown_ = 0;
+    bool noSignal_ = false;
+    QTimer* signalTimer_ = nullptr;
     int playGeneration_ = 0;  // pictures of an ended play are dropped
 
     // Settings kept for the program; their meaning is this control's.
