@@ -91,4 +91,54 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Cameras at their bare addresses (each server its own loopback address, one
+// port pair): a server that goes offline shows "no signal" on its tile within
+// a few seconds while the others stay live, and plays again when it returns.
+TEST(CameraViewCamsim, OfflineCameraShowsNoSignalUntilItReturns)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(2, {"--address", "127.0.4.1", "--shared-ports"});
+    sim.UseSharedPortsAsDefault();
+
+    FakeRecords table;
+    FakeProxy proxy;
+    proxy.host.clear();
+    proxy.port = 0;
+    FixedClock clock;
+    FakeViewGlobals globals;
+    kui::ScriptedMessageBoxes boxes;
+    for (int row = 0; row < 2; ++row) {
+        table.AddCamera(row, sim.Camera(row).ip, 1);
+        table.SetText(row, "SysMACAddress", sim.Camera(row).mac);
+        table.SetText(row, "LoginUser", "Admin");
+        table.SetText(row, "LoginPassword", kcam::DigestHa1("Admin", "secret"));
+    }
+    std::array<Gif89aCam*, 16> cams {};
+    frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
+    s.makeCam = [&cams](QWidget* parent, int k) {
+        CamSlot slot = MakeGif89aSlot(parent, k);
+        cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
+        return slot;
+    };
+    BindfrmCam(std::move(s));
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(1);
+    form.Show();
+    form.resize(800, 600);
+
+    auto tile = [&](int k) { return cams[static_cast<std::size_t>(k)]->Control(); };
+    ASSERT_TRUE(WaitFor(
+        [&] { return tile(0)->PicturesShown() > 2 && tile(1)->PicturesShown() > 2; }, 10000));
+    sim.Command(1, "offline");
+    EXPECT_TRUE(WaitFor([&] { return tile(1)->NoSignal(); }, 4000));
+    EXPECT_EQ(cams[1]->DataRate(), 0);
+    EXPECT_FALSE(tile(0)->NoSignal());
+    sim.Command(1, "online");
+    EXPECT_TRUE(WaitFor([&] { return !tile(1)->NoSignal(); }, 6000));
+    EXPECT_NE(cams[1]->DataRate(), 0);
+
+    kui::Forms::Unload<frmCam>();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
