@@ -33,45 +33,58 @@ bool WaitFor(Pred pred, int ms)
     return pred();
 }
 
+// The camera view bound to simulated servers: rows added with the
+// administrator's stored login, then the view opened with four tiles.
+struct SimView {
+    SimView()
+    {
+        proxy.host.clear();
+        proxy.port = 0;
+    }
+    void AddRow(int row, const std::string& address, const std::string& mac, int enabled)
+    {
+        table.AddCamera(row, address, enabled);
+        table.SetText(row, "SysMACAddress", mac);
+        table.SetText(row, "LoginUser", "Admin");
+        table.SetText(row, "LoginPassword", kcam::DigestHa1("Admin", "secret"));
+    }
+    frmCam& Open()
+    {
+        frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
+        s.makeCam = [this](QWidget* parent, int k) {
+            CamSlot slot = MakeGif89aSlot(parent, k);
+            cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
+            return slot;
+        };
+        s.endProgram = [] { FAIL() << "the control's version was refused"; };
+        BindfrmCam(std::move(s));
+        frmCam& form = kui::Forms::Get<frmCam>();
+        form.SetViewMode(1);
+        form.Show();
+        form.resize(800, 600);
+        return form;
+    }
+    kcam::Gif89aControl* Tile(int k) const { return cams[static_cast<std::size_t>(k)]->Control(); }
+
+    FakeRecords table;
+    FakeProxy proxy;
+    FixedClock clock;
+    FakeViewGlobals globals;
+    kui::ScriptedMessageBoxes boxes;
+    std::array<Gif89aCam*, 16> cams {};
+};
+
 TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
 {
     UiTestApp();
     camtest::CamsimProcess sim(3);
+    SimView view;
+    for (int row = 0; row < 3; ++row)
+        view.AddRow(row, sim.Camera(row).Address(), sim.Camera(row).mac, row == 1 ? 0 : 1);
+    frmCam& form = view.Open();
+    auto& cams = view.cams;
 
-    FakeRecords table;
-    FakeProxy proxy;
-    proxy.host.clear();
-    proxy.port = 0;
-    FixedClock clock;
-    FakeViewGlobals globals;
-    kui::ScriptedMessageBoxes boxes;
-    const std::string stored = kcam::DigestHa1("Admin", "secret");
-    for (int row = 0; row < 3; ++row) {
-        const camtest::CamsimCamera& s = sim.Camera(row);
-        table.AddCamera(row, s.Address(), row == 1 ? 0 : 1);
-        table.SetText(row, "SysMACAddress", s.mac);
-        table.SetText(row, "LoginUser", "Admin");
-        table.SetText(row, "LoginPassword", stored);
-    }
-
-    std::array<Gif89aCam*, 16> cams {};
-    frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
-    s.makeCam = [&cams](QWidget* parent, int k) {
-        CamSlot slot = MakeGif89aSlot(parent, k);
-        cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
-        return slot;
-    };
-    s.endProgram = [] { FAIL() << "the control's version was refused"; };
-    BindfrmCam(std::move(s));
-
-    frmCam& form = kui::Forms::Get<frmCam>();
-    form.SetViewMode(1);
-    form.Show();
-    form.resize(800, 600);
-
-    auto pictures = [&](int k) {
-        return cams[static_cast<std::size_t>(k)]->Control()->PicturesShown();
-    };
+    auto pictures = [&](int k) { return view.Tile(k)->PicturesShown(); };
     EXPECT_TRUE(WaitFor([&] { return pictures(0) > 2 && pictures(2) > 2; }, 10000))
         << "pictures: " << pictures(0) << ", " << pictures(2);
     EXPECT_EQ(cams[0]->PlayState(), 1);
@@ -79,7 +92,7 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     EXPECT_EQ(cams[1]->PlayState(), 0) << "a disabled camera is connected but not played";
     EXPECT_EQ(pictures(1), 0);
     EXPECT_EQ(cams[3]->PlayState(), 0) << "controls of no camera stay idle";
-    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(view.boxes.Shown().empty());
 
     // The live picture keeps coming while the view is hidden.
     form.Hide();
@@ -99,43 +112,21 @@ TEST(CameraViewCamsim, OfflineCameraShowsNoSignalUntilItReturns)
     UiTestApp();
     camtest::CamsimProcess sim(2, {"--address", "127.0.4.1", "--shared-ports"});
     sim.UseSharedPortsAsDefault();
+    SimView view;
+    for (int row = 0; row < 2; ++row)
+        view.AddRow(row, sim.Camera(row).ip, sim.Camera(row).mac, 1);
+    view.Open();
 
-    FakeRecords table;
-    FakeProxy proxy;
-    proxy.host.clear();
-    proxy.port = 0;
-    FixedClock clock;
-    FakeViewGlobals globals;
-    kui::ScriptedMessageBoxes boxes;
-    for (int row = 0; row < 2; ++row) {
-        table.AddCamera(row, sim.Camera(row).ip, 1);
-        table.SetText(row, "SysMACAddress", sim.Camera(row).mac);
-        table.SetText(row, "LoginUser", "Admin");
-        table.SetText(row, "LoginPassword", kcam::DigestHa1("Admin", "secret"));
-    }
-    std::array<Gif89aCam*, 16> cams {};
-    frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
-    s.makeCam = [&cams](QWidget* parent, int k) {
-        CamSlot slot = MakeGif89aSlot(parent, k);
-        cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
-        return slot;
-    };
-    BindfrmCam(std::move(s));
-    frmCam& form = kui::Forms::Get<frmCam>();
-    form.SetViewMode(1);
-    form.Show();
-    form.resize(800, 600);
-
-    auto tile = [&](int k) { return cams[static_cast<std::size_t>(k)]->Control(); };
     ASSERT_TRUE(WaitFor(
-        [&] { return tile(0)->PicturesShown() > 2 && tile(1)->PicturesShown() > 2; }, 10000));
+        [&] { return view.Tile(0)->PicturesShown() > 2 && view.Tile(1)->PicturesShown() > 2; },
+        10000));
     sim.Command(1, "offline");
-    EXPECT_TRUE(WaitFor([&] { return tile(1)->NoSignal(); }, 4000));
-    EXPECT_EQ(cams[1]->DataRate(), 0);
-    EXPECT_FALSE(tile(0)->NoSignal());
+    EXPECT_TRUE(WaitFor([&] { return view.Tile(1)->NoSignal(); }, 4000));
+    EXPECT_EQ(view.cams[1]->DataRate(), 0);
+    EXPECT_FALSE(view.Tile(0)->NoSignal());
     sim.Command(1, "online");
-    EXPECT_TRUE(WaitFor([&] { return !tile(1)->NoSignal(); }, 6000));
-    EXPECT_NE(cams[1]->DataRate(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !view.Tile(1)->NoSignal(); }, 6000));
+    EXPECT_NE(view.cams[1]->DataRate(), 0);
 
     kui::Forms::Unload<frmCam>();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
