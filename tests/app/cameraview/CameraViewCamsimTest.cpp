@@ -8,16 +8,16 @@
 
 #include <cstdio>
 
-#include "app/cameraview/Gif89aCam.h"
 #include "app/cameraview/frmCam.h"
 #include "platform/camera/CameraProtocol.h"
-#include "platform/camera/Gif89aControl.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/ViewServicesForTest.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/app/cameraview/BinDir.h"
+#include "tests/app/cameraview/ViewControls.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/FakeCameraServer.h"
 
+using namespace kestrum;
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
@@ -33,75 +33,55 @@ bool WaitFor(Pred pred, int ms)
     return pred();
 }
 
-// The camera view bound to simulated servers: rows added with the
-// administrator's stored login, then the view opened with four tiles.
-struct SimView {
-    SimView()
-    {
-        proxy.host.clear();
-        proxy.port = 0;
-    }
-    void AddRow(int row, const std::string& address, const std::string& mac, int enabled)
-    {
-        table.AddCamera(row, address, enabled);
-        table.SetText(row, "SysMACAddress", mac);
-        table.SetText(row, "LoginUser", "Admin");
-        table.SetText(row, "LoginPassword", kcam::DigestHa1("Admin", "secret"));
-    }
-    frmCam& Open()
-    {
-        frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
-        s.makeCam = [this](QWidget* parent, int k) {
-            CamSlot slot = MakeGif89aSlot(parent, k);
-            cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
-            return slot;
-        };
-        s.endProgram = [] { FAIL() << "the control's version was refused"; };
-        BindfrmCam(std::move(s));
-        frmCam& form = kui::Forms::Get<frmCam>();
-        form.SetViewMode(1);
-        form.Show();
-        form.resize(800, 600);
-        return form;
-    }
-    kcam::Gif89aControl* Tile(int k) const { return cams[static_cast<std::size_t>(k)]->Control(); }
-
-    FakeRecords table;
-    FakeProxy proxy;
-    FixedClock clock;
-    FakeViewGlobals globals;
-    kui::ScriptedMessageBoxes boxes;
-    std::array<Gif89aCam*, 16> cams {};
-};
-
 TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
 {
     UiTestApp();
     camtest::CamsimProcess sim(3);
-    SimView view;
-    for (int row = 0; row < 3; ++row)
-        view.AddRow(row, sim.Camera(row).Address(), sim.Camera(row).mac, row == 1 ? 0 : 1);
-    frmCam& form = view.Open();
-    auto& cams = view.cams;
 
-    auto pictures = [&](int k) { return view.Tile(k)->PicturesShown(); };
+    ResetProgramState();
+    ProgramFolder = BinDir();
+    LanguageConfig = "english";
+    kui::ScriptedMessageBoxes boxes;
+    const std::string stored = kcam::DigestHa1("Admin", "secret");
+    for (int row = 0; row < 3; ++row) {
+        const camtest::CamsimCamera& s = sim.Camera(row);
+        AddCamera(row, s.Address(), row == 1 ? 0 : 1);
+        SetCamText(row, SysMACAddress, s.mac);
+        SetCamText(row, LoginUser, "Admin");
+        SetCamText(row, LoginPassword, stored);
+    }
+
+    ViewControls controls;
+    frmCamServices s;
+    s.makeCam = [&controls](QWidget* parent, int k) { return controls.Make(parent, k); };
+    s.endProgram = [] { FAIL() << "the control's version was refused"; };
+    BindfrmCam(std::move(s));
+
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(1);
+    form.Show();
+    form.resize(800, 600);
+
+    auto pictures = [&](int k) { return controls.Control(k)->PicturesShown(); };
     EXPECT_TRUE(WaitFor([&] { return pictures(0) > 2 && pictures(2) > 2; }, 10000))
         << "pictures: " << pictures(0) << ", " << pictures(2);
-    EXPECT_EQ(cams[0]->PlayState(), 1);
-    EXPECT_NE(cams[0]->DataRate(), 0);
-    EXPECT_EQ(cams[1]->PlayState(), 0) << "a disabled camera is connected but not played";
+    EXPECT_EQ(cam(0).PlayState(), 1);
+    EXPECT_NE(cam(0).DataRate(), 0);
+    EXPECT_EQ(cam(1).PlayState(), 0) << "a disabled camera is connected but not played";
     EXPECT_EQ(pictures(1), 0);
-    EXPECT_EQ(cams[3]->PlayState(), 0) << "controls of no camera stay idle";
-    EXPECT_TRUE(view.boxes.Shown().empty());
+    EXPECT_EQ(cam(3).PlayState(), 0) << "controls of no camera stay idle";
+    EXPECT_TRUE(boxes.Shown().empty());
 
     // The live picture keeps coming while the view is hidden.
     form.Hide();
     const int before = pictures(0);
     EXPECT_TRUE(WaitFor([&] { return pictures(0) > before + 2; }, 5000));
 
+    kcam::Gif89a first(static_cast<IDispatch*>(controls.Control(0)));  // still there until deleted
     kui::Forms::Unload<frmCam>();
-    EXPECT_EQ(cams[0]->PlayState(), 0);
+    EXPECT_EQ(first.PlayState(), 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetProgramState();
 }
 
 // Cameras at their bare addresses (each server its own loopback address, one
@@ -112,24 +92,40 @@ TEST(CameraViewCamsim, OfflineCameraShowsNoSignalUntilItReturns)
     UiTestApp();
     camtest::CamsimProcess sim(2, {"--address", "127.0.4.1", "--shared-ports"});
     sim.UseSharedPortsAsDefault();
-    SimView view;
-    for (int row = 0; row < 2; ++row)
-        view.AddRow(row, sim.Camera(row).ip, sim.Camera(row).mac, 1);
-    view.Open();
 
+    ResetProgramState();
+    ProgramFolder = BinDir();
+    LanguageConfig = "english";
+    kui::ScriptedMessageBoxes boxes;
+    for (int row = 0; row < 2; ++row) {
+        AddCamera(row, sim.Camera(row).ip, 1);
+        SetCamText(row, SysMACAddress, sim.Camera(row).mac);
+        SetCamText(row, LoginUser, "Admin");
+        SetCamText(row, LoginPassword, kcam::DigestHa1("Admin", "secret"));
+    }
+    ViewControls controls;
+    frmCamServices s;
+    s.makeCam = [&controls](QWidget* parent, int k) { return controls.Make(parent, k); };
+    BindfrmCam(std::move(s));
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(1);
+    form.Show();
+    form.resize(800, 600);
+
+    auto tile = [&](int k) { return controls.Control(k); };
     ASSERT_TRUE(WaitFor(
-        [&] { return view.Tile(0)->PicturesShown() > 2 && view.Tile(1)->PicturesShown() > 2; },
-        10000));
+        [&] { return tile(0)->PicturesShown() > 2 && tile(1)->PicturesShown() > 2; }, 10000));
     sim.Command(1, "offline");
-    EXPECT_TRUE(WaitFor([&] { return view.Tile(1)->NoSignal(); }, 4000));
-    EXPECT_EQ(view.cams[1]->DataRate(), 0);
-    EXPECT_FALSE(view.Tile(0)->NoSignal());
+    EXPECT_TRUE(WaitFor([&] { return tile(1)->NoSignal(); }, 4000));
+    EXPECT_EQ(cam(1).DataRate(), 0);
+    EXPECT_FALSE(tile(0)->NoSignal());
     sim.Command(1, "online");
-    EXPECT_TRUE(WaitFor([&] { return !view.Tile(1)->NoSignal(); }, 6000));
-    EXPECT_NE(view.cams[1]->DataRate(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !tile(1)->NoSignal(); }, 6000));
+    EXPECT_NE(cam(1).DataRate(), 0);
 
     kui::Forms::Unload<frmCam>();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetProgramState();
 }
 
 }  // namespace
