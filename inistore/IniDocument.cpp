@@ -361,9 +361,12 @@ bool IniDocument::ParseArrayValue(IniValue& value)
     }
     // Elements are collected as they are read rather than allocated up front:
     // the count comes from the file, and the text bounds what can be in it.
+    if (count > kMaxArrayElements) {
+        SkipToLineEnd();
+        return false;
+    }
     IniArray array = IniArray::OneDimensional(elementType, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const char* before = m_cursor;
         std::string_view text;
         switch (elementType) {
         case kTypeUI1: {
@@ -389,9 +392,6 @@ bool IniDocument::ParseArrayValue(IniValue& value)
             array.strings.push_back(FromAnsi(text));
             break;
         }
-        // An element that takes no byte would let a large count run on forever.
-        if (m_cursor == before)
-            return false;
         SkipWhitespace();
     }
     array.bounds.front().count = static_cast<std::uint32_t>(count);

@@ -14,6 +14,12 @@ namespace xerbini {
 
 using IniEntryList = TDPListe<IniEntry>;
 
+// The most elements an array entry may declare. A number element may be an
+// empty token (read as 0) that takes no byte of the text, so the count alone
+// bounds the reading; an entry declaring more is skipped like any line that
+// does not parse.
+inline constexpr std::size_t kMaxArrayElements = 1u << 20;
+
 class IniDocument : public IniScanner {
 public:
     IniEntryList& Entries() { return m_entries; }
