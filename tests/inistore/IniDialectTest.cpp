@@ -196,10 +196,14 @@ TEST(WriterValue, BothQuotesCannotBeWritten)
 {
     std::string out;
     EXPECT_FALSE(WriteTypedValue(IniValue::String(u"'\""), out));
-    IniArray a = IniArray::OneDimensional(kTypeString, 1);
-    a.strings = {u"'\""};
+    EXPECT_EQ(out, "s\"\"");
+    // Only the element is lost: the array keeps its type and its other elements.
+    IniArray a = IniArray::OneDimensional(kTypeString, 3);
+    a.strings = {u"x", u"'\"", u"y"};
+    out.clear();
     EXPECT_FALSE(WriteTypedValue(IniValue::Array(a), out));
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out, "a 3 s \"x\" \"\" \"y\" ");
+    EXPECT_EQ(Parse("A = " + out), Lines {"|A|as[x,,y]"});
 }
 
 TEST(WriterValue, ArraysBreakAfterEvery32ndElement)
