@@ -7,12 +7,15 @@
 #include "modGlobals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 namespace kestrum {
 
@@ -38,6 +41,59 @@ bool FileExists(const std::string& path)
 bool IsSet(const CamValue& v)
 {
     return !v.isLooseEmpty();
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+            std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Whether the text of a settings file holds an entry line `name = ...` in
+// `section`, whether or not the store could read its value. Lines end at CR,
+// LF or NUL (anything the reader might stop at); section and name match as
+// the store's lookup does, without regard to ASCII case.
+bool HasEntryLine(std::string_view text, std::string_view section, std::string_view name)
+{
+    std::string_view current;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        line.remove_prefix(first);
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            current = line.substr(1, close == std::string_view::npos ? close : close - 1);
+            continue;
+        }
+        if (!EqualsIgnoringAsciiCase(current, section))
+            continue;
+        // Every word of the line that could start an entry: several entries
+        // may share a line.
+        for (std::size_t at = 0; at + name.size() <= line.size(); ++at) {
+            if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '\t')
+                continue;
+            if (!EqualsIgnoringAsciiCase(line.substr(at, name.size()), name))
+                continue;
+            const std::size_t next = line.find_first_not_of(" \t", at + name.size());
+            if (next != std::string_view::npos && line[next] == '=')
+                return true;
+        }
+    }
+    return false;
 }
 
 std::string HexBytes(const CamValue::Bytes& bytes)
@@ -190,7 +246,15 @@ void Configuration::ReadOptions()
     UserName = MainIni->EntryGet("General", "UserName").toText();
     PasswordUnreadable = false;
     try {
-        Password = MainIni->EntryGet("General", "Password", PasswordKey).toText();
+        const CamValue stored = MainIni->EntryGet("General", "Password", PasswordKey);
+        // The reader drops a damaged line, and a missing entry reads as the
+        // empty password: a line that is there but did not load is as
+        // undecipherable as a record that does not decipher.
+        if (stored.isEmpty() && HasEntryLine(ReadBytes(MainIniPath()), "General", "Password"))
+            throw RunError(5,
+                "Error decrypting 'General##__##Password'! The Password line of '" + MainIniPath() +
+                    "' is damaged");
+        Password = stored.toText();
     } catch (...) {
         // Nothing typed may match a password that could not be read.
         Password.clear();
