@@ -215,19 +215,26 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
 
         ReadOptions();
 
+        std::string profile = PrivateConfig;
         if (mode == 0) {
             BuildColumnTable();
             std::string path;
             if (LoadLastConfiguration == 1)
                 path = MainIni->EntryGet("General", "PrivateConfig").toText();
-            PrivateConfig = !path.empty() && FileExists(path) ? path : TemplatePath();
+            profile = !path.empty() && FileExists(path) ? path : TemplatePath();
         } else if (mode == 1) {
             const std::string path = MainIni->EntryGet("General", "PrivateConfig").toText();
-            PrivateConfig = !path.empty() && FileExists(path) ? path : TemplatePath();
+            profile = !path.empty() && FileExists(path) ? path : TemplatePath();
         }
 
-        ProfileIni->SetFilename(PrivateConfig);
+        // The path changes only together with the profile it names, so that a
+        // later save never writes one profile under another's path. At
+        // start-up there is no other profile: the path stands for the failure.
+        if (PrivateConfig.empty())
+            PrivateConfig = profile;
+        ProfileIni->SetFilename(profile);
         ProfileIni->Load();
+        PrivateConfig = profile;
 
         p_.surface.SetToolbarVisible(IsSet(ProfileIni->EntryGet("General", "Toolbar")));
         p_.surface.SetStatusBarVisible(IsSet(ProfileIni->EntryGet("General", "Statusbar")));

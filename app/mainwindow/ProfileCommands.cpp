@@ -57,8 +57,9 @@ void ProfileCommands::FileNew()
             p_.surface.Close();
             return;
         }
-        PrivateConfig = templatePath;
-        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        // PrivateConfig follows when LoadConfig has loaded the template: a
+        // failure before that keeps the profile in use under its own path.
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(templatePath));
         MainIni->EntryCreateOrReplace("General", "LanguageConfig", CamValue(LanguageConfig));
         MainIni->Save();
         std::int16_t failed = 0;
@@ -91,8 +92,7 @@ void ProfileCommands::FileOpen()
             p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg4"), mb::Critical, "Kestrum");
             return;
         }
-        PrivateConfig = path;
-        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(path));
         MainIni->Save();
         std::int16_t failed = 0;
         p_.config.LoadConfig(failed, 1);

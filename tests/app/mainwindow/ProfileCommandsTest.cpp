@@ -121,6 +121,35 @@ TEST_F(ProfileCommandsTest, RefusedOpenKeepsTheProfileInUse)
 
 TEST_F(ProfileCommandsTest, NewLoadsTheTemplateClean)
 {
+// When main.ini cannot be saved, New and Open end before the profile is
+// loaded: the profile in use must keep its own path, so that the next save
+// writes it there and not over the template or the chosen file.
+TEST_F(ProfileCommandsTest, FailedMainIniSaveKeepsTheProfileUnderItsPath)
+{
+    Write("b.kst", "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n0\r\n");
+    const std::string templ = Read("template/new.ini");
+    const std::string b = Read("b.kst");
+    for (const bool open : {false, true}) {
+        OpenA();
+        auto mainIni = std::static_pointer_cast<FakeSettingsFile>(MainIni);
+        mainIni->failSave = true;
+        if (open) {
+            dialogs.openAnswer = Path("b.kst");
+            cmd.FileOpen();
+        } else {
+            cmd.FileNew();
+        }
+        mainIni->failSave = false;
+        EXPECT_EQ(PrivateConfig, Path("a.kst")) << open;
+        EXPECT_EQ(NumOfCamera, 1) << open;
+        cmd.m_bIsConfigDirty = true;
+        cmd.FileSave();
+        EXPECT_EQ(Read("template/new.ini"), templ) << open;
+        EXPECT_EQ(Read("b.kst"), b) << open;
+        EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos) << open;
+    }
+}
+
     OpenA();
     cmd.m_bIsConfigDirty = true;
     boxes.answers.push_back(mb::No);
