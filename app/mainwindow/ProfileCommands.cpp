@@ -76,11 +76,12 @@ void ProfileCommands::FileOpen()
 {
     try {
         AskToSave();
-        StopCameras();
         m_bIsConfigDirty = false;
+        // A cancelled open leaves the cameras running.
         const auto chosen = p_.dialogs.ShowOpen("Open Profile", kFilter, kOpenFlags);
         if (!chosen)
             return;
+        StopCameras();
         MainIni->SetFilename(p_.config.MainIniPath());
         MainIni->Load();
         std::string path = *chosen;

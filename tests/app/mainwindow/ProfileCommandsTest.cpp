@@ -86,6 +86,7 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
     };
     for (const auto& c : cases) {
         OpenA();
+        cams.cam[0].stops = 0;
         cmd.m_bIsConfigDirty = c.dirtyBefore;
         if (c.saveAnswer)
             boxes.answers.push_back(c.saveAnswer);
@@ -99,7 +100,8 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
             : std::string(c.caption) == "path" ? "Kestrum - " + PrivateConfig
                                                : before;
         EXPECT_EQ(surface.caption, caption) << c.what;
-        EXPECT_GE(cams.cam[0].stops, 1) << c.what;
+        // Only a chosen file stops the cameras; a cancelled open leaves them running.
+        EXPECT_EQ(cams.cam[0].stops, c.chosen ? 1 : 0) << c.what;
     }
 }
 
@@ -119,8 +121,6 @@ TEST_F(ProfileCommandsTest, RefusedOpenKeepsTheProfileInUse)
     EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos);
 }
 
-TEST_F(ProfileCommandsTest, NewLoadsTheTemplateClean)
-{
 // When main.ini cannot be saved, New and Open end before the profile is
 // loaded: the profile in use must keep its own path, so that the next save
 // writes it there and not over the template or the chosen file.
@@ -150,6 +150,8 @@ TEST_F(ProfileCommandsTest, FailedMainIniSaveKeepsTheProfileUnderItsPath)
     }
 }
 
+TEST_F(ProfileCommandsTest, NewLoadsTheTemplateClean)
+{
     OpenA();
     cmd.m_bIsConfigDirty = true;
     boxes.answers.push_back(mb::No);
