@@ -349,7 +349,8 @@ void Configuration::SetUpControls(std::int16_t mode)
         p_.cams.SetNotifyOption(i, 200);
         p_.cams.SetNotifyWindow(i, p_.surface.WindowHandle());
         p_.cams.SetNotifyID(i, i);
-        p_.cams.SetEMailImageFile(i, ProgramFolder + "/Email" + std::to_string(i) + ".jpg");
+        // The row with a place for its sign: "Email 0.jpg".
+        p_.cams.SetEMailImageFile(i, ProgramFolder + "/Email " + std::to_string(i) + ".jpg");
         p_.cams.SetRotation(i, prop[RotateAngle].Value.toLong());
         p_.cams.SetRecordRate(i, prop[AVIRecordingKBytes].Value.toLong());
         p_.cams.SetDateStamp(i, prop[DisplayDateMode].Value.toLong());

@@ -236,7 +236,8 @@ TEST_F(ConfigTest, ProfileLoadFillsRowsAndSetsUpEachControl)
     const auto& cam0 = cams.cam[0].set;
     EXPECT_EQ(cam0.at("NotifyOption"), "200");
     EXPECT_EQ(cam0.at("NotifyWindow"), "4242");
-    EXPECT_EQ(cam0.at("EMailImageFile"), ProgramFolder + "/Email0.jpg");
+    EXPECT_EQ(cam0.at("EMailImageFile"), ProgramFolder + "/Email 0.jpg");
+    EXPECT_EQ(cams.cam[1].set.at("EMailImageFile"), ProgramFolder + "/Email 1.jpg");
     EXPECT_EQ(cam0.at("Rotation"), "90");
     EXPECT_EQ(cam0.at("MotionActions"), "4");  // start-up: the dynamic bit only
     EXPECT_EQ(Value(0, MotionDetectMode), CamValue(std::int32_t {5}));
