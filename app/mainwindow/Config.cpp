@@ -314,7 +314,13 @@ void Configuration::BuildColumnTable()
 
 void Configuration::ReadCameras()
 {
-    const std::int16_t declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
+    std::int16_t declared = 0;
+    try {
+        declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
+    } catch (const rt::RuntimeError& e) {
+        throw RunError(e.Number(),
+            e.Description() + ": [Camera] NumOfCamera of '" + PrivateConfig + "'", e.Source());
+    }
     // The count grows with each row filled, so that a failure half-way never
     // leaves it counting rows that were not read, nor above sixteen.
     NumOfCamera = 0;

@@ -223,6 +223,11 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
             EXPECT_EQ(boxes.shown[0].title, "LoadConfig") << c.what;
             EXPECT_EQ(boxes.shown[0].text.rfind(c.error, 0), 0u)
                 << c.what << ": " << boxes.shown[0].text;
+            if (std::string(c.what).rfind("count", 0) == 0) {
+                EXPECT_NE(boxes.shown[0].text.find("[Camera] NumOfCamera of '" + Path("bad.kst")),
+                    std::string::npos)
+                    << c.what << ": " << boxes.shown[0].text;
+            }
         } else {
             EXPECT_TRUE(boxes.shown.empty()) << c.what << ": " << boxes.shown[0].text;
         }
