@@ -201,11 +201,12 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         MainIni->Load();
 
         LanguageConfig = MainIni->EntryGet("General", "LanguageConfig").toText();
+        p_.surface.UseLanguage(LanguageConfig);
         const std::string langPath = LanguagePath(LanguageConfig);
         if (!IsSafeLanguageName(LanguageConfig) || !FileExists(langPath)) {
-            std::string text = "Can not find " + langPath;
-            if (LanguageConfig == "japanese")
-                text += " 言語ファイルが見つかりません。";
+            const std::string text = LanguageConfig == "japanese"
+                ? langPath + " 言語ファイルが見つかりません。"
+                : "Can not find " + langPath;
             p_.boxes.MsgBox(text, mb::Critical, "Kestrum");
             failed = 1;
             return;

@@ -18,11 +18,13 @@
 #include "platform/ui/ControlError.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/QtServices.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +35,8 @@
 using namespace kestrum;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMainWindow, "kestrum.mainwindow")
 
 frmMainServices g_services;
 
@@ -621,4 +625,11 @@ void frmMain::SetCaption(const std::string& caption)
 void frmMain::Close()
 {
     CloseMainWindow();
+}
+
+void frmMain::UseLanguage(const std::string& languageConfig)
+{
+    if (!kui::UseQtTranslations(languageConfig == "japanese" ? "ja" : ""))
+        qCWarning(lcMainWindow) << "Qt's own Japanese texts are not installed (qtbase_ja.qm);"
+                                << "its buttons and dialogs stay English";
 }

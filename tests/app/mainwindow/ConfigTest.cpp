@@ -148,7 +148,7 @@ TEST_F(ConfigTest, MissingOrUnsafeLanguageIsRefused)
         {"../english", "Can not find %/lang/../english.ini"},
         {"..", "Can not find %/lang/...ini"},
         {"sub/english", "Can not find %/lang/sub/english.ini"},
-        {"japanese", "Can not find %/lang/japanese.ini 言語ファイルが見つかりません。"},
+        {"japanese", "%/lang/japanese.ini 言語ファイルが見つかりません。"},
     };
     Write("english.ini", "[General]\r\n");  // reachable through "../english"
     for (const auto& c : cases) {
@@ -161,6 +161,8 @@ TEST_F(ConfigTest, MissingOrUnsafeLanguageIsRefused)
         EXPECT_EQ(boxes.shown[0].text, expected);
         EXPECT_EQ(boxes.shown[0].title, "Kestrum");
         EXPECT_EQ(boxes.shown[0].style, mb::Critical);
+        // The box's own buttons are already in the language asked for.
+        EXPECT_EQ(surface.language, c.name);
     }
 }
 
