@@ -190,11 +190,15 @@ frmMain::frmMain()
     resize(800, 500);
     tbr = new kui::SSActiveToolBars(this);
     tbr->setObjectName("tbr");
+    // The bars keep their heights at top and bottom; the list takes what the
+    // window gains (sized by Form_Resize).
+    tbr->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     explorer = new kui::PVExplorer(this);
     explorer->setObjectName("explorer");
     explorer->List().SetImageList(kui::CameraStateIcons());
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -398,13 +402,15 @@ void frmMain::EndProcess(int status)
         std::_Exit(status);
 }
 
+// From the bars' own heights, not from where the last layout pass put them:
+// the list's height must not depend on the order of resize and layout.
 int frmMain::InnerHeight()
 {
-    return height() - (tbr->isVisible() ? tbr->height() : 0);
+    return height() - (tbr->isVisibleTo(this) ? tbr->sizeHint().height() : 0);
 }
 int frmMain::StatusBarHeight()
 {
-    return StatusBar1->height();
+    return StatusBar1->sizeHint().height();
 }
 void frmMain::SetExplorerHeight(int height)
 {
@@ -607,6 +613,8 @@ void frmMain::SetToolbarVisible(bool visible)
     toolbarWanted_ = visible;
     if (tbr->Model().HasBand("Toolbar"))
         tbr->Model().Bands("Toolbar").SetVisible(visible);
+    // The bars' height changed: the list follows, as after any resize.
+    life_->Form_Resize();
 }
 
 bool frmMain::StatusBarVisible()
