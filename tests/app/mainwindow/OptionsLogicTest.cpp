@@ -1,9 +1,9 @@
 // The options dialog's checks and what OK stores, in memory and in main.ini.
 
-#include "CamAccess.h"
-#include "MainWindowFakes.h"
-#include "OptionsLogic.h"
-#include "ProxyPort.h"
+#include "app/program/CamAccess.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "app/mainwindow/OptionsLogic.h"
+#include "app/mainwindow/ProxyPort.h"
 
 namespace kestrum::test {
 namespace {
