@@ -51,6 +51,10 @@ public:
     std::int16_t MACAccessLevel();
     std::int16_t LoginServer(std::string& user, std::string& password);
     std::int16_t MACLogin(std::string& user, std::string& password);
+    // 3 the server accepts the login as its administrator, 2 as a user
+    // account, 0 it refuses it (or does not answer); the control's own login
+    // is not changed.
+    std::int16_t VerifyLogin(const std::string& user, const std::string& password);
 
     // View
     void Play();
@@ -69,7 +73,8 @@ public:
     std::int32_t GetConfigInt(const std::string& key);
     std::string GetConfigString(const std::string& key);
     void SetConfigValue(const std::string& key, const VARIANT& value);
-    void SetConfig(std::int32_t& mode, std::int32_t& mask);
+    // -1 when the server took the configuration.
+    std::int16_t SetConfig(std::int32_t& mode, std::int32_t& mask);
     void SetImage(std::int16_t& resolution, std::int16_t& compression, std::int16_t& frameRate,
         std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue,
         std::int16_t& lightFreq);
