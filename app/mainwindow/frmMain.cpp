@@ -17,11 +17,13 @@
 #include "platform/ui/ControlError.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/QtServices.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +34,8 @@
 using namespace kestrum;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMainWindow, "kestrum.mainwindow")
 
 frmMainServices g_services;
 
@@ -197,11 +201,15 @@ frmMain::frmMain()
     resize(800, 500);
     tbr = new kui::SSActiveToolBars(this);
     tbr->setObjectName("tbr");
+    // The bars keep their heights at top and bottom; the list takes what the
+    // window gains (sized by Form_Resize).
+    tbr->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     explorer = new kui::PVExplorer(this);
     explorer->setObjectName("explorer");
     explorer->List().SetImageList(kui::CameraStateIcons());
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -399,13 +407,15 @@ void frmMain::EndProcess(int status)
         std::_Exit(status);
 }
 
+// From the bars' own heights, not from where the last layout pass put them:
+// the list's height must not depend on the order of resize and layout.
 int frmMain::InnerHeight()
 {
-    return height() - (tbr->isVisible() ? tbr->height() : 0);
+    return height() - (tbr->isVisibleTo(this) ? tbr->sizeHint().height() : 0);
 }
 int frmMain::StatusBarHeight()
 {
-    return StatusBar1->height();
+    return StatusBar1->sizeHint().height();
 }
 void frmMain::SetExplorerHeight(int height)
 {
@@ -608,6 +618,8 @@ void frmMain::SetToolbarVisible(bool visible)
     toolbarWanted_ = visible;
     if (tbr->Model().HasBand("Toolbar"))
         tbr->Model().Bands("Toolbar").SetVisible(visible);
+    // The bars' height changed: the list follows, as after any resize.
+    life_->Form_Resize();
 }
 
 bool frmMain::StatusBarVisible()
@@ -626,4 +638,11 @@ void frmMain::SetCaption(const std::string& caption)
 void frmMain::Close()
 {
     CloseMainWindow();
+}
+
+void frmMain::UseLanguage(const std::string& languageConfig)
+{
+    if (!kui::UseQtTranslations(languageConfig == "japanese" ? "ja" : ""))
+        qCWarning(lcMainWindow) << "Qt's own Japanese texts are not installed (qtbase_ja.qm);"
+                                << "its buttons and dialogs stay English";
 }

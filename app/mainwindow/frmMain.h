@@ -125,6 +125,7 @@ private:
     void SetStatusBarVisible(bool visible) override;
     void SetCaption(const std::string& caption) override;
     void Close() override;
+    void UseLanguage(const std::string& languageConfig) override;
 
     void RebuildForNewProfile();
     void LoadToolbarLayout();

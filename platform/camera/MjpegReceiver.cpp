@@ -225,14 +225,19 @@ bool MjpegReceiver::RunOnce()
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
+    const bool sentCredentials = headers != nullptr;
     curl_slist_free_all(headers);
     if (t.status == 401 && !target_.user.empty()) {
         auto params = ParseDigestHeader(t.challenge);
         if (params && params->count("nonce") && (*params)["nonce"].size() <= 256 &&
             (*params)["nonce"] != nonce_) {
+            // Only the challenge to a request without credentials is answered
+            // at once; a new nonce after a login waits the pause like every
+            // other failure, so a server handing out a new one each time
+            // cannot make us spin.
             nonce_ = (*params)["nonce"];
             nc_ = 0;
-            return true;
+            return !sentCredentials;
         }
     }
     if (t.status == 401 || t.status == 403) {
