@@ -4,6 +4,7 @@
 #include "app/ProgramWiring.h"
 #include "app/mainwindow/frmMain.h"
 #include "platform/com/com.h"
+#include "platform/network/NetworkSettings.h"
 #include "platform/ui/QtServices.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
     app.setApplicationName("Kestrum");
     app.setQuitOnLastWindowClosed(false);
     kui::InstallQtServices();
+    // The camera ports, factory address and TFTP port of kestrum.ini.
+    knet::SetSettings(
+        knet::ReadSettings(QCoreApplication::applicationDirPath().toStdString() + "/kestrum.ini"));
     CoInitialize(nullptr);
 
     kestrum::program::BindWindows();

@@ -11,6 +11,8 @@
 
 #include <httplib.h>
 
+#include "platform/network/NetworkSettings.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -71,13 +73,30 @@ public:
         Kill();
         throw std::runtime_error("camsim did not get ready");
     }
-    ~CamsimProcess() { Kill(); }
+    ~CamsimProcess()
+    {
+        Kill();
+        if (restoreDefaults_)
+            knet::SetSettings({});
+    }
     CamsimProcess(const CamsimProcess&) = delete;
     CamsimProcess& operator=(const CamsimProcess&) = delete;
 
     const CamsimCamera& Camera(int i) const { return cameras_.at(static_cast<std::size_t>(i)); }
+    // For a camsim started with --shared-ports: the port pair becomes the
+    // control's default (as kestrum.ini would make it), so that a bare
+    // address ("127.0.2.3") reaches a server. Undone when camsim ends.
+    void UseSharedPortsAsDefault()
+    {
+        knet::NetworkSettings s = knet::Settings();
+        s.cameraWebPort = Camera(0).webPort;
+        s.cameraImagePort = Camera(0).imagePort;
+        knet::SetSettings(s);
+        restoreDefaults_ = true;
+    }
     int Count() const { return static_cast<int>(cameras_.size()); }
     int SearchPort() const { return searchPort_; }
+    int ControlPort() const { return controlPort_; }
 
     QJsonObject State(int i)
     {
@@ -122,6 +141,7 @@ private:
     std::vector<CamsimCamera> cameras_;
     int searchPort_ = 0;
     int controlPort_ = 0;
+    bool restoreDefaults_ = false;
 };
 
 // A loopback port that nothing listens on (bound, then released).
