@@ -3,6 +3,7 @@
 // happens; tells the ports it printed and drives its control interface.
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -144,10 +146,11 @@ private:
     bool restoreDefaults_ = false;
 };
 
-// A loopback port that nothing listens on (bound, then released).
-inline int ClosedPort()
+// A loopback port that nothing listens on (bound, then released); a TCP
+// port, or a UDP one with SOCK_DGRAM.
+inline int ClosedPort(int type = SOCK_STREAM)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int fd = ::socket(AF_INET, type, 0);
     sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -156,6 +159,17 @@ inline int ClosedPort()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     ::close(fd);
     return ntohs(sa.sin_port);
+}
+
+// The mean brightness (0..255) of a picture.
+inline int MeanBrightness(const QImage& picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    long long sum = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            sum += grey.constScanLine(y)[x];
+    return static_cast<int>(sum / std::max(1, grey.width() * grey.height()));
 }
 
 }  // namespace camtest

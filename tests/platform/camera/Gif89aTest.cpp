@@ -517,12 +517,7 @@ TEST(Gif89aView, LiveFramesArriveDecodedAtTheShownSize)
 // Mean brightness of what the control draws.
 int Brightness(QWidget& w)
 {
-    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
-    long long sum = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            sum += shot.constScanLine(y)[x];
-    return static_cast<int>(sum / std::max(1, shot.width() * shot.height()));
+    return camtest::MeanBrightness(w.grab().toImage());
 }
 
 // A server that stops sending: DataRate falls to 0 and the picture is shown

@@ -19,23 +19,10 @@
 
 namespace {
 
-int FreeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST(FirmwareUpload, FinishesOnTheConfiguredPortOfCamsim)
 {
     camtest::EnsureApp();
-    const int tftpPort = FreeUdpPort();
+    const int tftpPort = camtest::ClosedPort(SOCK_DGRAM);
     camtest::CamsimProcess sim(1, {"--tftp-port", QString::number(tftpPort)});
     knet::NetworkSettings settings;
     settings.tftpPort = tftpPort;

@@ -161,14 +161,8 @@ int FrameBrightness(const camtest::CamsimCamera& cam)
             return -1;
     }
     kcam::JpegDecoder decoder;
-    const QImage picture =
-        decoder.Decode(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 0, 0)
-            .convertToFormat(QImage::Format_Grayscale8);
-    long long sum = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            sum += picture.constScanLine(y)[x];
-    return static_cast<int>(sum / std::max(1, picture.width() * picture.height()));
+    return camtest::MeanBrightness(
+        decoder.Decode(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 0, 0));
 }
 
 TEST(Camsim, BrightnessOfAPictureAdjustmentShowsInTheFrames)
