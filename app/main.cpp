@@ -5,6 +5,7 @@
 #include "app/PropertyDialogWiring.h"
 #include "app/mainwindow/frmMain.h"
 #include "platform/com/com.h"
+#include "platform/network/NetworkSettings.h"
 #include "platform/ui/QtServices.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ int main(int argc, char* argv[])
     app.setApplicationName("Kestrum");
     app.setQuitOnLastWindowClosed(false);
     kui::InstallQtServices();
+    // The camera ports, factory address and TFTP port of kestrum.ini.
+    knet::SetSettings(
+        knet::ReadSettings(QCoreApplication::applicationDirPath().toStdString() + "/kestrum.ini"));
     CoInitialize(nullptr);
 
     kestrum::program::BindWindows();
