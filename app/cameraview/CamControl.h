@@ -1,6 +1,6 @@
 #pragma once
 // The members of the camera control that the camera view and the camera
-// refresh drive, as one narrow interface. The program binds it to the
+// list drive, as one narrow interface. The program binds it to the
 // camera control of the platform; tests give a fake.
 
 #include <cstdint>
@@ -26,12 +26,21 @@ public:
     virtual void SetServerMACAddress(const std::string& macDec) = 0;
     virtual std::int16_t CheckConnection() = 0;
     virtual std::int16_t ProbeServer() = 0;
+    // Search and address change.
+    virtual void SearchServers() = 0;
+    virtual std::int16_t InfoCount() = 0;
+    virtual std::int16_t SetIPAddress(std::string& ip, std::string& mask, std::string& gateway) = 0;
 
     // Login.
     virtual void SetLoginMode(std::int32_t value) = 0;
     virtual void SetLoginUserName(const std::string& user) = 0;
     virtual void SetLoginPlainPassword(const std::string& password) = 0;
     virtual void SetLoginStoredPassword(const std::string& stored) = 0;
+    virtual std::string LoginStoredPassword() = 0;
+    virtual std::int16_t AccessLevel() = 0;
+    virtual std::int16_t LoginServer(std::string& user, std::string& password) = 0;
+    virtual std::int16_t MACAccessLevel() = 0;
+    virtual std::int16_t MACLogin(std::string& user, std::string& password) = 0;
 
     // View.
     virtual void Play() = 0;
@@ -42,14 +51,26 @@ public:
     virtual void SetViewWidth(std::int32_t pixels) = 0;
     virtual void SetViewHeight(std::int32_t pixels) = 0;
 
+    // Recording, motion and notices.
+    virtual void CaptureVideoStop() = 0;
+    virtual void SetRecordRate(std::int32_t kilobytesPerSecond) = 0;
+    virtual void SetDateStamp(std::int32_t mode) = 0;
+    virtual void SetMotionLevel(std::int32_t level) = 0;
+    virtual void SetMotionActions(std::int32_t actions) = 0;
+    virtual void SetNotifyOption(std::int32_t option) = 0;
+    virtual void SetNotifyWindow(std::int32_t hwnd) = 0;
+    virtual void SetNotifyID(std::int32_t id) = 0;
+    virtual void SetEMailImageFile(const std::string& path) = 0;
+
     // Settings and clock.
     virtual std::int16_t GetConfig() = 0;
     virtual std::string GetConfigString(const std::string& key) = 0;
+    virtual std::int32_t GetConfigInt(const std::string& key) = 0;
     // Fills second, minute, hour, day, month, weekday, year; -1 when read.
     virtual std::int16_t GetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
         std::int16_t& day, std::int16_t& month, std::int16_t& weekday, std::int16_t& year) = 0;
 
-    // The probed server (InfoIndex -1).
+    // The probed server (InfoIndex -1) or found server i of the last search.
     virtual void SetInfoIndex(std::int32_t index) = 0;
     virtual std::string InfoFWVersion() = 0;
     virtual std::string InfoHWVersion() = 0;
@@ -57,6 +78,11 @@ public:
     virtual std::string InfoServerName() = 0;
     virtual std::string InfoServerModel() = 0;
     virtual std::string InfoMACAddress() = 0;
+    virtual std::string InfoIPAddress() = 0;
+    virtual std::int32_t InfoUpTime() = 0;
+    virtual std::string InfoLocation() = 0;
+    virtual std::int16_t InfoServerStatus() = 0;
+    virtual std::string InfoProtocol() = 0;
 };
 
 }  // namespace kestrum::cameraview

@@ -32,6 +32,12 @@ public:
     void SetServerMACAddress(const std::string& mac) override { cam_.ServerMACAddress(mac); }
     std::int16_t CheckConnection() override { return cam_.CheckConnection(); }
     std::int16_t ProbeServer() override { return cam_.ProbeServer(); }
+    void SearchServers() override { cam_.SearchServers(); }
+    std::int16_t InfoCount() override { return cam_.InfoCount(); }
+    std::int16_t SetIPAddress(std::string& ip, std::string& mask, std::string& gateway) override
+    {
+        return cam_.SetIPAddress(ip, mask, gateway);
+    }
     void SetLoginMode(std::int32_t v) override { cam_.LoginMode(v); }
     void SetLoginUserName(const std::string& user) override { cam_.LoginUserName(user); }
     void SetLoginPlainPassword(const std::string& password) override
@@ -42,6 +48,17 @@ public:
     {
         cam_.LoginStoredPassword(stored);
     }
+    std::string LoginStoredPassword() override { return cam_.LoginStoredPassword(); }
+    std::int16_t AccessLevel() override { return cam_.AccessLevel(); }
+    std::int16_t LoginServer(std::string& user, std::string& password) override
+    {
+        return cam_.LoginServer(user, password);
+    }
+    std::int16_t MACAccessLevel() override { return cam_.MACAccessLevel(); }
+    std::int16_t MACLogin(std::string& user, std::string& password) override
+    {
+        return cam_.MACLogin(user, password);
+    }
     void Play() override { cam_.Play(); }
     void Stop() override { cam_.Stop(); }
     std::int32_t PlayState() override { return cam_.PlayState(); }
@@ -49,11 +66,21 @@ public:
     void SetRotation(std::int32_t degrees) override { cam_.Rotation(degrees); }
     void SetViewWidth(std::int32_t pixels) override { cam_.ViewWidth(pixels); }
     void SetViewHeight(std::int32_t pixels) override { cam_.ViewHeight(pixels); }
+    void CaptureVideoStop() override { cam_.CaptureVideoStop(); }
+    void SetRecordRate(std::int32_t v) override { cam_.RecordRate(v); }
+    void SetDateStamp(std::int32_t v) override { cam_.DateStamp(v); }
+    void SetMotionLevel(std::int32_t v) override { cam_.MotionLevel(v); }
+    void SetMotionActions(std::int32_t v) override { cam_.MotionActions(v); }
+    void SetNotifyOption(std::int32_t v) override { cam_.NotifyOption(v); }
+    void SetNotifyWindow(std::int32_t v) override { cam_.NotifyWindow(v); }
+    void SetNotifyID(std::int32_t v) override { cam_.NotifyID(v); }
+    void SetEMailImageFile(const std::string& path) override { cam_.EMailImageFile(path); }
     std::int16_t GetConfig() override { return cam_.GetConfig(); }
     std::string GetConfigString(const std::string& key) override
     {
         return cam_.GetConfigString(key);
     }
+    std::int32_t GetConfigInt(const std::string& key) override { return cam_.GetConfigInt(key); }
     std::int16_t GetDateTime(std::int16_t& second, std::int16_t& minute, std::int16_t& hour,
         std::int16_t& day, std::int16_t& month, std::int16_t& weekday, std::int16_t& year) override
     {
@@ -66,6 +93,11 @@ public:
     std::string InfoServerName() override { return cam_.InfoServerName(); }
     std::string InfoServerModel() override { return cam_.InfoServerModel(); }
     std::string InfoMACAddress() override { return cam_.InfoMACAddress(); }
+    std::string InfoIPAddress() override { return cam_.InfoIPAddress(); }
+    std::int32_t InfoUpTime() override { return cam_.InfoUpTime(); }
+    std::string InfoLocation() override { return cam_.InfoLocation(); }
+    std::int16_t InfoServerStatus() override { return cam_.InfoServerStatus(); }
+    std::string InfoProtocol() override { return cam_.InfoProtocol(); }
 
 private:
     kcam::Gif89aControl* control_;

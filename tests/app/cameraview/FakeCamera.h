@@ -23,6 +23,12 @@ struct FakeServer {
     bool clockReadable = true;
     int year = 2003, month = 6, day = 17, hour = 9, minute = 5, second = 3;
     double dataRate = 12.5;
+    std::string ip = "192.168.0.20", location = "Gate", protocol = "KCP0101001";
+    std::int32_t upTime = 4711;
+    std::int16_t status = 1;
+    std::map<std::string, std::int32_t> configInts;
+    // Accounts by name: the administrator (config "SysAdminID") gets level 3.
+    std::map<std::string, std::string> accounts {{"admin", "s3cret"}, {"guest", "guest"}};
 };
 
 class FakeCam : public cameraview::CamControl {
@@ -44,6 +50,13 @@ public:
     std::int32_t proxyPort = 0, rotation = -1, viewWidth = 0, viewHeight = 0, connectMode = -1,
                  loginMode = -1;
     int probes = 0;
+    std::int16_t accessLevel = 3, macAccessLevel = 3, setIPResult = 1, getConfigResult = -1;
+    std::vector<FakeServer> found;  // what SearchServers finds
+    int infoIndex = -1;
+    std::vector<std::string> setIPCalls;  // "ip mask gateway"
+    std::int32_t notifyOption = -1, notifyWindow = -1, notifyID = -1, motionActions = -1,
+                 recordRate = -1, dateStamp = -1, motionLevel = -1;
+    std::string emailImageFile;
 
     std::string ControlVersion() override { return version; }
     std::int32_t ConnectStatus() override { return reportsStatus.value_or(connectStatus); }
@@ -88,6 +101,46 @@ public:
     void SetLoginUserName(const std::string& u) override { user = u; }
     void SetLoginPlainPassword(const std::string& p) override { plainPassword = p; }
     void SetLoginStoredPassword(const std::string& p) override { storedPassword = p; }
+    std::string LoginStoredPassword() override { return storedPassword; }
+    std::int16_t AccessLevel() override { return accessLevel; }
+    std::int16_t LoginServer(std::string& u, std::string& p) override
+    {
+        calls.push_back("LoginServer " + u);
+        const auto it = server.accounts.find(u);
+        if (it == server.accounts.end() || it->second != p)
+            return 0;
+        user = u;
+        storedPassword = "ha1(" + u + ":" + p + ")";
+        return u == GetConfigString("SysAdminID") ? 3 : 2;
+    }
+    std::int16_t MACAccessLevel() override { return macAccessLevel; }
+    std::int16_t MACLogin(std::string& u, std::string& p) override
+    {
+        calls.push_back("MACLogin " + u);
+        const auto it = server.accounts.find(u);
+        return it != server.accounts.end() && it->second == p ? 3 : 0;
+    }
+    void SearchServers() override { calls.push_back("SearchServers"); }
+    std::int16_t InfoCount() override { return static_cast<std::int16_t>(found.size()); }
+    std::int16_t SetIPAddress(std::string& ip, std::string& mask, std::string& gateway) override
+    {
+        setIPCalls.push_back(ip + " " + mask + " " + gateway);
+        return setIPResult;
+    }
+    void CaptureVideoStop() override
+    {
+        if (playState == 2)
+            playState = 1;
+        calls.push_back("CaptureVideoStop");
+    }
+    void SetRecordRate(std::int32_t v) override { recordRate = v; }
+    void SetDateStamp(std::int32_t v) override { dateStamp = v; }
+    void SetMotionLevel(std::int32_t v) override { motionLevel = v; }
+    void SetMotionActions(std::int32_t v) override { motionActions = v; }
+    void SetNotifyOption(std::int32_t v) override { notifyOption = v; }
+    void SetNotifyWindow(std::int32_t v) override { notifyWindow = v; }
+    void SetNotifyID(std::int32_t v) override { notifyID = v; }
+    void SetEMailImageFile(const std::string& p) override { emailImageFile = p; }
     void Play() override
     {
         playState = 1;
@@ -106,12 +159,17 @@ public:
     std::int16_t GetConfig() override
     {
         calls.push_back("GetConfig");
-        return -1;
+        return getConfigResult;
     }
     std::string GetConfigString(const std::string& key) override
     {
         const auto it = server.config.find(key);
         return it == server.config.end() ? std::string() : it->second;
+    }
+    std::int32_t GetConfigInt(const std::string& key) override
+    {
+        const auto it = server.configInts.find(key);
+        return it == server.configInts.end() ? 0 : it->second;
     }
     std::int16_t GetDateTime(std::int16_t& s, std::int16_t& mi, std::int16_t& h, std::int16_t& d,
         std::int16_t& mo, std::int16_t& wd, std::int16_t& y) override
@@ -127,13 +185,23 @@ public:
         y = static_cast<std::int16_t>(server.year);
         return -1;
     }
-    void SetInfoIndex(std::int32_t) override { }
-    std::string InfoFWVersion() override { return server.fw; }
-    std::string InfoHWVersion() override { return server.hw; }
-    std::string InfoROMVersion() override { return server.rom; }
-    std::string InfoServerName() override { return server.name; }
-    std::string InfoServerModel() override { return server.model; }
-    std::string InfoMACAddress() override { return server.mac; }
+    void SetInfoIndex(std::int32_t index) override { infoIndex = index; }
+    // The server that InfoIndex names: the probed one, or a found one.
+    const FakeServer& Info() const
+    {
+        return infoIndex < 0 ? server : found.at(static_cast<std::size_t>(infoIndex));
+    }
+    std::string InfoFWVersion() override { return Info().fw; }
+    std::string InfoHWVersion() override { return Info().hw; }
+    std::string InfoROMVersion() override { return Info().rom; }
+    std::string InfoServerName() override { return Info().name; }
+    std::string InfoServerModel() override { return Info().model; }
+    std::string InfoMACAddress() override { return Info().mac; }
+    std::string InfoIPAddress() override { return Info().ip; }
+    std::int32_t InfoUpTime() override { return Info().upTime; }
+    std::string InfoLocation() override { return Info().location; }
+    std::int16_t InfoServerStatus() override { return Info().status; }
+    std::string InfoProtocol() override { return Info().protocol; }
 };
 
 // Camera table rows as maps of texts; numbers are parsed from the text.
