@@ -1,6 +1,9 @@
 #include "ProgramWiring.h"
 
+#include "app/cameralist/CameraListWindows.h"
+#include "app/cameralist/CameraMaintenance.h"
 #include "app/cameralist/CameraRefresh.h"
+#include "app/cameralist/ProgramBindings.h"
 #include "app/cameraview/ProgramBindings.h"
 #include "app/cameraview/Gif89aCam.h"
 #include "app/cameraview/frmCam.h"
@@ -90,26 +93,30 @@ frmMain& Main()
 // at its first use, and let go before the window deletes it.
 class MainScratchCamera final : public IScratchCamera {
 public:
-    void SetUseProxy(std::int16_t v) override { Cam().UseProxy(v); }
-    std::int16_t UseProxy() override { return Cam().UseProxy(); }
-    void SetProxyServer(const std::string& host) override { Cam().ProxyServer(host); }
-    void SetProxyServerPort(std::int32_t port) override { Cam().ProxyServerPort(port); }
-    void SetServerAddress(const std::string& address) override { Cam().ServerAddress(address); }
+    void SetUseProxy(std::int16_t v) override { Control().SetUseProxy(v); }
+    std::int16_t UseProxy() override { return Control().UseProxy(); }
+    void SetProxyServer(const std::string& host) override { Control().SetProxyServer(host); }
+    void SetProxyServerPort(std::int32_t port) override { Control().SetProxyServerPort(port); }
+    void SetServerAddress(const std::string& address) override
+    {
+        Control().SetServerAddress(address);
+    }
 
-private:
-    kcam::Gif89a& Cam()
+    CamControl& Control()
     {
         if (!cam_) {
             frmMain& main = Main();
             auto* control = new kcam::Gif89aControl(&main);
             control->setObjectName("camTemp");
             control->hide();
-            cam_ = std::make_unique<kcam::Gif89a>(static_cast<IDispatch*>(control));
+            cam_ = std::make_unique<cameraview::Gif89aCam>(control);
             QObject::connect(&main, &QObject::destroyed, [this] { cam_.reset(); });
         }
         return *cam_;
     }
-    std::unique_ptr<kcam::Gif89a> cam_;
+
+private:
+    std::unique_ptr<cameraview::Gif89aCam> cam_;
 };
 
 class MainViewGlobals final : public cameraview::ViewGlobals {
@@ -167,6 +174,52 @@ public:
     void DoEvents() override { QApplication::processEvents(); }
 };
 
+struct Program;
+Program& P();
+
+// The main window as the camera list's commands see it.
+class MainMaintenance final : public cameralist::MaintenanceHost {
+public:
+    explicit MainMaintenance(std::function<void(int)> updateCamInfo)
+        : updateCamInfo_(std::move(updateCamInfo))
+    {
+    }
+    void RebuildList() override
+    {
+        Main().CameraListLogic().Rebuild(false);
+        Main().ExplorerPort().Refresh();
+    }
+    void FocusList() override { Main().explorer->setFocus(); }
+    int SelectedRow() override { return Main().explorer->Model().SelectedIndex(); }
+    void SelectRow(int row) override { Main().explorer->Model().SetSelectedIndex(row); }
+    int ListCount() override { return Main().explorer->Model().ListCount(); }
+    void SetConfigDirty() override { Main().Profile().m_bIsConfigDirty = true; }
+    std::int32_t WindowHandle() override { return static_cast<std::int32_t>(Main().hWnd()); }
+    void SetHourglass(bool on) override { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
+    void SetCommandBusy(bool busy) override { kestrum::CommandBusy = busy ? -1 : 0; }
+    void UpdateCamInfo(int row) override { updateCamInfo_(row); }
+
+private:
+    std::function<void(int)> updateCamInfo_;
+};
+
+class ProgramPace final : public cameralist::UiPace {
+public:
+    void SetHourglass(bool on) override { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
+    void DoEvents() override { QApplication::processEvents(); }
+};
+
+// Until the property dialog is part of the program, the command ends as
+// after its Cancel.
+class NoPropertyDialog final : public cameralist::IPropertyDialog {
+public:
+    void Load() override { }
+    void SetActiveCamera(const std::string&) override { }
+    void ShowModal() override { }
+    bool Cancel() const override { return true; }
+    void Unload() override { }
+};
+
 struct Program {
     XerbSettingsFactory stores;
     ViewCameraControls cams;
@@ -181,6 +234,15 @@ struct Program {
     MainListView listView;
     MainState mainState;
     std::unique_ptr<cameralist::CameraRefresh> refresh;
+    cameralist::GlobalCameraRows rows;
+    cameralist::GlobalRowState rowState;
+    MainMaintenance maintenanceHost {
+        [](int row) { P().refresh->UpdateCamInfo(static_cast<std::int16_t>(row)); }};
+    ProgramPace pace;
+    cameralist::AddCamDialog addCam {[] { return &Main(); }};
+    cameralist::CheckPasswordPrompt checkPassword {[] { return &Main(); }};
+    NoPropertyDialog property;
+    std::unique_ptr<cameralist::CameraMaintenance> maintenance;
 };
 
 Program& P()
@@ -196,9 +258,12 @@ frmCam& View()
 
 }  // namespace
 
-void BindWindows()
+void BindWindows(const std::string& programFolder)
 {
     Program& p = P();
+    const std::string folder = programFolder.empty()
+        ? QCoreApplication::applicationDirPath().toStdString()
+        : programFolder;
     frmCamServices view;
     view.table = &p.records;
     view.options = &p.proxy;
@@ -214,11 +279,24 @@ void BindWindows()
         p.records, p.proxy, [](int k) -> CamControl& { return View().cam(k); }, p.listView,
         p.mainState, p.sleeper, p.lang});
 
+    cameralist::BindCameraListWindows(cameralist::CameraListWindowServices {&p.proxy, &p.sleeper,
+        &p.lang, &p.pace, [] { return LanguageConfig; },
+        [](QWidget* parent) { return cameraview::MakeGif89aSlot(parent, 0); },
+        [] { std::exit(3); }});
+    p.maintenance =
+        std::make_unique<cameralist::CameraMaintenance>(cameralist::CameraMaintenanceServices {
+            p.rows, p.proxy, [](int k) -> CamControl& { return View().cam(k); },
+            [&p]() -> CamControl& { return p.camTemp.Control(); }, p.maintenanceHost, p.rowState,
+            p.sleeper, p.lang, folder, p.addCam, p.checkPassword, p.property});
+
     frmMainServices main;
-    main.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    main.programFolder = folder;
     main.stores = &p.stores;
     main.cams = &p.cams;
     main.refreshAllCameras = [&p] { p.refresh->RefreshAllCameras(); };
+    main.addCamera = [&p] { p.maintenance->AddCamera(); };
+    main.deleteCamera = [&p](std::int16_t& row) { p.maintenance->DeleteCamera(row); };
+    main.cmdCameraProperty = [&p] { p.maintenance->CmdCameraProperty(); };
     main.camCommands = &p.camCommands;
     main.camTemp = &p.camTemp;
     main.loadCameraView = [] { View(); };

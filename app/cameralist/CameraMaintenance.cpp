@@ -108,7 +108,7 @@ void CameraMaintenance::AddCamera()
     t.SetText(n, "SysStatus", m.ServerStatus);
     t.SetText(n, "DevProtocol", m.Protocol);
 
-    CamControl& probe = s_.camTemp;
+    CamControl& probe = s_.camTemp();
     cameraview::PrepareConnection(probe, s_.options, t.Text(n, "SysIPAddress"));
     probe.SetServerMACAddress(t.Text(n, "SysMACAddress"));
     t.SetText(n, "LoginUser", m.m_sUserName);
@@ -193,7 +193,7 @@ void CameraMaintenance::CmdCameraProperty()
     s_.sleeper.Sleep(3000);
     s_.main.SetHourglass(false);
 
-    CamControl& probe = s_.camTemp;
+    CamControl& probe = s_.camTemp();
     probe.Stop();
     if (t.Text(row, "NewLoginID") != "Admin") {
         cameraview::PrepareConnection(probe, s_.options, t.Text(row, "SysIPAddress"));

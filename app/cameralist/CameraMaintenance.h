@@ -16,7 +16,7 @@ struct CameraMaintenanceServices {
     CameraRows& table;
     cameraview::ProxyOptions& options;
     std::function<CamControl&(int ctrlIndex)> cam;  // the live control cam(k)
-    CamControl& camTemp;                            // the main window's scratch control
+    std::function<CamControl&()> camTemp;           // the main window's scratch control
     MaintenanceHost& main;
     RowState& rowState;
     cameraview::Sleeper& sleeper;

@@ -35,6 +35,10 @@ struct frmMainServices {
     kestrum::ICameraControls* cams = nullptr;
     // Connects every camera of the table and refreshes its row.
     std::function<void()> refreshAllCameras;
+    // Camera list maintenance: AddCamera, DeleteCamera(row), CmdCameraProperty.
+    std::function<void()> addCamera;
+    std::function<void(std::int16_t& row)> deleteCamera;
+    std::function<void()> cmdCameraProperty;
     // The live controls' members the commands and the shutdown drive, and the
     // main window's scratch control; without them those calls do nothing.
     kestrum::ICameraCommands* camCommands = nullptr;
@@ -101,7 +105,7 @@ public:
     void ShowHelpContents();
 
     // Procedures of camera list maintenance and recording that the commands
-    // call; they do nothing until those subsystems land.
+    // call; recording's do nothing until that subsystem lands.
     void AddCamera() override;
     void DeleteCamera(std::int16_t& row) override;
     void CmdCameraProperty() override;

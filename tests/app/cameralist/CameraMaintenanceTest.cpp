@@ -34,8 +34,9 @@ protected:
     CameraMaintenance Commands()
     {
         return CameraMaintenance(CameraMaintenanceServices {table, proxy,
-            [this](int k) -> CamControl& { return cams.at(static_cast<std::size_t>(k)); }, camTemp,
-            host, rowState, sleeper, lang, "/prog", addCam, password, property});
+            [this](int k) -> CamControl& { return cams.at(static_cast<std::size_t>(k)); },
+            [this]() -> CamControl& { return camTemp; }, host, rowState, sleeper, lang, "/prog",
+            addCam, password, property});
     }
 
     void ThreeCameras()
