@@ -2,7 +2,10 @@
 
 #include "app/cameralist/CameraListRules.h"
 #include "app/cameralist/CameraMaintenance.h"
-#include "app/cameraview/CameraViewStartup.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameralist {
@@ -13,7 +16,7 @@ AddCamLogic::AddCamLogic(AddCamServices services) : s_(std::move(services))
 
 bool AddCamLogic::Add()
 {
-    CamControl& c = s_.camTemp;
+    kcam::Gif89a& c = s_.camTemp;
     m_bServerFound = false;
     m_bAccessGranted = false;
     members.IsAdmin = false;
@@ -25,16 +28,16 @@ bool AddCamLogic::Add()
         s_.endProgram();
         return false;
     }
-    c.SetUseProxy(s_.options.ProxyFlag());
-    c.SetProxyServer(s_.options.ProxyHost());
-    c.SetProxyServerPort(s_.options.ProxyPort());
-    c.SetConnectStatus(99);
-    c.SetServerAddress(s_.address.Text());
-    s_.options.SetProxyFlag(c.UseProxy());
-    s_.pace.SetHourglass(true);
+    c.UseProxy(ProxyFlag);
+    c.ProxyServer(ProxyHost);
+    c.ProxyServerPort(ProxyPort);
+    c.ConnectStatus(99);
+    c.ServerAddress(s_.address.Text());
+    ProxyFlag = c.UseProxy();
+    kui::SetMousePointer(vbHourglass);
 
     if (c.ProbeServer() == -1) {
-        c.SetInfoIndex(-1);
+        c.InfoIndex(-1);
         members.MACAddress = c.InfoMACAddress();
         members.HWVersion = c.InfoHWVersion();
         members.ROMVersion = c.InfoROMVersion();
@@ -48,25 +51,25 @@ bool AddCamLogic::Add()
         members.Protocol = c.InfoProtocol();
         m_bServerFound = true;
 
-        cameraview::PrepareConnection(c, s_.options, s_.address.Text());
-        c.SetServerMACAddress(members.MACAddress);
+        PrepareConnection(c, s_.address.Text());
+        c.ServerMACAddress(members.MACAddress);
         c.GetConfig();
-        s_.sleeper.Sleep(1000);
+        rt::Sleep(1000);
 
         if (c.ConnectStatus() == 0 &&
             UsesSecondWebPort(members.Protocol, c.GetConfigInt("SysPortFlag"),
                 c.GetConfigInt("SysWebServerPort"))) {
-            c.SetConnectStatus(99);
+            c.ConnectStatus(99);
             const std::string moved =
                 WithWebPort(s_.address.Text(), c.GetConfigInt("SysWebServerPort"));
             s_.address.SetText(moved);
-            c.SetServerAddress(moved);
+            c.ServerAddress(moved);
             members.IPAddress = moved;
         }
         if (c.ConnectStatus() == 0 || c.CheckConnection() == -1)
             UseReportedAdminLogin(c);
-        c.SetConnectMode(3);
-        s_.pace.SetHourglass(false);
+        c.ConnectMode(3);
+        kui::SetMousePointer(vbDefault);
 
         const std::int16_t level = c.AccessLevel();
         if (level != 2) {
@@ -81,28 +84,27 @@ bool AddCamLogic::Add()
             return false;
         }
     }
-    s_.pace.SetHourglass(false);
+    kui::SetMousePointer(vbDefault);
     if (m_bServerFound && m_bAccessGranted) {
         members.Cancel = false;
         return true;
     }
-    MsgBox(
-        s_.lang.EntryGet("frmAddCam", "str_frmAddCam_Msg1"), vbExclamation | vbOKOnly, "Kestrum");
+    MsgBox(LangText("frmAddCam", "str_frmAddCam_Msg1"), vbExclamation | vbOKOnly, "Kestrum");
     s_.address.SelectAll();
     return false;
 }
 
 bool AddCamLogic::LoginLoop()
 {
-    CamControl& c = s_.camTemp;
+    kcam::Gif89a& c = s_.camTemp;
     for (;;) {
-        s_.pace.SetHourglass(false);
+        kui::SetMousePointer(vbDefault);
         const LoginAnswer answer = s_.login.Ask();
         if (answer.Cancel) {
             s_.address.SelectAll();
             return false;
         }
-        c.SetLoginStoredPassword("");
+        c.LoginStoredPassword("");
         members.m_sUserName = answer.UserName;
         members.m_sPassword = answer.Password;
         const std::int16_t r = c.LoginServer(members.m_sUserName, members.m_sPassword);
@@ -117,8 +119,7 @@ bool AddCamLogic::LoginLoop()
         m_bServerFound = true;
         m_bAccessGranted = false;
         members.m_sPassword.clear();
-        MsgBox(s_.lang.EntryGet("frmAddCam", "str_frmAddCam_Msg3"), vbExclamation | vbOKOnly,
-            "Kestrum");
+        MsgBox(LangText("frmAddCam", "str_frmAddCam_Msg3"), vbExclamation | vbOKOnly, "Kestrum");
     }
 }
 

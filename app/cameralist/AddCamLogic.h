@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/cameralist/CameraListPorts.h"
+#include "platform/camera/Gif89a.h"
 
 namespace kestrum::cameralist {
 
@@ -21,12 +22,8 @@ public:
 };
 
 struct AddCamServices {
-    CamControl& camTemp;  // the dialog's own probe control
-    cameraview::ProxyOptions& options;
-    cameraview::Sleeper& sleeper;
-    cameraview::LanguageTexts& lang;
+    kcam::Gif89a& camTemp;  // the dialog's own probe control
     ILoginPrompt& login;
-    UiPace& pace;
     AddressBox& address;
     std::function<void()> endProgram;  // a camera control too old to use
 };

@@ -2,6 +2,10 @@
 
 #include "app/cameralist/CameraMaintenance.h"
 #include "app/foundation/modHelpFunc.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/modGlobals.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameralist {
@@ -19,14 +23,14 @@ BrowseCamLogic::BrowseCamLogic(BrowseCamServices services) : s_(std::move(servic
 
 void BrowseCamLogic::Search()
 {
-    CamControl& c = s_.camTemp;
+    kcam::Gif89a& c = s_.camTemp;
     s_.list.Clear();
-    s_.pace.SetHourglass(true);
+    kui::SetMousePointer(vbHourglass);
     c.SearchServers();
-    s_.pace.SetHourglass(false);
+    kui::SetMousePointer(vbDefault);
     const int count = c.InfoCount();
     for (int i = 0; i < count; ++i) {
-        c.SetInfoIndex(i);
+        c.InfoIndex(i);
         s_.list.AddRow(i, c.InfoServerName());
         s_.list.SetCell(i, 1, DecToHex(c.InfoMACAddress()));
         s_.list.SetCell(i, 2, c.InfoIPAddress());
@@ -37,12 +41,12 @@ bool BrowseCamLogic::Add()
 {
     const int row = s_.list.SelectedRow();
     if (row < 0) {
-        MsgBox(s_.lang.EntryGet("frmBrowseCam", "str_frmBrowseCam_Msg1"), vbExclamation | vbOKOnly,
-            "Kestrum");
+        MsgBox(
+            LangText("frmBrowseCam", "str_frmBrowseCam_Msg1"), vbExclamation | vbOKOnly, "Kestrum");
         return false;
     }
-    CamControl& c = s_.camTemp;
-    c.SetInfoIndex(row);
+    kcam::Gif89a& c = s_.camTemp;
+    c.InfoIndex(row);
     members.MACAddress = c.InfoMACAddress();
     members.HWVersion = c.InfoHWVersion();
     members.ROMVersion = c.InfoROMVersion();
@@ -61,28 +65,28 @@ bool BrowseCamLogic::Add()
 bool BrowseCamLogic::GainAccess(
     int row, const std::string& ip, const std::string& macHex, std::string& findMac)
 {
-    CamControl& c = s_.camTemp;
+    kcam::Gif89a& c = s_.camTemp;
     // The checks below ask the server as nobody, not with a login left from
     // an earlier change.
-    c.SetLoginUserName("");
-    c.SetLoginStoredPassword("");
-    c.SetUseProxy(s_.options.ProxyFlag());
-    c.SetProxyServer(s_.options.ProxyHost());
-    c.SetProxyServerPort(s_.options.ProxyPort());
-    c.SetServerAddress(ip);
-    c.SetServerMACAddress(modHelpFunc::MACHexToDec(QString::fromStdString(macHex)).toStdString());
-    s_.options.SetProxyFlag(c.UseProxy());
+    c.LoginUserName("");
+    c.LoginStoredPassword("");
+    c.UseProxy(ProxyFlag);
+    c.ProxyServer(ProxyHost);
+    c.ProxyServerPort(ProxyPort);
+    c.ServerAddress(ip);
+    c.ServerMACAddress(modHelpFunc::MACHexToDec(QString::fromStdString(macHex)).toStdString());
+    ProxyFlag = c.UseProxy();
 
     if (c.ProbeServer() == -1) {
-        c.SetInfoIndex(row);
+        c.InfoIndex(row);
         const std::string mac = c.InfoMACAddress();
-        c.SetServerMACAddress(mac);
+        c.ServerMACAddress(mac);
         findMac = DecToHex(mac);
         c.GetConfig();
-        c.SetLoginMode(0);
+        c.LoginMode(0);
         // A server without an administrator password is open to anyone.
         if (c.AccessLevel() != 3) {
-            s_.pace.SetHourglass(false);
+            kui::SetMousePointer(vbDefault);
             if (s_.checkPassword.AskCancelled(AdminLoginCheck(c, c.GetConfigString("SysAdminID"))))
                 return false;
         }
@@ -94,7 +98,7 @@ bool BrowseCamLogic::GainAccess(
         return true;
     if (level != 2)
         return false;
-    s_.pace.SetHourglass(false);
+    kui::SetMousePointer(vbDefault);
     LoginAnswer answer = s_.login.Ask();
     if (answer.Cancel)
         return false;
@@ -108,21 +112,21 @@ void BrowseCamLogic::ChangeIPAddress()
         return;
     const std::string ip = s_.list.Cell(row, 2);
     const std::string macHex = s_.list.Cell(row, 1);
-    s_.pace.SetHourglass(true);
+    kui::SetMousePointer(vbHourglass);
     std::string findMac;
     const bool access = GainAccess(row, ip, macHex, findMac);
-    s_.pace.SetHourglass(false);
+    kui::SetMousePointer(vbDefault);
     if (!access)
         return;
 
     const ChangeIPAnswer change = s_.changeIP.Ask(ip, macHex);
     if (change.Cancel)
         return;
-    s_.pace.DoEvents();
-    s_.pace.SetHourglass(true);
-    s_.sleeper.Sleep(5000);
-    s_.pace.SetHourglass(false);
-    s_.pace.DoEvents();
+    DoEvents();
+    kui::SetMousePointer(vbHourglass);
+    rt::Sleep(5000);
+    kui::SetMousePointer(vbDefault);
+    DoEvents();
 
     Search();
     if (s_.list.Count() > 0) {

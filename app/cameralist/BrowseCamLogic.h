@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cameralist/CameraListPorts.h"
+#include "platform/camera/Gif89a.h"
 
 namespace kestrum::cameralist {
 
@@ -40,11 +41,7 @@ struct BrowseMembers {
 };
 
 struct BrowseCamServices {
-    CamControl& camTemp;  // the window's own control
-    cameraview::ProxyOptions& options;
-    cameraview::Sleeper& sleeper;
-    cameraview::LanguageTexts& lang;
-    UiPace& pace;
+    kcam::Gif89a& camTemp;  // the window's own control
     ResultList& list;
     IPasswordPrompt& checkPassword;
     ILoginPrompt& login;

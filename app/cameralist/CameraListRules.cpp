@@ -1,6 +1,7 @@
 #include "app/cameralist/CameraListRules.h"
 
 #include "app/foundation/modHelpFunc.h"
+#include "app/program/CamAccess.h"
 
 #include <array>
 
@@ -41,15 +42,15 @@ std::string AlertPictureFile(const std::string& programFolder, int row)
     return programFolder + "/Email" + (row < 0 ? "" : " ") + std::to_string(row) + ".jpg";
 }
 
-int FindFreeCtrlIndex(const cameraview::CameraRecords& table)
+std::int16_t FindFreeCtrlIndex()
 {
     std::array<bool, 16> taken {};
-    for (int row = 0; row < table.NumOfCamera(); ++row) {
-        const int k = table.CtrlIndex(row);
+    for (int row = 0; row < NumOfCamera; ++row) {
+        const int k = CtrlOfRow(row);
         if (k >= 0 && k < 16)
             taken[static_cast<std::size_t>(k)] = true;
     }
-    for (int k = 0; k < 16; ++k) {
+    for (std::int16_t k = 0; k < 16; ++k) {
         if (!taken[static_cast<std::size_t>(k)])
             return k;
     }

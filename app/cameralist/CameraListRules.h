@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/cameraview/ViewServices.h"
-
 namespace kestrum::cameralist {
 
 // A server moves its web interface to SysWebServerPort when its capability
@@ -28,7 +26,7 @@ std::string AlertPictureFile(const std::string& programFolder, int row);
 
 // The lowest live-control index 0..15 that no configured camera holds; 0
 // when all are taken.
-int FindFreeCtrlIndex(const cameraview::CameraRecords& table);
+std::int16_t FindFreeCtrlIndex();
 
 // MotionDetectMode with its record bit (2) set for motion recording
 // (RecordingActionMode 2) and cleared otherwise.

@@ -5,7 +5,15 @@
 #include "app/cameralist/frmCheckPassword.h"
 #include "app/cameralist/frmLoginCam.h"
 #include "app/foundation/ModFont.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/WidgetFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace kestrum::cameralist {
 
@@ -32,18 +40,74 @@ namespace windows {
 void SetFontSize(QWidget* widget, double japaneseSize, double size)
 {
     kui::WidgetFontTarget target(*widget);
-    ModFont::SetFont(target, japaneseSize, 400, size, Bound().languageConfig());
+    ModFont::SetFont(target, japaneseSize, 400, size, LanguageConfig);
 }
 
 void SetListFont(QWidget* widget, double japaneseSize, double size)
 {
     kui::WidgetFontTarget target(*widget);
-    ModFont::SetFontAndFontName(target, japaneseSize, 400, size, Bound().languageConfig());
+    ModFont::SetFontAndFontName(target, japaneseSize, 400, size, LanguageConfig);
 }
 
 std::string Text(const char* section, const char* key)
 {
-    return Bound().lang->EntryGet(section, key);
+    return LangText(section, key);
+}
+
+QLabel* Label(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* TextBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QLineEdit* PasswordBox(QWidget* parent, const char* name)
+{
+    QLineEdit* box = TextBox(parent, name);
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // '*'
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    return button;
+}
+
+CamSlot ScratchControl(QWidget* parent, const char* name)
+{
+    CamSlot slot = Bound().makeCam(parent);
+    slot.widget->setObjectName(name);
+    slot.widget->hide();
+    return slot;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+void FixDialog(kui::Form& form, int minWidth)
+{
+    form.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+        Qt::WindowCloseButtonHint);
+    form.adjustSize();
+    form.resize(std::max(form.width(), minWidth), form.height());
+    form.setFixedSize(form.size());
+    form.CenterOnScreen();
 }
 
 }  // namespace windows

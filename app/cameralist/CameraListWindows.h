@@ -9,18 +9,21 @@
 
 #include "app/cameralist/BrowseCamLogic.h"
 #include "app/cameralist/CameraListPorts.h"
+#include "app/cameralist/ChangeIPLogic.h"
 #include "app/cameraview/frmCam.h"
 
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
+namespace kui {
+class Form;
+}
 
 namespace kestrum::cameralist {
 
 struct CameraListWindowServices {
-    cameraview::ProxyOptions* options = nullptr;
-    cameraview::Sleeper* sleeper = nullptr;
-    cameraview::LanguageTexts* lang = nullptr;
-    UiPace* pace = nullptr;
-    std::function<std::string()> languageConfig;
     // Makes a hidden scratch camera control inside parent.
     std::function<CamSlot(QWidget* parent)> makeCam;
     // Ends the process at once (a camera control too old to use).
@@ -73,6 +76,18 @@ namespace windows {
 void SetFontSize(QWidget* widget, double japaneseSize, double size);
 void SetListFont(QWidget* widget, double japaneseSize, double size);
 std::string Text(const char* section, const char* key);
+// Controls by their names, the password box showing "*" for each character.
+QLabel* Label(QWidget* parent, const char* name);
+QLineEdit* TextBox(QWidget* parent, const char* name);
+QLineEdit* PasswordBox(QWidget* parent, const char* name);
+QPushButton* Button(QWidget* parent, const char* name);
+// A hidden camera control of the window's own.
+CamSlot ScratchControl(QWidget* parent, const char* name);
+// The buttons at the right of a row.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+// A fixed dialog border without minimise and maximise boxes, at least
+// minWidth wide, centred on the screen.
+void FixDialog(kui::Form& form, int minWidth = 0);
 }  // namespace windows
 
 }  // namespace kestrum::cameralist

@@ -2,18 +2,76 @@
 
 #include "app/cameralist/CameraListRules.h"
 #include "app/cameralist/CameraRefresh.h"
-#include "app/cameraview/CameraViewStartup.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/MainWindow.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/modGlobals.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Screen.h"
 
 namespace kestrum::cameralist {
 
 namespace {
-constexpr int kMaxCameras = 16;
+
+void SetNotices(kcam::Gif89a& control, int row)
+{
+    control.NotifyID(row);
+    control.EMailImageFile(AlertPictureFile(ProgramFolder, row));
 }
 
-PasswordCheck AdminLoginCheck(CamControl& control, const std::string& adminID)
+// Rotation, record rate, date stamp, motion level and actions of `row`'s
+// record, as loading a profile sets them.
+void ApplyRecordToControl(kcam::Gif89a& control, int row)
+{
+    control.Rotation(rt::CLng(CamNumber(row, RotateAngle)));
+    control.RecordRate(rt::CLng(CamNumber(row, AVIRecordingKBytes)));
+    control.DateStamp(rt::CLng(CamNumber(row, DisplayDateMode)));
+    control.MotionLevel(rt::CLng(CamNumber(row, MotionSensitivity)));
+    const std::int32_t motion = MotionModeForAction(
+        rt::CLng(CamNumber(row, MotionDetectMode)), rt::CLng(CamNumber(row, RecordingActionMode)));
+    SetCamLong(row, MotionDetectMode, motion);
+    control.MotionActions(MotionActionsFor(motion, rt::CLng(CamNumber(row, UseMotionDetect))));
+}
+
+// Row `to` takes every value of row `from`, which is left holding empty texts;
+// the recording engine's per-row state goes with it.
+void MoveRow(int from, int to)
+{
+    for (int p = 0; p < kNumProperties; ++p) {
+        CamProp(to, p) = CamProp(from, p);
+        CamProp(from, p) = CamValue(std::string());
+    }
+    const auto f = static_cast<std::size_t>(from);
+    const auto t = static_cast<std::size_t>(to);
+    LastMotionStartTime.at(t) = LastMotionStartTime.at(f);
+    Trigger1SwitchTime.at(t) = Trigger1SwitchTime.at(f);
+    Trigger2SwitchTime.at(t) = Trigger2SwitchTime.at(f);
+    Trigger1Armed.at(t) = Trigger1Armed.at(f);
+    Trigger2Armed.at(t) = Trigger2Armed.at(f);
+}
+
+// No trigger pulse under way on the row.
+void ClearPulseState(int row)
+{
+    const auto r = static_cast<std::size_t>(row);
+    Trigger1SwitchTime.at(r).clear();
+    Trigger2SwitchTime.at(r).clear();
+    Trigger1Armed.at(r) = 0;
+    Trigger2Armed.at(r) = 0;
+}
+
+void Pointer(bool hourglass)
+{
+    kui::SetMousePointer(hourglass ? vbHourglass : vbDefault);
+}
+
+}  // namespace
+
+PasswordCheck AdminLoginCheck(kcam::Gif89a& control, const std::string& adminID)
 {
     return [&control, adminID](const std::string& typed) {
         if (adminID.empty())
@@ -27,132 +85,103 @@ PasswordCheck AdminLoginCheck(CamControl& control, const std::string& adminID)
     };
 }
 
-void UseReportedAdminLogin(CamControl& control)
+void UseReportedAdminLogin(kcam::Gif89a& control)
 {
-    control.SetLoginMode(0);
+    control.LoginMode(0);
     const std::string adminPassword = control.GetConfigString("SysAdminPassword");
     if (adminPassword.empty())
         return;  // withheld from a user account: the record's login stays
-    control.SetLoginUserName(control.GetConfigString("SysAdminID"));
-    control.SetLoginPlainPassword(adminPassword);
-}
-
-CameraMaintenance::CameraMaintenance(CameraMaintenanceServices services) : s_(std::move(services))
-{
-}
-
-std::int16_t CameraMaintenance::FindFreeCtrlIndex()
-{
-    return static_cast<std::int16_t>(cameralist::FindFreeCtrlIndex(s_.table));
-}
-
-void CameraMaintenance::SetNotices(CamControl& control, int row)
-{
-    control.SetNotifyID(row);
-    control.SetEMailImageFile(AlertPictureFile(s_.programFolder, row));
-}
-
-void CameraMaintenance::ApplyRecordToControl(CamControl& control, int row)
-{
-    CameraRows& t = s_.table;
-    control.SetRotation(rt::CLng(t.Number(row, "RotateAngle")));
-    control.SetRecordRate(rt::CLng(t.Number(row, "AVIRecordingKBytes")));
-    control.SetDateStamp(rt::CLng(t.Number(row, "DisplayDateMode")));
-    control.SetMotionLevel(rt::CLng(t.Number(row, "MotionSensitivity")));
-    const std::int32_t motion = MotionModeForAction(rt::CLng(t.Number(row, "MotionDetectMode")),
-        rt::CLng(t.Number(row, "RecordingActionMode")));
-    t.SetInt32(row, "MotionDetectMode", motion);
-    control.SetMotionActions(MotionActionsFor(motion, rt::CLng(t.Number(row, "UseMotionDetect"))));
+    control.LoginUserName(control.GetConfigString("SysAdminID"));
+    control.LoginPlainPassword(adminPassword);
 }
 
 void CameraMaintenance::AddCamera()
 {
-    CameraRows& t = s_.table;
-    if (t.NumOfCamera() >= kMaxCameras) {
-        MsgBox(
-            s_.lang.EntryGet("frmMain", "str_frmMain_Msg6"), vbExclamation | vbOKOnly, "Kestrum");
+    if (NumOfCamera >= kMaxCameras) {
+        MsgBox(LangText("frmMain", "str_frmMain_Msg6"), vbExclamation | vbOKOnly, "Kestrum");
         return;
     }
     s_.addCam.ShowModal();
     const AddCamMembers m = s_.addCam.Members();
     if (m.Cancel || m.IPAddress.empty())
         return;
-    for (int row = 0; row < t.NumOfCamera(); ++row) {
-        if (m.MACAddress == t.Text(row, "SysMACAddress")) {
-            MsgBox(s_.lang.EntryGet("frmMain", "str_frmMain_Msg7"), vbExclamation | vbOKOnly,
-                "Kestrum");
+    for (int row = 0; row < NumOfCamera; ++row) {
+        if (m.MACAddress == CamText(row, SysMACAddress)) {
+            MsgBox(LangText("frmMain", "str_frmMain_Msg7"), vbExclamation | vbOKOnly, "Kestrum");
             return;
         }
     }
 
-    const int n = t.NumOfCamera();
-    t.ClearRow(n);
-    t.SetInt16(n, "CtrlEnable", 1);
-    t.SetInt16(n, "CtrlIndex", FindFreeCtrlIndex());
+    const int n = NumOfCamera;
+    for (int p = 0; p < kNumProperties; ++p)
+        CamProp(n, p) = CamValue();
+    SetCamInt16(n, CtrlEnable, 1);
+    SetCamInt16(n, CtrlIndex, FindFreeCtrlIndex());
 
-    CamControl& live = s_.cam(t.CtrlIndex(n));
-    live.SetNotifyOption(200);
-    live.SetNotifyWindow(s_.main.WindowHandle());
+    kcam::Gif89a& live = CamOfRow(n);
+    live.NotifyOption(200);
+    live.NotifyWindow(s_.list.WindowHandle());
     SetNotices(live, n);
 
-    t.SetText(n, "NewLoginID", m.IsAdmin ? "Admin" : "User");
-    t.SetText(n, "SysMACAddress", m.MACAddress);
-    t.SetText(n, "DevHWVersion", m.HWVersion);
-    t.SetText(n, "DevROMVersion", m.ROMVersion);
-    t.SetText(n, "DevFWVersion", m.FWVersion);
-    t.SetText(n, "SysIPAddress", m.IPAddress);
-    t.SetText(n, "DevUpTime", m.UpTime);
-    t.SetText(n, "DevServerModel", m.ServerModel);
-    t.SetText(n, "SysName", m.ServerName);
-    t.SetText(n, "SysLocation", m.Location);
-    t.SetText(n, "SysStatus", m.ServerStatus);
-    t.SetText(n, "DevProtocol", m.Protocol);
+    SetCamText(n, NewLoginID, m.IsAdmin ? "Admin" : "User");
+    SetCamText(n, SysMACAddress, m.MACAddress);
+    SetCamText(n, DevHWVersion, m.HWVersion);
+    SetCamText(n, DevROMVersion, m.ROMVersion);
+    SetCamText(n, DevFWVersion, m.FWVersion);
+    SetCamText(n, SysIPAddress, m.IPAddress);
+    SetCamText(n, DevUpTime, m.UpTime);
+    SetCamText(n, DevServerModel, m.ServerModel);
+    SetCamText(n, SysName, m.ServerName);
+    SetCamText(n, SysLocation, m.Location);
+    SetCamText(n, SysStatus, m.ServerStatus);
+    SetCamText(n, DevProtocol, m.Protocol);
 
-    CamControl& probe = s_.camTemp();
-    cameraview::PrepareConnection(probe, s_.options, t.Text(n, "SysIPAddress"));
-    probe.SetServerMACAddress(t.Text(n, "SysMACAddress"));
-    t.SetText(n, "LoginUser", m.m_sUserName);
-    t.SetText(n, "LoginPassword", m.m_sPassword);
-    probe.SetLoginUserName(t.Text(n, "LoginUser"));
-    probe.SetLoginStoredPassword(t.Text(n, "LoginPassword"));
+    kcam::Gif89a& probe = camTemp();
+    PrepareConnection(probe, CamText(n, SysIPAddress));
+    probe.ServerMACAddress(CamText(n, SysMACAddress));
+    SetCamText(n, LoginUser, m.m_sUserName);
+    SetCamText(n, LoginPassword, m.m_sPassword);
+    probe.LoginUserName(CamText(n, LoginUser));
+    probe.LoginStoredPassword(CamText(n, LoginPassword));
     if (probe.ConnectStatus() == 0 || probe.CheckConnection() == -1) {
         UseReportedAdminLogin(probe);
-        t.SetInt16(n, "SysGetImagePort", 8481);
-        t.SetText(n, "SysLocation", probe.GetConfigString("SysLocation"));
+        SetCamInt16(n, SysGetImagePort, 8481);
+        SetCamText(n, SysLocation, probe.GetConfigString("SysLocation"));
     }
     std::int16_t second = 0, minute = 0, hour = 0, day = 0, month = 0, weekday = 0, year = 0;
     if (probe.GetDateTime(second, minute, hour, day, month, weekday, year) == -1)
-        t.SetText(n, "SysRealTimeData", ClockText(year, month, day, hour, minute, second));
+        SetCamText(n, SysRealTimeData, ClockText(year, month, day, hour, minute, second));
 
-    t.ApplyDefaults(n);
+    for (std::int16_t p = 0; p < kNumProperties; ++p) {
+        const CamValue value = CamProp(n, p);
+        PutNewSetting(static_cast<std::int16_t>(n), p, value);
+    }
 
-    cameraview::PrepareConnection(live, s_.options, t.Text(n, "SysIPAddress"));
-    live.SetServerMACAddress(t.Text(n, "SysMACAddress"));
-    live.SetLoginUserName(t.Text(n, "LoginUser"));
-    live.SetLoginStoredPassword(t.Text(n, "LoginPassword"));
-    live.SetConnectMode(3);
+    PrepareConnection(live, CamText(n, SysIPAddress));
+    live.ServerMACAddress(CamText(n, SysMACAddress));
+    live.LoginUserName(CamText(n, LoginUser));
+    live.LoginStoredPassword(CamText(n, LoginPassword));
+    live.ConnectMode(3);
     live.GetConfig();
     UseReportedAdminLogin(live);
     // The control may have served a deleted camera: it takes this camera's settings.
     ApplyRecordToControl(live, n);
     live.Play();
 
-    t.SetNumOfCamera(n + 1);
-    s_.main.SetConfigDirty();
-    s_.main.RebuildList();
-    s_.main.FocusList();
-    s_.main.SelectRow(n);
+    NumOfCamera = static_cast<std::int16_t>(n + 1);
+    MainWindow().SetConfigDirty(true);
+    s_.list.RebuildList();
+    s_.list.FocusList();
+    MainWindow().SelectRow(n);
 }
 
 void CameraMaintenance::DeleteCamera(std::int16_t& row)
 {
-    if (MsgBox(s_.lang.EntryGet("frmMain", "str_frmMain_Msg5"), vbQuestion | vbYesNo, "Kestrum") ==
-        vbNo)
+    if (MsgBox(LangText("frmMain", "str_frmMain_Msg5"), vbQuestion | vbYesNo, "Kestrum") == vbNo)
         return;
-    CameraRows& t = s_.table;
     // Each step that fails is passed over and the next one runs.
     rt::PassOver([&] {
-        CamControl& own = s_.cam(t.CtrlIndex(row));
+        kcam::Gif89a& own = CamOfRow(row);
         // A recording is finished before its control stops, and the control
         // no longer reports: its row is about to belong to another camera.
         rt::PassOver([&] {
@@ -160,47 +189,45 @@ void CameraMaintenance::DeleteCamera(std::int16_t& row)
                 own.CaptureVideoStop();
         });
         rt::PassOver([&] { own.Stop(); });
-        rt::PassOver([&] { own.SetNotifyWindow(0); });
+        rt::PassOver([&] { own.NotifyWindow(0); });
     });
     bool goOn = true;
-    rt::PassOver([&] { goOn = s_.main.ListCount() != 0 && t.NumOfCamera() > 0; });
+    rt::PassOver([&] { goOn = s_.list.ListCount() != 0 && NumOfCamera > 0; });
     if (!goOn)
         return;
-    const int last = t.NumOfCamera() - 1;
+    const int last = NumOfCamera - 1;
     for (int r = row + 1; r <= last; ++r) {
-        rt::PassOver([&] { t.MoveRow(r, r - 1); });
-        rt::PassOver([&] { s_.rowState.MoveRow(r, r - 1); });
-        rt::PassOver([&] { SetNotices(s_.cam(t.CtrlIndex(r - 1)), r - 1); });
+        rt::PassOver([&] { MoveRow(r, r - 1); });
+        rt::PassOver([&] { SetNotices(CamOfRow(r - 1), r - 1); });
     }
-    rt::PassOver([&] { s_.rowState.ClearRow(last); });
-    rt::PassOver([&] { t.SetNumOfCamera(last); });
-    rt::PassOver([&] { s_.main.RebuildList(); });
-    s_.main.SetConfigDirty();
+    rt::PassOver([&] { ClearPulseState(last); });
+    NumOfCamera = static_cast<std::int16_t>(last);
+    rt::PassOver([&] { s_.list.RebuildList(); });
+    MainWindow().SetConfigDirty(true);
 }
 
 void CameraMaintenance::CmdCameraProperty()
 {
-    const int row = s_.main.SelectedRow();
+    const int row = MainWindow().SelectedRow();
     if (row < 0 || row > 15)
         return;
-    CameraRows& t = s_.table;
-    CamControl& live = s_.cam(t.CtrlIndex(row));
+    kcam::Gif89a& live = CamOfRow(row);
     // A camera the operator switched off stays off after its settings change.
-    const bool wasDisabled = t.Number(row, "CtrlEnable") == 0;
-    live.SetMotionActions(0);
+    const bool wasDisabled = CamNumber(row, CtrlEnable) == 0;
+    live.MotionActions(0);
     live.Stop();
-    s_.main.SetHourglass(true);
-    s_.sleeper.Sleep(3000);
-    s_.main.SetHourglass(false);
+    Pointer(true);
+    rt::Sleep(3000);
+    Pointer(false);
 
-    CamControl& probe = s_.camTemp();
+    kcam::Gif89a& probe = camTemp();
     probe.Stop();
-    if (t.Text(row, "NewLoginID") != "Admin") {
-        cameraview::PrepareConnection(probe, s_.options, t.Text(row, "SysIPAddress"));
-        probe.SetLoginMode(0);
-        probe.SetInfoIndex(-1);
-        probe.SetLoginUserName(t.Text(row, "LoginUser"));
-        probe.SetLoginStoredPassword(t.Text(row, "LoginPassword"));
+    if (CamText(row, NewLoginID) != "Admin") {
+        PrepareConnection(probe, CamText(row, SysIPAddress));
+        probe.LoginMode(0);
+        probe.InfoIndex(-1);
+        probe.LoginUserName(CamText(row, LoginUser));
+        probe.LoginStoredPassword(CamText(row, LoginPassword));
         if (probe.GetConfig() != -1) {
             MsgBox("Get Config Error", vbOKOnly, "KESTRUM");
             return;
@@ -210,37 +237,37 @@ void CameraMaintenance::CmdCameraProperty()
             return;
     }
 
-    s_.main.SetHourglass(true);
+    Pointer(true);
     s_.property.Load();
     s_.property.SetActiveCamera(std::to_string(row));
     s_.property.ShowModal();
-    s_.main.SetCommandBusy(true);
+    CommandBusy = -1;
     if (!s_.property.Cancel()) {
-        s_.main.SetHourglass(true);
-        s_.main.UpdateCamInfo(row);
-        s_.main.SetHourglass(false);
+        Pointer(true);
+        MainWindow().UpdateCamInfo(static_cast<std::int16_t>(row));
+        Pointer(false);
     }
-    s_.main.SetHourglass(true);
+    Pointer(true);
     s_.property.Unload();
 
-    live.SetLoginUserName(t.Text(row, "LoginUser"));
-    live.SetLoginStoredPassword(t.Text(row, "LoginPassword"));
+    live.LoginUserName(CamText(row, LoginUser));
+    live.LoginStoredPassword(CamText(row, LoginPassword));
     if (wasDisabled) {
         live.Stop();
-        t.SetInt16(row, "CtrlEnable", 0);
+        SetCamInt16(row, CtrlEnable, 0);
     } else {
         live.Play();
-        t.SetInt16(row, "CtrlEnable", 1);
+        SetCamInt16(row, CtrlEnable, 1);
     }
-    s_.main.RebuildList();
-    s_.main.SetHourglass(false);
+    s_.list.RebuildList();
+    Pointer(false);
 
-    const std::int32_t motion = MotionModeForAction(rt::CLng(t.Number(row, "MotionDetectMode")),
-        rt::CLng(t.Number(row, "RecordingActionMode")));
-    t.SetInt32(row, "MotionDetectMode", motion);
-    live.SetMotionActions(MotionActionsFor(motion, rt::CLng(t.Number(row, "UseMotionDetect"))));
-    s_.main.SetHourglass(false);
-    s_.main.SetCommandBusy(false);
+    const std::int32_t motion = MotionModeForAction(
+        rt::CLng(CamNumber(row, MotionDetectMode)), rt::CLng(CamNumber(row, RecordingActionMode)));
+    SetCamLong(row, MotionDetectMode, motion);
+    live.MotionActions(MotionActionsFor(motion, rt::CLng(CamNumber(row, UseMotionDetect))));
+    Pointer(false);
+    CommandBusy = 0;
 }
 
 }  // namespace kestrum::cameralist

@@ -1,7 +1,8 @@
 #include "app/cameralist/ChangeIPLogic.h"
 
 #include "app/cameralist/CameraListRules.h"
-#include "app/cameraview/CameraViewStartup.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
 #include "app/foundation/modHelpFunc.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/MsgBox.h"
@@ -21,8 +22,7 @@ bool ChangeIPLogic::Refuse(const std::string& text, ChangeIPField field, int ico
 
 bool ChangeIPLogic::OK()
 {
-    const auto lang = [this](
-                          const char* key) { return s_.lang.EntryGet("frmChangeIPAddress", key); };
+    const auto lang = [this](const char* key) { return LangText("frmChangeIPAddress", key); };
     const std::string crlf = "\r\n";
     const std::string ip = s_.boxes.Text(ChangeIPField::IPAddress);
     const std::string mask = s_.boxes.Text(ChangeIPField::SubnetMask);
@@ -46,16 +46,16 @@ bool ChangeIPLogic::OK()
 
     // A probe that cannot be asked counts as an answer: nothing is sent.
     const bool taken = rt::CountsAsMet([&] {
-        cameraview::PrepareConnection(s_.camProbe, s_.options, ip);
+        PrepareConnection(s_.camProbe, ip);
         return s_.camProbe.ProbeServer() == -1;
     });
     if (taken)
-        return Refuse(ip + crlf + s_.lang.EntryGet("General", "str_Msg3"), ChangeIPField::IPAddress,
-            vbCritical);
+        return Refuse(
+            ip + crlf + LangText("General", "str_Msg3"), ChangeIPField::IPAddress, vbCritical);
 
     std::int16_t r = 0;
     rt::PassOver([&] {
-        s_.camTemp.SetServerMACAddress(
+        s_.camTemp.ServerMACAddress(
             modHelpFunc::MACHexToDec(QString::fromStdString(members.MACAddress)).toStdString());
     });
     members.IPAddress = ip;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/cameralist/CameraListPorts.h"
+#include "platform/camera/Gif89a.h"
 
 namespace kestrum::cameralist {
 
@@ -29,12 +29,8 @@ struct ChangeIPMembers {
 };
 
 struct ChangeIPServices {
-    CamControl& camProbe;  // asks whether the new address is taken
-    CamControl& camTemp;   // sends the change
-    cameraview::ProxyOptions& options;
-    cameraview::Sleeper& sleeper;
-    cameraview::LanguageTexts& lang;
-    UiPace& pace;
+    kcam::Gif89a& camProbe;  // asks whether the new address is taken
+    kcam::Gif89a& camTemp;   // sends the change
     ChangeIPBoxes& boxes;
 };
 

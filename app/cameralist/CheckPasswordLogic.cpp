@@ -1,5 +1,6 @@
 #include "app/cameralist/CheckPasswordLogic.h"
 
+#include "app/program/modGlobals.h"
 #include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameralist {
@@ -9,8 +10,7 @@ bool CheckPasswordLogic::OK(const std::string& typed)
     Cancel = false;
     Approbation = Password && Password(typed);
     if (!Approbation)
-        MsgBox(
-            lang_.EntryGet("frmCheckPassword", "str_frmCheckPassword_Msg1"), vbCritical | vbOKOnly);
+        MsgBox(LangText("frmCheckPassword", "str_frmCheckPassword_Msg1"), vbCritical | vbOKOnly);
     return Approbation;
 }
 

@@ -11,8 +11,6 @@ namespace kestrum::cameralist {
 
 class CheckPasswordLogic {
 public:
-    explicit CheckPasswordLogic(cameraview::LanguageTexts& lang) : lang_(lang) { }
-
     PasswordCheck Password;  // set by the caller before the prompt is shown
     bool Approbation = false;
     bool Cancel = false;
@@ -21,9 +19,6 @@ public:
     // the refusal message (the prompt stays for another try).
     bool OK(const std::string& typed);
     void CancelPrompt();
-
-private:
-    cameraview::LanguageTexts& lang_;
 };
 
 }  // namespace kestrum::cameralist

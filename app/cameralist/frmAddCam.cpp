@@ -14,25 +14,15 @@ frmAddCam::frmAddCam() : login_([this] { return this; })
 {
     setObjectName("frmAddCam");
     const CameraListWindowServices& s = WindowServices();
-    lblIPAddress = new QLabel(this);
-    lblIPAddress->setObjectName("lblIPAddress");
-    txtIPAddress = new QLineEdit(this);
-    txtIPAddress->setObjectName("txtIPAddress");
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(name);
-        return b;
-    };
-    cmdAdd = button("cmdAdd");
-    cmdCancel = button("cmdCancel");
-    cmdBrowse = button("cmdBrowse");
+    lblIPAddress = windows::Label(this, "lblIPAddress");
+    txtIPAddress = windows::TextBox(this, "txtIPAddress");
+    cmdAdd = windows::Button(this, "cmdAdd");
+    cmdCancel = windows::Button(this, "cmdCancel");
+    cmdBrowse = windows::Button(this, "cmdBrowse");
     SetDefaultButton(cmdAdd);
     SetCancelButton(cmdCancel);
-    camTemp = s.makeCam(this);
-    camTemp.widget->setObjectName("camTemp");
-    camTemp.widget->hide();
-    logic_ = std::make_unique<AddCamLogic>(AddCamServices {
-        *camTemp.control, *s.options, *s.sleeper, *s.lang, login_, *s.pace, *this, s.endProgram});
+    camTemp = kcam::Gif89a(windows::ScratchControl(this, "camTemp").control);
+    logic_ = std::make_unique<AddCamLogic>(AddCamServices {camTemp, login_, *this, s.endProgram});
 
     auto* field = new QHBoxLayout;
     field->addWidget(lblIPAddress);
@@ -55,7 +45,6 @@ frmAddCam::frmAddCam() : login_([this] { return this; })
 frmAddCam::~frmAddCam()
 {
     logic_.reset();
-    camTemp.owned.reset();
 }
 
 void frmAddCam::Form_Load()
@@ -73,12 +62,7 @@ void frmAddCam::Form_Load()
     cmdCancel->setText(text("str_cmdCancel"));
     cmdBrowse->setText(text("str_cmdBrowse"));
     cmdAdd->setEnabled(false);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-        Qt::WindowCloseButtonHint);
-    adjustSize();
-    resize(std::max(width(), 360), height());
-    setFixedSize(size());
-    CenterOnScreen();
+    windows::FixDialog(*this, 360);
 }
 
 void frmAddCam::txtIPAddress_Change()

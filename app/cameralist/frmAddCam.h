@@ -4,7 +4,6 @@
 
 #include "app/cameralist/AddCamLogic.h"
 #include "app/cameralist/CameraListWindows.h"
-#include "app/cameraview/frmCam.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -42,7 +41,7 @@ private:
     void SelectAll() override;
 
     QLabel* lblIPAddress = nullptr;
-    CamSlot camTemp;
+    kcam::Gif89a camTemp;
     kestrum::cameralist::LoginCamPrompt login_;
     std::unique_ptr<kestrum::cameralist::AddCamLogic> logic_;
 };

@@ -14,25 +14,17 @@ frmBrowseCam::frmBrowseCam()
       changeIP_([this] { return this; })
 {
     setObjectName("frmBrowseCam");
-    const CameraListWindowServices& s = WindowServices();
     list = new kui::PVListBox(this);
     list->setObjectName("list");
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(name);
-        return b;
-    };
-    cmdAdd = button("cmdAdd");
-    cmdChangeIPAddress = button("cmdChangeIPAddress");
-    cmdSearch = button("cmdSearch");
-    cmdCancel = button("cmdCancel");
+    cmdAdd = windows::Button(this, "cmdAdd");
+    cmdChangeIPAddress = windows::Button(this, "cmdChangeIPAddress");
+    cmdSearch = windows::Button(this, "cmdSearch");
+    cmdCancel = windows::Button(this, "cmdCancel");
     SetDefaultButton(cmdSearch);
     SetCancelButton(cmdCancel);
-    camTemp = s.makeCam(this);
-    camTemp.widget->setObjectName("camTemp");
-    camTemp.widget->hide();
-    logic_ = std::make_unique<BrowseCamLogic>(BrowseCamServices {*camTemp.control, *s.options,
-        *s.sleeper, *s.lang, *s.pace, *this, checkPassword_, login_, changeIP_});
+    camTemp = kcam::Gif89a(windows::ScratchControl(this, "camTemp").control);
+    logic_ = std::make_unique<BrowseCamLogic>(
+        BrowseCamServices {camTemp, *this, checkPassword_, login_, changeIP_});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdSearch);
@@ -57,7 +49,6 @@ frmBrowseCam::frmBrowseCam()
 frmBrowseCam::~frmBrowseCam()
 {
     logic_.reset();
-    camTemp.owned.reset();
 }
 
 void frmBrowseCam::Form_Load()
@@ -78,11 +69,8 @@ void frmBrowseCam::Form_Load()
     cmdSearch->setText(QString::fromStdString(text("str_cmdSearch")));
     cmdCancel->setText(QString::fromStdString(text("str_cmdCancel")));
     SetDefaultButton(cmdSearch);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-        Qt::WindowCloseButtonHint);
     resize(480, 320);
-    setFixedSize(size());
-    CenterOnScreen();
+    windows::FixDialog(*this, 480);
 }
 
 void frmBrowseCam::Form_Activate()

@@ -3,7 +3,6 @@
 
 #include "app/cameralist/BrowseCamLogic.h"
 #include "app/cameralist/CameraListWindows.h"
-#include "app/cameraview/frmCam.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -49,7 +48,7 @@ private:
     void SelectRow(int row) override;
     int Count() override;
 
-    CamSlot camTemp;
+    kcam::Gif89a camTemp;
     kestrum::cameralist::CheckPasswordPrompt checkPassword_;
     kestrum::cameralist::LoginCamPrompt login_;
     kestrum::cameralist::ChangeIPDialog changeIP_;

@@ -1,6 +1,9 @@
 #include "app/cameralist/frmChangeIPAddress.h"
 
 #include "app/cameralist/CameraListWindows.h"
+#include "app/program/ProgramServices.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/Screen.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,38 +17,24 @@ using namespace kestrum::cameralist;
 frmChangeIPAddress::frmChangeIPAddress()
 {
     setObjectName("frmChangeIPAddress");
-    const CameraListWindowServices& s = WindowServices();
     auto box = [this](const char* name) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(name);
+        QLineEdit* edit = windows::TextBox(this, name);
         edit->setMaxLength(16);
         return edit;
     };
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        return l;
-    };
-    lblIPAddress = label("lblIPAddress");
-    lblSubnetMask = label("lblSubnetMask");
-    lblDefaultGateway = label("lblDefaultGateway");
+    lblIPAddress = windows::Label(this, "lblIPAddress");
+    lblSubnetMask = windows::Label(this, "lblSubnetMask");
+    lblDefaultGateway = windows::Label(this, "lblDefaultGateway");
     txtIPAddress = box("txtIPAddress");
     txtSubnetMask = box("txtSubnetMask");
     txtDefaultGateway = box("txtDefaultGateway");
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName("cmdOK");
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName("cmdCancel");
+    cmdOK = windows::Button(this, "cmdOK");
+    cmdCancel = windows::Button(this, "cmdCancel");
     SetDefaultButton(cmdOK);
     SetCancelButton(cmdCancel);
-    camProbe = s.makeCam(this);
-    camProbe.widget->setObjectName("camProbe");
-    camProbe.widget->hide();
-    camTemp = s.makeCam(this);
-    camTemp.widget->setObjectName("camTemp");
-    camTemp.widget->hide();
-    logic_ = std::make_unique<ChangeIPLogic>(ChangeIPServices {
-        *camProbe.control, *camTemp.control, *s.options, *s.sleeper, *s.lang, *s.pace, *this});
+    camProbe = kcam::Gif89a(windows::ScratchControl(this, "camProbe").control);
+    camTemp = kcam::Gif89a(windows::ScratchControl(this, "camTemp").control);
+    logic_ = std::make_unique<ChangeIPLogic>(ChangeIPServices {camProbe, camTemp, *this});
 
     auto* fields = new QGridLayout;
     fields->addWidget(lblIPAddress, 0, 0);
@@ -54,10 +43,7 @@ frmChangeIPAddress::frmChangeIPAddress()
     fields->addWidget(txtSubnetMask, 1, 1);
     fields->addWidget(lblDefaultGateway, 2, 0);
     fields->addWidget(txtDefaultGateway, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = windows::ButtonRow({cmdOK, cmdCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
@@ -71,8 +57,6 @@ frmChangeIPAddress::~frmChangeIPAddress()
     // The logic drives the controls: it goes first, then the controls'
     // interfaces, before the widgets.
     logic_.reset();
-    camProbe.owned.reset();
-    camTemp.owned.reset();
 }
 
 void frmChangeIPAddress::Form_Load()
@@ -91,11 +75,7 @@ void frmChangeIPAddress::Form_Load()
     lblDefaultGateway->setText(text("str_lblDefaultGateway"));
     cmdOK->setText(text("str_cmdOK"));
     cmdCancel->setText(text("str_cmdCancel"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-        Qt::WindowCloseButtonHint);
-    adjustSize();
-    setFixedSize(size());
-    CenterOnScreen();
+    windows::FixDialog(*this);
 }
 
 void frmChangeIPAddress::Form_Activate()
@@ -105,7 +85,7 @@ void frmChangeIPAddress::Form_Activate()
     txtSubnetMask->setText(QString::fromStdString(m.SubnetMask));
     txtDefaultGateway->clear();
     m.Success = false;
-    WindowServices().pace->SetHourglass(false);
+    kui::SetMousePointer(vbDefault);
 }
 
 QLineEdit* frmChangeIPAddress::Box(ChangeIPField field) const
@@ -137,8 +117,8 @@ void frmChangeIPAddress::cmdOK_Click()
     if (!logic_->OK())
         return;
     Hide();
-    WindowServices().pace->DoEvents();
-    WindowServices().sleeper->Sleep(500);
+    kestrum::DoEvents();
+    rt::Sleep(500);
 }
 
 void frmChangeIPAddress::cmdCancel_Click()

@@ -2,7 +2,6 @@
 // The address change of a server found by the LAN search.
 
 #include "app/cameralist/ChangeIPLogic.h"
-#include "app/cameraview/frmCam.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -41,7 +40,7 @@ private:
     QLabel* lblIPAddress = nullptr;
     QLabel* lblSubnetMask = nullptr;
     QLabel* lblDefaultGateway = nullptr;
-    CamSlot camProbe;
-    CamSlot camTemp;
+    kcam::Gif89a camProbe;
+    kcam::Gif89a camTemp;
     std::unique_ptr<kestrum::cameralist::ChangeIPLogic> logic_;
 };

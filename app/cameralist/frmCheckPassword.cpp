@@ -10,30 +10,20 @@
 
 using namespace kestrum::cameralist;
 
-frmCheckPassword::frmCheckPassword()
-    : logic_(std::make_unique<CheckPasswordLogic>(*WindowServices().lang))
+frmCheckPassword::frmCheckPassword() : logic_(std::make_unique<CheckPasswordLogic>())
 {
     setObjectName("frmCheckPassword");
-    lblPassword = new QLabel(this);
-    lblPassword->setObjectName("lblPassword");
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName("txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // '*'
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName("cmdOK");
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName("cmdCancel");
+    lblPassword = windows::Label(this, "lblPassword");
+    txtPassword = windows::PasswordBox(this, "txtPassword");
+    cmdOK = windows::Button(this, "cmdOK");
+    cmdCancel = windows::Button(this, "cmdCancel");
     SetDefaultButton(cmdOK);
     SetCancelButton(cmdCancel);
 
     auto* field = new QHBoxLayout;
     field->addWidget(lblPassword);
     field->addWidget(txtPassword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = windows::ButtonRow({cmdOK, cmdCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(field);
     layout->addLayout(buttons);
@@ -58,11 +48,7 @@ void frmCheckPassword::Form_Load()
         QString::fromStdString(windows::Text("frmCheckPassword", "str_lblPassword")));
     cmdOK->setText(QString::fromStdString(windows::Text("General", "str_cmdOK")));
     cmdCancel->setText(QString::fromStdString(windows::Text("General", "str_cmdCancel")));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-        Qt::WindowCloseButtonHint);
-    adjustSize();
-    setFixedSize(size());
-    CenterOnScreen();
+    windows::FixDialog(*this);
 }
 
 void frmCheckPassword::cmdOK_Click()

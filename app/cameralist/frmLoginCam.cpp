@@ -14,20 +14,12 @@ using namespace kestrum::cameralist;
 frmLoginCam::frmLoginCam()
 {
     setObjectName("frmLoginCam");
-    lblUserName = new QLabel(this);
-    lblUserName->setObjectName("lblUserName");
-    lblPassword = new QLabel(this);
-    lblPassword->setObjectName("lblPassword");
-    txtUserName = new QLineEdit(this);
-    txtUserName->setObjectName("txtUserName");
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName("txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // '*'
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName("cmdOK");
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName("cmdCancel");
+    lblUserName = windows::Label(this, "lblUserName");
+    lblPassword = windows::Label(this, "lblPassword");
+    txtUserName = windows::TextBox(this, "txtUserName");
+    txtPassword = windows::PasswordBox(this, "txtPassword");
+    cmdOK = windows::Button(this, "cmdOK");
+    cmdCancel = windows::Button(this, "cmdCancel");
     SetDefaultButton(cmdOK);
     SetCancelButton(cmdCancel);
 
@@ -36,10 +28,7 @@ frmLoginCam::frmLoginCam()
     fields->addWidget(txtUserName, 0, 1);
     fields->addWidget(lblPassword, 1, 0);
     fields->addWidget(txtPassword, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = windows::ButtonRow({cmdOK, cmdCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
@@ -60,11 +49,7 @@ void frmLoginCam::Form_Load()
     lblPassword->setText(QString::fromStdString(windows::Text("frmLoginCam", "str_lblPassword")));
     cmdOK->setText(QString::fromStdString(windows::Text("frmLoginCam", "str_cmdOK")));
     cmdCancel->setText(QString::fromStdString(windows::Text("frmLoginCam", "str_cmdCancel")));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-        Qt::WindowCloseButtonHint);
-    adjustSize();
-    setFixedSize(size());
-    CenterOnScreen();
+    windows::FixDialog(*this);
 }
 
 void frmLoginCam::cmdOK_Click()

@@ -15,11 +15,11 @@
 #include "app/ProgramWiring.h"
 #include "app/cameralist/frmAddCam.h"
 #include "app/cameralist/frmLoginCam.h"
-#include "app/cameraview/Gif89aCam.h"
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
-#include "app/mainwindow/modGlobals.h"
+#include "app/program/CamAccess.h"
+#include "app/program/modGlobals.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/com/Registry.h"
 #include "platform/ui/ListControls.h"
@@ -119,11 +119,13 @@ TEST(CameraListAcceptanceTest, AddLogInWatchAndDelete)
     EXPECT_EQ(list.CellText(0, 0), "Camera 1");
     EXPECT_EQ(list.ItemIcon(0), 1) << "enabled";
 
-    auto& control = dynamic_cast<kestrum::cameraview::Gif89aCam&>(kui::Forms::Get<frmCam>().cam(
-        kestrum::CamTable[0].Prop[kestrum::CtrlIndex].Value.toLong()));
+    kcam::Gif89a& control = kui::Forms::Get<frmCam>().cam(kestrum::CtrlOfRow(0));
     EXPECT_EQ(control.PlayState(), 1);
     Pick(main, "ID_View1Camera");
-    ASSERT_TRUE(WaitFor([&] { return control.Control()->PicturesShown() >= 3; }, 10000));
+    auto* widget = kui::Forms::Get<frmCam>().findChild<kcam::Gif89aControl*>(
+        QString("cam_%1").arg(kestrum::CtrlOfRow(0)));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return widget->PicturesShown() >= 3; }, 10000));
     kui::Forms::Get<frmCam>().Hide();
     main.Show();
 

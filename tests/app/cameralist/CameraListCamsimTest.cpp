@@ -11,18 +11,19 @@
 #include "app/cameralist/AddCamLogic.h"
 #include "app/cameralist/BrowseCamLogic.h"
 #include "app/cameralist/ChangeIPLogic.h"
-#include "app/cameraview/Gif89aCam.h"
 #include "app/foundation/modHelpFunc.h"
 #include "platform/camera/CameraClient.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/cameralist/CameraListFakes.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "platform/runtime/Clock.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/ProgramFixture.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
 
+using namespace kestrum;
 using namespace kestrum::cameralist;
-using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
@@ -30,7 +31,7 @@ namespace {
 // A camera control of its own, as each dialog has.
 struct RealCam {
     kcam::Gif89aControl widget;
-    Gif89aCam cam {&widget};
+    kcam::Gif89a cam {&widget};
 };
 
 class Box : public AddressBox {
@@ -50,26 +51,18 @@ public:
     void SelectAll(ChangeIPField f) override { selected.push_back(f); }
 };
 
-class CameraListCamsimTest : public ::testing::Test {
+class CameraListCamsimTest : public ProgramFixture {
 protected:
     QApplication& app = UiTestApp();
-    FakeProxy proxy;
-    RecordingSleeper sleeper;
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper scopedSleeper {sleeper};
     KeyTexts lang;
-    FakePace pace;
     FakeLoginPrompt login;
     kui::ScriptedMessageBoxes boxes;
 
-    void SetUp() override
-    {
-        proxy.host.clear();
-        proxy.port = 0;
-    }
-
     AddCamLogic Add(RealCam& cam, Box& box)
     {
-        return AddCamLogic(AddCamServices {
-            cam.cam, proxy, sleeper, lang, login, pace, box, [] { FAIL() << "program ended"; }});
+        return AddCamLogic(AddCamServices {cam.cam, login, box, [] { FAIL() << "program ended"; }});
     }
 };
 
@@ -104,7 +97,7 @@ TEST_F(CameraListCamsimTest, AddAtAServerThatAsksForALogin)
     EXPECT_EQ(logic.members.ServerName, "Camera 1");
     EXPECT_EQ(logic.members.Protocol.size(), 10u);
     EXPECT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(sleeper.pauses, (std::vector<int> {1000, 1000}));
+    EXPECT_EQ(sleeper.Waits(), (std::vector<int> {1000, 1000}));
 
     login.answers = {{false, "Admin", "secret"}};
     EXPECT_TRUE(logic.Add());
@@ -148,10 +141,7 @@ TEST_F(CameraListCamsimTest, NoServerAtTheAddress)
 // the entries the test gives.
 class ChangeIPByLogic : public IChangeIPDialog {
 public:
-    ChangeIPByLogic(FakeProxy& proxy, RecordingSleeper& sleeper, KeyTexts& lang, FakePace& pace)
-        : logic(ChangeIPServices {probe.cam, temp.cam, proxy, sleeper, lang, pace, boxes})
-    {
-    }
+    ChangeIPByLogic() : logic(ChangeIPServices {probe.cam, temp.cam, boxes}) { }
     RealCam probe, temp;
     Boxes boxes;
     ChangeIPLogic logic;
@@ -170,19 +160,6 @@ public:
     }
 };
 
-// Waits for the moved server instead of the five seconds.
-class RestartSleeper : public kestrum::cameraview::Sleeper {
-public:
-    std::function<void()> wait;
-    std::vector<int> pauses;
-    void Sleep(int ms) override
-    {
-        pauses.push_back(ms);
-        if (ms == 5000 && wait)
-            wait();
-    }
-};
-
 TEST_F(CameraListCamsimTest, SearchListsEveryServerAndChangesOneByItsMac)
 {
     camtest::CamsimProcess sim(16, {"--address", "127.0.1.1", "--distinct-addresses"});
@@ -190,10 +167,8 @@ TEST_F(CameraListCamsimTest, SearchListsEveryServerAndChangesOneByItsMac)
     RealCam cam;
     FakeResultList list;
     FakePasswordPrompt password;
-    RestartSleeper waits;
-    ChangeIPByLogic change(proxy, sleeper, lang, pace);
-    BrowseCamLogic browse(
-        BrowseCamServices {cam.cam, proxy, waits, lang, pace, list, password, login, change});
+    ChangeIPByLogic change;
+    BrowseCamLogic browse(BrowseCamServices {cam.cam, list, password, login, change});
 
     browse.Search();
     ASSERT_EQ(list.Count(), 16);
@@ -213,12 +188,17 @@ TEST_F(CameraListCamsimTest, SearchListsEveryServerAndChangesOneByItsMac)
     // goes by its MAC address, behind the login prompt.
     login.answers = {{false, "Admin", "secret"}};
     change.newAddress = "127.0.2.50";
-    waits.wait = [&] { ASSERT_TRUE(sim.WaitRestarts(3, 1)); };
+    // Waits for the moved server instead of the five seconds.
+    sleeper.OnSleep([&](int ms) {
+        if (ms == 5000) {
+            ASSERT_TRUE(sim.WaitRestarts(3, 1));
+        }
+    });
     browse.ChangeIPAddress();
     EXPECT_EQ(login.shown, 1);
     EXPECT_EQ(change.shown, 1);
     EXPECT_TRUE(change.logic.members.Success);
-    EXPECT_EQ(waits.pauses, std::vector<int> {5000});
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {5000});
     ASSERT_EQ(list.Count(), 16);
     const int row = list.selected;
     ASSERT_GE(row, 0);
@@ -237,7 +217,7 @@ TEST_F(CameraListCamsimTest, RefusedChangeIsReportedAndStillCloses)
 {
     camtest::CamsimProcess sim(2);
     kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
-    ChangeIPByLogic change(proxy, sleeper, lang, pace);
+    ChangeIPByLogic change;
     // Nobody logged in to this server: it refuses to be changed.
     change.newAddress = "127.0.3.9";
     const ChangeIPAnswer answer = change.Ask("127.0.0.1",

@@ -1,11 +1,10 @@
 #pragma once
-// Fakes of what camera-list maintenance asks of the program: the table with
-// whole-row operations, the recording engine's row state, the main window,
-// and the dialogs, each answering as a test scripts it.
+// Fakes of the dialogs and of the main window's list that camera-list
+// maintenance uses, each answering as a test scripts it.
 
 #include <array>
 #include <deque>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,103 +14,20 @@
 
 namespace kestrum::testing {
 
-// Sixteen rows of texts; NumOfCamera counts the configured ones.
-class FakeRows : public cameralist::CameraRows {
+class FakeListWindow : public cameralist::ICameraListWindow {
 public:
-    std::array<std::map<std::string, std::string>, 16> rows;
-    int count = 0;
-    std::vector<int> defaultsApplied;
-
-    int NumOfCamera() const override { return count; }
-    int CtrlIndex(int row) const override { return std::stoi(Text(row, "CtrlIndex")); }
-    std::string Text(int row, const std::string& p) const override
-    {
-        const auto& r = rows.at(static_cast<std::size_t>(row));
-        const auto it = r.find(p);
-        return it == r.end() ? std::string() : it->second;
-    }
-    double Number(int row, const std::string& p) const override
-    {
-        const std::string t = Text(row, p);
-        return t.empty() ? 0.0 : std::stod(t);
-    }
-    void SetText(int row, const std::string& p, const std::string& v) override
-    {
-        rows.at(static_cast<std::size_t>(row))[p] = v;
-    }
-    void SetInt16(int row, const std::string& p, std::int16_t v) override
-    {
-        SetText(row, p, std::to_string(v));
-    }
-    void SetInt32(int row, const std::string& p, std::int32_t v) override
-    {
-        SetText(row, p, std::to_string(v));
-    }
-    void SetNumOfCamera(int n) override { count = n; }
-    void ClearRow(int row) override { rows.at(static_cast<std::size_t>(row)).clear(); }
-    void ApplyDefaults(int row) override
-    {
-        defaultsApplied.push_back(row);
-        for (const char* p :
-            {"RotateAngle", "AVIRecordingKBytes", "DisplayDateMode", "MotionSensitivity",
-                "MotionDetectMode", "RecordingActionMode", "UseMotionDetect"}) {
-            if (Text(row, p).empty())
-                SetText(row, p, "0");
-        }
-    }
-    void MoveRow(int from, int to) override
-    {
-        rows.at(static_cast<std::size_t>(to)) = rows.at(static_cast<std::size_t>(from));
-        for (auto& [key, value] : rows.at(static_cast<std::size_t>(from)))
-            value.clear();
-    }
-    // A configured camera on control k.
-    void Add(int ctrlIndex, const std::string& mac, const std::string& name)
-    {
-        auto& r = rows.at(static_cast<std::size_t>(count++));
-        r = {{"CtrlIndex", std::to_string(ctrlIndex)}, {"SysMACAddress", mac}, {"SysName", name},
-            {"CtrlEnable", "1"}, {"SysIPAddress", "10.0.0." + std::to_string(ctrlIndex + 1)},
-            {"LoginUser", "admin"}, {"LoginPassword", "ha1"}, {"NewLoginID", "Admin"}};
-    }
-};
-
-class FakeRowState : public cameralist::RowState {
-public:
-    std::array<std::string, 16> state;
-    void MoveRow(int from, int to) override
-    {
-        state.at(static_cast<std::size_t>(to)) = state.at(static_cast<std::size_t>(from));
-    }
-    void ClearRow(int row) override { state.at(static_cast<std::size_t>(row)).clear(); }
-};
-
-class FakeHost : public cameralist::MaintenanceHost {
-public:
-    int selected = 0, listCount = 1, rebuilds = 0, updated = -1;
-    bool dirty = false, focused = false, busy = false, hourglass = false;
-    std::vector<std::string> events;
+    int listCount = 1, rebuilds = 0;
+    bool focused = false;
+    std::vector<std::string>* log = nullptr;  // "rebuild" lands here too
     void RebuildList() override
     {
         ++rebuilds;
-        events.push_back("rebuild");
+        if (log)
+            log->push_back("rebuild");
     }
     void FocusList() override { focused = true; }
-    int SelectedRow() override { return selected; }
-    void SelectRow(int row) override { selected = row; }
     int ListCount() override { return listCount; }
-    void SetConfigDirty() override { dirty = true; }
     std::int32_t WindowHandle() override { return 77; }
-    void SetHourglass(bool on) override { hourglass = on; }
-    void SetCommandBusy(bool b) override
-    {
-        busy = b;
-        events.push_back(b ? "busy" : "not busy");
-    }
-    void UpdateCamInfo(int row) override
-    {
-        updated = row;
-        events.push_back("UpdateCamInfo " + std::to_string(row));
-    }
 };
 
 class FakeAddCam : public cameralist::IAddCamDialog {
@@ -200,14 +116,6 @@ public:
     int SelectedRow() override { return selected; }
     void SelectRow(int r) override { selected = r; }
     int Count() override { return static_cast<int>(rows.size()); }
-};
-
-class FakePace : public cameralist::UiPace {
-public:
-    bool hourglass = false;
-    int doEvents = 0;
-    void SetHourglass(bool on) override { hourglass = on; }
-    void DoEvents() override { ++doEvents; }
 };
 
 }  // namespace kestrum::testing

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/cameraview/FakeCamera.h"
+#include "app/program/CamAccess.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/ProgramFixture.h"
 
+using namespace kestrum;
 using namespace kestrum::cameralist;
+using namespace kestrum::testing;
+
+class FreeControlTest : public ProgramFixture { };
 
 TEST(CameraListRulesTest, SecondWebPortMovesOnlyWhenAllFourHold)
 {
@@ -47,17 +53,16 @@ TEST(CameraListRulesTest, AlertPictureKeepsThePlaceOfTheSign)
     EXPECT_EQ(AlertPictureFile("/opt/k", 15), "/opt/k/Email 15.jpg");
 }
 
-TEST(CameraListRulesTest, FreeControlIsTheLowestNotHeld)
+TEST_F(FreeControlTest, TheLowestNotHeld)
 {
-    kestrum::testing::FakeRecords table;
-    EXPECT_EQ(FindFreeCtrlIndex(table), 0);
+    EXPECT_EQ(FindFreeCtrlIndex(), 0);
     for (int k : {0, 1, 3})
-        table.AddCamera(k, "10.0.0.1");
-    EXPECT_EQ(FindFreeCtrlIndex(table), 2);
-    table.rows.clear();
+        AddCamera(k, "10.0.0.1");
+    EXPECT_EQ(FindFreeCtrlIndex(), 2);
+    NumOfCamera = 0;
     for (int k = 15; k >= 0; --k)
-        table.AddCamera(k, "10.0.0.1");
-    EXPECT_EQ(FindFreeCtrlIndex(table), 0) << "all taken";
+        AddCamera(k, "10.0.0.1");
+    EXPECT_EQ(FindFreeCtrlIndex(), 0) << "all taken";
 }
 
 TEST(CameraListRulesTest, MotionMaskAfterSettings)

@@ -10,37 +10,40 @@
 #include "app/cameralist/CameraListWindows.h"
 #include "app/cameralist/frmAddCam.h"
 #include "app/cameralist/frmBrowseCam.h"
-#include "app/cameraview/Gif89aCam.h"
+#include "app/cameraview/frmCam.h"
+#include "platform/camera/Gif89aControl.h"
 #include "platform/camera/CameraClient.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/cameralist/CameraListFakes.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "platform/runtime/Clock.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/ProgramFixture.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
 
+using namespace kestrum;
 using namespace kestrum::cameralist;
 using namespace kestrum::testing;
 
 namespace {
 
-class CameraListWindowsTest : public ::testing::Test {
+class CameraListWindowsTest : public ProgramFixture {
 protected:
     QApplication& app = UiTestApp();
-    FakeProxy proxy;
-    RecordingSleeper sleeper;
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper scopedSleeper {sleeper};
     KeyTexts lang;
-    FakePace pace;
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
 
     void SetUp() override
     {
-        proxy.host.clear();
-        proxy.port = 0;
-        BindCameraListWindows(CameraListWindowServices {&proxy, &sleeper, &lang, &pace,
-            [] { return std::string("english"); },
-            [](QWidget* parent) { return kestrum::cameraview::MakeGif89aSlot(parent, 0); },
+        BindCameraListWindows(CameraListWindowServices {
+            [](QWidget* parent) {
+                auto* control = new kcam::Gif89aControl(parent);
+                return CamSlot {control, static_cast<IDispatch*>(control)};
+            },
             [] { FAIL() << "program ended"; }});
     }
     void TearDown() override

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/camera/DispValue.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameralist/CameraListFakes.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/ProgramFixture.h"
 
+using namespace kestrum;
 using namespace kestrum::cameralist;
 using namespace kestrum::testing;
 
@@ -23,20 +25,29 @@ public:
     void SelectAll(ChangeIPField f) override { selected.push_back(f); }
 };
 
-class ChangeIPLogicTest : public ::testing::Test {
+class ChangeIPLogicTest : public ProgramFixture {
 protected:
-    FakeCam probe, temp;
-    FakeProxy proxy;
-    RecordingSleeper sleeper;
+    FakeGif89a probe, temp;
+    FakeServer probed;
     KeyTexts lang;
-    FakePace pace;
     Boxes boxes;
     kui::ScriptedMessageBoxes shown;
-    ChangeIPLogic logic {ChangeIPServices {probe, temp, proxy, sleeper, lang, pace, boxes}};
+    ChangeIPLogic logic {ChangeIPServices {probe.Cam(), temp.Cam(), boxes}};
+    std::vector<std::string> setIPCalls;
+    std::int16_t setIPResult = -1;
 
-    void SetUp() override
+    ChangeIPLogicTest()
     {
-        probe.probeAnswers = {false};
+        probed.probeAnswers = {false};
+        ActAsServer(probe, probed);
+        temp.On("SetIPAddress", [this](std::vector<VARIANT*>& args) {
+            std::string ip, mask, gateway;
+            kcam::ToText(args.at(0), &ip);
+            kcam::ToText(args.at(1), &mask);
+            kcam::ToText(args.at(2), &gateway);
+            setIPCalls.push_back(ip + " " + mask + " " + gateway);
+            return kcom::Variant(setIPResult);
+        });
         logic.members.MACAddress = "00 80 F0 00 00 04";
     }
 };
@@ -70,34 +81,34 @@ TEST_F(ChangeIPLogicTest, EntriesAreCheckedInOrder)
         EXPECT_EQ(shown.Shown().back().buttons, vbExclamation | vbOKOnly);
         EXPECT_EQ(boxes.selected.back(), c.field) << c.ip;
     }
-    EXPECT_EQ(probe.probes, 0);
-    EXPECT_TRUE(temp.setIPCalls.empty());
+    EXPECT_EQ(probed.probes, 0);
+    EXPECT_TRUE(setIPCalls.empty());
     EXPECT_TRUE(logic.members.Cancel);
 }
 
 TEST_F(ChangeIPLogicTest, TakenAddressIsRefused)
 {
-    probe.probeAnswers = {true};
+    probed.probeAnswers = {true};
     boxes.text = {{ChangeIPField::IPAddress, "10.0.0.7"}, {ChangeIPField::SubnetMask, "255.0.0.0"}};
     EXPECT_FALSE(logic.OK());
     EXPECT_EQ(shown.Shown().back().prompt, "10.0.0.7\r\nGeneral:str_Msg3");
     EXPECT_EQ(shown.Shown().back().buttons, vbCritical | vbOKOnly);
-    EXPECT_EQ(probe.address, "10.0.0.7");
-    EXPECT_TRUE(temp.setIPCalls.empty());
+    EXPECT_EQ(probe.Value("ServerAddress"), "10.0.0.7");
+    EXPECT_TRUE(setIPCalls.empty());
 }
 
 TEST_F(ChangeIPLogicTest, ChangeGoesByMacWithAnEmptyGateway)
 {
     boxes.text = {{ChangeIPField::IPAddress, "10.0.0.8"}, {ChangeIPField::SubnetMask, "255.0.0.0"}};
     EXPECT_TRUE(logic.OK());
-    EXPECT_EQ(temp.setIPCalls, std::vector<std::string> {"10.0.0.8 255.0.0.0 "});
-    EXPECT_EQ(temp.mac, "0.128.240.0.0.4");
-    EXPECT_EQ(temp.address, "") << "no address on the sending control";
+    EXPECT_EQ(setIPCalls, std::vector<std::string> {"10.0.0.8 255.0.0.0 "});
+    EXPECT_EQ(temp.Value("ServerMACAddress"), "0.128.240.0.0.4");
+    EXPECT_EQ(temp.Count("ServerAddress"), 0) << "no address on the sending control";
     EXPECT_TRUE(logic.members.Success);
     EXPECT_FALSE(logic.members.Cancel);
     EXPECT_TRUE(shown.Shown().empty());
 
-    temp.setIPResult = 0;
+    setIPResult = 0;
     EXPECT_TRUE(logic.OK());
     EXPECT_FALSE(logic.members.Success);
     EXPECT_EQ(shown.Shown().back().prompt, "frmChangeIPAddress:str_frmChangeIPAddress_Msg6");
@@ -107,7 +118,7 @@ TEST(CheckPasswordLogicTest, TheCheckDecides)
 {
     KeyTexts lang;
     kui::ScriptedMessageBoxes shown;
-    CheckPasswordLogic prompt(lang);
+    CheckPasswordLogic prompt;
     std::vector<std::string> asked;
     prompt.Password = [&](const std::string& typed) {
         asked.push_back(typed);
