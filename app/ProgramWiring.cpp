@@ -1,5 +1,7 @@
 #include "app/ProgramWiring.h"
 
+#include "app/PropertyDialogWiring.h"
+
 #include "app/cameralist/CameraListWindows.h"
 #include "app/cameralist/CameraMaintenance.h"
 #include "app/cameralist/CameraRefresh.h"
@@ -74,26 +76,14 @@ public:
     std::int32_t WindowHandle() override { return static_cast<std::int32_t>(Main().hWnd()); }
 };
 
-// Until the property dialog is part of the program, the command ends as
-// after its Cancel.
-class NoPropertyDialog final : public cameralist::IPropertyDialog {
-public:
-    void Load() override { }
-    void SetActiveCamera(const std::string&) override { }
-    void ShowModal() override { }
-    bool Cancel() const override { return true; }
-    void Unload() override { }
-};
-
 struct Program {
     XerbSettingsFactory stores;
     ProgramCameraControls cams;
     MainCameraList list;
     cameralist::AddCamDialog addCam {[] { return &Main(); }};
     cameralist::CheckPasswordPrompt checkPassword {[] { return &Main(); }};
-    NoPropertyDialog property;
-    cameralist::CameraMaintenance maintenance {
-        cameralist::CameraMaintenanceServices {list, addCam, checkPassword, property}};
+    cameralist::CameraMaintenance maintenance {cameralist::CameraMaintenanceServices {
+        list, addCam, checkPassword, PropertyDialogOpener()}};
 };
 
 Program& P()

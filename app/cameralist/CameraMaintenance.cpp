@@ -77,9 +77,7 @@ PasswordCheck AdminLoginCheck(kcam::Gif89a& control, const std::string& adminID)
         if (adminID.empty())
             return false;  // the server did not say who its administrator is
         std::int16_t level = 0;
-        std::string user = adminID;
-        std::string password = typed;
-        if (rt::PassOver([&] { level = control.LoginServer(user, password); }))
+        if (rt::PassOver([&] { level = control.VerifyLogin(adminID, typed); }))
             return false;
         return level == 3;
     };

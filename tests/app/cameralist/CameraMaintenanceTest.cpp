@@ -44,7 +44,7 @@ protected:
             ActAsServer(cams.Fake(k), servers[static_cast<std::size_t>(k)]);
         ActAsServer(cams.Temp(), tempServer);
         // The administrator "admin" / "s3cret" and a user "guest" / "guest".
-        cams.Temp().On("LoginServer", [](std::vector<VARIANT*>& args) {
+        cams.Temp().On("VerifyLogin", [](std::vector<VARIANT*>& args) {
             std::string user, typed;
             kcam::ToText(args.at(0), &user);
             kcam::ToText(args.at(1), &typed);
@@ -270,7 +270,7 @@ TEST_F(CameraPropertyTest, UserLoginAsksTheServerForTheAdministratorPassword)
     password.entries = {"wrong", "S3CRET", "s3cret"};
     Commands().CmdCameraProperty();
     EXPECT_EQ(password.verdicts, (std::vector<bool> {false, false, true}));
-    EXPECT_EQ(cams.Temp().Count("LoginServer"), 3);
+    EXPECT_EQ(cams.Temp().Count("VerifyLogin"), 3);
     EXPECT_EQ(cams.Temp().Value("ServerAddress"), "10.0.0.2");
     EXPECT_EQ(property.events.size(), 3u);
 }
