@@ -1,5 +1,9 @@
 #include "app/ProgramWiring.h"
 
+#include "app/PropertyDialogWiring.h"
+
+#include "app/cameralist/CameraListWindows.h"
+#include "app/cameralist/CameraMaintenance.h"
 #include "app/cameralist/CameraRefresh.h"
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/XerbSettingsFile.h"
@@ -59,9 +63,27 @@ CamSlot MakeCameraControl(QWidget* parent, int)
     return CamSlot {control, static_cast<IDispatch*>(control)};
 }
 
+// The main window's camera list as the camera list's commands rebuild it.
+class MainCameraList final : public cameralist::ICameraListWindow {
+public:
+    void RebuildList() override
+    {
+        Main().CameraListLogic().Rebuild(false);
+        Main().ExplorerPort().Refresh();
+    }
+    void FocusList() override { Main().explorer->setFocus(); }
+    int ListCount() override { return Main().explorer->Model().ListCount(); }
+    std::int32_t WindowHandle() override { return static_cast<std::int32_t>(Main().hWnd()); }
+};
+
 struct Program {
     XerbSettingsFactory stores;
     ProgramCameraControls cams;
+    MainCameraList list;
+    cameralist::AddCamDialog addCam {[] { return &Main(); }};
+    cameralist::CheckPasswordPrompt checkPassword {[] { return &Main(); }};
+    cameralist::CameraMaintenance maintenance {cameralist::CameraMaintenanceServices {
+        list, addCam, checkPassword, PropertyDialogOpener()}};
 };
 
 Program& P()
@@ -72,10 +94,12 @@ Program& P()
 
 }  // namespace
 
-void BindWindows()
+void BindWindows(const std::string& programFolder)
 {
     Program& p = P();
     SetCameraControls(&p.cams);
+    cameralist::BindCameraListWindows(cameralist::CameraListWindowServices {
+        [](QWidget* parent) { return MakeCameraControl(parent, 0); }, [] { std::exit(3); }});
 
     frmCamServices view;
     view.makeCam = MakeCameraControl;
@@ -83,10 +107,15 @@ void BindWindows()
     BindfrmCam(std::move(view));
 
     frmMainServices main;
-    main.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    main.programFolder = programFolder.empty()
+        ? QCoreApplication::applicationDirPath().toStdString()
+        : programFolder;
     main.stores = &p.stores;
     main.refreshAllCameras = cameralist::RefreshAllCameras;
     main.updateCamInfo = cameralist::UpdateCamInfo;
+    main.addCamera = [&p] { p.maintenance.AddCamera(); };
+    main.deleteCamera = [&p](std::int16_t& row) { p.maintenance.DeleteCamera(row); };
+    main.cmdCameraProperty = [&p] { p.maintenance.CmdCameraProperty(); };
     main.loadCameraView = [] { View(); };
     main.setCameraView = [](std::int32_t mode, std::int16_t page) {
         View().SetViewMode(mode);

@@ -529,16 +529,21 @@ void frmMain::ShowHelpContents()
     life_->ShowHelpContents();
 }
 
-// Camera list maintenance and recording come with their own subsystems.
+// Camera list maintenance belongs to its subsystem; recording comes with its own.
 void frmMain::AddCamera()
 {
+    if (g_services.addCamera)
+        g_services.addCamera();
 }
 void frmMain::DeleteCamera(std::int16_t& row)
 {
-    (void)row;
+    if (g_services.deleteCamera)
+        g_services.deleteCamera(row);
 }
 void frmMain::CmdCameraProperty()
 {
+    if (g_services.cmdCameraProperty)
+        g_services.cmdCameraProperty();
 }
 void frmMain::CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode)
 {

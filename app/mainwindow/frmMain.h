@@ -36,6 +36,10 @@ struct frmMainServices {
     // Connects every camera of the table and refreshes its row; refreshes one.
     std::function<void()> refreshAllCameras;
     std::function<void(std::int16_t iIndex)> updateCamInfo;
+    // Camera list maintenance: AddCamera, DeleteCamera(row), CmdCameraProperty.
+    std::function<void()> addCamera;
+    std::function<void(std::int16_t& row)> deleteCamera;
+    std::function<void()> cmdCameraProperty;
     // The camera view window (loaded hidden on first use).
     std::function<void()> loadCameraView;
     std::function<void(std::int32_t viewMode, std::int16_t page)> setCameraView;
@@ -100,7 +104,7 @@ public:
     void ShowHelpContents();
 
     // Procedures of camera list maintenance and recording that the commands
-    // call; they do nothing until those subsystems land.
+    // call; recording's do nothing until that subsystem lands.
     void AddCamera() override;
     void DeleteCamera(std::int16_t& row) override;
     void CmdCameraProperty() override;
