@@ -1,0 +1,33 @@
+#include "app/recording/Recording.h"
+
+#include "app/foundation/CAPIDisks.h"
+#include "platform/runtime/RuntimeError.h"
+
+namespace kestrum::recording {
+namespace {
+Recording* g_recording = nullptr;
+}  // namespace
+
+void InstallProgramRecording(Recording* recording)
+{
+    g_recording = recording;
+}
+
+Recording& ProgramRecording()
+{
+    if (!g_recording)
+        rt::Raise(91, "Recording is not set up");
+    return *g_recording;
+}
+
+bool PrepareRecordingFile(std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode)
+{
+    return ProgramRecording().files.PrepareRecordingFile(iIndex, lFailCode, lStartMode);
+}
+
+std::optional<double> DiskFreeSpaceOfFolder::DiskFreeSpace(const std::string& folder)
+{
+    return CAPIDisks().DiskFreeSpace(QString::fromStdString(folder));
+}
+
+}  // namespace kestrum::recording
