@@ -205,6 +205,9 @@ std::set<std::string> RecordingFiles::FilesInUse(const std::string& cameraFolder
 bool RecordingFiles::RecycleByAge(
     const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode)
 {
+    // Without a measurement nothing is recycled, not even by age.
+    if (!freeBytes)
+        return true;
     lFailCode = 1;
     const std::set<std::string> inUse = FilesInUse(a.cameraFolder);
     const DATE now = rt::Now();
@@ -218,13 +221,13 @@ bool RecordingFiles::RecycleByAge(
             rt::Sleep(kWaitAfterDeleteMs);
         }
     }
-    if (freeBytes && *freeBytes < a.reserve) {
+    if (*freeBytes < a.reserve) {
         if (fs.GetFolder(a.cameraFolder).Files().size() > kKeptRecordings) {
             DeleteOldestRecording(a.cameraFolder, inUse);
             rt::Sleep(kWaitAfterDeleteMs);
         }
         LowSpaceNotice(a, *freeBytes);
-    } else if (freeBytes) {
+    } else {
         warnedFolders_.erase(a.cameraFolder);
     }
     lFailCode = 0;
