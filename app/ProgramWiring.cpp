@@ -4,6 +4,7 @@
 #include "app/cameraview/ProgramBindings.h"
 #include "app/cameraview/Gif89aCam.h"
 #include "app/cameraview/frmCam.h"
+#include "app/recording/Gif89aLiveControls.h"
 #include "CamRecord.h"
 #include "frmMain.h"
 #include "modGlobals.h"
@@ -167,6 +168,14 @@ public:
     void DoEvents() override { QApplication::processEvents(); }
 };
 
+// Whether the operator has the camera view open, for recording's notices.
+class ViewRecordingNotices final : public recording::ICameraViewNotices {
+public:
+    bool Visible() override { return kui::Forms::IsLoaded<frmCam>() && View().isVisible(); }
+    void DiskSpaceFull(std::int32_t) override { }
+    void HandleOpenAviFileFail(std::int32_t, std::int32_t) override { }
+};
+
 struct Program {
     XerbSettingsFactory stores;
     ViewCameraControls cams;
@@ -180,6 +189,10 @@ struct Program {
     MainViewGlobals viewGlobals;
     MainListView listView;
     MainState mainState;
+    recording::Gif89aLiveControls liveControls {[](int k) -> kcam::Gif89a& {
+        return dynamic_cast<cameraview::Gif89aCam&>(View().cam(k)).Wrapper();
+    }};
+    ViewRecordingNotices viewNotices;
     std::unique_ptr<cameralist::CameraRefresh> refresh;
 };
 
@@ -196,9 +209,12 @@ frmCam& View()
 
 }  // namespace
 
-void BindWindows()
+void BindWindows(const std::string& programFolder)
 {
     Program& p = P();
+    const std::string folder = programFolder.empty()
+        ? QCoreApplication::applicationDirPath().toStdString()
+        : programFolder;
     frmCamServices view;
     view.table = &p.records;
     view.options = &p.proxy;
@@ -215,12 +231,14 @@ void BindWindows()
         p.mainState, p.sleeper, p.lang});
 
     frmMainServices main;
-    main.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    main.programFolder = folder;
     main.stores = &p.stores;
     main.cams = &p.cams;
     main.refreshAllCameras = [&p] { p.refresh->RefreshAllCameras(); };
     main.camCommands = &p.camCommands;
     main.camTemp = &p.camTemp;
+    main.liveControls = &p.liveControls;
+    main.cameraViewNotices = &p.viewNotices;
     main.loadCameraView = [] { View(); };
     main.setCameraView = [](std::int32_t mode, std::int16_t page) {
         View().SetViewMode(mode);

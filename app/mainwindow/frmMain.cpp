@@ -3,6 +3,7 @@
 #include "CamRecord.h"
 #include "RunError.h"
 #include "app/foundation/ModFont.h"
+#include "app/recording/Recording.h"
 #include "frmAbout.h"
 #include "frmColumns.h"
 #include "frmLogin.h"
@@ -180,6 +181,48 @@ void frmMain::Bind(frmMainServices services)
     g_services = std::move(services);
 }
 
+// The main window as recording writes into it.
+class RecordingSurface final : public kestrum::recording::IMainWindowSurface {
+public:
+    explicit RecordingSurface(frmMain& w) : w_(w) { }
+    void SetStatusText(const std::string& text) override
+    {
+        w_.StatusBar1->showMessage(QString::fromStdString(text));
+    }
+    void SetListIcon(int row, int icon) override { w_.ExplorerPort().SetIcon(row, icon); }
+    int SelectedRow() override { return w_.ExplorerPort().SelectedRow(); }
+    void SetToolEnabled(const std::string& key, bool enabled) override
+    {
+        if (w_.tbr->Model().HasTool(key))
+            w_.tbr->Model().Tools(key).SetEnabled(enabled);
+    }
+    void SetTimer1Enabled(bool enabled) override
+    {
+        if (enabled)
+            w_.timer1->start();
+        else
+            w_.timer1->stop();
+    }
+
+private:
+    frmMain& w_;
+};
+
+// Without the camera view's controls a recording has no control to use.
+class NoLiveControls final : public kestrum::recording::ILiveControls {
+public:
+    kestrum::recording::ILiveControl& cam(int) override
+    {
+        rt::Raise(91, "The camera controls are not loaded");
+    }
+};
+class NoCameraView final : public kestrum::recording::ICameraViewNotices {
+public:
+    bool Visible() override { return false; }
+    void DiskSpaceFull(std::int32_t) override { }
+    void HandleOpenAviFileFail(std::int32_t, std::int32_t) override { }
+};
+
 frmMain::frmMain()
 {
     setObjectName("frmMain");
@@ -248,6 +291,20 @@ frmMain::frmMain()
     dispatcher_ = std::make_unique<CommandDispatcher>(CommandDispatcher::Ports {*this,
         *explorerPort_, *toolPort_, *this, *this, *g_services.cams, camCommands, camTemp, *boxes_});
 
+    recordingSurface_ = std::make_unique<RecordingSurface>(*this);
+    disks_ = std::make_unique<kestrum::recording::DiskFreeSpaceOfFolder>();
+    saveCapture_ = std::make_unique<kestrum::recording::CommonDialogSaveCapture>();
+    noLiveControls_ = std::make_unique<NoLiveControls>();
+    noCameraView_ = std::make_unique<NoCameraView>();
+    recording_ =
+        std::make_unique<kestrum::recording::Recording>(kestrum::recording::RecordingPortSet {
+            g_services.liveControls ? *g_services.liveControls : *noLiveControls_,
+            *recordingSurface_,
+            g_services.cameraViewNotices ? *g_services.cameraViewNotices : *noCameraView_, *disks_,
+            *saveCapture_});
+    kestrum::recording::InstallProgramRecording(recording_.get());
+    connect(tmrRecording, &QTimer::timeout, this, [this] { tmrRecording_Timer(); });
+
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
         [this](int) { list_->explorer_SelectionChanged(); });
     connect(
@@ -260,6 +317,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
+    kestrum::recording::InstallProgramRecording(nullptr);
     SetMainTimer1Switch({});
     if (hwnd_)
         DestroyMessageWindow(hwnd_);
@@ -525,19 +583,31 @@ void frmMain::DeleteCamera(std::int16_t& row)
 void frmMain::CmdCameraProperty()
 {
 }
+
+// Recording, capture and the recording timer belong to the recording engine.
 void frmMain::CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode)
 {
-    (void)ClickIndex;
-    (void)lStartMode;
-    life_->m_Succeed = false;
+    recording_->commands.CmdCameraCaptureVideoStart(ClickIndex, lStartMode);
 }
 void frmMain::CmdCameraCaptureVideoStop(std::int16_t& row)
 {
-    (void)row;
+    recording_->commands.CmdCameraCaptureVideoStop(row);
 }
 void frmMain::CmdCameraCaptureFrameSingleFrame(std::int16_t& row)
 {
-    (void)row;
+    recording_->capture.CmdCameraCaptureFrameSingleFrame(row);
+}
+void frmMain::HandleCapture(std::int32_t& iIndex)
+{
+    recording_->capture.HandleCapture(iIndex);
+}
+void frmMain::tmrRecording_Timer()
+{
+    recording_->timer.tmrRecording_Timer();
+}
+bool frmMain::m_Succeed() const
+{
+    return recording_->commands.m_Succeed;
 }
 
 void frmMain::LoadToolbarLayout()

@@ -21,6 +21,14 @@ class QTimer;
 namespace kestrum::mail {
 class FileMailer;
 }
+namespace kestrum::recording {
+class ILiveControls;
+class ICameraViewNotices;
+class IMainWindowSurface;
+class IFreeSpace;
+class ISaveCaptureDialog;
+class Recording;
+}  // namespace kestrum::recording
 namespace kui {
 class PVExplorer;
 class SSActiveToolBars;
@@ -48,6 +56,10 @@ struct frmMainServices {
     std::function<void(const std::string& name)> unloadForm;
     // Ends the process at once (the forced end).
     std::function<void(int status)> endProcess;
+    // The live controls as recording drives them, and the camera view's
+    // recording notices; without them recording starts nothing.
+    kestrum::recording::ILiveControls* liveControls = nullptr;
+    kestrum::recording::ICameraViewNotices* cameraViewNotices = nullptr;
 };
 
 class frmMain : public kui::Form,
@@ -86,7 +98,7 @@ public:
     kestrum::CommandDispatcher& Dispatcher() { return *dispatcher_; }
 
     bool m_bIsConfigDirty() const { return profile_->m_bIsConfigDirty; }
-    bool m_Succeed() const { return life_->m_Succeed; }
+    bool m_Succeed() const;
 
     // Start-up failed (missing language table or login cancelled).
     bool StartFailed() const { return startFailed_; }
@@ -108,6 +120,8 @@ public:
     void CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode) override;
     void CmdCameraCaptureVideoStop(std::int16_t& row) override;
     void CmdCameraCaptureFrameSingleFrame(std::int16_t& row) override;
+    void HandleCapture(std::int32_t& iIndex);
+    void tmrRecording_Timer();
 
 protected:
     void Form_Load() override;
@@ -167,7 +181,7 @@ private:
     bool ShowColumns() override;
     void ShowOptions() override;
     void ShowAbout() override;
-    bool Succeeded() override { return life_->m_Succeed; }
+    bool Succeeded() override { return m_Succeed(); }
     void SetViewMode(std::int32_t mode) override;
     void SetPage(std::int16_t page) override;
     void ShowCameraView() override;
@@ -191,6 +205,12 @@ private:
     std::unique_ptr<kestrum::IScratchCamera> noCamTemp_;
     std::unique_ptr<kestrum::MainLifeCycle> life_;
     std::unique_ptr<kestrum::CommandDispatcher> dispatcher_;
+    std::unique_ptr<kestrum::recording::IMainWindowSurface> recordingSurface_;
+    std::unique_ptr<kestrum::recording::IFreeSpace> disks_;
+    std::unique_ptr<kestrum::recording::ISaveCaptureDialog> saveCapture_;
+    std::unique_ptr<kestrum::recording::ILiveControls> noLiveControls_;
+    std::unique_ptr<kestrum::recording::ICameraViewNotices> noCameraView_;
+    std::unique_ptr<kestrum::recording::Recording> recording_;
     std::int32_t viewMode_ = 0;
     bool loading_ = false;
     std::int32_t hwnd_ = 0;

@@ -16,6 +16,8 @@ constexpr long kErrCancel = 32755;
 void FrameCapture::CmdCameraCaptureFrameSingleFrame(std::int16_t index)
 {
     const int row = index;
+    if (row < 0 || row >= kMaxCameras)
+        rt::Raise(rt::kErrSubscript);
     if (CamLong(row, CtrlEnable) != 1) {
         MsgBox(LangText("frmMain", "str_frmMain_Msg11"), vbExclamation, "Kestrum");
         return;
@@ -42,6 +44,8 @@ void FrameCapture::CmdCameraCaptureFrameSingleFrame(std::int16_t index)
 void FrameCapture::HandleCapture(std::int32_t iIndex)
 {
     const int row = iIndex;
+    if (row < 0 || row >= kMaxCameras)
+        rt::Raise(rt::kErrSubscript);
     const fso::FileSystemObject fs;
     const auto error = rt::PassOver([&] {
         const auto target =

@@ -2,6 +2,8 @@
 
 #include "app/foundation/CAPIDisks.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/ui/ControlError.h"
 
 namespace kestrum::recording {
 namespace {
@@ -23,6 +25,24 @@ Recording& ProgramRecording()
 bool PrepareRecordingFile(std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode)
 {
     return ProgramRecording().files.PrepareRecordingFile(iIndex, lFailCode, lStartMode);
+}
+
+std::optional<std::string> CommonDialogSaveCapture::ShowSave(
+    const std::string& initDir, const std::string& title, const std::string& filter, int flags)
+{
+    kui::CommonDialog cdlgSaveCapture;
+    cdlgSaveCapture.CancelError = true;
+    cdlgSaveCapture.InitDir = initDir;
+    cdlgSaveCapture.Flags = flags;
+    cdlgSaveCapture.DialogTitle = title;
+    cdlgSaveCapture.Filter = filter;
+    cdlgSaveCapture.FilterIndex = 0;
+    try {
+        cdlgSaveCapture.ShowSave();
+    } catch (const kui::ControlError&) {
+        return std::nullopt;  // Cancel
+    }
+    return cdlgSaveCapture.FileName;
 }
 
 std::optional<double> DiskFreeSpaceOfFolder::DiskFreeSpace(const std::string& folder)

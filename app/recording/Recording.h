@@ -45,6 +45,13 @@ Recording& ProgramRecording();
 // The preparation of a recording file as every recording start calls it.
 bool PrepareRecordingFile(std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode);
 
+// The save dialog of a captured frame through the platform's common dialog.
+class CommonDialogSaveCapture final : public ISaveCaptureDialog {
+public:
+    std::optional<std::string> ShowSave(const std::string& initDir, const std::string& title,
+        const std::string& filter, int flags) override;
+};
+
 // Free space measured with the disk class, on the folder itself.
 class DiskFreeSpaceOfFolder final : public IFreeSpace {
 public:

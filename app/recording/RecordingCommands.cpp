@@ -18,6 +18,11 @@ void RecordingCommands::CmdCameraCaptureVideoStart(std::int16_t ClickIndex, std:
 {
     const int row = ClickIndex;
     auto cam = [&]() -> ILiveControl& { return cams_.cam(CtrlOfRow(row)); };
+    // No row, no step that could succeed: the preparation fails.
+    if (row < 0 || row >= kMaxCameras) {
+        m_Succeed = false;
+        return;
+    }
 
     if (lStartMode == kStartMotion) {
         for (int output : {1, 2}) {
@@ -67,6 +72,8 @@ void RecordingCommands::CmdCameraCaptureVideoStop(std::int16_t index)
 {
     const int row = index;
     auto cam = [&]() -> ILiveControl& { return cams_.cam(CtrlOfRow(row)); };
+    if (row < 0 || row >= kMaxCameras)
+        return;
 
     std::int32_t state = 2;
     rt::PassOver([&] { state = LastPlayState = cam().PlayState(); });
