@@ -1,7 +1,6 @@
 #include "MainWndProc.h"
 
 #include "app/recording/Recording.h"
-#include "modGlobals.h"
 
 namespace kestrum {
 
@@ -9,16 +8,13 @@ WNDPROC OldWndProc;
 
 LRESULT MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    // A frame asked for with CaptureFrame has been written: save it.
-    if (msg == WM_USER + 2) {
-        const auto error = rt::PassOver([&] {
-            if (!AppClosing)
-                recording::ProgramRecording().capture.HandleCapture(
-                    static_cast<std::int32_t>(wParam));
-        });
-        if (!error)
-            return 0;
-    }
+    // The camera controls' notifications; one whose handling failed goes on
+    // to the previous procedure like any other message.
+    bool handled = false;
+    rt::PassOver(
+        [&] { handled = recording::ProgramRecording().notifications.Handle(msg, wParam, lParam); });
+    if (handled)
+        return 0;
     return CallWindowProc(OldWndProc, hwnd, msg, wParam, lParam);
 }
 

@@ -3,6 +3,7 @@
 #include "CamRecord.h"
 #include "RunError.h"
 #include "app/foundation/ModFont.h"
+#include "app/recording/MailControls.h"
 #include "app/recording/Recording.h"
 #include "frmAbout.h"
 #include "frmColumns.h"
@@ -292,6 +293,11 @@ frmMain::frmMain()
         *explorerPort_, *toolPort_, *this, *this, *g_services.cams, camCommands, camTemp, *boxes_});
 
     recordingSurface_ = std::make_unique<RecordingSurface>(*this);
+    kestrum::mail::FileMailer* mailControls[] = {
+        FileMailer1, FileMailer2, FileMailer3, FileMailer4};
+    for (std::size_t i = 0; i < mailControls_.size(); ++i)
+        mailControls_[i] =
+            std::make_unique<kestrum::recording::FileMailerControl>(*mailControls[i]);
     disks_ = std::make_unique<kestrum::recording::DiskFreeSpaceOfFolder>();
     saveCapture_ = std::make_unique<kestrum::recording::CommonDialogSaveCapture>();
     noLiveControls_ = std::make_unique<NoLiveControls>();
@@ -301,9 +307,12 @@ frmMain::frmMain()
             g_services.liveControls ? *g_services.liveControls : *noLiveControls_,
             *recordingSurface_,
             g_services.cameraViewNotices ? *g_services.cameraViewNotices : *noCameraView_, *disks_,
-            *saveCapture_});
+            *saveCapture_,
+            {mailControls_[0].get(), mailControls_[1].get(), mailControls_[2].get(),
+                mailControls_[3].get()}});
     kestrum::recording::InstallProgramRecording(recording_.get());
     connect(tmrRecording, &QTimer::timeout, this, [this] { tmrRecording_Timer(); });
+    connect(tmrMotion, &QTimer::timeout, this, [this] { tmrMotion_Timer(); });
 
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
         [this](int) { list_->explorer_SelectionChanged(); });
@@ -604,6 +613,35 @@ void frmMain::HandleCapture(std::int32_t& iIndex)
 void frmMain::tmrRecording_Timer()
 {
     recording_->timer.tmrRecording_Timer();
+}
+void frmMain::tmrMotion_Timer()
+{
+    recording_->motion.tmrMotion_Timer();
+}
+void frmMain::HandleStopRecording(std::int32_t& iIndex)
+{
+    recording_->notifications.HandleStopRecording(iIndex);
+}
+void frmMain::HandleOpenAviFileFail(std::int32_t& iIndex)
+{
+    recording_->notifications.HandleOpenAviFileFail(iIndex);
+}
+// The four alert-mail senders, each with its own mail control and busy flag.
+void frmMain::SendEMail(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(0, iIndex);
+}
+void frmMain::SendEMail2(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(1, iIndex);
+}
+void frmMain::SendEMail3(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(2, iIndex);
+}
+void frmMain::SendEMail4(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(3, iIndex);
 }
 bool frmMain::m_Succeed() const
 {

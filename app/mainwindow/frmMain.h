@@ -11,6 +11,7 @@
 #include "ProfileCommands.h"
 #include "platform/ui/Form.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ class ICameraViewNotices;
 class IMainWindowSurface;
 class IFreeSpace;
 class ISaveCaptureDialog;
+class IMailControl;
 class Recording;
 }  // namespace kestrum::recording
 namespace kui {
@@ -122,6 +124,13 @@ public:
     void CmdCameraCaptureFrameSingleFrame(std::int16_t& row) override;
     void HandleCapture(std::int32_t& iIndex);
     void tmrRecording_Timer();
+    void tmrMotion_Timer();
+    void HandleStopRecording(std::int32_t& iIndex);
+    void HandleOpenAviFileFail(std::int32_t& iIndex);
+    void SendEMail(std::int32_t& iIndex);
+    void SendEMail2(std::int32_t& iIndex);
+    void SendEMail3(std::int32_t& iIndex);
+    void SendEMail4(std::int32_t& iIndex);
 
 protected:
     void Form_Load() override;
@@ -210,6 +219,7 @@ private:
     std::unique_ptr<kestrum::recording::ISaveCaptureDialog> saveCapture_;
     std::unique_ptr<kestrum::recording::ILiveControls> noLiveControls_;
     std::unique_ptr<kestrum::recording::ICameraViewNotices> noCameraView_;
+    std::array<std::unique_ptr<kestrum::recording::IMailControl>, 4> mailControls_;
     std::unique_ptr<kestrum::recording::Recording> recording_;
     std::int32_t viewMode_ = 0;
     bool loading_ = false;

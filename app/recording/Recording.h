@@ -3,12 +3,16 @@
 // program binds. The program makes one and installs it, so that the camera
 // list and the camera view reach the same preparation, commands and capture.
 
+#include "app/recording/AlertMail.h"
+#include "app/recording/CameraNotifications.h"
 #include "app/recording/FrameCapture.h"
+#include "app/recording/MotionTimer.h"
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingFiles.h"
 #include "app/recording/RecordingPorts.h"
 #include "app/recording/RecordingTimer.h"
 
+#include <array>
 #include <cstdint>
 
 namespace kestrum::recording {
@@ -19,6 +23,7 @@ struct RecordingPortSet {
     ICameraViewNotices& view;
     IFreeSpace& disks;
     ISaveCaptureDialog& saveDialog;
+    std::array<IMailControl*, 4> mailers;
 };
 
 class Recording {
@@ -27,7 +32,10 @@ public:
         : files(ports.cams, ports.main, ports.disks),
           commands(ports.cams, ports.main, files),
           timer(ports.cams, ports.main, ports.view, files),
-          capture(ports.cams, ports.saveDialog)
+          capture(ports.cams, ports.saveDialog),
+          motion(ports.cams, commands),
+          mail(ports.cams, ports.main, ports.mailers),
+          notifications(ports.cams, ports.main, ports.view, commands, capture, mail)
     {
     }
 
@@ -35,6 +43,9 @@ public:
     RecordingCommands commands;
     RecordingTimer timer;
     FrameCapture capture;
+    MotionTimer motion;
+    AlertMail mail;
+    CameraNotifications notifications;
 };
 
 // The program's one (installed by the wiring; null removes it). Using it

@@ -80,4 +80,20 @@ public:
         const std::string& title, const std::string& filter, int flags) = 0;
 };
 
+// One mail control FileMailerN: the fields of one mail and its sending. A
+// refused field or a failed send raises a run-time error.
+class IMailControl {
+public:
+    virtual ~IMailControl() = default;
+    virtual void SetMailServer(const std::string& server) = 0;
+    virtual void SetSendTo(const std::string& recipients) = 0;
+    virtual void SetFrom(const std::string& sender) = 0;
+    virtual void SetSubject(const std::string& subject) = 0;
+    virtual void SetMessageText(const std::string& text) = 0;
+    virtual void SetAttachmentCount(int count) = 0;
+    virtual void SetAttachments(int index, const std::string& path) = 0;
+    virtual void DoEvents() = 0;
+    virtual void Send() = 0;
+};
+
 }  // namespace kestrum::recording

@@ -217,7 +217,7 @@ void BM_TimerTickSixteenCameras(benchmark::State& state)
     NoSaveDialog dialog;
     UseOverWrite = 0;
     DiskReservedSpace = 0;
-    Recording recording({cams, window, window, disks, dialog});
+    Recording recording({cams, window, window, disks, dialog, {}});
     for (auto& c : cams.controls)
         c.recording = true;
     double splitMs = 0;
@@ -296,7 +296,7 @@ void BM_SplitFramesLostSixteenCameras(benchmark::State& state)
         NoSaveDialog dialog;
         UseOverWrite = 0;
         DiskReservedSpace = 0;
-        Recording recording({cams, window, window, disks, dialog});
+        Recording recording({cams, window, window, disks, dialog, {}});
         std::atomic<bool> stop {false};
         std::atomic<long> fed {0};
         std::atomic<long> gap {0};

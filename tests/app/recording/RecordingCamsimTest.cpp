@@ -76,7 +76,7 @@ protected:
     DiskFreeSpaceOfFolder disks;
     FakeSaveDialog saveDialog;
     kui::ScriptedMessageBoxes boxes;
-    Recording recording {{cams, main, view, disks, saveDialog}};
+    Recording recording {{cams, main, view, disks, saveDialog, {}}};
 };
 
 TEST_F(RecordingCamsimTest, SplitBySizeLosesNoFrame)
