@@ -1,18 +1,20 @@
 #include "app/cameraview/CameraView.h"
 
+#include "app/program/CamAccess.h"
+#include "app/program/MainWindow.h"
+
 namespace kestrum::cameraview {
 
-CameraView::CameraView(CameraRecords& table, CameraViewScene& scene, ViewGlobals& globals)
-    : table_(table), scene_(scene), globals_(globals)
+CameraView::CameraView(CameraViewScene& scene) : scene_(scene)
 {
 }
 
 void CameraView::ArrangeCameras(std::int32_t mode, std::int16_t page)
 {
-    const int count = table_.NumOfCamera();
+    const int count = NumOfCamera;
     std::array<int, kCameraSlots> ctrlIndex {};
     for (int row = 0; row < kCameraSlots; ++row)
-        ctrlIndex[static_cast<std::size_t>(row)] = row < count ? table_.CtrlIndex(row) : row;
+        ctrlIndex[static_cast<std::size_t>(row)] = row < count ? CtrlOfRow(row) : row;
     if (const auto arrangement =
             kestrum::cameraview::ArrangeCameras(mode, page, count, ctrlIndex, scene_.Area()))
         scene_.Apply(*arrangement);
@@ -20,7 +22,7 @@ void CameraView::ArrangeCameras(std::int32_t mode, std::int16_t page)
 
 void CameraView::NextPage()
 {
-    if (paging_.NextPage(table_.NumOfCamera()))
+    if (paging_.NextPage(NumOfCamera))
         ArrangeCameras(paging_.ViewMode, paging_.Page);
 }
 
@@ -37,11 +39,11 @@ void CameraView::Form_Resize()
 
 void CameraView::Form_Activate()
 {
-    const int count = table_.NumOfCamera();
-    const int active = paging_.ActivatePage(globals_.ActiveCamera(), count);
-    globals_.SetActiveCamera(active);
+    const int count = NumOfCamera;
+    const int active = paging_.ActivatePage(ActiveCamera, count);
+    ActiveCamera = static_cast<std::int16_t>(active);
     // With no camera configured there is no button to colour or focus.
-    const int k = count > 0 ? table_.CtrlIndex(active) : -1;
+    const int k = count > 0 ? CtrlOfRow(active) : -1;
     if (k >= 0 && k < kCameraSlots)
         scene_.ColourButtonGreen(k);
     ArrangeCameras(paging_.ViewMode, paging_.Page);
@@ -59,18 +61,19 @@ void CameraView::ShowMode(std::int32_t mode, const char* toolKey)
 
 bool CameraView::tbr_ToolClick(const std::string& key)
 {
-    if (globals_.CommandBusy())
+    if (CommandBusy)
         return true;
-    globals_.ClearStatusNotice();
+    MainWindow().SetStatusNotice({});
     if (key == "ID_ViewList") {
         scene_.HideView();
-        globals_.ShowMainWindowList();
+        MainWindow().ShowWindow();
+        MainWindow().SetToolChecked("ID_ViewList", 1);
     } else if (key == "ID_View1Camera") {
         paging_.ViewMode = ViewOne;
-        int active = globals_.ActiveCamera();
+        int active = ActiveCamera;
         if (active > 15 || active < 0) {
             active = 0;
-            globals_.SetActiveCamera(active);
+            ActiveCamera = 0;
         }
         paging_.Page = static_cast<std::int16_t>(active);
         ArrangeCameras(paging_.ViewMode, paging_.Page);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/cameraview/CameraLayout.h"
-#include "app/cameraview/ViewServices.h"
 
 namespace kestrum::cameraview {
 
@@ -25,21 +24,9 @@ public:
     virtual void HideView() = 0;
 };
 
-// The program state and main-window services the view touches.
-class ViewGlobals {
-public:
-    virtual ~ViewGlobals() = default;
-    virtual int ActiveCamera() const = 0;
-    virtual void SetActiveCamera(int row) = 0;
-    virtual bool CommandBusy() const = 0;
-    virtual void ClearStatusNotice() = 0;
-    // Shows the main window again with its tool "ID_ViewList" checked.
-    virtual void ShowMainWindowList() = 0;
-};
-
 class CameraView {
 public:
-    CameraView(CameraRecords& table, CameraViewScene& scene, ViewGlobals& globals);
+    explicit CameraView(CameraViewScene& scene);
 
     std::int32_t ViewMode() const { return paging_.ViewMode; }
     std::int16_t Page() const { return paging_.Page; }
@@ -61,9 +48,7 @@ public:
 private:
     void ShowMode(std::int32_t mode, const char* toolKey);
 
-    CameraRecords& table_;
     CameraViewScene& scene_;
-    ViewGlobals& globals_;
     CameraPaging paging_;
 };
 

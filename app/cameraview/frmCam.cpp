@@ -1,5 +1,7 @@
 #include "app/cameraview/frmCam.h"
 
+#include "app/program/modGlobals.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,7 +48,7 @@ void BindfrmCam(frmCamServices services)
     BoundServices() = std::move(services);
 }
 
-frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
+frmCam::frmCam() : s_(BoundServices()), view_(*this), previousView_(kestrum::SetCamView(this))
 {
     setObjectName("frmCam");
     setWindowTitle("Kestrum");
@@ -72,8 +74,7 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
     for (int k = 0; k < kCameraSlots; ++k) {
         CamSlot slot = s_.makeCam(pictureArea_, k);
         camWidgets_[static_cast<std::size_t>(k)] = slot.widget;
-        controls_[static_cast<std::size_t>(k)] = slot.control;
-        owned_[static_cast<std::size_t>(k)] = std::move(slot.owned);
+        controls_[static_cast<std::size_t>(k)] = kcam::Gif89a(slot.control);
         slot.widget->setObjectName(QString("cam_%1").arg(k));
 
         auto* button = new QPushButton(pictureArea_);
@@ -85,28 +86,28 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
     }
 }
 
-frmCam::~frmCam() = default;
-
-CamControl& frmCam::cam(int k)
+frmCam::~frmCam()
 {
-    return *controls_.at(static_cast<std::size_t>(k));
+    kestrum::SetCamView(previousView_);
+}
+
+kcam::Gif89a& frmCam::cam(int k)
+{
+    return controls_.at(static_cast<std::size_t>(k));
 }
 
 void frmCam::Form_Load()
 {
-    CameraViewStartup startup(
-        [this](int k) -> CamControl& { return cam(k); }, *s_.table, *s_.options, *s_.clock);
-    if (!startup.CheckControlVersion()) {
+    if (!CheckControlVersion()) {
         if (s_.endProgram)
             s_.endProgram();
         else
             std::_Exit(0);
         return;
     }
-    startup.ConnectCameras();
+    ConnectCameras();
     HostToolbar toolbar(*toolbar_);
-    CameraViewStartup::SetUpToolbar(toolbar, s_.programFolder ? s_.programFolder() : std::string(),
-        s_.languageConfig ? s_.languageConfig() : std::string());
+    SetUpToolbar(toolbar, kestrum::ProgramFolder, kestrum::LanguageConfig);
     Form_Resize();
 }
 
@@ -127,8 +128,8 @@ void frmCam::Form_Resize()
 
 void frmCam::Form_Unload(int&)
 {
-    for (CamControl* control : controls_)
-        control->Stop();
+    for (kcam::Gif89a& control : controls_)
+        control.Stop();
 }
 
 void frmCam::tbr_ToolClick(const std::string& key)
@@ -173,9 +174,9 @@ void frmCam::Apply(const Arrangement& arrangement)
         const int height = c.Height ? Pixel(c.Top + *c.Height) - top : widget->height();
         widget->setGeometry(left, top, width, height);
         if (c.ViewWidth)
-            controls_[static_cast<std::size_t>(k)]->SetViewWidth(*c.ViewWidth);
+            controls_[static_cast<std::size_t>(k)].ViewWidth(*c.ViewWidth);
         if (c.ViewHeight)
-            controls_[static_cast<std::size_t>(k)]->SetViewHeight(*c.ViewHeight);
+            controls_[static_cast<std::size_t>(k)].ViewHeight(*c.ViewHeight);
     }
     for (QPushButton* button : buttons_)
         button->raise();

@@ -10,32 +10,23 @@
 #include <memory>
 #include <string>
 
-#include "app/cameraview/CamControl.h"
 #include "app/cameraview/CameraView.h"
 #include "app/cameraview/CameraViewStartup.h"
-#include "app/cameraview/ViewServices.h"
+#include "app/program/MainWindow.h"
+#include "platform/camera/Gif89a.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/SSActiveToolBars.h"
 
 class QPushButton;
 
 struct CamSlot {
-    QWidget* widget = nullptr;  // made as a child of the given parent
-    kestrum::cameraview::CamControl* control = nullptr;
-    // Set when the window is to own the control's interface; it goes before
-    // the widgets do.
-    std::unique_ptr<kestrum::cameraview::CamControl> owned;
+    QWidget* widget = nullptr;     // made as a child of the given parent
+    IDispatch* control = nullptr;  // the camera control; lives as long as the widget
 };
 
 // What the window needs of the program; bound once with BindfrmCam before
 // the window's first reference.
 struct frmCamServices {
-    kestrum::cameraview::CameraRecords* table = nullptr;
-    kestrum::cameraview::ProxyOptions* options = nullptr;
-    kestrum::cameraview::Clock* clock = nullptr;
-    kestrum::cameraview::ViewGlobals* globals = nullptr;
-    std::function<std::string()> programFolder;
-    std::function<std::string()> languageConfig;
     // Makes camera control k inside parent.
     std::function<CamSlot(QWidget* parent, int k)> makeCam;
     // Ends the process at once, without unloading any window.
@@ -46,7 +37,9 @@ struct frmCamServices {
 
 void BindfrmCam(frmCamServices services);
 
-class frmCam : public kui::Form, private kestrum::cameraview::CameraViewScene {
+class frmCam : public kui::Form,
+               public kestrum::ICamView,
+               private kestrum::cameraview::CameraViewScene {
     Q_OBJECT
 public:
     frmCam();
@@ -57,13 +50,16 @@ public:
     std::int16_t Page() const { return view_.Page(); }
     void SetPage(std::int16_t page) { view_.SetPage(page); }
 
-    kestrum::cameraview::CamControl& cam(int k);
+    kcam::Gif89a& cam(int k);
     QWidget* camWidget(int k) const { return camWidgets_.at(static_cast<std::size_t>(k)); }
     QPushButton* cmdCam(int k) const { return buttons_.at(static_cast<std::size_t>(k)); }
     kui::SSActiveToolBars& tbr() { return *toolbar_; }
     QWidget* PictureArea() const { return pictureArea_; }
 
     void tbr_ToolClick(const std::string& key);
+
+    // The camera view's notices (the recording's).
+    bool Visible() override { return isVisible(); }
 
 protected:
     void Form_Load() override;
@@ -84,9 +80,8 @@ private:
     kui::SSActiveToolBars* toolbar_ = nullptr;
     QWidget* pictureArea_ = nullptr;
     std::array<QWidget*, kestrum::cameraview::kCameraSlots> camWidgets_ {};
-    std::array<kestrum::cameraview::CamControl*, kestrum::cameraview::kCameraSlots> controls_ {};
-    std::array<std::unique_ptr<kestrum::cameraview::CamControl>, kestrum::cameraview::kCameraSlots>
-        owned_;
+    std::array<kcam::Gif89a, kestrum::cameraview::kCameraSlots> controls_ {};
     std::array<QPushButton*, kestrum::cameraview::kCameraSlots> buttons_ {};
     kestrum::cameraview::CameraView view_;
+    kestrum::ICamView* previousView_;
 };

@@ -1,6 +1,6 @@
 #include "app/recording/CameraNotifications.h"
 
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/RecordingLog.h"
 #include "platform/runtime/Clock.h"

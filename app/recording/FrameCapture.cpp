@@ -1,6 +1,6 @@
 #include "app/recording/FrameCapture.h"
 
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingLog.h"
 #include "app/recording/RecordingSchedule.h"

@@ -1,6 +1,6 @@
 #include "app/recording/MotionTimer.h"
 
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/RecordingLog.h"
 #include "app/recording/RecordingSchedule.h"
 #include "platform/runtime/Clock.h"

@@ -1,6 +1,6 @@
 #include "app/recording/RecordingCommands.h"
 
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/TriggerCycle.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Clock.h"

@@ -1,7 +1,7 @@
 #include "app/recording/RecordingFiles.h"
 
 #include "app/foundation/modFileDisk.h"
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/RecordingLog.h"
 #include "platform/runtime/Clock.h"

@@ -1,6 +1,6 @@
 #include "app/recording/RecordingSchedule.h"
 
-#include "app/mainwindow/modGlobals.h"
+#include "app/program/modGlobals.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/DateTime.h"
 

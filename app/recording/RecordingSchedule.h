@@ -4,7 +4,7 @@
 // a schedule start is due. A start is made only in the first 300 seconds
 // after the start time and once per start window (AVIAutoStartFlag).
 
-#include "app/mainwindow/CamRecord.h"
+#include "app/program/CamRecord.h"
 #include "platform/com/ComTypes.h"
 
 #include <cstdint>

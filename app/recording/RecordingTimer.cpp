@@ -1,6 +1,6 @@
 #include "app/recording/RecordingTimer.h"
 
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingLog.h"

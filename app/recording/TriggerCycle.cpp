@@ -1,6 +1,6 @@
 #include "app/recording/TriggerCycle.h"
 
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/RecordingPorts.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/DateTime.h"

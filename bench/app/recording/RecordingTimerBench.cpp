@@ -3,7 +3,7 @@
 // and the frames lost when sixteen recording cameras are split. Each reports
 // its baseline of the same run and the ratio.
 
-#include "app/mainwindow/CamAccess.h"
+#include "app/program/CamAccess.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/Recording.h"
 #include "platform/camera/recording/RecordingEngine.h"

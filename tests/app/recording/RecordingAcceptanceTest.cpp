@@ -6,7 +6,7 @@
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
-#include "app/mainwindow/modGlobals.h"
+#include "app/program/modGlobals.h"
 #include "platform/com/Registry.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"

@@ -2,9 +2,9 @@
 // Fakes of the ports recording drives, and a fixture with a fresh camera
 // table, a program folder, a fake clock and sleeper and scripted boxes.
 
-#include "app/mainwindow/CamAccess.h"
-#include "app/mainwindow/CamRecord.h"
-#include "app/mainwindow/modGlobals.h"
+#include "app/program/CamAccess.h"
+#include "app/program/CamRecord.h"
+#include "app/program/modGlobals.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/RecordingPorts.h"
 #include "platform/runtime/Clock.h"
