@@ -10,6 +10,8 @@
 #include "app/mainwindow/frmMain.h"
 #include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
+#include "app/program/MainWindow.h"
+#include "app/recording/Gif89aLiveControls.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -76,6 +78,17 @@ public:
     std::int32_t WindowHandle() override { return static_cast<std::int32_t>(Main().hWnd()); }
 };
 
+// Whether the operator has the camera view open, for recording's notices.
+class ViewRecordingNotices final : public recording::ICameraViewNotices {
+public:
+    bool Visible() override { return CamView().Visible(); }
+    void DiskSpaceFull(std::int32_t iIndex) override { CamView().DiskSpaceFull(iIndex); }
+    void HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo) override
+    {
+        CamView().HandleOpenAviFileFail(iIndex, ErrorNo);
+    }
+};
+
 struct Program {
     XerbSettingsFactory stores;
     ProgramCameraControls cams;
@@ -84,6 +97,9 @@ struct Program {
     cameralist::CheckPasswordPrompt checkPassword {[] { return &Main(); }};
     cameralist::CameraMaintenance maintenance {cameralist::CameraMaintenanceServices {
         list, addCam, checkPassword, PropertyDialogOpener()}};
+    recording::Gif89aLiveControls liveControls {
+        [](int k) -> kcam::Gif89a& { return kestrum::cam(k); }};
+    ViewRecordingNotices viewNotices;
 };
 
 Program& P()
@@ -97,6 +113,9 @@ Program& P()
 void BindWindows(const std::string& programFolder)
 {
     Program& p = P();
+    const std::string folder = programFolder.empty()
+        ? QCoreApplication::applicationDirPath().toStdString()
+        : programFolder;
     SetCameraControls(&p.cams);
     cameralist::BindCameraListWindows(cameralist::CameraListWindowServices {
         [](QWidget* parent) { return MakeCameraControl(parent, 0); }, [] { std::exit(3); }});
@@ -107,15 +126,15 @@ void BindWindows(const std::string& programFolder)
     BindfrmCam(std::move(view));
 
     frmMainServices main;
-    main.programFolder = programFolder.empty()
-        ? QCoreApplication::applicationDirPath().toStdString()
-        : programFolder;
+    main.programFolder = folder;
     main.stores = &p.stores;
     main.refreshAllCameras = cameralist::RefreshAllCameras;
     main.updateCamInfo = cameralist::UpdateCamInfo;
     main.addCamera = [&p] { p.maintenance.AddCamera(); };
     main.deleteCamera = [&p](std::int16_t& row) { p.maintenance.DeleteCamera(row); };
     main.cmdCameraProperty = [&p] { p.maintenance.CmdCameraProperty(); };
+    main.liveControls = &p.liveControls;
+    main.cameraViewNotices = &p.viewNotices;
     main.loadCameraView = [] { View(); };
     main.setCameraView = [](std::int32_t mode, std::int16_t page) {
         View().SetViewMode(mode);
