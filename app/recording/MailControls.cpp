@@ -12,9 +12,8 @@ void Guarded(F&& call)
     try {
         call();
     } catch (const rt::RuntimeError&) {
+        // The mail control's own errors already carry their number and text.
         throw;
-    } catch (const mail::FileMailerError& e) {
-        throw rt::RuntimeError(e.code(), e.what(), "FILEMAILERLibCtl.FileMailer");
     } catch (const std::exception& e) {
         throw rt::RuntimeError(440, e.what(), "FILEMAILERLibCtl.FileMailer");
     }
