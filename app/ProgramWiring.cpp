@@ -127,6 +127,26 @@ public:
         if (Main().tbr->Model().HasTool("ID_ViewList"))
             Main().tbr->Model().Tools("ID_ViewList").SetChecked(1);
     }
+    void SelectListRow(int row) override { Main().explorer->Model().SetSelectedIndex(row); }
+    void SetListIcon(int row, int icon) override { Main().ExplorerPort().SetIcon(row, icon); }
+    void SetStatusCells(int row, const std::string& text) override
+    {
+        for (int j = 0; j < NumOfColumn; ++j)
+            if (ColumnTable[static_cast<std::size_t>(j)].Key == "SysStatus")
+                Main().ExplorerPort().SetCell(row, j, text);
+    }
+    void SetStatusNotice(const std::string& text) override
+    {
+        Main().StatusBar1->showMessage(QString::fromStdString(text));
+    }
+    void SetCommandBusy(bool busy) override { kestrum::CommandBusy = busy ? -1 : 0; }
+    void SetHourglass(bool on) override { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
+    void SetConfigDirty() override { Main().Profile().m_bIsConfigDirty = true; }
+    void SetTriggerArmed(int row, int output, std::int16_t armed) override
+    {
+        (output == 1 ? Trigger1Armed : Trigger2Armed).at(static_cast<std::size_t>(row)) = armed;
+    }
+    void SetUseOverWrite(std::int32_t value) override { kestrum::UseOverWrite = value; }
 };
 
 class MainListView final : public cameralist::CameraListView {
@@ -204,6 +224,8 @@ void BindWindows()
     view.options = &p.proxy;
     view.clock = &p.clock;
     view.globals = &p.viewGlobals;
+    view.lang = &p.lang;
+    view.sleeper = &p.sleeper;
     view.programFolder = [] { return ProgramFolder; };
     view.languageConfig = [] { return LanguageConfig; };
     view.makeCam = cameraview::MakeGif89aSlot;

@@ -38,9 +38,25 @@ public:
     virtual void Stop() = 0;
     virtual std::int32_t PlayState() = 0;
     virtual double DataRate() = 0;
+    virtual std::int32_t Rotation() = 0;
     virtual void SetRotation(std::int32_t degrees) = 0;
+    virtual std::int32_t Mirror() = 0;
+    virtual void SetMirror(std::int32_t on) = 0;
     virtual void SetViewWidth(std::int32_t pixels) = 0;
     virtual void SetViewHeight(std::int32_t pixels) = 0;
+
+    // Recording, snapshot, motion and trigger outputs.
+    virtual void SetNotifyID(std::int32_t id) = 0;
+    virtual void SetEMailImageFile(const std::string& path) = 0;
+    virtual void CaptureVideoStart() = 0;
+    virtual void CaptureVideoStop() = 0;
+    virtual bool IsRecording() = 0;
+    virtual void CaptureFrame(const std::string& path) = 0;
+    virtual void SetMotionActions(std::int32_t actions) = 0;
+    virtual std::int32_t Trigger1Output() = 0;
+    virtual void SetTrigger1Output(std::int32_t on) = 0;
+    virtual std::int32_t Trigger2Output() = 0;
+    virtual void SetTrigger2Output(std::int32_t on) = 0;
 
     // Settings and clock.
     virtual std::int16_t GetConfig() = 0;

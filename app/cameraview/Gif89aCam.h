@@ -46,7 +46,21 @@ public:
     void Stop() override { cam_.Stop(); }
     std::int32_t PlayState() override { return cam_.PlayState(); }
     double DataRate() override { return cam_.DataRate(); }
+    std::int32_t Rotation() override { return cam_.Rotation(); }
     void SetRotation(std::int32_t degrees) override { cam_.Rotation(degrees); }
+    std::int32_t Mirror() override { return cam_.Mirror(); }
+    void SetMirror(std::int32_t on) override { cam_.Mirror(on); }
+    void SetNotifyID(std::int32_t id) override { cam_.NotifyID(id); }
+    void SetEMailImageFile(const std::string& path) override { cam_.EMailImageFile(path); }
+    void CaptureVideoStart() override { cam_.CaptureVideoStart(); }
+    void CaptureVideoStop() override { cam_.CaptureVideoStop(); }
+    bool IsRecording() override { return cam_.IsRecording(); }
+    void CaptureFrame(const std::string& path) override { cam_.CaptureFrame(path); }
+    void SetMotionActions(std::int32_t actions) override { cam_.MotionActions(actions); }
+    std::int32_t Trigger1Output() override { return cam_.Trigger1Output(); }
+    void SetTrigger1Output(std::int32_t on) override { cam_.Trigger1Output(on); }
+    std::int32_t Trigger2Output() override { return cam_.Trigger2Output(); }
+    void SetTrigger2Output(std::int32_t on) override { cam_.Trigger2Output(on); }
     void SetViewWidth(std::int32_t pixels) override { cam_.ViewWidth(pixels); }
     void SetViewHeight(std::int32_t pixels) override { cam_.ViewHeight(pixels); }
     std::int16_t GetConfig() override { return cam_.GetConfig(); }

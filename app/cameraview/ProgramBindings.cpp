@@ -11,6 +11,7 @@
 #include "app/mainwindow/modGlobals.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Conversions.h"
+#include "platform/runtime/DateTime.h"
 
 namespace kestrum::cameraview {
 
@@ -90,6 +91,16 @@ void GlobalCameraRecords::SetInt16(int row, const std::string& property, std::in
     Value(row, property) = CamValue(value);
 }
 
+void GlobalCameraRecords::SetInt32(int row, const std::string& property, std::int32_t value)
+{
+    Value(row, property) = CamValue(value);
+}
+
+void GlobalCameraRecords::SetBool(int row, const std::string& property, bool value)
+{
+    Value(row, property) = CamValue(value);
+}
+
 std::int16_t GlobalProxyOptions::ProxyFlag() const
 {
     return kestrum::ProxyFlag;
@@ -113,6 +124,11 @@ std::int32_t GlobalProxyOptions::ProxyPort() const
 std::string ProgramClockText::NowText()
 {
     return DateToText(ProgramClock().Now());
+}
+
+std::string ProgramClockText::TimeText()
+{
+    return rt::DateText(rt::TimeOfDay()).toStdString();
 }
 
 std::string ProgramLanguageTexts::EntryGet(const std::string& section, const std::string& key)

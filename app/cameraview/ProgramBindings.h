@@ -16,6 +16,8 @@ public:
     double Number(int row, const std::string& property) const override;
     void SetText(int row, const std::string& property, const std::string& value) override;
     void SetInt16(int row, const std::string& property, std::int16_t value) override;
+    void SetInt32(int row, const std::string& property, std::int32_t value) override;
+    void SetBool(int row, const std::string& property, bool value) override;
 };
 
 class GlobalProxyOptions final : public ProxyOptions {
@@ -29,6 +31,7 @@ public:
 class ProgramClockText final : public Clock {
 public:
     std::string NowText() override;
+    std::string TimeText() override;
 };
 
 class ProgramLanguageTexts final : public LanguageTexts {

@@ -21,6 +21,8 @@ public:
     virtual double Number(int row, const std::string& property) const = 0;
     virtual void SetText(int row, const std::string& property, const std::string& value) = 0;
     virtual void SetInt16(int row, const std::string& property, std::int16_t value) = 0;
+    virtual void SetInt32(int row, const std::string& property, std::int32_t value) = 0;
+    virtual void SetBool(int row, const std::string& property, bool value) = 0;
 };
 
 // ProxyFlag, ProxyHost and ProxyPort of the program options.
@@ -44,6 +46,8 @@ public:
     virtual ~Clock() = default;
     // The current local date and time as text, as every stored time is kept.
     virtual std::string NowText() = 0;
+    // The current time of day as text, as notices show it.
+    virtual std::string TimeText() = 0;
 };
 
 class LanguageTexts {

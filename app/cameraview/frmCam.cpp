@@ -2,8 +2,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "platform/runtime/RuntimeError.h"
+#include "platform/ui/MsgBox.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +51,17 @@ void BindfrmCam(frmCamServices services)
     BoundServices() = std::move(services);
 }
 
-frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
+ViewContext frmCam::Context()
+{
+    return ViewContext {*s_.table, *s_.options, *s_.globals, *this, *s_.lang, *s_.sleeper,
+        *s_.clock, [this](int k) -> CamControl& { return cam(k); },
+        [this]() -> CamControl& { return camTemp(); },
+        [this] { return s_.programFolder ? s_.programFolder() : std::string(); },
+        [this] { return s_.languageConfig ? s_.languageConfig() : std::string(); },
+        s_.prepareRecordingFile};
+}
+
+frmCam::frmCam() : s_(BoundServices()), view_(Context())
 {
     setObjectName("frmCam");
     setWindowTitle("Kestrum");
@@ -81,8 +96,22 @@ frmCam::frmCam() : s_(BoundServices()), view_(*s_.table, *this, *s_.globals)
         button->setFont(buttonFont);
         button->setFixedSize(kCameraButtonSize, kCameraButtonSize);
         button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, k] { cmdCam_Click(k); });
         buttons_[static_cast<std::size_t>(k)] = button;
     }
+
+    // camTemp lies outside the visible area.
+    CamSlot temp = s_.makeCam(this, -1);
+    camTempWidget_ = temp.widget;
+    camTemp_ = temp.control;
+    ownedTemp_ = std::move(temp.owned);
+    camTempWidget_->setObjectName("camTemp");
+    camTempWidget_->setGeometry(-100, -100, 10, 10);
+    camTempWidget_->hide();
+
+    followRecording_ = new QTimer(this);
+    followRecording_->setInterval(kFollowRecordingMs);
+    connect(followRecording_, &QTimer::timeout, this, [this] { view_.FollowRecording(); });
 }
 
 frmCam::~frmCam() = default;
@@ -131,14 +160,70 @@ void frmCam::Form_Unload(int&)
         control->Stop();
 }
 
+// The view's commands trap no errors of their own: one that reaches the
+// window is shown in the program's error box and logged, and the command
+// ends there (its busy flag and pointer are already given back).
+template <class Command>
+static void Reported(const char* procName, Command&& command)
+{
+    try {
+        command();
+    } catch (const rt::RuntimeError& e) {
+        qCWarning(lcCameraView) << procName << "failed:" << e.Number() << e.what();
+        ShowErrorBox(e, procName);
+    } catch (const std::exception& e) {
+        qCWarning(lcCameraView) << procName << "failed:" << e.what();
+        ShowErrorBox(rt::kErrInvalidCall, e.what(), procName);
+    }
+}
+
 void frmCam::tbr_ToolClick(const std::string& key)
 {
-    if (!view_.tbr_ToolClick(key) && s_.otherTool)
-        s_.otherTool(key);
+    Reported("tbr_ToolClick", [&] { view_.tbr_ToolClick(key); });
+}
+
+void frmCam::cmdCam_Click(int index)
+{
+    Reported("cmdCam_Click", [&] { view_.cmdCam_Click(index); });
+}
+
+void frmCam::cmdCam_MouseUp(int index, int button)
+{
+    Reported("cmdCam_MouseUp", [&] { view_.cmdCam_MouseUp(index, button); });
+}
+
+void frmCam::DiskSpaceFull(std::int32_t iIndex)
+{
+    view_.Notices().DiskSpaceFull(iIndex);
+}
+
+void frmCam::HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo)
+{
+    view_.Notices().HandleOpenAviFileFail(iIndex, ErrorNo);
+}
+
+void frmCam::showEvent(QShowEvent* e)
+{
+    kui::Form::showEvent(e);
+    followRecording_->start();
+}
+
+void frmCam::hideEvent(QHideEvent* e)
+{
+    followRecording_->stop();
+    kui::Form::hideEvent(e);
 }
 
 bool frmCam::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(e);
+        for (int k = 0; k < kCameraSlots; ++k) {
+            if (watched == buttons_[static_cast<std::size_t>(k)] &&
+                mouse->button() == Qt::RightButton)
+                cmdCam_MouseUp(k, 2);
+        }
+    }
     if (e->type() == QEvent::FocusOut) {
         for (QPushButton* button : buttons_) {
             if (watched == button)
@@ -195,6 +280,23 @@ void frmCam::SetToolChecked(const std::string& key, int state)
 {
     if (toolbar_->Model().HasTool(key))
         toolbar_->Model().Tools(key).SetChecked(state);
+}
+
+void frmCam::SetToolEnabled(const std::string& key, bool enabled)
+{
+    if (toolbar_->Model().HasTool(key))
+        toolbar_->Model().Tools(key).SetEnabled(enabled);
+}
+
+int frmCam::ToolChecked(const std::string& key) const
+{
+    return toolbar_->Model().HasTool(key) ? toolbar_->Model().Tools(key).Checked() : 0;
+}
+
+void frmCam::PopupMenu(const std::string& key)
+{
+    if (toolbar_->Model().HasTool(key))
+        toolbar_->Model().PopupMenu(key);
 }
 
 void frmCam::HideView()

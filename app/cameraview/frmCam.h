@@ -18,6 +18,7 @@
 #include "platform/ui/SSActiveToolBars.h"
 
 class QPushButton;
+class QTimer;
 
 struct CamSlot {
     QWidget* widget = nullptr;  // made as a child of the given parent
@@ -34,14 +35,17 @@ struct frmCamServices {
     kestrum::cameraview::ProxyOptions* options = nullptr;
     kestrum::cameraview::Clock* clock = nullptr;
     kestrum::cameraview::ViewGlobals* globals = nullptr;
+    kestrum::cameraview::LanguageTexts* lang = nullptr;
+    kestrum::cameraview::Sleeper* sleeper = nullptr;
     std::function<std::string()> programFolder;
     std::function<std::string()> languageConfig;
-    // Makes camera control k inside parent.
+    // Makes camera control k inside parent; k is -1 for the scratch
+    // control camTemp.
     std::function<CamSlot(QWidget* parent, int k)> makeCam;
     // Ends the process at once, without unloading any window.
     std::function<void()> endProgram;
-    // Tool keys the view does not carry out itself (the later commands).
-    std::function<void(const std::string&)> otherTool;
+    // The recording engine's preparation of a recording file.
+    kestrum::cameraview::PrepareRecordingFileFn prepareRecordingFile;
 };
 
 void BindfrmCam(frmCamServices services);
@@ -64,6 +68,17 @@ public:
     QWidget* PictureArea() const { return pictureArea_; }
 
     void tbr_ToolClick(const std::string& key);
+    void cmdCam_Click(int index);
+    void cmdCam_MouseUp(int index, int button);
+
+    // The recording engine's notices while the view is shown.
+    void DiskSpaceFull(std::int32_t iIndex);
+    void HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo);
+
+    kestrum::cameraview::CamControl& camTemp() { return *camTemp_; }
+    // How often the view looks whether the active camera's recording
+    // started or stopped, while it is shown.
+    static constexpr int kFollowRecordingMs = 500;
 
 protected:
     void Form_Load() override;
@@ -71,6 +86,8 @@ protected:
     void Form_Resize() override;
     void Form_Unload(int& cancel) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     kestrum::cameraview::ClientArea Area() const override;
@@ -78,7 +95,11 @@ private:
     void ColourButtonGreen(int k) override;
     void FocusButton(int k) override;
     void SetToolChecked(const std::string& key, int state) override;
+    void SetToolEnabled(const std::string& key, bool enabled) override;
+    int ToolChecked(const std::string& key) const override;
+    void PopupMenu(const std::string& key) override;
     void HideView() override;
+    kestrum::cameraview::ViewContext Context();
 
     frmCamServices s_;
     kui::SSActiveToolBars* toolbar_ = nullptr;
@@ -88,5 +109,9 @@ private:
     std::array<std::unique_ptr<kestrum::cameraview::CamControl>, kestrum::cameraview::kCameraSlots>
         owned_;
     std::array<QPushButton*, kestrum::cameraview::kCameraSlots> buttons_ {};
+    QWidget* camTempWidget_ = nullptr;
+    kestrum::cameraview::CamControl* camTemp_ = nullptr;
+    std::unique_ptr<kestrum::cameraview::CamControl> ownedTemp_;
+    QTimer* followRecording_ = nullptr;
     kestrum::cameraview::CameraView view_;
 };

@@ -58,7 +58,8 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
     s.makeCam = [&cams](QWidget* parent, int k) {
         CamSlot slot = MakeGif89aSlot(parent, k);
-        cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
+        if (k >= 0)
+            cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
         return slot;
     };
     s.endProgram = [] { FAIL() << "the control's version was refused"; };

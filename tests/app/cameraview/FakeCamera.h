@@ -44,6 +44,8 @@ public:
     std::int32_t proxyPort = 0, rotation = -1, viewWidth = 0, viewHeight = 0, connectMode = -1,
                  loginMode = -1;
     int probes = 0;
+    std::int32_t mirror = 0, motionActions = -1, notifyId = -1, trigger1 = 0, trigger2 = 0;
+    std::string emailImageFile, frameFile;
 
     std::string ControlVersion() override { return version; }
     std::int32_t ConnectStatus() override { return reportsStatus.value_or(connectStatus); }
@@ -99,8 +101,37 @@ public:
         calls.push_back("Stop");
     }
     std::int32_t PlayState() override { return playState; }
-    double DataRate() override { return playState == 1 ? server.dataRate : 0; }
+    double DataRate() override { return playState != 0 ? server.dataRate : 0; }
+    std::int32_t Rotation() override { return rotation; }
     void SetRotation(std::int32_t d) override { rotation = d; }
+    std::int32_t Mirror() override { return mirror; }
+    void SetMirror(std::int32_t on) override { mirror = on; }
+    void SetNotifyID(std::int32_t id) override { notifyId = id; }
+    void SetEMailImageFile(const std::string& path) override { emailImageFile = path; }
+    // The control records only while it plays.
+    void CaptureVideoStart() override
+    {
+        calls.push_back("CaptureVideoStart");
+        if (playState == 1)
+            playState = 2;
+    }
+    void CaptureVideoStop() override
+    {
+        calls.push_back("CaptureVideoStop");
+        if (playState == 2)
+            playState = 1;
+    }
+    bool IsRecording() override { return playState == 2; }
+    void CaptureFrame(const std::string& path) override
+    {
+        frameFile = path;
+        calls.push_back("CaptureFrame");
+    }
+    void SetMotionActions(std::int32_t actions) override { motionActions = actions; }
+    std::int32_t Trigger1Output() override { return trigger1; }
+    void SetTrigger1Output(std::int32_t on) override { trigger1 = on; }
+    std::int32_t Trigger2Output() override { return trigger2; }
+    void SetTrigger2Output(std::int32_t on) override { trigger2 = on; }
     void SetViewWidth(std::int32_t w) override { viewWidth = w; }
     void SetViewHeight(std::int32_t h) override { viewHeight = h; }
     std::int16_t GetConfig() override
@@ -161,6 +192,14 @@ public:
     {
         rows.at(static_cast<std::size_t>(row))[p] = std::to_string(v);
     }
+    void SetInt32(int row, const std::string& p, std::int32_t v) override
+    {
+        rows.at(static_cast<std::size_t>(row))[p] = std::to_string(v);
+    }
+    void SetBool(int row, const std::string& p, bool v) override
+    {
+        rows.at(static_cast<std::size_t>(row))[p] = v ? "-1" : "0";
+    }
     void AddCamera(int ctrlIndex, const std::string& address, int ctrlEnable = 1)
     {
         rows.push_back({{"CtrlIndex", std::to_string(ctrlIndex)}, {"SysIPAddress", address},
@@ -190,7 +229,9 @@ public:
 class FixedClock : public cameraview::Clock {
 public:
     std::string now = "2026/12/17 4:30:00";
+    std::string time = "4:30:00";
     std::string NowText() override { return now; }
+    std::string TimeText() override { return time; }
 };
 
 // ActiveCamera, CommandBusy and what the view asks of the main window.
@@ -205,6 +246,37 @@ public:
     bool CommandBusy() const override { return busy; }
     void ClearStatusNotice() override { ++statusCleared; }
     void ShowMainWindowList() override { ++listShown; }
+
+    // The main window's side, as the view left it.
+    int selectedRow = -1;
+    std::map<int, int> icons;
+    std::map<int, std::string> statusCells;
+    std::string statusNotice = "earlier notice";
+    bool hourglass = false;
+    int busySets = 0, hourglassSets = 0;
+    bool configDirty = false;
+    std::map<std::pair<int, int>, std::int16_t> armed;
+    std::int32_t useOverWrite = 1;
+    // Whether the busy flag and the wait pointer were held at each box.
+    std::vector<std::pair<bool, bool>> heldAtBox;
+
+    void SelectListRow(int row) override { selectedRow = row; }
+    void SetListIcon(int row, int icon) override { icons[row] = icon; }
+    void SetStatusCells(int row, const std::string& text) override { statusCells[row] = text; }
+    void SetStatusNotice(const std::string& text) override { statusNotice = text; }
+    void SetCommandBusy(bool b) override
+    {
+        busy = b;
+        ++busySets;
+    }
+    void SetHourglass(bool on) override
+    {
+        hourglass = on;
+        ++hourglassSets;
+    }
+    void SetConfigDirty() override { configDirty = true; }
+    void SetTriggerArmed(int row, int output, std::int16_t a) override { armed[{row, output}] = a; }
+    void SetUseOverWrite(std::int32_t v) override { useOverWrite = v; }
 };
 
 // Texts are their own keys, so a test sees which text went where.

@@ -13,11 +13,15 @@ namespace kestrum::testing {
 inline frmCamServices ViewServicesForTest(
     FakeRecords& table, FakeProxy& proxy, FixedClock& clock, FakeViewGlobals& globals)
 {
+    static KeyTexts texts;
+    static RecordingSleeper sleeper;
     frmCamServices s;
     s.table = &table;
     s.options = &proxy;
     s.clock = &clock;
     s.globals = &globals;
+    s.lang = &texts;
+    s.sleeper = &sleeper;
     s.programFolder = [] { return BinDir(); };
     s.languageConfig = [] { return std::string("english"); };
     return s;

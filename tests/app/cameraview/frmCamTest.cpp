@@ -26,7 +26,7 @@ protected:
     FixedClock clock;
     FakeViewGlobals globals;
     std::string language = "english";
-    std::vector<std::string> otherTools;
+    FakeCam camTemp;
     int ended = 0;
 
     void SetUp() override
@@ -35,10 +35,10 @@ protected:
         frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
         s.languageConfig = [this] { return language; };
         s.makeCam = [this](QWidget* parent, int k) {
-            return CamSlot {new QWidget(parent), &cams.at(static_cast<std::size_t>(k)), nullptr};
+            FakeCam* control = k < 0 ? &camTemp : &cams.at(static_cast<std::size_t>(k));
+            return CamSlot {new QWidget(parent), control, nullptr};
         };
         s.endProgram = [this] { ++ended; };
-        s.otherTool = [this](const std::string& key) { otherTools.push_back(key); };
         BindfrmCam(std::move(s));
     }
 
@@ -177,10 +177,13 @@ TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
     EXPECT_EQ(tools.Tools("ID_View1Camera").Checked(), 0);
     EXPECT_EQ(globals.active, 3) << "paging leaves the active camera";
 
+    const int cleared = globals.statusCleared;
     form.tbr_ToolClick("id_view1camera");
     EXPECT_EQ(form.ViewMode(), 3) << "keys compare exactly";
+    EXPECT_EQ(globals.statusCleared, cleared + 1);
+    cams[3].rotation = 0;
     tools.Click("ID_CW");
-    EXPECT_EQ(otherTools, (std::vector<std::string> {"id_view1camera", "ID_CW"}));
+    EXPECT_EQ(cams[3].rotation, 270) << "the camera tools act on the active camera";
 }
 
 TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
