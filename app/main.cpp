@@ -1,8 +1,8 @@
 // kestrums: the program. Loads the main window, which reads the
 // configuration, asks for the login and shows the camera list.
 
-#include "ProgramWiring.h"
-#include "frmMain.h"
+#include "app/ProgramWiring.h"
+#include "app/mainwindow/frmMain.h"
 #include "platform/com/com.h"
 #include "platform/ui/QtServices.h"
 

@@ -1,28 +1,40 @@
 #include "app/cameraview/CameraView.h"
 
 #include "app/cameraview/ViewCommandRules.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/MainWindow.h"
 
 namespace kestrum::cameraview {
 
-CameraView::CameraView(ViewContext context)
-    : v_(std::move(context)), commands_(v_), recording_(v_), notices_(v_)
+CameraView::CameraView(CameraViewScene& scene, PrepareRecordingFileFn prepare)
+    : scene_(scene), commands_(scene), recording_(scene, std::move(prepare))
 {
 }
 
+namespace {
+
+bool ActiveInTable()
+{
+    return ActiveCamera >= 0 && ActiveCamera < NumOfCamera;
+}
+
+}  // namespace
+
 void CameraView::ArrangeCameras(std::int32_t mode, std::int16_t page)
 {
-    const int count = v_.table.NumOfCamera();
+    const int count = NumOfCamera;
     std::array<int, kCameraSlots> ctrlIndex {};
     for (int row = 0; row < kCameraSlots; ++row)
-        ctrlIndex[static_cast<std::size_t>(row)] = row < count ? v_.table.CtrlIndex(row) : row;
+        ctrlIndex[static_cast<std::size_t>(row)] = row < count ? CtrlOfRow(row) : row;
     if (const auto arrangement =
-            kestrum::cameraview::ArrangeCameras(mode, page, count, ctrlIndex, v_.scene.Area()))
-        v_.scene.Apply(*arrangement);
+            kestrum::cameraview::ArrangeCameras(mode, page, count, ctrlIndex, scene_.Area()))
+        scene_.Apply(*arrangement);
 }
 
 void CameraView::NextPage()
 {
-    if (paging_.NextPage(v_.table.NumOfCamera()))
+    if (paging_.NextPage(NumOfCamera))
         ArrangeCameras(paging_.ViewMode, paging_.Page);
 }
 
@@ -39,21 +51,21 @@ void CameraView::Form_Resize()
 
 void CameraView::Form_Activate()
 {
-    const int count = v_.table.NumOfCamera();
-    const int active = paging_.ActivatePage(v_.globals.ActiveCamera(), count);
-    v_.globals.SetActiveCamera(active);
+    const int count = NumOfCamera;
+    const int active = paging_.ActivatePage(ActiveCamera, count);
+    ActiveCamera = static_cast<std::int16_t>(active);
     // With no camera configured there is no button to colour or focus.
-    const int k = count > 0 ? v_.table.CtrlIndex(active) : -1;
+    const int k = count > 0 ? CtrlOfRow(active) : -1;
     if (k >= 0 && k < kCameraSlots)
-        v_.scene.ColourButtonGreen(k);
+        scene_.ColourButtonGreen(k);
     ArrangeCameras(paging_.ViewMode, paging_.Page);
     if (k >= 0 && k < kCameraSlots)
-        v_.scene.FocusButton(k);
+        scene_.FocusButton(k);
 }
 
 void CameraView::cmdCam_Click(int index)
 {
-    if (v_.languageConfig() == "kovra")
+    if (LanguageConfig == "kovra")
         ShowSingleCamera(index);
     else
         SelectCamera(index);
@@ -61,75 +73,69 @@ void CameraView::cmdCam_Click(int index)
 
 void CameraView::cmdCam_MouseUp(int index, int button)
 {
-    if (v_.languageConfig() != "kovra" || button != 2)
+    if (LanguageConfig != "kovra" || button != 2)
         return;
-    v_.scene.FocusButton(index);
+    scene_.FocusButton(index);
     SelectCamera(index);
 }
 
 void CameraView::FindCamera(int index)
 {
-    const int count = v_.table.NumOfCamera();
+    const int count = NumOfCamera;
     for (int row = 0; row < count; ++row) {
-        if (v_.table.CtrlIndex(row) == index) {
-            v_.globals.SetActiveCamera(row);
-            v_.globals.SelectListRow(row);
+        if (CtrlOfRow(row) == index) {
+            ActiveCamera = static_cast<std::int16_t>(row);
+            MainWindow().SelectRow(row);
             return;
         }
     }
 }
 
-bool CameraView::ActiveInRange() const
-{
-    const int a = v_.globals.ActiveCamera();
-    return a >= 0 && a < v_.table.NumOfCamera();
-}
-
 void CameraView::SetCameraToolStates()
 {
     // The tools follow a configured camera only; with none they stay.
-    if (!ActiveInRange())
+    if (!ActiveInTable())
         return;
-    const int a = v_.globals.ActiveCamera();
-    const std::int32_t state = v_.Long(a, "CtrlEnable");
+    const int a = ActiveCamera;
+    const std::int32_t state = CamLong(a, CtrlEnable);
     LiveToolInputs live;
     if (state == 1) {
-        CamControl& c = v_.Live(a);
+        kcam::Gif89a& c = CamOfRow(a);
         live.trigger1Output = c.Trigger1Output();
         live.trigger2Output = c.Trigger2Output();
         live.recording = c.IsRecording();
         live.mirror = c.Mirror();
     }
-    v_.ApplyTools(SelectionToolStates(
-        state, v_.Long(a, "UseMotionDetect"), v_.Long(a, "RecordingActionMode"), live));
+    scene_.ApplyTools(SelectionToolStates(
+        state, CamLong(a, UseMotionDetect), CamLong(a, RecordingActionMode), live));
     toolsFor_ = std::make_pair(a, live.recording);
 }
 
 void CameraView::SelectCamera(int index)
 {
     FindCamera(index);
-    v_.scene.ColourButtonGreen(index);
+    scene_.ColourButtonGreen(index);
     SetCameraToolStates();
-    v_.scene.PopupMenu("ID_CameraFullScreen");
+    scene_.PopupMenu("ID_CameraFullScreen");
 }
 
 void CameraView::ShowSingleCamera(int index)
 {
     FindCamera(index);
     paging_.ViewMode = ViewOne;
-    paging_.Page = static_cast<std::int16_t>(v_.globals.ActiveCamera());
+    paging_.Page = ActiveCamera;
     ArrangeCameras(ViewOne, paging_.Page);
-    v_.scene.SetToolChecked("ID_View1Camera", 1);
+    scene_.SetToolChecked("ID_View1Camera", 1);
 }
 
 void CameraView::FollowRecording()
 {
-    if (!toolsFor_ || !ActiveInRange())
+    if (!toolsFor_ || !ActiveInTable())
         return;
-    const int a = v_.globals.ActiveCamera();
-    if (toolsFor_->first != a || v_.Long(a, "CtrlEnable") != 1)
+    const int a = ActiveCamera;
+    if (toolsFor_->first != a || CamLong(a, CtrlEnable) != 1)
         return;
-    if (v_.Live(a).IsRecording() != toolsFor_->second)
+    if (CamOfRow(a).IsRecording() != toolsFor_->second)
         SetCameraToolStates();
 }
 
@@ -138,31 +144,32 @@ void CameraView::ShowMode(std::int32_t mode, const char* toolKey)
     paging_.ViewMode = mode;
     paging_.Page = 0;
     ArrangeCameras(paging_.ViewMode, paging_.Page);
-    v_.scene.SetToolChecked(toolKey, 1);
+    scene_.SetToolChecked(toolKey, 1);
 }
 
 void CameraView::tbr_ToolClick(const std::string& key)
 {
-    if (v_.globals.CommandBusy())
+    if (CommandBusy != 0)
         return;
-    v_.globals.ClearStatusNotice();
+    MainWindow().SetStatusNotice({});
     const auto tool = ViewToolOf(key);
     if (!tool)
         return;
-    const int active = v_.globals.ActiveCamera();
+    const int active = ActiveCamera;
     const bool activeSlot = active >= 0 && active <= 15;
     switch (*tool) {
     case ViewTool::ViewList:
-        v_.scene.HideView();
-        v_.globals.ShowMainWindowList();
+        scene_.HideView();
+        MainWindow().ShowWindow();
+        MainWindow().SetToolChecked("ID_ViewList", 1);
         break;
     case ViewTool::View1Camera:
         paging_.ViewMode = ViewOne;
         if (!activeSlot)
-            v_.globals.SetActiveCamera(0);
-        paging_.Page = static_cast<std::int16_t>(v_.globals.ActiveCamera());
+            ActiveCamera = 0;
+        paging_.Page = ActiveCamera;
         ArrangeCameras(paging_.ViewMode, paging_.Page);
-        v_.scene.SetToolChecked("ID_View1Camera", 1);
+        scene_.SetToolChecked("ID_View1Camera", 1);
         break;
     case ViewTool::View4Cameras:
         ShowMode(ViewFour, "ID_View4Cameras");
@@ -177,7 +184,7 @@ void CameraView::tbr_ToolClick(const std::string& key)
         commands_.CameraEnable();
         break;
     case ViewTool::CameraCaptureFrameSingleFrame:
-        if (activeSlot && v_.Long(active, "CtrlEnable") == 1)
+        if (activeSlot && CamLong(active, CtrlEnable) == 1)
             recording_.CaptureSingleFrame();
         break;
     case ViewTool::CameraCaptureVideoStart:

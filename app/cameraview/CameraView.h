@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/cameraview/CameraLayout.h"
+#include "app/cameraview/CameraViewScene.h"
 #include "app/cameraview/ViewCommands.h"
-#include "app/cameraview/ViewContext.h"
-#include "app/cameraview/ViewNotices.h"
 #include "app/cameraview/ViewRecording.h"
 
 namespace kestrum::cameraview {
 
 class CameraView {
 public:
-    explicit CameraView(ViewContext context);
+    explicit CameraView(CameraViewScene& scene, PrepareRecordingFileFn prepare = {});
     CameraView(const CameraView&) = delete;
     CameraView& operator=(const CameraView&) = delete;
 
@@ -47,20 +47,17 @@ public:
 
     void tbr_ToolClick(const std::string& key);
 
-    ViewNotices& Notices() { return notices_; }
     ViewRecording& Recording() { return recording_; }
 
 private:
     void FindCamera(int index);
     void SetCameraToolStates();
     void ShowMode(std::int32_t mode, const char* toolKey);
-    bool ActiveInRange() const;
 
-    ViewContext v_;
+    CameraViewScene& scene_;
     CameraPaging paging_;
     ViewCommands commands_;
     ViewRecording recording_;
-    ViewNotices notices_;
     // The camera row and recording state the camera tools were last set for.
     std::optional<std::pair<int, bool>> toolsFor_;
 };

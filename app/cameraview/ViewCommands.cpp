@@ -1,70 +1,61 @@
 #include "app/cameraview/ViewCommands.h"
 
 #include "app/cameraview/ViewCommandRules.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/MainWindow.h"
+#include "app/program/ProgramServices.h"
 
 namespace kestrum::cameraview {
 
-namespace {
-
-// Gives the wait pointer back however the connection check ends.
-class Hourglass {
-public:
-    explicit Hourglass(ViewGlobals& globals) : globals_(globals) { globals_.SetHourglass(true); }
-    ~Hourglass() { globals_.SetHourglass(false); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    ViewGlobals& globals_;
-};
-
-}  // namespace
-
-void ViewCommands::SetStatus(int row, const char* textKey)
+void SetStatusCells(int row, const char* textKey)
 {
-    v_.globals.SetStatusCells(row, v_.lang.EntryGet("General", textKey));
+    const std::string text = LangText("General", textKey);
+    for (int j = 0; j < NumOfColumn; ++j)
+        if (ColumnTable[static_cast<std::size_t>(j)].Key == "SysStatus")
+            MainWindow().SetCellText(row, j, text);
 }
 
-void ViewCommands::SwitchedOn(int row, CamControl& c)
+void ViewCommands::SwitchedOn(int row, kcam::Gif89a& c)
 {
-    v_.table.SetInt16(row, "CtrlEnable", 1);
-    v_.globals.SetListIcon(row, 1);
+    SetCamInt16(row, CtrlEnable, 1);
+    MainWindow().SetRowIcon(row, IconEnabled);
     c.Play();
-    v_.ApplyTools(SwitchedOnToolStates());
+    scene_.ApplyTools(SwitchedOnToolStates());
 }
 
 void ViewCommands::Broken(int row)
 {
-    v_.table.SetInt16(row, "CtrlEnable", 2);
-    v_.globals.SetListIcon(row, 2);
-    SetStatus(row, "str_CamStatus_Broken");
+    SetCamInt16(row, CtrlEnable, 2);
+    MainWindow().SetRowIcon(row, IconBroken);
+    SetStatusCells(row, "str_CamStatus_Broken");
 }
 
 void ViewCommands::CameraEnable()
 {
-    const int a = Active();
-    const std::int32_t state = v_.Long(a, "CtrlEnable");
+    const int a = ActiveCamera;
+    const std::int32_t state = CamLong(a, CtrlEnable);
     if (state == 2) {
-        v_.ApplyTools(CaptureToolsOff());
+        scene_.ApplyTools(CaptureToolsOff());
         return;
     }
-    CamControl& c = v_.Live(a);
-    if (v_.scene.ToolChecked("ID_CameraEnable") != 1) {
+    kcam::Gif89a& c = CamOfRow(a);
+    if (scene_.ToolChecked("ID_CameraEnable") != 1) {
         // A recording is finished before its camera goes off, so that its
         // file is complete.
         if (c.IsRecording())
             c.CaptureVideoStop();
-        v_.table.SetInt16(a, "CtrlEnable", 0);
-        v_.globals.SetListIcon(a, 0);
-        SetStatus(a, "str_CamStatus_Disable");
+        SetCamInt16(a, CtrlEnable, 0);
+        MainWindow().SetRowIcon(a, IconDisabled);
+        SetStatusCells(a, "str_CamStatus_Disable");
         c.Stop();
-        v_.ApplyTools(CaptureToolsOff());
+        scene_.ApplyTools(CaptureToolsOff());
         return;
     }
 
-    SetStatus(a, c.DataRate() != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
-    c.SetLoginUserName(v_.table.Text(a, "LoginUser"));
-    c.SetLoginStoredPassword(v_.table.Text(a, "LoginPassword"));
+    SetStatusCells(a, c.DataRate() != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
+    c.LoginUserName(CamText(a, LoginUser));
+    c.LoginStoredPassword(CamText(a, LoginPassword));
     if (state == 1) {
         SwitchedOn(a, c);
         return;
@@ -74,7 +65,7 @@ void ViewCommands::CameraEnable()
         return;
     }
     if (c.ConnectStatus() != 0) {
-        const Hourglass wait(v_.globals);
+        const HourglassScope wait;
         if (c.CheckConnection() == -1)
             SwitchedOn(a, c);
         else
@@ -86,47 +77,49 @@ void ViewCommands::CameraEnable()
 
 void ViewCommands::Mirror()
 {
-    CamControl& c = v_.Live(Active());
+    kcam::Gif89a& c = CamOfRow(ActiveCamera);
     const bool plain = c.Mirror() == 0;
-    c.SetMirror(plain ? 1 : 0);
-    v_.scene.SetToolChecked("ID_Mirror", plain ? 1 : 0);
+    c.Mirror(plain ? 1 : 0);
+    scene_.SetToolChecked("ID_Mirror", plain ? 1 : 0);
 }
 
 void ViewCommands::Rotate(std::int32_t rotation)
 {
-    const int a = Active();
-    v_.Live(a).SetRotation(rotation);
-    v_.table.SetInt32(a, "RotateAngle", rotation);
-    v_.globals.SetConfigDirty();
+    const int a = ActiveCamera;
+    CamOfRow(a).Rotation(rotation);
+    SetCamLong(a, RotateAngle, rotation);
+    MainWindow().SetConfigDirty(true);
 }
 
 void ViewCommands::CW()
 {
-    Rotate(RotateClockwise(v_.Live(Active()).Rotation()));
+    Rotate(RotateClockwise(CamOfRow(ActiveCamera).Rotation()));
 }
 
 void ViewCommands::CCW()
 {
-    Rotate(RotateCounterClockwise(v_.Live(Active()).Rotation()));
+    Rotate(RotateCounterClockwise(CamOfRow(ActiveCamera).Rotation()));
 }
 
 void ViewCommands::EnableMotion()
 {
-    const int a = Active();
-    const std::int32_t use = v_.scene.ToolChecked("ID_EnableMotion") == 1 ? 1 : 0;
-    v_.table.SetInt32(a, "UseMotionDetect", use);
-    v_.Live(a).SetMotionActions(MotionActionsFor(use, v_.Long(a, "MotionDetectMode")));
+    const int a = ActiveCamera;
+    const std::int32_t use = scene_.ToolChecked("ID_EnableMotion") == 1 ? 1 : 0;
+    SetCamLong(a, UseMotionDetect, use);
+    CamOfRow(a).MotionActions(MotionActionsFor(use, CamLong(a, MotionDetectMode)));
 }
 
 void ViewCommands::TriggerOff(int output)
 {
-    const int a = Active();
-    CamControl& c = v_.Live(a);
-    if (output == 1)
-        c.SetTrigger1Output(0);
-    else
-        c.SetTrigger2Output(0);
-    v_.globals.SetTriggerArmed(a, output, 0);
+    const int a = ActiveCamera;
+    kcam::Gif89a& c = CamOfRow(a);
+    if (output == 1) {
+        c.Trigger1Output(0);
+        Trigger1Armed.at(static_cast<std::size_t>(a)) = 0;
+    } else {
+        c.Trigger2Output(0);
+        Trigger2Armed.at(static_cast<std::size_t>(a)) = 0;
+    }
 }
 
 }  // namespace kestrum::cameraview

@@ -3,13 +3,13 @@
 // (with a probe of its server), mirroring and rotating its picture,
 // switching its motion detection and switching its trigger outputs off.
 
-#include "app/cameraview/ViewContext.h"
+#include "app/cameraview/CameraViewScene.h"
 
 namespace kestrum::cameraview {
 
 class ViewCommands {
 public:
-    explicit ViewCommands(ViewContext& context) : v_(context) { }
+    explicit ViewCommands(CameraViewScene& scene) : scene_(scene) { }
 
     void CameraEnable();
     void Mirror();
@@ -20,13 +20,15 @@ public:
     void TriggerOff(int output);
 
 private:
-    int Active() const { return v_.globals.ActiveCamera(); }
-    void SetStatus(int row, const char* textKey);
-    void SwitchedOn(int row, CamControl& c);
+    void SwitchedOn(int row, kcam::Gif89a& c);
     void Broken(int row);
     void Rotate(std::int32_t rotation);
 
-    ViewContext& v_;
+    CameraViewScene& scene_;
 };
+
+// Writes the language text of textKey into every status cell (a column
+// that shows SysStatus) of the camera's list row.
+void SetStatusCells(int row, const char* textKey);
 
 }  // namespace kestrum::cameraview

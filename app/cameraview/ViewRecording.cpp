@@ -1,104 +1,117 @@
 #include "app/cameraview/ViewRecording.h"
 
-#include "app/cameraview/CameraViewStartup.h"
+#include <optional>
+
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/MainWindow.h"
+#include "app/program/ProgramClock.h"
+#include "app/program/ProgramServices.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/fso/FileSystemObject.h"
 #include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameraview {
 
-std::string AlertPictureFile(const std::string& programFolder, int row)
+namespace {
+
+void CameraNotices(int row, kcam::Gif89a& c)
 {
-    const std::string number = row < 0 ? std::to_string(row) : " " + std::to_string(row);
-    return programFolder + "/Email" + number + ".jpg";
+    c.NotifyID(row);
+    c.EMailImageFile(AlertPictureFile(row));
 }
 
-void ViewRecording::CameraNotices(int row, CamControl& c)
+}  // namespace
+
+std::string AlertPictureFile(int row)
 {
-    c.SetNotifyID(row);
-    c.SetEMailImageFile(AlertPictureFile(v_.programFolder(), row));
+    const std::string number = row < 0 ? std::to_string(row) : " " + std::to_string(row);
+    return ProgramFolder + "/Email" + number + ".jpg";
 }
 
 void ViewRecording::ConnectionPrelude(int row)
 {
-    PrepareConnection(v_.camTemp(), v_.options, v_.table.Text(row, "SysIPAddress"));
+    PrepareConnection(scene_.ViewCamTemp(), CamText(row, SysIPAddress));
 }
 
 void ViewRecording::CaptureVideoStartTool()
 {
-    const int a = Active();
-    BusyWithHourglass busy(v_.globals);
+    const int a = ActiveCamera;
+    std::optional<HourglassScope> wait(std::in_place);
+    std::optional<CommandBusyScope> busy(std::in_place);
     ConnectionPrelude(a);
-    if (v_.Long(a, "CtrlEnable") != 1)
+    if (CamLong(a, CtrlEnable) != 1)
         return;
     // A camera that already records (a schedule or motion recording the
     // tools have not caught up with) is left as it is.
-    if (v_.Live(a).PlayState() == 2) {
+    if (CamOfRow(a).PlayState() == 2) {
         lastPlayState_ = 2;
-        v_.ApplyTools(RecordingStartedToolStates());
+        scene_.ApplyTools(RecordingStartedToolStates());
         return;
     }
     StartRecording();
-    v_.sleeper.Sleep(kWaitAfterViewRecordingMs);
+    rt::Sleep(kWaitAfterViewRecordingMs);
     if (m_bStartSucceeded) {
-        v_.ApplyTools(RecordingStartedToolStates());
-        v_.table.SetInt32(a, "AVIStartMode", 0);
+        scene_.ApplyTools(RecordingStartedToolStates());
+        SetCamLong(a, AVIStartMode, 0);
         return;
     }
-    busy.Release();
-    MsgBox(v_.lang.EntryGet("General", "str_Msg2"), vbExclamation | vbOKOnly, "Kestrum");
+    busy.reset();
+    wait.reset();
+    MsgBox(LangText("General", "str_Msg2"), vbExclamation | vbOKOnly, "Kestrum");
 }
 
 void ViewRecording::StartRecording()
 {
-    const int a = Active();
-    CamControl& c = v_.Live(a);
+    const int a = ActiveCamera;
+    kcam::Gif89a& c = CamOfRow(a);
     lastPlayState_ = c.PlayState();
     if (lastPlayState_ == 0) {
-        c.SetLoginUserName(v_.table.Text(a, "LoginUser"));
-        c.SetLoginStoredPassword(v_.table.Text(a, "LoginPassword"));
+        c.LoginUserName(CamText(a, LoginUser));
+        c.LoginStoredPassword(CamText(a, LoginPassword));
         c.Play();
     } else if (lastPlayState_ != 1) {
         return;
     }
     CameraNotices(a, c);
     std::int32_t failCode = 0;
-    m_bStartSucceeded = v_.prepareRecordingFile &&
-        v_.prepareRecordingFile(static_cast<std::int16_t>(a), failCode, 0);
-    v_.table.SetInt32(a, "AVIStartMode", 0);
+    m_bStartSucceeded = prepare_ && prepare_(static_cast<std::int16_t>(a), failCode, 0);
+    SetCamLong(a, AVIStartMode, 0);
     if (m_bStartSucceeded) {
         c.CaptureVideoStart();
-        v_.globals.SetListIcon(a, 3);
-        v_.table.SetText(a, "AVIOpenFileDate", v_.clock.NowText());
+        MainWindow().SetRowIcon(a, IconRecording);
+        SetCamText(a, AVIOpenFileDate, DateToText(ProgramClock().Now()));
     }
 }
 
 void ViewRecording::CaptureVideoStopTool()
 {
-    const int a = Active();
-    const BusyWithHourglass busy(v_.globals);
+    const int a = ActiveCamera;
+    const HourglassScope wait;
+    const CommandBusyScope busy;
     ConnectionPrelude(a);
-    if (v_.Long(a, "CtrlEnable") == 1) {
+    if (CamLong(a, CtrlEnable) == 1) {
         StopRecording();
-        v_.sleeper.Sleep(kWaitAfterViewRecordingMs);
-        v_.ApplyTools(RecordingStoppedToolStates());
-        v_.table.SetInt32(a, "AVIStartMode", 0);
+        rt::Sleep(kWaitAfterViewRecordingMs);
+        scene_.ApplyTools(RecordingStoppedToolStates());
+        SetCamLong(a, AVIStartMode, 0);
     }
 }
 
 void ViewRecording::StopRecording()
 {
-    const int a = Active();
-    CamControl& c = v_.Live(a);
+    const int a = ActiveCamera;
+    kcam::Gif89a& c = CamOfRow(a);
     lastPlayState_ = c.PlayState();
     if (lastPlayState_ != 2)
         return;
     c.CaptureVideoStop();
-    switch (v_.Long(a, "CtrlEnable")) {
+    switch (CamLong(a, CtrlEnable)) {
     case 1:
-        v_.globals.SetListIcon(a, 1);
+        MainWindow().SetRowIcon(a, IconEnabled);
         break;
     case 0:
-        v_.globals.SetListIcon(a, 0);
+        MainWindow().SetRowIcon(a, IconDisabled);
         c.Stop();
         break;
     default:
@@ -108,14 +121,14 @@ void ViewRecording::StopRecording()
 
 void ViewRecording::CaptureSingleFrame()
 {
-    const int a = Active();
-    if (v_.Long(a, "CtrlEnable") != 1)
+    const int a = ActiveCamera;
+    if (CamLong(a, CtrlEnable) != 1)
         return;
     // An error on the way ends the capture quietly; what was done stays.
     try {
         CaptureFrameOf(a);
     } catch (const std::exception& e) {
-        qCWarning(lcCameraView) << "snapshot of" << v_.table.Text(a, "SysIPAddress").c_str()
+        qCWarning(lcCameraView) << "snapshot of" << CamText(a, SysIPAddress).c_str()
                                 << "failed:" << e.what();
     }
 }
@@ -125,17 +138,17 @@ void ViewRecording::CaptureFrameOf(int a)
     const fso::FileSystemObject files;
     // The picture of a capture still pending goes; one that never came
     // (no file) does not stand in the way of the next capture.
-    if (v_.table.Number(a, "CaptureFlag") != 0) {
-        const std::string leftover = v_.table.Text(a, "TempFileName");
+    if (CamNumber(a, CaptureFlag) != 0) {
+        const std::string leftover = CamText(a, TempFileName);
         if (!leftover.empty() && files.FileExists(leftover))
             files.DeleteFile(leftover, true);
     }
-    const std::string temp = v_.programFolder() + "/" + files.GetTempName();
-    v_.table.SetText(a, "TempFileName", temp);
-    CamControl& c = v_.Live(a);
+    const std::string temp = ProgramFolder + "/" + files.GetTempName();
+    SetCamText(a, TempFileName, temp);
+    kcam::Gif89a& c = CamOfRow(a);
     CameraNotices(a, c);
     c.CaptureFrame(temp);
-    v_.table.SetBool(a, "CaptureFlag", true);
+    CamProp(a, CaptureFlag) = CamValue(true);
 }
 
 }  // namespace kestrum::cameraview

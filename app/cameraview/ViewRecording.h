@@ -3,7 +3,10 @@
 // start, stop and single-frame tools and the procedures behind them. The
 // recording file itself is prepared by the recording engine.
 
-#include "app/cameraview/ViewContext.h"
+#include <cstdint>
+#include <functional>
+
+#include "app/cameraview/CameraViewScene.h"
 
 namespace kestrum::cameraview {
 
@@ -11,14 +14,23 @@ namespace kestrum::cameraview {
 // change.
 inline constexpr int kWaitAfterViewRecordingMs = 100;
 
+// Prepares the recording file of a camera row for a recording of the given
+// start mode and gives its path to the camera's live control; false when
+// no recording may start.
+using PrepareRecordingFileFn =
+    std::function<bool(std::int16_t row, std::int32_t& failCode, std::int32_t startMode)>;
+
 // The alert-picture file of camera row `row` in the program folder:
 // "Email", the row with a place for its sign (a blank before a number that
 // is not negative) and ".jpg".
-std::string AlertPictureFile(const std::string& programFolder, int row);
+std::string AlertPictureFile(int row);
 
 class ViewRecording {
 public:
-    explicit ViewRecording(ViewContext& context) : v_(context) { }
+    ViewRecording(CameraViewScene& scene, PrepareRecordingFileFn prepare)
+        : scene_(scene), prepare_(std::move(prepare))
+    {
+    }
 
     // The tools (the dispatcher has checked the active camera's range).
     void CaptureVideoStartTool();
@@ -33,12 +45,11 @@ public:
     std::int32_t LastPlayState() const { return lastPlayState_; }
 
 private:
-    int Active() const { return v_.globals.ActiveCamera(); }
-    void CameraNotices(int row, CamControl& c);
     void ConnectionPrelude(int row);
     void CaptureFrameOf(int row);
 
-    ViewContext& v_;
+    CameraViewScene& scene_;
+    PrepareRecordingFileFn prepare_;
     bool m_bStartSucceeded = false;
     std::int32_t lastPlayState_ = 0;
 };

@@ -1,14 +1,16 @@
 #include "app/cameraview/frmCam.h"
 
+#include "app/cameraview/ViewNotices.h"
+#include "app/program/modGlobals.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/ui/MsgBox.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-
-#include "platform/runtime/RuntimeError.h"
-#include "platform/ui/MsgBox.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +46,23 @@ private:
     kui::SSActiveToolBars& host_;
 };
 
+// The view's commands trap no errors of their own: one that reaches the
+// window is logged and shown in the program's error box, and the command
+// ends there (its busy flag and pointer are already given back).
+template <class Command>
+void Reported(const char* procName, Command&& command)
+{
+    try {
+        command();
+    } catch (const rt::RuntimeError& e) {
+        qCWarning(lcCameraView) << procName << "failed:" << e.Number() << e.what();
+        ShowErrorBox(e, procName);
+    } catch (const std::exception& e) {
+        qCWarning(lcCameraView) << procName << "failed:" << e.what();
+        ShowErrorBox(rt::kErrInvalidCall, e.what(), procName);
+    }
+}
+
 }  // namespace
 
 void BindfrmCam(frmCamServices services)
@@ -51,17 +70,10 @@ void BindfrmCam(frmCamServices services)
     BoundServices() = std::move(services);
 }
 
-ViewContext frmCam::Context()
-{
-    return ViewContext {*s_.table, *s_.options, *s_.globals, *this, *s_.lang, *s_.sleeper,
-        *s_.clock, [this](int k) -> CamControl& { return cam(k); },
-        [this]() -> CamControl& { return camTemp(); },
-        [this] { return s_.programFolder ? s_.programFolder() : std::string(); },
-        [this] { return s_.languageConfig ? s_.languageConfig() : std::string(); },
-        s_.prepareRecordingFile};
-}
-
-frmCam::frmCam() : s_(BoundServices()), view_(Context())
+frmCam::frmCam()
+    : s_(BoundServices()),
+      view_(*this, s_.prepareRecordingFile),
+      previousView_(kestrum::SetCamView(this))
 {
     setObjectName("frmCam");
     setWindowTitle("Kestrum");
@@ -87,8 +99,7 @@ frmCam::frmCam() : s_(BoundServices()), view_(Context())
     for (int k = 0; k < kCameraSlots; ++k) {
         CamSlot slot = s_.makeCam(pictureArea_, k);
         camWidgets_[static_cast<std::size_t>(k)] = slot.widget;
-        controls_[static_cast<std::size_t>(k)] = slot.control;
-        owned_[static_cast<std::size_t>(k)] = std::move(slot.owned);
+        controls_[static_cast<std::size_t>(k)] = kcam::Gif89a(slot.control);
         slot.widget->setObjectName(QString("cam_%1").arg(k));
 
         auto* button = new QPushButton(pictureArea_);
@@ -102,40 +113,39 @@ frmCam::frmCam() : s_(BoundServices()), view_(Context())
 
     // camTemp lies outside the visible area.
     CamSlot temp = s_.makeCam(this, -1);
-    camTempWidget_ = temp.widget;
-    camTemp_ = temp.control;
-    ownedTemp_ = std::move(temp.owned);
-    camTempWidget_->setObjectName("camTemp");
-    camTempWidget_->setGeometry(-100, -100, 10, 10);
-    camTempWidget_->hide();
+    temp.widget->setObjectName("camTemp");
+    temp.widget->setGeometry(-100, -100, 10, 10);
+    temp.widget->hide();
+    camTemp_ = kcam::Gif89a(temp.control);
 
     followRecording_ = new QTimer(this);
     followRecording_->setInterval(kFollowRecordingMs);
-    connect(followRecording_, &QTimer::timeout, this, [this] { view_.FollowRecording(); });
+    connect(followRecording_, &QTimer::timeout, this,
+        [this] { Reported("FollowRecording", [this] { view_.FollowRecording(); }); });
 }
 
-frmCam::~frmCam() = default;
-
-CamControl& frmCam::cam(int k)
+frmCam::~frmCam()
 {
-    return *controls_.at(static_cast<std::size_t>(k));
+    kestrum::SetCamView(previousView_);
+}
+
+kcam::Gif89a& frmCam::cam(int k)
+{
+    return controls_.at(static_cast<std::size_t>(k));
 }
 
 void frmCam::Form_Load()
 {
-    CameraViewStartup startup(
-        [this](int k) -> CamControl& { return cam(k); }, *s_.table, *s_.options, *s_.clock);
-    if (!startup.CheckControlVersion()) {
+    if (!CheckControlVersion()) {
         if (s_.endProgram)
             s_.endProgram();
         else
             std::_Exit(0);
         return;
     }
-    startup.ConnectCameras();
+    ConnectCameras();
     HostToolbar toolbar(*toolbar_);
-    CameraViewStartup::SetUpToolbar(toolbar, s_.programFolder ? s_.programFolder() : std::string(),
-        s_.languageConfig ? s_.languageConfig() : std::string());
+    SetUpToolbar(toolbar, kestrum::ProgramFolder, kestrum::LanguageConfig);
     Form_Resize();
 }
 
@@ -156,25 +166,8 @@ void frmCam::Form_Resize()
 
 void frmCam::Form_Unload(int&)
 {
-    for (CamControl* control : controls_)
-        control->Stop();
-}
-
-// The view's commands trap no errors of their own: one that reaches the
-// window is shown in the program's error box and logged, and the command
-// ends there (its busy flag and pointer are already given back).
-template <class Command>
-static void Reported(const char* procName, Command&& command)
-{
-    try {
-        command();
-    } catch (const rt::RuntimeError& e) {
-        qCWarning(lcCameraView) << procName << "failed:" << e.Number() << e.what();
-        ShowErrorBox(e, procName);
-    } catch (const std::exception& e) {
-        qCWarning(lcCameraView) << procName << "failed:" << e.what();
-        ShowErrorBox(rt::kErrInvalidCall, e.what(), procName);
-    }
+    for (kcam::Gif89a& control : controls_)
+        control.Stop();
 }
 
 void frmCam::tbr_ToolClick(const std::string& key)
@@ -192,14 +185,14 @@ void frmCam::cmdCam_MouseUp(int index, int button)
     Reported("cmdCam_MouseUp", [&] { view_.cmdCam_MouseUp(index, button); });
 }
 
-void frmCam::DiskSpaceFull(std::int32_t iIndex)
+void frmCam::DiskSpaceFull(int iIndex)
 {
-    view_.Notices().DiskSpaceFull(iIndex);
+    kestrum::cameraview::DiskSpaceFull(iIndex);
 }
 
-void frmCam::HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo)
+void frmCam::HandleOpenAviFileFail(int iIndex, int ErrorNo)
 {
-    view_.Notices().HandleOpenAviFileFail(iIndex, ErrorNo);
+    kestrum::cameraview::HandleOpenAviFileFail(iIndex, ErrorNo);
 }
 
 void frmCam::showEvent(QShowEvent* e)
@@ -216,13 +209,11 @@ void frmCam::hideEvent(QHideEvent* e)
 
 bool frmCam::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(e);
-        for (int k = 0; k < kCameraSlots; ++k) {
-            if (watched == buttons_[static_cast<std::size_t>(k)] &&
-                mouse->button() == Qt::RightButton)
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        for (int k = 0; k < kCameraSlots; ++k)
+            if (watched == buttons_[static_cast<std::size_t>(k)])
                 cmdCam_MouseUp(k, 2);
-        }
     }
     if (e->type() == QEvent::FocusOut) {
         for (QPushButton* button : buttons_) {
@@ -258,9 +249,9 @@ void frmCam::Apply(const Arrangement& arrangement)
         const int height = c.Height ? Pixel(c.Top + *c.Height) - top : widget->height();
         widget->setGeometry(left, top, width, height);
         if (c.ViewWidth)
-            controls_[static_cast<std::size_t>(k)]->SetViewWidth(*c.ViewWidth);
+            controls_[static_cast<std::size_t>(k)].ViewWidth(*c.ViewWidth);
         if (c.ViewHeight)
-            controls_[static_cast<std::size_t>(k)]->SetViewHeight(*c.ViewHeight);
+            controls_[static_cast<std::size_t>(k)].ViewHeight(*c.ViewHeight);
     }
     for (QPushButton* button : buttons_)
         button->raise();

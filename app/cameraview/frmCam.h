@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "app/cameraview/CamControl.h"
 #include "app/cameraview/CameraView.h"
 #include "app/cameraview/CameraViewStartup.h"
-#include "app/cameraview/ViewServices.h"
+#include "app/program/MainWindow.h"
+#include "platform/camera/Gif89a.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/SSActiveToolBars.h"
 
@@ -21,24 +21,13 @@ class QPushButton;
 class QTimer;
 
 struct CamSlot {
-    QWidget* widget = nullptr;  // made as a child of the given parent
-    kestrum::cameraview::CamControl* control = nullptr;
-    // Set when the window is to own the control's interface; it goes before
-    // the widgets do.
-    std::unique_ptr<kestrum::cameraview::CamControl> owned;
+    QWidget* widget = nullptr;     // made as a child of the given parent
+    IDispatch* control = nullptr;  // the camera control; lives as long as the widget
 };
 
 // What the window needs of the program; bound once with BindfrmCam before
 // the window's first reference.
 struct frmCamServices {
-    kestrum::cameraview::CameraRecords* table = nullptr;
-    kestrum::cameraview::ProxyOptions* options = nullptr;
-    kestrum::cameraview::Clock* clock = nullptr;
-    kestrum::cameraview::ViewGlobals* globals = nullptr;
-    kestrum::cameraview::LanguageTexts* lang = nullptr;
-    kestrum::cameraview::Sleeper* sleeper = nullptr;
-    std::function<std::string()> programFolder;
-    std::function<std::string()> languageConfig;
     // Makes camera control k inside parent; k is -1 for the scratch
     // control camTemp.
     std::function<CamSlot(QWidget* parent, int k)> makeCam;
@@ -50,7 +39,9 @@ struct frmCamServices {
 
 void BindfrmCam(frmCamServices services);
 
-class frmCam : public kui::Form, private kestrum::cameraview::CameraViewScene {
+class frmCam : public kui::Form,
+               public kestrum::ICamView,
+               private kestrum::cameraview::CameraViewScene {
     Q_OBJECT
 public:
     frmCam();
@@ -61,21 +52,24 @@ public:
     std::int16_t Page() const { return view_.Page(); }
     void SetPage(std::int16_t page) { view_.SetPage(page); }
 
-    kestrum::cameraview::CamControl& cam(int k);
+    kcam::Gif89a& cam(int k);
     QWidget* camWidget(int k) const { return camWidgets_.at(static_cast<std::size_t>(k)); }
     QPushButton* cmdCam(int k) const { return buttons_.at(static_cast<std::size_t>(k)); }
     kui::SSActiveToolBars& tbr() { return *toolbar_; }
     QWidget* PictureArea() const { return pictureArea_; }
 
+    // The view's own scratch control (outside the visible area).
+    kcam::Gif89a& camTemp() { return camTemp_; }
+
     void tbr_ToolClick(const std::string& key);
     void cmdCam_Click(int index);
     void cmdCam_MouseUp(int index, int button);
 
-    // The recording engine's notices while the view is shown.
-    void DiskSpaceFull(std::int32_t iIndex);
-    void HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo);
+    // The camera view's notices (the recording's).
+    bool Visible() override { return isVisible(); }
+    void DiskSpaceFull(int iIndex) override;
+    void HandleOpenAviFileFail(int iIndex, int ErrorNo) override;
 
-    kestrum::cameraview::CamControl& camTemp() { return *camTemp_; }
     // How often the view looks whether the active camera's recording
     // started or stopped, while it is shown.
     static constexpr int kFollowRecordingMs = 500;
@@ -98,20 +92,17 @@ private:
     void SetToolEnabled(const std::string& key, bool enabled) override;
     int ToolChecked(const std::string& key) const override;
     void PopupMenu(const std::string& key) override;
+    kcam::Gif89a& ViewCamTemp() override { return camTemp_; }
     void HideView() override;
-    kestrum::cameraview::ViewContext Context();
 
     frmCamServices s_;
     kui::SSActiveToolBars* toolbar_ = nullptr;
     QWidget* pictureArea_ = nullptr;
     std::array<QWidget*, kestrum::cameraview::kCameraSlots> camWidgets_ {};
-    std::array<kestrum::cameraview::CamControl*, kestrum::cameraview::kCameraSlots> controls_ {};
-    std::array<std::unique_ptr<kestrum::cameraview::CamControl>, kestrum::cameraview::kCameraSlots>
-        owned_;
+    std::array<kcam::Gif89a, kestrum::cameraview::kCameraSlots> controls_ {};
     std::array<QPushButton*, kestrum::cameraview::kCameraSlots> buttons_ {};
-    QWidget* camTempWidget_ = nullptr;
-    kestrum::cameraview::CamControl* camTemp_ = nullptr;
-    std::unique_ptr<kestrum::cameraview::CamControl> ownedTemp_;
+    kcam::Gif89a camTemp_;
     QTimer* followRecording_ = nullptr;
     kestrum::cameraview::CameraView view_;
+    kestrum::ICamView* previousView_;
 };

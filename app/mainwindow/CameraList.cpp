@@ -1,8 +1,10 @@
-#include "CameraList.h"
+#include "app/mainwindow/CameraList.h"
 
-#include "CamRecord.h"
-#include "RunError.h"
-#include "modGlobals.h"
+#include "app/program/Cameras.h"
+#include "platform/ui/MsgBox.h"
+#include "app/program/CamRecord.h"
+#include "app/program/RunError.h"
+#include "app/program/modGlobals.h"
 #include "app/foundation/modHelpFunc.h"
 
 namespace kestrum {
@@ -69,15 +71,15 @@ void CameraList::BuildCameraList(bool bNewTable)
                     const int ctrl = CtrlOf(i);
                     const auto liveText = [&] {
                         return LangText("General",
-                            p_.cams.DataRate(ctrl) != 0 ? "str_CamStatus_Enable"
-                                                        : "str_CamStatus_NoData");
+                            cam(ctrl).DataRate() != 0 ? "str_CamStatus_Enable"
+                                                      : "str_CamStatus_NoData");
                     };
                     if (bNewTable) {
                         p_.explorer.SetIcon(i, IconDisabled);
                         p_.explorer.SetCell(i, j, liveText());
                         continue;
                     }
-                    const std::int32_t playState = p_.cams.PlayState(ctrl);
+                    const std::int32_t playState = cam(ctrl).PlayState();
                     switch (Long(i, CtrlEnable)) {
                     case 1:
                         p_.explorer.SetIcon(i, IconEnabled);
@@ -131,7 +133,7 @@ void CameraList::explorer_SelectionChanged()
         t.SetEnabled("ID_CameraDelete", true);
         break;
     case 1: {
-        const bool recording = p_.cams.IsRecording(CtrlOf(row));
+        const bool recording = cam(CtrlOf(row)).IsRecording();
         icon(recording ? IconRecording : IconEnabled);
         t.SetEnabled("ID_CameraEnable", true);
         t.SetEnabled("ID_CameraCaptureFrameSingleFrame", true);
@@ -180,10 +182,10 @@ void CameraList::UpdateToolbarState()
             const bool motionMode = Long(row, RecordingActionMode) == 2;
             const bool motionOn = Long(row, UseMotionDetect) == 1;
             const int ctrl = CtrlOf(row);
-            const bool out1 = p_.cams.Trigger1Output(ctrl) != 0;
-            const bool out2 = p_.cams.Trigger2Output(ctrl) != 0;
-            const bool recording = p_.cams.IsRecording(ctrl);
-            const bool live = !recording && p_.cams.PlayState(ctrl) != 0;
+            const bool out1 = cam(ctrl).Trigger1Output() != 0;
+            const bool out2 = cam(ctrl).Trigger2Output() != 0;
+            const bool recording = cam(ctrl).IsRecording();
+            const bool live = !recording && cam(ctrl).PlayState() != 0;
             // Shared by the three enabled states.
             t.SetEnabled("ID_CameraCaptureFrameSingleFrame", true);
             t.SetChecked("ID_EnableMotion", motionOn ? 1 : 0);

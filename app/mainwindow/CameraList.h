@@ -2,15 +2,13 @@
 // The camera list of the main window and the tool states of its selected
 // camera.
 
-#include "MainWindowPorts.h"
+#include "app/mainwindow/MainWindowPorts.h"
+#include "app/program/MainWindow.h"
 
 #include <array>
 #include <string>
 
 namespace kestrum {
-
-// Icons of the list rows (CamListIcon).
-enum CamListIcon : int { IconDisabled = 0, IconEnabled = 1, IconBroken = 2, IconRecording = 3 };
 
 // The tool keys whose states follow the selected camera.
 inline constexpr std::array<const char*, 10> kCameraToolKeys = {"ID_CameraEnable",
@@ -27,7 +25,6 @@ public:
     struct Ports {
         IExplorer& explorer;
         IToolStates& tools;
-        ICameraControls& cams;
     };
 
     explicit CameraList(Ports ports) : p_(ports) { }

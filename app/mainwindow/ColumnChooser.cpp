@@ -1,4 +1,4 @@
-#include "ColumnChooser.h"
+#include "app/mainwindow/ColumnChooser.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // table as it was when the dialog opened. Column 0 is always shown and never
 // moves.
 
-#include "modGlobals.h"
+#include "app/program/modGlobals.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,9 @@
-#include "CommandDispatcher.h"
+#include "app/mainwindow/CommandDispatcher.h"
 
-#include "CamAccess.h"
-#include "modGlobals.h"
+#include "app/program/Cameras.h"
+#include "platform/ui/MsgBox.h"
+#include "app/program/CamAccess.h"
+#include "app/program/modGlobals.h"
 #include "platform/runtime/Clock.h"
 
 #include <algorithm>
@@ -126,7 +128,7 @@ void CommandDispatcher::explorer_DblClick()
         const int sel = p_.explorer.SelectedRow();
         if (p_.host.ListCount() <= 0 || sel < 0 || sel >= NumOfCamera)
             return;
-        LastPlayState = p_.cams.PlayState(CtrlOfRow(sel));
+        LastPlayState = cam(CtrlOfRow(sel)).PlayState();
         if (LastPlayState == 2)
             return;
         TimerOff();
@@ -218,8 +220,7 @@ bool CommandDispatcher::ViewList(const Click&)
 bool CommandDispatcher::View(const Click& c, std::int32_t mode, const char* key)
 {
     if (NumOfCamera < 1) {
-        p_.boxes.MsgBox(
-            LangText("frmMain", "str_frmMain_Msg14"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        MsgBox(LangText("frmMain", "str_frmMain_Msg14"), vbExclamation | vbOKOnly, "Kestrum");
         p_.tools.SetChecked("ID_ViewList", 1);
         return false;
     }
@@ -279,7 +280,7 @@ bool CommandDispatcher::CameraProperty(const Click& c)
 {
     if (!HasCamera(c))
         return false;
-    LastPlayState = p_.cams.PlayState(CtrlOfRow(c.sel));
+    LastPlayState = cam(CtrlOfRow(c.sel)).PlayState();
     if (CamLong(c.sel, CtrlEnable) != 2 && LastPlayState != 2) {
         TimerOff();
         p_.host.CmdCameraProperty();
@@ -302,7 +303,7 @@ bool CommandDispatcher::CameraEnable(const Click& c)
         return false;
     const int sel = c.sel;
     const int ctrl = CtrlOfRow(sel);
-    if (CamLong(sel, CtrlEnable) == 2 || p_.cams.PlayState(ctrl) == 2)
+    if (CamLong(sel, CtrlEnable) == 2 || cam(ctrl).PlayState() == 2)
         return false;
     if (p_.host.ListCount() == 0)
         return true;
@@ -311,7 +312,7 @@ bool CommandDispatcher::CameraEnable(const Click& c)
     auto connected = [&] {
         setState(1);
         p_.explorer.SetIcon(sel, 1);
-        p_.camCommands.Play(ctrl);
+        cam(ctrl).Play();
         p_.tools.SetEnabled("ID_CameraCaptureFrameSingleFrame", true);
     };
 
@@ -319,15 +320,15 @@ bool CommandDispatcher::CameraEnable(const Click& c)
         setState(0);
         p_.explorer.SetIcon(sel, 0);
         SetStatusCells(sel, "str_CamStatus_Disable");
-        p_.cams.Stop(ctrl);
+        cam(ctrl).Stop();
         p_.tools.SetEnabled("ID_CameraCaptureFrameSingleFrame", false);
         return true;
     }
 
     SetStatusCells(
-        sel, p_.cams.DataRate(ctrl) != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
-    p_.camCommands.SetLoginUserName(ctrl, CamProp(sel, LoginUser).toText());
-    p_.camCommands.SetLoginStoredPassword(ctrl, CamProp(sel, LoginPassword).toText());
+        sel, cam(ctrl).DataRate() != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
+    cam(ctrl).LoginUserName(CamProp(sel, LoginUser).toText());
+    cam(ctrl).LoginStoredPassword(CamProp(sel, LoginPassword).toText());
     if (CamLong(sel, CtrlEnable) == 1) {
         connected();
         return true;
@@ -335,12 +336,12 @@ bool CommandDispatcher::CameraEnable(const Click& c)
 
     p_.explorer.SetIcon(sel, 0);
     bool answers = false;
-    if (p_.camCommands.ProbeServer(ctrl) == -1) {
-        if (p_.camCommands.ConnectStatus(ctrl) == 0) {
+    if (cam(ctrl).ProbeServer() == -1) {
+        if (cam(ctrl).ConnectStatus() == 0) {
             answers = true;
         } else {
             Hourglass(true);
-            answers = p_.camCommands.CheckConnection(ctrl) == -1;
+            answers = cam(ctrl).CheckConnection() == -1;
             Hourglass(false);
         }
     }
@@ -369,11 +370,7 @@ bool CommandDispatcher::CameraCaptureFrameSingleFrame(const Click& c)
 
 void CommandDispatcher::ProxyPrelude(int row)
 {
-    p_.camTemp.SetUseProxy(ProxyFlag);
-    p_.camTemp.SetProxyServer(ProxyHost);
-    p_.camTemp.SetProxyServerPort(ProxyPort);
-    p_.camTemp.SetServerAddress(CamProp(row, SysIPAddress).toText());
-    ProxyFlag = p_.camTemp.UseProxy();
+    PrepareConnection(camTemp(), CamText(row, SysIPAddress));
 }
 
 bool CommandDispatcher::CameraCaptureVideoStart(const Click& c)
@@ -405,7 +402,7 @@ bool CommandDispatcher::CameraCaptureVideoStart(const Click& c)
     } else {
         Hourglass(false);
         SetBusy(false);
-        p_.boxes.MsgBox(LangText("General", "str_Msg2"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        MsgBox(LangText("General", "str_Msg2"), vbExclamation | vbOKOnly, "Kestrum");
     }
     return false;
 }
@@ -461,7 +458,7 @@ bool CommandDispatcher::EnableMotion(const Click& c)
         const std::int32_t mode = CamLong(sel, MotionDetectMode);
         actions = CamLong(sel, UseMotionDetect) == 1 ? mode : (mode & 4);
     }
-    p_.cams.SetMotionActions(CtrlOfRow(sel), actions);
+    cam(CtrlOfRow(sel)).MotionActions(actions);
     return true;
 }
 
@@ -469,7 +466,7 @@ bool CommandDispatcher::Trigger1OFF(const Click& c)
 {
     if (c.sel < 0)
         return false;
-    p_.camCommands.SetTrigger1Output(CtrlOfRow(c.sel), 0);
+    cam(CtrlOfRow(c.sel)).Trigger1Output(0);
     Trigger1Armed.at(static_cast<std::size_t>(c.sel)) = 0;
     return true;
 }
@@ -478,7 +475,7 @@ bool CommandDispatcher::Trigger2OFF(const Click& c)
 {
     if (c.sel < 0)
         return false;
-    p_.camCommands.SetTrigger2Output(CtrlOfRow(c.sel), 0);
+    cam(CtrlOfRow(c.sel)).Trigger2Output(0);
     Trigger2Armed.at(static_cast<std::size_t>(c.sel)) = 0;
     return true;
 }

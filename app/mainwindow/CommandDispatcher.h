@@ -6,8 +6,8 @@
 // but whatever it switched for its run (the busy flag, timer1, the hourglass)
 // is put back, so a failure never leaves the program deaf to later commands.
 
-#include "MainCommandPorts.h"
-#include "MainWindowPorts.h"
+#include "app/mainwindow/MainCommandPorts.h"
+#include "app/mainwindow/MainWindowPorts.h"
 
 #include <cstdint>
 #include <span>
@@ -68,10 +68,6 @@ public:
         IToolStates& tools;
         IToolReader& toolReader;
         IMainTimers& timers;
-        ICameraControls& cams;
-        ICameraCommands& camCommands;
-        IScratchCamera& camTemp;
-        IMessageBoxes& boxes;
     };
 
     explicit CommandDispatcher(Ports ports) : p_(ports) { }

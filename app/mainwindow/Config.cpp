@@ -1,10 +1,12 @@
-#include "Config.h"
+#include "app/mainwindow/Config.h"
 
-#include "CamRecord.h"
-#include "ProxyPort.h"
-#include "RunError.h"
+#include "app/program/Cameras.h"
+#include "platform/ui/MsgBox.h"
+#include "app/program/CamRecord.h"
+#include "app/mainwindow/ProxyPort.h"
+#include "app/program/RunError.h"
 #include "platform/runtime/PlainName.h"
-#include "modGlobals.h"
+#include "app/program/modGlobals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,7 +152,7 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
             std::string text = "Can not find " + langPath;
             if (LanguageConfig == "japanese")
                 text += " 言語ファイルが見つかりません。";
-            p_.boxes.MsgBox(text, mb::Critical, "Kestrum");
+            MsgBox(text, vbCritical, "Kestrum");
             failed = 1;
             return;
         }
@@ -179,9 +181,9 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         ReadCameras();
         SetUpControls(mode);
     } catch (const rt::RuntimeError& e) {
-        p_.boxes.MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), mb::OKOnly, "LoadConfig");
+        MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), vbOKOnly, "LoadConfig");
     } catch (const std::exception& e) {
-        p_.boxes.MsgBox(rt::ErrorBoxText(5, e.what()), mb::OKOnly, "LoadConfig");
+        MsgBox(rt::ErrorBoxText(5, e.what()), vbOKOnly, "LoadConfig");
     }
 }
 
@@ -275,17 +277,17 @@ void Configuration::SetUpControls(std::int16_t mode)
 {
     for (int i = 0; i < NumOfCamera; ++i) {
         auto& prop = CamTable[static_cast<std::size_t>(i)].Prop;
-        p_.cams.SetNotifyOption(i, 200);
-        p_.cams.SetNotifyWindow(i, p_.surface.WindowHandle());
-        p_.cams.SetNotifyID(i, i);
-        p_.cams.SetEMailImageFile(i, ProgramFolder + "/Email" + std::to_string(i) + ".jpg");
-        p_.cams.SetRotation(i, prop[RotateAngle].Value.toLong());
-        p_.cams.SetRecordRate(i, prop[AVIRecordingKBytes].Value.toLong());
-        p_.cams.SetDateStamp(i, prop[DisplayDateMode].Value.toLong());
-        p_.cams.SetMotionLevel(i, prop[MotionSensitivity].Value.toLong());
+        cam(i).NotifyOption(200);
+        cam(i).NotifyWindow(p_.surface.WindowHandle());
+        cam(i).NotifyID(i);
+        cam(i).EMailImageFile(ProgramFolder + "/Email" + std::to_string(i) + ".jpg");
+        cam(i).Rotation(prop[RotateAngle].Value.toLong());
+        cam(i).RecordRate(prop[AVIRecordingKBytes].Value.toLong());
+        cam(i).DateStamp(prop[DisplayDateMode].Value.toLong());
+        cam(i).MotionLevel(prop[MotionSensitivity].Value.toLong());
         std::int32_t motion = prop[MotionDetectMode].Value.toLong() & ~2;
         prop[MotionDetectMode].Value = CamValue(motion);
-        p_.cams.SetMotionActions(i, motion & 4);
+        cam(i).MotionActions(motion & 4);
         if (UseOverWrite == 1)
             prop[DriverIndex].Value = CamValue(static_cast<std::int16_t>(1));
         if (mode == 1) {
@@ -294,8 +296,7 @@ void Configuration::SetUpControls(std::int16_t mode)
             else
                 motion &= ~2;
             prop[MotionDetectMode].Value = CamValue(motion);
-            p_.cams.SetMotionActions(
-                i, prop[UseMotionDetect].Value.toLong() == 1 ? motion : (motion & 4));
+            cam(i).MotionActions(prop[UseMotionDetect].Value.toLong() == 1 ? motion : (motion & 4));
         }
     }
 }

@@ -2,8 +2,8 @@
 // Reading and writing main.ini, the language table and the profile, and the
 // set-up of each camera's control after a profile is loaded.
 
-#include "MainWindowPorts.h"
-#include "SettingsFile.h"
+#include "app/mainwindow/MainWindowPorts.h"
+#include "app/program/SettingsFile.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +14,7 @@ class Configuration {
 public:
     struct Ports {
         ISettingsFileFactory& stores;
-        ICameraControls& cams;
         IMainSurface& surface;
-        IMessageBoxes& boxes;
     };
 
     explicit Configuration(Ports ports) : p_(ports) { }

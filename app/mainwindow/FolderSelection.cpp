@@ -1,4 +1,4 @@
-#include "FolderSelection.h"
+#include "app/mainwindow/FolderSelection.h"
 
 #include "platform/runtime/PlainName.h"
 

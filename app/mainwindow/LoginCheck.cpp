@@ -1,6 +1,6 @@
-#include "LoginCheck.h"
+#include "app/mainwindow/LoginCheck.h"
 
-#include "modGlobals.h"
+#include "app/program/modGlobals.h"
 
 namespace kestrum {
 

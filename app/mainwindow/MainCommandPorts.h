@@ -1,45 +1,18 @@
 #pragma once
 // The narrow views the main window's life cycle and its command dispatcher
-// have of the camera controls, the timers and the window beyond what the
-// configuration already uses (MainWindowPorts.h). frmMain binds them; tests
-// give fakes.
+// have of the timers and the tools beyond what the configuration already uses
+// (MainWindowPorts.h). frmMain binds them; tests give fakes. The camera
+// controls are the floor's cam(k) and camTemp() (app/program/Cameras.h).
 
-#include "MainWindowPorts.h"
+#include "app/mainwindow/MainWindowPorts.h"
+#include "app/program/MainWindow.h"
 
 #include <cstdint>
 #include <string>
 
 namespace kestrum {
 
-// Members of the live controls cam(0..15) that commands and shutdown drive.
-class ICameraCommands {
-public:
-    virtual ~ICameraCommands() = default;
-    virtual void CaptureVideoStop(int i) = 0;
-    virtual void SetTrigger1Output(int i, std::int32_t v) = 0;
-    virtual void SetTrigger2Output(int i, std::int32_t v) = 0;
-    virtual void SetLoginUserName(int i, const std::string& user) = 0;
-    virtual void SetLoginStoredPassword(int i, const std::string& stored) = 0;
-    virtual void Play(int i) = 0;
-    virtual std::int16_t ProbeServer(int i) = 0;
-    virtual std::int32_t ConnectStatus(int i) = 0;
-    virtual std::int16_t CheckConnection(int i) = 0;
-};
-
-// The main window's scratch camera control camTemp, as far as the proxy
-// prelude of the recording commands uses it.
-class IScratchCamera {
-public:
-    virtual ~IScratchCamera() = default;
-    virtual void SetUseProxy(std::int16_t v) = 0;
-    virtual std::int16_t UseProxy() = 0;
-    virtual void SetProxyServer(const std::string& host) = 0;
-    virtual void SetProxyServerPort(std::int32_t port) = 0;
-    virtual void SetServerAddress(const std::string& address) = 0;
-};
-
-enum class MainTimer { timer1, tmrMotion, tmrRecording, tmrStop };
-
+// The main window's timers (MainTimer is the floor's).
 class IMainTimers {
 public:
     virtual ~IMainTimers() = default;

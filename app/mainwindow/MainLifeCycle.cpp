@@ -1,9 +1,11 @@
-#include "MainLifeCycle.h"
+#include "app/mainwindow/MainLifeCycle.h"
 
-#include "CamAccess.h"
-#include "Clock.h"
-#include "MainWndProc.h"
-#include "modGlobals.h"
+#include "app/program/Cameras.h"
+#include "platform/ui/MsgBox.h"
+#include "app/program/CamAccess.h"
+#include "app/program/ProgramClock.h"
+#include "app/mainwindow/MainWndProc.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/Shell.h"
 
 namespace kestrum {
@@ -147,8 +149,7 @@ void MainLifeCycle::FirstActivation()
         else
             mode &= ~2;
         SetCamLong(i, MotionDetectMode, mode);
-        p_.cams.SetMotionActions(
-            CtrlOfRow(i), CamLong(i, UseMotionDetect) == 1 ? mode : (mode & 4));
+        cam(CtrlOfRow(i)).MotionActions(CamLong(i, UseMotionDetect) == 1 ? mode : (mode & 4));
     }
     SetInitialising(false);
 }
@@ -167,7 +168,7 @@ void MainLifeCycle::LaterActivation()
             icon = 2;
             break;
         case 1:
-            icon = p_.cams.IsRecording(CtrlOfRow(i)) ? 3 : 1;
+            icon = cam(CtrlOfRow(i)).IsRecording() ? 3 : 1;
             break;
         case 0:
             icon = 0;
@@ -196,9 +197,9 @@ void MainLifeCycle::LaterActivation()
         t.SetEnabled("ID_CameraEnable", true);
         t.SetEnabled("ID_CameraCaptureFrameSingleFrame", true);
         t.SetEnabled("ID_EnableMotion", CamLong(s, RecordingActionMode) == 2);
-        t.SetEnabled("ID_Trigger1OFF", p_.cams.Trigger1Output(ctrl) != 0);
-        t.SetEnabled("ID_Trigger2OFF", p_.cams.Trigger2Output(ctrl) != 0);
-        const bool recording = p_.cams.IsRecording(ctrl);
+        t.SetEnabled("ID_Trigger1OFF", cam(ctrl).Trigger1Output() != 0);
+        t.SetEnabled("ID_Trigger2OFF", cam(ctrl).Trigger2Output() != 0);
+        const bool recording = cam(ctrl).IsRecording();
         t.SetEnabled(kStopTool, recording);
         for (const char* key :
             {"ID_CameraDelete", "ID_CameraProperty", "ID_CameraCaptureVideoStart"})
@@ -239,14 +240,12 @@ void MainLifeCycle::ShowHelpContents()
         ProgramFolder + (LanguageConfig == "japanese" ? "/help/kestrum.hlp" : "/help/kestrum.htm");
     std::string program;
     if (kui::Shell().FindExecutable(helpFile, program) <= 32) {
-        p_.boxes.MsgBox(
-            LangText("frmMain", "str_frmMain_Msg8"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        MsgBox(LangText("frmMain", "str_frmMain_Msg8"), vbExclamation | vbOKOnly, "Kestrum");
         return;
     }
     // The help file goes to the found program as its one argument.
     if (kui::Shell().ShellExecute("open", Trim(program), helpFile) <= 32)
-        p_.boxes.MsgBox(
-            LangText("frmMain", "str_frmMain_Msg9"), mb::Exclamation | mb::OKOnly, "Kestrum");
+        MsgBox(LangText("frmMain", "str_frmMain_Msg9"), vbExclamation | vbOKOnly, "Kestrum");
 }
 
 bool MainLifeCycle::Form_QueryUnload()
@@ -256,11 +255,11 @@ bool MainLifeCycle::Form_QueryUnload()
     if (TerFlag || EndFlag)
         return false;
     if (p_.host.ConfigDirty()) {
-        const int answer = p_.boxes.MsgBox(
-            LangText("frmMain", "str_frmMain_Msg2"), mb::Question | mb::YesNoCancel, "Kestrum");
-        if (answer == mb::Cancel)
+        const int answer =
+            MsgBox(LangText("frmMain", "str_frmMain_Msg2"), vbQuestion | vbYesNoCancel, "Kestrum");
+        if (answer == vbCancel)
             return true;
-        if (answer == mb::Yes) {
+        if (answer == vbYes) {
             p_.host.FileSave();
             // A failed save or a cancelled Save As keeps the changes and the program.
             if (p_.host.ConfigDirty())
@@ -274,9 +273,9 @@ bool MainLifeCycle::Form_QueryUnload()
     for (int i = 0; i < NumOfCamera; ++i) {
         int ctrl = i;
         PassOverStatement([&] { ctrl = CtrlOfRow(i); });
-        PassOverStatement([&] { p_.cams.SetMotionActions(ctrl, 0); });
-        PassOverStatement([&] { p_.camCommands.CaptureVideoStop(ctrl); });
-        PassOverStatement([&] { p_.cams.Stop(ctrl); });
+        PassOverStatement([&] { cam(ctrl).MotionActions(0); });
+        PassOverStatement([&] { cam(ctrl).CaptureVideoStop(); });
+        PassOverStatement([&] { cam(ctrl).Stop(); });
     }
     p_.timers.SetEnabled(MainTimer::timer1, false);
     p_.timers.SetEnabled(MainTimer::tmrRecording, false);
@@ -309,9 +308,9 @@ void MainLifeCycle::Form_Unload()
     for (int i = 0; i < NumOfCamera; ++i) {
         int ctrl = i;
         PassOverStatement([&] { ctrl = CtrlOfRow(i); });
-        PassOverStatement([&] { p_.camCommands.SetTrigger1Output(ctrl, 0); });
-        PassOverStatement([&] { p_.camCommands.SetTrigger2Output(ctrl, 0); });
-        PassOverStatement([&] { p_.cams.Stop(ctrl); });
+        PassOverStatement([&] { cam(ctrl).Trigger1Output(0); });
+        PassOverStatement([&] { cam(ctrl).Trigger2Output(0); });
+        PassOverStatement([&] { cam(ctrl).Stop(); });
     }
     for (const char* name : kFormsUnloadedAtEnd)
         p_.host.UnloadForm(name);

@@ -5,8 +5,8 @@
 // The window forwards its events here; everything it touches goes through
 // the ports, so the whole life runs in tests without a screen.
 
-#include "MainCommandPorts.h"
-#include "MainWindowPorts.h"
+#include "app/mainwindow/MainCommandPorts.h"
+#include "app/mainwindow/MainWindowPorts.h"
 
 #include <cstdint>
 #include <string>
@@ -69,9 +69,6 @@ public:
         IToolStates& tools;
         IToolReader& toolReader;
         IMainTimers& timers;
-        ICameraControls& cams;
-        ICameraCommands& camCommands;
-        IMessageBoxes& boxes;
     };
 
     explicit MainLifeCycle(Ports ports) : p_(ports) { }

@@ -9,40 +9,6 @@
 
 namespace kestrum {
 
-// The camera view's control array cam(0..15), member by member.
-class ICameraControls {
-public:
-    virtual ~ICameraControls() = default;
-    virtual void SetNotifyOption(int i, std::int32_t v) = 0;
-    virtual void SetNotifyWindow(int i, std::int32_t hwnd) = 0;
-    virtual void SetNotifyID(int i, std::int32_t v) = 0;
-    virtual void SetEMailImageFile(int i, const std::string& path) = 0;
-    virtual void SetRotation(int i, std::int32_t v) = 0;
-    virtual void SetRecordRate(int i, std::int32_t v) = 0;
-    virtual void SetDateStamp(int i, std::int32_t v) = 0;
-    virtual void SetMotionLevel(int i, std::int32_t v) = 0;
-    virtual void SetMotionActions(int i, std::int32_t v) = 0;
-    virtual void Stop(int i) = 0;
-    virtual std::int32_t DataRate(int i) = 0;
-    virtual std::int32_t PlayState(int i) = 0;
-    virtual bool IsRecording(int i) = 0;
-    virtual std::int32_t Trigger1Output(int i) = 0;
-    virtual std::int32_t Trigger2Output(int i) = 0;
-};
-
-// Message-box styles and answers as the program passes and reads them.
-namespace mb {
-inline constexpr int OKOnly = 0, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
-inline constexpr int Critical = 16, Question = 32, Exclamation = 48;
-inline constexpr int OK = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7;
-}  // namespace mb
-
-class IMessageBoxes {
-public:
-    virtual ~IMessageBoxes() = default;
-    virtual int MsgBox(const std::string& text, int style, const std::string& title) = 0;
-};
-
 // The common dialog of frmMain; nullopt when the operator cancels.
 class IFileDialogs {
 public:

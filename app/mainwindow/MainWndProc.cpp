@@ -1,4 +1,4 @@
-#include "MainWndProc.h"
+#include "app/mainwindow/MainWndProc.h"
 
 namespace kestrum {
 

@@ -1,8 +1,8 @@
-#include "OptionsLogic.h"
+#include "app/mainwindow/OptionsLogic.h"
 
-#include "CamAccess.h"
-#include "ProxyPort.h"
-#include "modGlobals.h"
+#include "app/program/CamAccess.h"
+#include "app/mainwindow/ProxyPort.h"
+#include "app/program/modGlobals.h"
 #include "platform/runtime/Conversions.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // them, the checks of OK in their order, and the store of the accepted
 // options into the program and main.ini.
 
-#include "SettingsFile.h"
+#include "app/program/SettingsFile.h"
 
 #include <cstdint>
 #include <optional>

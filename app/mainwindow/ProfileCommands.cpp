@@ -1,6 +1,8 @@
-#include "ProfileCommands.h"
+#include "app/mainwindow/ProfileCommands.h"
 
-#include "modGlobals.h"
+#include "app/program/Cameras.h"
+#include "platform/ui/MsgBox.h"
+#include "app/program/modGlobals.h"
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -25,8 +27,7 @@ void ProfileCommands::ShowCaption()
 void ProfileCommands::AskToSave()
 {
     if (m_bIsConfigDirty &&
-        p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg2"), mb::Question | mb::YesNo,
-            "Kestrum") == mb::Yes)
+        MsgBox(LangText("frmMain", "str_frmMain_Msg2"), vbQuestion | vbYesNo, "Kestrum") == vbYes)
         FileSave();
 }
 
@@ -36,7 +37,7 @@ void ProfileCommands::StopCameras()
 {
     for (int i = 0; i < NumOfCamera; ++i) {
         try {
-            p_.cams.Stop(CamTable[static_cast<std::size_t>(i)].Prop[CtrlIndex].Value.toLong());
+            cam(CamTable[static_cast<std::size_t>(i)].Prop[CtrlIndex].Value.toLong()).Stop();
         } catch (const rt::RuntimeError&) {
             // a record without a control number has no control to stop
         }
@@ -53,7 +54,7 @@ void ProfileCommands::FileNew()
         MainIni->Load();
         const std::string templatePath = p_.config.TemplatePath();
         if (!QFileInfo::exists(QString::fromStdString(templatePath))) {
-            p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg3"), mb::Critical, "Kestrum");
+            MsgBox(LangText("frmMain", "str_frmMain_Msg3"), vbCritical, "Kestrum");
             p_.surface.Close();
             return;
         }
@@ -88,7 +89,7 @@ void ProfileCommands::FileOpen()
         // The chosen file is tested apart, so that a refused file never
         // replaces the profile in use.
         if (!p_.config.IsValidProfile(path)) {
-            p_.boxes.MsgBox(LangText("frmMain", "str_frmMain_Msg4"), mb::Critical, "Kestrum");
+            MsgBox(LangText("frmMain", "str_frmMain_Msg4"), vbCritical, "Kestrum");
             return;
         }
         PrivateConfig = path;
@@ -110,7 +111,7 @@ bool ProfileCommands::SaveAndReport(const std::string& path)
 {
     if (p_.config.SaveConfig(path))
         return true;
-    p_.boxes.MsgBox(p_.config.LastSaveError(), mb::OKOnly, "SaveConfig");
+    MsgBox(p_.config.LastSaveError(), vbOKOnly, "SaveConfig");
     return false;
 }
 

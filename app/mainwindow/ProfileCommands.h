@@ -2,8 +2,8 @@
 // File New, Open, Save and Save As: the profile in use, its caption, the dirty
 // flag and the template flag.
 
-#include "Config.h"
-#include "MainWindowPorts.h"
+#include "app/mainwindow/Config.h"
+#include "app/mainwindow/MainWindowPorts.h"
 
 #include <functional>
 
@@ -13,9 +13,7 @@ class ProfileCommands {
 public:
     struct Ports {
         Configuration& config;
-        ICameraControls& cams;
         IMainSurface& surface;
-        IMessageBoxes& boxes;
         IFileDialogs& dialogs;
         // Empties the explorer, reloads the language table and builds the list
         // with the start-up flag; then refreshes it.

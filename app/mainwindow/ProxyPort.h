@@ -4,8 +4,8 @@
 // wrapping to a negative number. A negative 16-bit entry, as older files hold
 // for the high ports, reads back as the port it stood for.
 
-#include "CamValue.h"
-#include "RunError.h"
+#include "app/program/CamValue.h"
+#include "app/program/RunError.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "XerbSettingsFile.h"
+#include "app/mainwindow/XerbSettingsFile.h"
 
-#include "IXerbIniFile.h"
-#include "RunError.h"
+#include "inistore/IXerbIniFile.h"
+#include "app/program/RunError.h"
 #include "platform/com/com.h"
 
 #include <cstring>

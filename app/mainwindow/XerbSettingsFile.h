@@ -2,7 +2,7 @@
 // The settings-store objects of the program: class XerbIniFile created through
 // the COM layer by program id, behind the program's ISettingsFile.
 
-#include "SettingsFile.h"
+#include "app/program/SettingsFile.h"
 
 namespace kestrum {
 

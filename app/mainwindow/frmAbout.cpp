@@ -1,9 +1,9 @@
-#include "frmAbout.h"
+#include "app/mainwindow/frmAbout.h"
 
-#include "AboutVersion.h"
+#include "app/mainwindow/AboutVersion.h"
 #include "app/foundation/ModFont.h"
-#include "MainTimer1.h"
-#include "modGlobals.h"
+#include "app/program/MainWindow.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/WidgetFont.h"
 
 #include <QApplication>
@@ -56,13 +56,13 @@ void frmAbout::Form_Load()
     lblVersion->setText(QString::fromStdString(AboutVersionText()));
     lblTitle->setText("Kestrum");
     CenterOnScreen();
-    SwitchMainTimer1(false);
+    MainWindow().SetTimerEnabled(MainTimer::timer1, false);
 }
 
 void frmAbout::Form_Unload(int& cancel)
 {
     (void)cancel;
-    SwitchMainTimer1(true);
+    MainWindow().SetTimerEnabled(MainTimer::timer1, true);
 }
 
 void frmAbout::cmdOK_Click()

@@ -1,8 +1,8 @@
-#include "frmColumns.h"
+#include "app/mainwindow/frmColumns.h"
 
 #include "app/foundation/ModFont.h"
-#include "MainTimer1.h"
-#include "modGlobals.h"
+#include "app/program/MainWindow.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/WidgetFont.h"
 
 #include <QHeaderView>
@@ -103,7 +103,7 @@ void frmColumns::Refill()
     }
     filling_ = false;
     SelectRow(chooser_.LastMovedRow);
-    SwitchMainTimer1(false);
+    MainWindow().SetTimerEnabled(MainTimer::timer1, false);
 }
 
 int frmColumns::SelectedRow() const

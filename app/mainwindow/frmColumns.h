@@ -1,7 +1,7 @@
 #pragma once
 // The column chooser: which columns the camera list shows, in which order.
 
-#include "ColumnChooser.h"
+#include "app/mainwindow/ColumnChooser.h"
 #include "platform/ui/Form.h"
 
 class QTreeWidget;

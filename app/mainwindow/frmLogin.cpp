@@ -1,7 +1,7 @@
-#include "frmLogin.h"
+#include "app/mainwindow/frmLogin.h"
 
-#include "LoginCheck.h"
-#include "modGlobals.h"
+#include "app/mainwindow/LoginCheck.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
 #include "app/foundation/ModFont.h"

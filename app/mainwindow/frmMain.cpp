@@ -1,16 +1,15 @@
-#include "frmMain.h"
+#include "app/mainwindow/frmMain.h"
 
-#include "CamRecord.h"
-#include "RunError.h"
+#include "app/program/CamRecord.h"
+#include "app/program/RunError.h"
 #include "app/foundation/ModFont.h"
-#include "frmAbout.h"
-#include "frmColumns.h"
-#include "frmLogin.h"
-#include "frmNewFolder.h"
-#include "frmOptions.h"
-#include "frmSelectDir.h"
-#include "MainTimer1.h"
-#include "modGlobals.h"
+#include "app/mainwindow/frmAbout.h"
+#include "app/mainwindow/frmColumns.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmNewFolder.h"
+#include "app/mainwindow/frmOptions.h"
+#include "app/mainwindow/frmSelectDir.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetFont.h"
 #include "platform/mail/FileMailer.h"
@@ -80,14 +79,6 @@ private:
     kui::SSActiveToolBars& t_;
 };
 
-class MessageBoxes final : public IMessageBoxes {
-public:
-    int MsgBox(const std::string& text, int style, const std::string& title) override
-    {
-        return ::MsgBox(text, style, title);
-    }
-};
-
 class FileDialogs final : public IFileDialogs {
 public:
     std::optional<std::string> ShowOpen(
@@ -123,32 +114,6 @@ private:
     }
 };
 
-// Stand-ins while the program binds no camera commands or scratch control.
-class NoCameraCommands final : public ICameraCommands {
-public:
-    void CaptureVideoStop(int) override { }
-    void SetTrigger1Output(int, std::int32_t) override { }
-    void SetTrigger2Output(int, std::int32_t) override { }
-    void SetLoginUserName(int, const std::string&) override { }
-    void SetLoginStoredPassword(int, const std::string&) override { }
-    void Play(int) override { }
-    std::int16_t ProbeServer(int) override { return 0; }
-    std::int32_t ConnectStatus(int) override { return 0; }
-    std::int16_t CheckConnection(int) override { return 0; }
-};
-
-class NoScratchCamera final : public IScratchCamera {
-public:
-    void SetUseProxy(std::int16_t v) override { useProxy_ = v; }
-    std::int16_t UseProxy() override { return useProxy_; }
-    void SetProxyServer(const std::string&) override { }
-    void SetProxyServerPort(std::int32_t) override { }
-    void SetServerAddress(const std::string&) override { }
-
-private:
-    std::int16_t useProxy_ = 0;
-};
-
 // An event handler's run-time error ends the handler with the error box
 // instead of taking the program down with it.
 template <class F>
@@ -174,6 +139,52 @@ QTimer* MakeTimer(QObject* parent, const char* name, int interval)
 }
 
 }  // namespace
+
+// The main window as the subsystems reach it (app/program/MainWindow.h).
+class MainWindowPort final : public IMainWindow {
+public:
+    explicit MainWindowPort(frmMain& main) : m_(main) { }
+
+    void UpdateCamInfo(std::int16_t iIndex) override { m_.UpdateCamInfo(iIndex); }
+    void RefreshAllCameras() override { m_.RefreshAllCameras(); }
+    void CmdCameraProperty() override { m_.CmdCameraProperty(); }
+    void BuildCameraList(std::int16_t flag) override { m_.BuildCameraList(flag); }
+    void CmdCameraCaptureVideoStart(int clickIndex, int startMode) override
+    {
+        auto click = static_cast<std::int16_t>(clickIndex);
+        std::int32_t mode = startMode;
+        m_.CmdCameraCaptureVideoStart(click, mode);
+    }
+
+    bool ConfigDirty() override { return m_.profile_->m_bIsConfigDirty; }
+    void SetConfigDirty(bool dirty) override { m_.profile_->m_bIsConfigDirty = dirty; }
+    bool Succeed() override { return m_.life_->m_Succeed; }
+    bool Initialising() override { return m_.list_->Initialising; }
+
+    void SetStatusNotice(const std::string& text) override { m_.SetStatusText(text); }
+    int SelectedRow() override { return m_.explorerPort_->SelectedRow(); }
+    void SelectRow(int row) override { m_.explorer->Model().SetSelectedIndex(row); }
+    void SetRowIcon(int row, int icon) override { m_.explorerPort_->SetIcon(row, icon); }
+    void SetCellText(int row, int column, const std::string& text) override
+    {
+        m_.explorerPort_->SetCell(row, column, text);
+    }
+    void SetToolChecked(const std::string& key, int state) override
+    {
+        if (m_.tbr->Model().HasTool(key))
+            m_.tbr->Model().Tools(key).SetChecked(state);
+    }
+    void SetToolEnabled(const std::string& key, bool enabled) override
+    {
+        if (m_.tbr->Model().HasTool(key))
+            m_.tbr->Model().Tools(key).SetEnabled(enabled);
+    }
+    void SetTimerEnabled(MainTimer timer, bool enabled) override { m_.SetEnabled(timer, enabled); }
+    void ShowWindow() override { m_.Show(); }
+
+private:
+    frmMain& m_;
+};
 
 void frmMain::Bind(frmMainServices services)
 {
@@ -213,40 +224,28 @@ frmMain::frmMain()
             [i](int, const QString&) { MailerBusy[i] = 0; });
         *mailers[i] = mailer;
     }
-    SetMainTimer1Switch([this](bool on) {
-        if (on)
-            timer1->start();
-        else
-            timer1->stop();
-    });
     connect(tmrStop, &QTimer::timeout, this, [this] { life_->tmrStop_Timer(); });
 
     hwnd_ = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
 
     explorerPort_ = std::make_unique<ExplorerAdapter>(*explorer);
     toolPort_ = std::make_unique<ToolAdapter>(*tbr);
-    boxes_ = std::make_unique<MessageBoxes>();
     dialogs_ = std::make_unique<FileDialogs>();
-    config_ = std::make_unique<Configuration>(
-        Configuration::Ports {*g_services.stores, *g_services.cams, *this, *boxes_});
-    profile_ = std::make_unique<ProfileCommands>(ProfileCommands::Ports {*config_, *g_services.cams,
-        *this, *boxes_, *dialogs_, [this] { RebuildForNewProfile(); },
-        [] {
-            if (g_services.refreshAllCameras)
-                g_services.refreshAllCameras();
-        },
-        configDirty_, templateProfile_});
-    list_ = std::make_unique<CameraList>(
-        CameraList::Ports {*explorerPort_, *toolPort_, *g_services.cams});
-    noCamCommands_ = std::make_unique<NoCameraCommands>();
-    noCamTemp_ = std::make_unique<NoScratchCamera>();
-    ICameraCommands& camCommands =
-        g_services.camCommands ? *g_services.camCommands : *noCamCommands_;
-    IScratchCamera& camTemp = g_services.camTemp ? *g_services.camTemp : *noCamTemp_;
-    life_ = std::make_unique<MainLifeCycle>(MainLifeCycle::Ports {*this, *this, *explorerPort_,
-        *toolPort_, *this, *this, *g_services.cams, camCommands, *boxes_});
-    dispatcher_ = std::make_unique<CommandDispatcher>(CommandDispatcher::Ports {*this,
-        *explorerPort_, *toolPort_, *this, *this, *g_services.cams, camCommands, camTemp, *boxes_});
+    config_ = std::make_unique<Configuration>(Configuration::Ports {*g_services.stores, *this});
+    profile_ = std::make_unique<ProfileCommands>(
+        ProfileCommands::Ports {*config_, *this, *dialogs_, [this] { RebuildForNewProfile(); },
+            [] {
+                if (g_services.refreshAllCameras)
+                    g_services.refreshAllCameras();
+            },
+            configDirty_, templateProfile_});
+    list_ = std::make_unique<CameraList>(CameraList::Ports {*explorerPort_, *toolPort_});
+    life_ = std::make_unique<MainLifeCycle>(
+        MainLifeCycle::Ports {*this, *this, *explorerPort_, *toolPort_, *this, *this});
+    dispatcher_ = std::make_unique<CommandDispatcher>(
+        CommandDispatcher::Ports {*this, *explorerPort_, *toolPort_, *this, *this});
+    port_ = std::make_unique<MainWindowPort>(*this);
+    previousPort_ = SetMainWindow(port_.get());
 
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
         [this](int) { list_->explorer_SelectionChanged(); });
@@ -260,7 +259,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
-    SetMainTimer1Switch({});
+    SetMainWindow(previousPort_);
     if (hwnd_)
         DestroyMessageWindow(hwnd_);
 }
@@ -349,6 +348,12 @@ void frmMain::SetHourglass(bool on)
 void frmMain::SetInitialising(bool on)
 {
     list_->Initialising = on;
+}
+
+void frmMain::UpdateCamInfo(std::int16_t iIndex)
+{
+    if (g_services.updateCamInfo)
+        g_services.updateCamInfo(iIndex);
 }
 
 void frmMain::RefreshAllCameras()

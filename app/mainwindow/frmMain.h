@@ -2,13 +2,13 @@
 // The main window: the camera list, the toolbar and menus, the status bar,
 // and the configuration, profile commands and tool states behind them.
 
-#include "CameraList.h"
-#include "CommandDispatcher.h"
-#include "Config.h"
-#include "MainCommandPorts.h"
-#include "MainLifeCycle.h"
-#include "MainWindowPorts.h"
-#include "ProfileCommands.h"
+#include "app/mainwindow/CameraList.h"
+#include "app/mainwindow/CommandDispatcher.h"
+#include "app/mainwindow/Config.h"
+#include "app/mainwindow/MainCommandPorts.h"
+#include "app/mainwindow/MainLifeCycle.h"
+#include "app/mainwindow/MainWindowPorts.h"
+#include "app/mainwindow/ProfileCommands.h"
 #include "platform/ui/Form.h"
 
 #include <cstdint>
@@ -27,18 +27,15 @@ class SSActiveToolBars;
 }  // namespace kui
 
 // What the main window needs of the program beyond its own subsystem: the
-// settings store, the camera view's controls and the camera refresh.
+// settings store, the camera refresh and the camera view. The camera
+// controls are the floor's cam(k) and camTemp().
 struct frmMainServices {
     // Folder of the program (its data and main.ini), without a trailing "/".
     std::string programFolder;
     kestrum::ISettingsFileFactory* stores = nullptr;
-    kestrum::ICameraControls* cams = nullptr;
-    // Connects every camera of the table and refreshes its row.
+    // Connects every camera of the table and refreshes its row; refreshes one.
     std::function<void()> refreshAllCameras;
-    // The live controls' members the commands and the shutdown drive, and the
-    // main window's scratch control; without them those calls do nothing.
-    kestrum::ICameraCommands* camCommands = nullptr;
-    kestrum::IScratchCamera* camTemp = nullptr;
+    std::function<void(std::int16_t iIndex)> updateCamInfo;
     // The camera view window (loaded hidden on first use).
     std::function<void()> loadCameraView;
     std::function<void(std::int32_t viewMode, std::int16_t page)> setCameraView;
@@ -88,6 +85,8 @@ public:
     bool m_bIsConfigDirty() const { return profile_->m_bIsConfigDirty; }
     bool m_Succeed() const { return life_->m_Succeed; }
 
+    void UpdateCamInfo(std::int16_t iIndex);
+
     // Start-up failed (missing language table or login cancelled).
     bool StartFailed() const { return startFailed_; }
 
@@ -110,6 +109,7 @@ public:
     void CmdCameraCaptureFrameSingleFrame(std::int16_t& row) override;
 
 protected:
+    friend class MainWindowPort;
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
@@ -182,15 +182,14 @@ private:
 
     std::unique_ptr<kestrum::IExplorer> explorerPort_;
     std::unique_ptr<kestrum::IToolStates> toolPort_;
-    std::unique_ptr<kestrum::IMessageBoxes> boxes_;
     std::unique_ptr<kestrum::IFileDialogs> dialogs_;
     std::unique_ptr<kestrum::Configuration> config_;
     std::unique_ptr<kestrum::ProfileCommands> profile_;
     std::unique_ptr<kestrum::CameraList> list_;
-    std::unique_ptr<kestrum::ICameraCommands> noCamCommands_;
-    std::unique_ptr<kestrum::IScratchCamera> noCamTemp_;
     std::unique_ptr<kestrum::MainLifeCycle> life_;
     std::unique_ptr<kestrum::CommandDispatcher> dispatcher_;
+    std::unique_ptr<kestrum::IMainWindow> port_;
+    kestrum::IMainWindow* previousPort_ = nullptr;
     std::int32_t viewMode_ = 0;
     bool loading_ = false;
     std::int32_t hwnd_ = 0;

@@ -1,7 +1,7 @@
-#include "frmNewFolder.h"
+#include "app/mainwindow/frmNewFolder.h"
 
 #include "app/foundation/ModFont.h"
-#include "modGlobals.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/WidgetFont.h"
 
 #include <QLineEdit>

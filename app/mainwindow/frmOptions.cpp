@@ -1,8 +1,8 @@
-#include "frmOptions.h"
+#include "app/mainwindow/frmOptions.h"
 
 #include "app/foundation/ModFont.h"
-#include "MainTimer1.h"
-#include "modGlobals.h"
+#include "app/program/MainWindow.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
 
@@ -178,7 +178,7 @@ void frmOptions::showEvent(QShowEvent* event)
 
 void frmOptions::hideEvent(QHideEvent* event)
 {
-    SwitchMainTimer1(true);
+    MainWindow().SetTimerEnabled(MainTimer::timer1, true);
     kui::Form::hideEvent(event);
 }
 
@@ -198,7 +198,7 @@ void frmOptions::Form_Activate()
     txtProxyPort->setEnabled(f.ProxyOn);
     txtProxyHost->setText(QString::fromStdString(f.ProxyHost));
     txtProxyPort->setText(QString::fromStdString(f.ProxyPort));
-    SwitchMainTimer1(false);
+    MainWindow().SetTimerEnabled(MainTimer::timer1, false);
     chkLoadConfiguration->setChecked(f.LoadConfiguration);
     isLoadingOptions_ = true;
     txtRecycleTime->setText(QString::fromStdString(f.RecycleTime));

@@ -2,7 +2,7 @@
 // The options dialog: the login account, the recording-disk rules and the
 // HTTP proxy of the camera controls, written to main.ini at OK.
 
-#include "OptionsLogic.h"
+#include "app/mainwindow/OptionsLogic.h"
 #include "platform/ui/Form.h"
 
 class QCheckBox;

@@ -1,8 +1,8 @@
-#include "frmSelectDir.h"
+#include "app/mainwindow/frmSelectDir.h"
 
 #include "app/foundation/ModFont.h"
-#include "frmNewFolder.h"
-#include "modGlobals.h"
+#include "app/mainwindow/frmNewFolder.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
 

@@ -2,7 +2,7 @@
 // Picks a folder from the mount points ("drives") and the folders of this
 // machine, and creates a new one inside the folder shown.
 
-#include "FolderSelection.h"
+#include "app/mainwindow/FolderSelection.h"
 #include "platform/ui/Form.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "platform/camera/Gif89a.h"
 
 #include "platform/camera/DispValue.h"
-#include "platform/camera/Gif89aControl.h"
+#include "platform/camera/Gif89aMembers.h"
 
 #include <algorithm>
 #include <array>

@@ -86,6 +86,7 @@ public:
     int Show(const MessageBoxRequest& request) override;
 
     const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
+    void ClearShown() { m_shown.clear(); }
     std::size_t Pending() const { return m_answers.size(); }
     int Unanswered() const { return m_unanswered; }
     const std::vector<MessageBoxRequest>& Mismatches() const { return m_mismatches; }

@@ -14,14 +14,14 @@
 #include <chrono>
 #include <memory>
 
-#include "app/cameraview/Gif89aCam.h"
 #include "app/cameraview/frmCam.h"
 #include "platform/camera/CameraProtocol.h"
-#include "platform/camera/Gif89aControl.h"
-#include "tests/app/cameraview/ViewServicesForTest.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/app/cameraview/BinDir.h"
+#include "tests/app/cameraview/ViewControls.h"
 #include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/FakeCameraServer.h"
 
+using namespace kestrum;
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
@@ -32,37 +32,30 @@ constexpr int kCameras = 16;
 // One simulator and camera table for the whole run.
 struct Rig {
     camtest::CamsimProcess sim {kCameras, {"--fps", "10"}};
-    FakeRecords table;
-    FakeProxy proxy;
-    FixedClock clock;
-    FakeViewGlobals globals;
-    std::array<Gif89aCam*, kCameras> cams {};
+    ViewControls controls;
 
     Rig()
     {
-        proxy.host.clear();
-        proxy.port = 0;
+        ResetProgramState();
+        ProgramFolder = BinDir();
+        LanguageConfig = "english";
         const std::string stored = kcam::DigestHa1("Admin", "secret");
         for (int row = 0; row < kCameras; ++row) {
             const camtest::CamsimCamera& s = sim.Camera(row);
-            table.AddCamera(row, s.Address());
-            table.SetText(row, "SysMACAddress", s.mac);
-            table.SetText(row, "LoginUser", "Admin");
-            table.SetText(row, "LoginPassword", stored);
+            AddCamera(row, s.Address());
+            SetCamText(row, SysMACAddress, s.mac);
+            SetCamText(row, LoginUser, "Admin");
+            SetCamText(row, LoginPassword, stored);
         }
-        frmCamServices services = ViewServicesForTest(table, proxy, clock, globals);
-        services.makeCam = [this](QWidget* parent, int k) {
-            CamSlot slot = MakeGif89aSlot(parent, k);
-            cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
-            return slot;
-        };
+        frmCamServices services;
+        services.makeCam = [this](QWidget* parent, int k) { return controls.Make(parent, k); };
         BindfrmCam(std::move(services));
     }
 
     bool AllShowing() const
     {
-        for (Gif89aCam* cam : cams) {
-            if (cam->Control()->PicturesShown() == 0)
+        for (int k = 0; k < kCameras; ++k) {
+            if (controls.Control(k)->PicturesShown() == 0)
                 return false;
         }
         return true;
@@ -116,8 +109,8 @@ void BM_SixteenUpViewCpu(benchmark::State& state)
     int pictures = 0;
     for (auto _ : state) {
         int before = 0;
-        for (Gif89aCam* cam : rig.cams)
-            before += cam->Control()->PicturesShown();
+        for (int k = 0; k < kCameras; ++k)
+            before += rig.controls.Control(k)->PicturesShown();
         const double cpuStart = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         // A real event loop that sleeps between events: a polling loop would
@@ -128,8 +121,8 @@ void BM_SixteenUpViewCpu(benchmark::State& state)
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         cpu += CpuSeconds() - cpuStart;
         wall += elapsed.count();
-        for (Gif89aCam* cam : rig.cams)
-            pictures += cam->Control()->PicturesShown();
+        for (int k = 0; k < kCameras; ++k)
+            pictures += rig.controls.Control(k)->PicturesShown();
         pictures -= before;
         state.SetIterationTime(elapsed.count());
     }

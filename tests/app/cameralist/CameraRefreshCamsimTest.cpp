@@ -12,45 +12,46 @@
 
 #include "app/cameralist/CameraRefresh.h"
 #include "app/cameraview/CameraViewStartup.h"
-#include "app/cameraview/Gif89aCam.h"
+#include "app/program/Cameras.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
+#include "platform/runtime/Clock.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/FakeCamera.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/FakeWindows.h"
+#include "tests/support/ProgramFixture.h"
 
+using namespace kestrum;
 using namespace kestrum::cameralist;
-using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
 
-class ListCells : public CameraListView {
+// Real camera controls, without the camera view, as cam(0..15).
+class StandaloneControls final : public ICameraControls {
 public:
-    std::map<int, int> icons;
-    std::map<std::pair<int, int>, std::string> cells;
-    void SetRowIcon(int row, int icon) override { icons[row] = icon; }
-    void SetCellText(int row, int column, const std::string& text) override
+    StandaloneControls() : previous_(SetCameraControls(this))
     {
-        cells[{row, column}] = text;
+        for (auto& w : widgets_) {
+            w = std::make_unique<kcam::Gif89aControl>();
+            cams_.emplace_back(static_cast<IDispatch*>(w.get()));
+        }
     }
-    void SelectRow(int) override { }
-};
+    ~StandaloneControls() override
+    {
+        for (auto& c : cams_)
+            c.Stop();
+        SetCameraControls(previous_);
+    }
+    kcam::Gif89a& cam(int k) override { return cams_.at(static_cast<std::size_t>(k)); }
+    kcam::Gif89a& camTemp() override { return cams_.back(); }
 
-class Main : public MainWindowState {
-public:
-    bool Initialising() const override { return false; }
-    std::vector<std::string> ColumnKeys() const override
-    {
-        return {"SysName", "SysLocation", "SysStatus"};
-    }
-    void SetTimer1Enabled(bool) override { }
-    void SetHourglass(bool) override { }
-    void SetCommandBusy(bool) override { }
-    void SetLastPlayState(std::int32_t) override { }
-    void SetToolState(const std::string&, int) override { }
-    void DoEvents() override { QApplication::processEvents(); }
+private:
+    std::array<std::unique_ptr<kcam::Gif89aControl>, 16> widgets_;
+    std::vector<kcam::Gif89a> cams_;
+    ICameraControls* previous_;
 };
 
 // Answers each prompt with the next step's answer after running its action.
@@ -76,108 +77,86 @@ public:
     }
 };
 
-class CameraRefreshCamsimTest : public ::testing::Test {
+class CameraRefreshCamsimTest : public ProgramFixture {
 protected:
     QApplication& app = UiTestApp();
     camtest::CamsimProcess sim {2};
-    FakeRecords table;
-    FakeProxy proxy;
-    ListCells list;
-    Main main;
-    RecordingSleeper sleeper;
+    FakeMainWindow main;
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper scopedSleeper {sleeper};
     KeyTexts lang;
     PromptSteps prompts;  // a prompt no test expects is cancelled
-    std::vector<std::unique_ptr<kcam::Gif89aControl>> widgets;
-    std::vector<std::unique_ptr<Gif89aCam>> cams;
+    StandaloneControls controls;
 
     void SetUp() override
     {
-        proxy.host.clear();
-        proxy.port = 0;
+        for (const char* key : {"SysName", "SysLocation", "SysStatus"})
+            ColumnTable[static_cast<std::size_t>(NumOfColumn++)].Key = key;
         const std::string stored = kcam::DigestHa1("Admin", "secret");
         for (int row = 0; row < 2; ++row) {
-            table.AddCamera(row, sim.Camera(row).Address());
-            table.SetText(row, "LoginUser", "Admin");
-            table.SetText(row, "LoginPassword", stored);
-            table.SetText(row, "RotateAngle", "0");
-            table.SetText(row, "SysMACAddress", sim.Camera(row).mac);
-            widgets.push_back(std::make_unique<kcam::Gif89aControl>());
-            cams.push_back(std::make_unique<Gif89aCam>(widgets.back().get()));
+            AddCamera(row, sim.Camera(row).Address());
+            SetCamText(row, LoginUser, "Admin");
+            SetCamText(row, LoginPassword, stored);
+            SetCamText(row, RotateAngle, "0");
+            SetCamText(row, SysMACAddress, sim.Camera(row).mac);
         }
         // The controls come to the refresh as the camera view left them:
         // connected and logged in.
-        FixedClock clock;
-        CameraViewStartup(
-            [this](int k) -> CamControl& { return *cams.at(static_cast<std::size_t>(k)); }, table,
-            proxy, clock)
-            .ConnectCameras();
-    }
-
-    void TearDown() override
-    {
-        for (auto& cam : cams)
-            cam->Stop();
-    }
-
-    CameraRefresh Refresh()
-    {
-        return CameraRefresh(CameraRefreshServices {table, proxy,
-            [this](int k) -> CamControl& { return *cams.at(static_cast<std::size_t>(k)); }, list,
-            main, sleeper, lang});
+        cameraview::ConnectCameras();
     }
 };
 
 TEST_F(CameraRefreshCamsimTest, RecordIsFilledFromTheServer)
 {
-    Refresh().UpdateCamInfo(1);
+    UpdateCamInfo(1);
 
-    EXPECT_EQ(table.Text(1, "SysName"), "Camera 2");
-    EXPECT_EQ(table.Text(1, "SysLocation"), "Room 2");
-    EXPECT_EQ(table.Text(1, "SysMACAddress"), sim.Camera(1).mac);
-    EXPECT_EQ(table.Text(1, "DevFWVersion"), "4.02");
-    EXPECT_FALSE(table.Text(1, "DevServerModel").empty());
-    EXPECT_EQ(table.Text(1, "SysGetImagePort"), "8481");
-    EXPECT_TRUE(std::regex_match(table.Text(1, "SysRealTimeData"),
+    EXPECT_EQ(CamText(1, SysName), "Camera 2");
+    EXPECT_EQ(CamText(1, SysLocation), "Room 2");
+    EXPECT_EQ(CamText(1, SysMACAddress), sim.Camera(1).mac);
+    EXPECT_EQ(CamText(1, DevFWVersion), "4.02");
+    EXPECT_FALSE(CamText(1, DevServerModel).empty());
+    EXPECT_EQ(CamText(1, SysGetImagePort), "8481");
+    EXPECT_TRUE(std::regex_match(CamText(1, SysRealTimeData),
         std::regex(R"(\d{4}-\d{1,2}-\d{1,2}  \d{1,2}:\d{1,2}:\d{1,2})")))
-        << table.Text(1, "SysRealTimeData");
-    EXPECT_EQ(table.Text(1, "CtrlEnable"), "1");
-    EXPECT_EQ(cams[1]->PlayState(), 1);
-    EXPECT_EQ(list.icons[1], IconEnabled);
-    EXPECT_EQ((list.cells[{1, 0}]), "Camera 2");
-    EXPECT_EQ((list.cells[{1, 2}]), "General:str_CamStatus_Enable");
-    EXPECT_EQ(sleeper.pauses, std::vector<int> {1000});
+        << CamText(1, SysRealTimeData);
+    EXPECT_EQ(CamText(1, CtrlEnable), "1");
+    EXPECT_EQ(cam(1).PlayState(), 1);
+    EXPECT_EQ(main.rowIcons[1], IconEnabled);
+    EXPECT_EQ((main.cells[{1, 0}]), "Camera 2");
+    EXPECT_EQ((main.cells[{1, 2}]), "General:str_CamStatus_Enable");
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {1000});
     EXPECT_TRUE(prompts.prompts.empty());
-    EXPECT_EQ(table.Text(0, "SysName"), "old name") << "only the asked camera";
+    EXPECT_EQ(CamText(0, SysName), "old name") << "only the asked camera";
 }
 
 TEST_F(CameraRefreshCamsimTest, AbsentServerRetryThenCancelIsBroken)
 {
     sim.Command(0, "offline");
     prompts.steps = {{nullptr, vbRetry}, {nullptr, vbCancel}};
-    Refresh().UpdateCamInfo(0);
+    UpdateCamInfo(0);
 
     ASSERT_EQ(prompts.prompts.size(), 2u);
-    EXPECT_EQ(prompts.prompts[0].substr(0, table.Text(0, "SysIPAddress").size()),
-        table.Text(0, "SysIPAddress"));
-    EXPECT_EQ(table.Text(0, "CtrlEnable"), "2");
-    EXPECT_EQ(list.icons[0], IconBroken);
-    EXPECT_EQ((list.cells[{0, 2}]), "General:str_CamStatus_Broken");
-    EXPECT_EQ(cams[0]->PlayState(), 0);
-    EXPECT_EQ(table.Text(0, "SysName"), "old name");
+    EXPECT_EQ(
+        prompts.prompts[0].substr(0, CamText(0, SysIPAddress).size()), CamText(0, SysIPAddress));
+    EXPECT_EQ(CamText(0, CtrlEnable), "2");
+    EXPECT_EQ(main.rowIcons[0], IconBroken);
+    EXPECT_EQ((main.cells[{0, 2}]), "General:str_CamStatus_Broken");
+    EXPECT_EQ(cam(0).PlayState(), 0);
+    EXPECT_EQ(CamText(0, SysName), "old name");
 }
 
 TEST_F(CameraRefreshCamsimTest, ServerBackOnRetryIsConnected)
 {
     sim.Command(0, "offline");
     prompts.steps = {{[this] { sim.Command(0, "online"); }, vbRetry}};
-    Refresh().RefreshAllCameras();
+    RefreshAllCameras();
 
     EXPECT_EQ(prompts.prompts.size(), 1u);
-    EXPECT_EQ(table.Text(0, "CtrlEnable"), "1");
-    EXPECT_EQ(table.Text(0, "SysName"), "Camera 1");
-    EXPECT_EQ(list.icons[0], IconEnabled);
-    EXPECT_EQ(cams[0]->PlayState(), 1);
-    EXPECT_EQ(table.Text(1, "SysName"), "Camera 2");
+    EXPECT_EQ(CamText(0, CtrlEnable), "1");
+    EXPECT_EQ(CamText(0, SysName), "Camera 1");
+    EXPECT_EQ(main.rowIcons[0], IconEnabled);
+    EXPECT_EQ(cam(0).PlayState(), 1);
+    EXPECT_EQ(CamText(1, SysName), "Camera 2");
 }
 
 }  // namespace

@@ -5,115 +5,118 @@
 #include <array>
 #include <map>
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/FakeWindows.h"
+#include "tests/support/ProgramFixture.h"
 
+using namespace kestrum;
 using namespace kestrum::cameralist;
 using namespace kestrum::testing;
-namespace cv = kestrum::cameraview;
 
 namespace {
 
-class FakeList : public CameraListView {
+// The mouse pointer's changes, in the main window's log.
+class PointerLog final : public kui::MousePointerService {
 public:
-    std::map<int, int> icons;
-    std::map<std::pair<int, int>, std::string> cells;
-    std::vector<std::string> events;
-    int selected = -1;
-    void SetRowIcon(int row, int icon) override
+    explicit PointerLog(std::vector<std::string>& log)
+        : log_(log), previous_(kui::SetMousePointerService(this))
     {
-        icons[row] = icon;
-        events.push_back("icon" + std::to_string(row) + "=" + std::to_string(icon));
     }
-    void SetCellText(int row, int column, const std::string& text) override
+    ~PointerLog() override { kui::SetMousePointerService(previous_); }
+    void Apply(int pointer) override
     {
-        cells[{row, column}] = text;
+        log_.push_back(pointer == vbHourglass ? "hourglass" : "default pointer");
     }
-    void SelectRow(int row) override { selected = row; }
+
+private:
+    std::vector<std::string>& log_;
+    kui::MousePointerService* previous_;
 };
 
-class FakeMain : public MainWindowState {
-public:
-    bool initialising = false;
-    std::vector<std::string> keys {"SysName", "SysIPAddress", "SysLocation", "SysStatus"};
-    std::vector<std::string> events;
-    std::map<std::string, int> toolStates;
-    std::int32_t lastPlayState = -1;
-    int doEvents = 0;
-    bool Initialising() const override { return initialising; }
-    std::vector<std::string> ColumnKeys() const override { return keys; }
-    void SetTimer1Enabled(bool on) override { events.push_back(on ? "timer1 on" : "timer1 off"); }
-    void SetHourglass(bool on) override { events.push_back(on ? "hourglass" : "default pointer"); }
-    void SetCommandBusy(bool busy) override { events.push_back(busy ? "busy" : "not busy"); }
-    void SetLastPlayState(std::int32_t s) override { lastPlayState = s; }
-    void SetToolState(const std::string& key, int state) override { toolStates[key] = state; }
-    void DoEvents() override { ++doEvents; }
-};
-
-class CameraRefreshTest : public ::testing::Test {
+class CameraRefreshTest : public ProgramFixture {
 protected:
-    std::array<FakeCam, 16> cams;
-    FakeRecords table;
-    FakeProxy proxy;
-    FakeList list;
-    FakeMain main;
+    FakeCameraControls cams;
+    std::array<FakeServer, 16> servers;
+    FakeMainWindow main;
+    PointerLog pointer {main.log};
+    FakePendingMessages pending;
     kui::ScriptedMessageBoxes boxes;
-    RecordingSleeper sleeper;
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper scopedSleeper {sleeper};
     KeyTexts lang;
 
-    CameraRefresh Refresh()
+    CameraRefreshTest()
     {
-        return CameraRefresh(CameraRefreshServices {table, proxy,
-            [this](int k) -> cv::CamControl& { return cams.at(static_cast<std::size_t>(k)); }, list,
-            main, sleeper, lang});
+        ProxyHost = "proxy.local";
+        ProxyPort = 3128;
+        const char* keys[] = {"SysName", "SysIPAddress", "SysLocation", "SysStatus"};
+        for (const char* key : keys)
+            ColumnTable[static_cast<std::size_t>(NumOfColumn++)].Key = key;
+        for (int k = 0; k < 16; ++k)
+            ActAsServer(cams.Fake(k), servers[static_cast<std::size_t>(k)]);
+    }
+
+    // The list's row icons as the main window saw them, in order.
+    std::vector<std::string> IconEvents() const
+    {
+        std::vector<std::string> icons;
+        for (const std::string& e : main.log) {
+            if (e.rfind("SetRowIcon", 0) == 0)
+                icons.push_back(e);
+        }
+        return icons;
     }
 };
 
 TEST_F(CameraRefreshTest, AnsweringServerFillsTheRecordAndPlays)
 {
-    table.AddCamera(5, "127.0.0.1:18080");
-    FakeCam& cam = cams[5];
-    Refresh().UpdateCamInfo(0);
+    AddCamera(5, "127.0.0.1:18080");
+    FakeGif89a& cam = cams.Fake(5);
+    UpdateCamInfo(0);
 
-    EXPECT_EQ(table.Text(0, "SysRealTimeData"), "2003-6-17  9:5:3");
-    EXPECT_EQ(table.Text(0, "DevFWVersion"), "4.12");
-    EXPECT_EQ(table.Text(0, "DevHWVersion"), "B1");
-    EXPECT_EQ(table.Text(0, "DevROMVersion"), "R7");
-    EXPECT_EQ(table.Text(0, "SysName"), "Front Door");
-    EXPECT_EQ(table.Text(0, "DevServerModel"), "KS-400");
-    EXPECT_EQ(table.Text(0, "SysGetImagePort"), "8481");
-    EXPECT_EQ(table.Text(0, "SysMACAddress"), "0.17.34.51.68.85");
-    EXPECT_EQ(table.Text(0, "SysLocation"), "Gate");
-    EXPECT_EQ(table.Text(0, "CtrlEnable"), "1");
+    EXPECT_EQ(CamText(0, SysRealTimeData), "2003-6-17  9:5:3");
+    EXPECT_EQ(CamText(0, DevFWVersion), "4.12");
+    EXPECT_EQ(CamText(0, DevHWVersion), "B1");
+    EXPECT_EQ(CamText(0, DevROMVersion), "R7");
+    EXPECT_EQ(CamText(0, SysName), "Front Door");
+    EXPECT_EQ(CamText(0, DevServerModel), "KS-400");
+    EXPECT_EQ(CamText(0, SysGetImagePort), "8481");
+    EXPECT_EQ(CamText(0, SysMACAddress), "0.17.34.51.68.85");
+    EXPECT_EQ(CamText(0, SysLocation), "Gate");
+    EXPECT_EQ(CamText(0, CtrlEnable), "1");
 
-    EXPECT_EQ(cam.address, "127.0.0.1:18080");
-    EXPECT_EQ(cam.proxyHost, "proxy.local");
-    EXPECT_EQ(cam.proxyPort, 3128);
-    EXPECT_EQ(cam.mac, "0.17.34.51.68.85") << "the control gets the MAC the server reported";
-    EXPECT_EQ(cam.rotation, 180);
-    EXPECT_EQ(cam.user, "operator");
-    EXPECT_EQ(cam.storedPassword, "stored-digest");
-    EXPECT_EQ(cam.plainPassword, "s3cret");
-    EXPECT_EQ(cam.playState, 1);
+    EXPECT_EQ(cam.Value("ServerAddress"), "127.0.0.1:18080");
+    EXPECT_EQ(cam.Value("ProxyServer"), "proxy.local");
+    EXPECT_EQ(cam.Value("ProxyServerPort"), "3128");
+    EXPECT_EQ(cam.Value("ServerMACAddress"), "0.17.34.51.68.85")
+        << "the control gets the MAC the server reported";
+    EXPECT_EQ(cam.Value("Rotation"), "180");
+    EXPECT_EQ(cam.Value("LoginUserName"), "operator");
+    EXPECT_EQ(cam.Value("LoginStoredPassword"), "stored-digest");
+    EXPECT_EQ(cam.Value("LoginPlainPassword"), "s3cret");
+    EXPECT_EQ(servers[5].playState, 1);
 
-    EXPECT_EQ(list.icons[0], IconEnabled);
-    EXPECT_EQ((list.cells[{0, 0}]), "Front Door");
-    EXPECT_EQ((list.cells[{0, 2}]), "Gate");
-    EXPECT_EQ((list.cells[{0, 3}]), "General:str_CamStatus_Enable");
-    EXPECT_FALSE(list.cells.count({0, 1})) << "the address column is not touched";
-    EXPECT_EQ(main.toolStates["ID_CameraEnable"], 1);
-    EXPECT_EQ(sleeper.pauses, std::vector<int> {1000});
+    EXPECT_EQ(main.rowIcons[0], IconEnabled);
+    EXPECT_EQ((main.cells[{0, 0}]), "Front Door");
+    EXPECT_EQ((main.cells[{0, 2}]), "Gate");
+    EXPECT_EQ((main.cells[{0, 3}]), "General:str_CamStatus_Enable");
+    EXPECT_FALSE(main.cells.count({0, 1})) << "the address column is not touched";
+    EXPECT_EQ(main.toolChecked["ID_CameraEnable"], 1);
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {1000});
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(CameraRefreshTest, ServerNameStaysPlainTextInTheList)
 {
-    table.AddCamera(0, "127.0.0.1:18080");
-    cams[0].server.name = "../../etc\\evil";
-    Refresh().UpdateCamInfo(0);
-    EXPECT_EQ(table.Text(0, "SysName"), "../../etc\\evil");
-    EXPECT_EQ((list.cells[{0, 0}]), "../../etc\\evil");
+    AddCamera(0, "127.0.0.1:18080");
+    servers[0].name = "../../etc\\evil";
+    UpdateCamInfo(0);
+    EXPECT_EQ(CamText(0, SysName), "../../etc\\evil");
+    EXPECT_EQ((main.cells[{0, 0}]), "../../etc\\evil");
 }
 
 TEST_F(CameraRefreshTest, EndStateFollowsCtrlEnable)
@@ -142,39 +145,40 @@ TEST_F(CameraRefreshTest, EndStateFollowsCtrlEnable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        table.rows.clear();
-        list = FakeList {};
-        main.toolStates.clear();
+        NumOfCamera = 0;
+        main.rowIcons.clear();
+        main.cells.clear();
+        main.toolChecked.clear();
         main.initialising = c.initialising;
-        cams[0] = FakeCam {};
-        cams[0].server.dataRate = c.dataRate;
-        table.AddCamera(0, "127.0.0.1:1", c.ctrlEnable);
-        Refresh().UpdateCamInfo(0);
+        servers[0] = FakeServer {};
+        servers[0].dataRate = c.dataRate;
+        AddCamera(0, "127.0.0.1:1", c.ctrlEnable);
+        UpdateCamInfo(0);
         if (c.icon >= 0)
-            EXPECT_EQ(list.icons.at(0), c.icon);
+            EXPECT_EQ(main.rowIcons.at(0), c.icon);
         else
-            EXPECT_FALSE(list.icons.count(0));
+            EXPECT_FALSE(main.rowIcons.count(0));
         if (c.status)
-            EXPECT_EQ((list.cells[{0, 3}]), c.status);
+            EXPECT_EQ((main.cells[{0, 3}]), c.status);
         else
-            EXPECT_FALSE(list.cells.count({0, 3}));
+            EXPECT_FALSE(main.cells.count({0, 3}));
         if (c.toolState >= 0)
-            EXPECT_EQ(main.toolStates.at("ID_CameraEnable"), c.toolState);
+            EXPECT_EQ(main.toolChecked.at("ID_CameraEnable"), c.toolState);
         else
-            EXPECT_FALSE(main.toolStates.count("ID_CameraEnable"));
-        EXPECT_EQ(cams[0].playState == 1, c.plays);
-        EXPECT_EQ(table.Text(0, "CtrlEnable"), c.enableAfter);
+            EXPECT_FALSE(main.toolChecked.count("ID_CameraEnable"));
+        EXPECT_EQ(servers[0].playState == 1, c.plays);
+        EXPECT_EQ(CamText(0, CtrlEnable), c.enableAfter);
         // Logged in with the reported administrator account, played or not.
-        EXPECT_EQ(cams[0].plainPassword, "s3cret");
+        EXPECT_EQ(cams.Fake(0).Value("LoginPlainPassword"), "s3cret");
     }
 }
 
 TEST_F(CameraRefreshTest, AbsentServerRetryThenCancelLeavesItBroken)
 {
-    table.AddCamera(0, "127.0.0.1:9");
-    cams[0].probeAnswers = {false};
+    AddCamera(0, "127.0.0.1:9");
+    servers[0].probeAnswers = {false};
     boxes.SetNextAnswers({vbRetry, vbCancel});
-    Refresh().UpdateCamInfo(0);
+    UpdateCamInfo(0);
 
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].prompt,
@@ -182,51 +186,51 @@ TEST_F(CameraRefreshTest, AbsentServerRetryThenCancelLeavesItBroken)
     EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation | vbRetryCancel);
     EXPECT_EQ(boxes.Shown()[0].title, "Kestrum");
     EXPECT_EQ(boxes.Unanswered(), 0);
-    EXPECT_EQ(cams[0].probes, 2);
-    EXPECT_EQ(main.doEvents, 2) << "messages run before each probe";
-    EXPECT_EQ(table.Text(0, "CtrlEnable"), "2");
-    EXPECT_EQ(list.icons[0], IconBroken);
-    EXPECT_EQ((list.cells[{0, 3}]), "General:str_CamStatus_Broken");
-    EXPECT_EQ(cams[0].playState, 0);
-    EXPECT_EQ(table.Text(0, "SysName"), "old name") << "device information stays as it was";
-    EXPECT_TRUE(sleeper.pauses.empty());
-    EXPECT_FALSE(main.toolStates.count("ID_CameraEnable"));
+    EXPECT_EQ(servers[0].probes, 2);
+    EXPECT_EQ(pending.count, 2) << "messages run before each probe";
+    EXPECT_EQ(CamText(0, CtrlEnable), "2");
+    EXPECT_EQ(main.rowIcons[0], IconBroken);
+    EXPECT_EQ((main.cells[{0, 3}]), "General:str_CamStatus_Broken");
+    EXPECT_EQ(servers[0].playState, 0);
+    EXPECT_EQ(CamText(0, SysName), "old name") << "device information stays as it was";
+    EXPECT_TRUE(sleeper.Waits().empty());
+    EXPECT_FALSE(main.toolChecked.count("ID_CameraEnable"));
 }
 
 TEST_F(CameraRefreshTest, ServerThatComesBackOnRetryIsEnabledAgain)
 {
-    table.AddCamera(0, "127.0.0.1:9");
-    cams[0].probeAnswers = {false, true};
+    AddCamera(0, "127.0.0.1:9");
+    servers[0].probeAnswers = {false, true};
     boxes.SetNextAnswer(vbRetry);
-    Refresh().UpdateCamInfo(0);
+    UpdateCamInfo(0);
 
     EXPECT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(table.Text(0, "CtrlEnable"), "1");
-    EXPECT_EQ(list.events, (std::vector<std::string> {"icon0=2", "icon0=1"}));
-    EXPECT_EQ((list.cells[{0, 3}]), "General:str_CamStatus_Enable");
-    EXPECT_EQ(cams[0].playState, 1);
-    EXPECT_EQ(table.Text(0, "SysName"), "Front Door");
-    EXPECT_EQ(sleeper.pauses, std::vector<int> {1000});
+    EXPECT_EQ(CamText(0, CtrlEnable), "1");
+    EXPECT_EQ(IconEvents(), (std::vector<std::string> {"SetRowIcon(0,2)", "SetRowIcon(0,1)"}));
+    EXPECT_EQ((main.cells[{0, 3}]), "General:str_CamStatus_Enable");
+    EXPECT_EQ(servers[0].playState, 1);
+    EXPECT_EQ(CamText(0, SysName), "Front Door");
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {1000});
 }
 
 TEST_F(CameraRefreshTest, RecordingCameraIsLeftAlone)
 {
-    table.AddCamera(0, "127.0.0.1:1");
-    cams[0].playState = 2;
-    Refresh().UpdateCamInfo(0);
-    EXPECT_EQ(main.lastPlayState, 2);
-    EXPECT_TRUE(cams[0].calls.empty());
-    EXPECT_EQ(table.Text(0, "SysName"), "old name");
-    EXPECT_TRUE(sleeper.pauses.empty());
+    AddCamera(0, "127.0.0.1:1");
+    servers[0].playState = 2;
+    UpdateCamInfo(0);
+    EXPECT_EQ(LastPlayState, 2);
+    EXPECT_EQ(cams.Log(), std::vector<std::string> {"cam(0).PlayState"});
+    EXPECT_EQ(CamText(0, SysName), "old name");
+    EXPECT_TRUE(sleeper.Waits().empty());
 }
 
 TEST_F(CameraRefreshTest, UnreadableClockKeepsTheOldTime)
 {
-    table.AddCamera(0, "127.0.0.1:1");
-    cams[0].server.clockReadable = false;
-    Refresh().UpdateCamInfo(0);
-    EXPECT_EQ(table.Text(0, "SysRealTimeData"), "never read");
-    EXPECT_EQ(table.Text(0, "SysName"), "Front Door");
+    AddCamera(0, "127.0.0.1:1");
+    servers[0].clockReadable = false;
+    UpdateCamInfo(0);
+    EXPECT_EQ(CamText(0, SysRealTimeData), "never read");
+    EXPECT_EQ(CamText(0, SysName), "Front Door");
 }
 
 TEST_F(CameraRefreshTest, RotationOutsideTheWholeNumberRangeIsAnOverflow)
@@ -234,54 +238,60 @@ TEST_F(CameraRefreshTest, RotationOutsideTheWholeNumberRangeIsAnOverflow)
     // The error ends the refresh and goes to the caller, before any play.
     for (const char* angle : {"1e12", "-3000000000"}) {
         SCOPED_TRACE(angle);
-        table.rows.clear();
-        cams[0] = FakeCam {};
-        table.AddCamera(0, "127.0.0.1:1");
-        table.SetText(0, "RotateAngle", angle);
+        NumOfCamera = 0;
+        cams.Fake(0).ClearCalls();
+        servers[0] = FakeServer {};
+        AddCamera(0, "127.0.0.1:1");
+        SetCamText(0, RotateAngle, angle);
         try {
-            Refresh().UpdateCamInfo(0);
+            UpdateCamInfo(0);
             ADD_FAILURE() << "no error";
         } catch (const rt::RuntimeError& e) {
             EXPECT_EQ(e.Number(), rt::kErrOverflow);
         }
-        EXPECT_EQ(cams[0].rotation, -1) << "the control keeps its rotation";
-        EXPECT_EQ(cams[0].playState, 0);
+        EXPECT_EQ(cams.Fake(0).Count("Rotation"), 0) << "the control keeps its rotation";
+        EXPECT_EQ(servers[0].playState, 0);
     }
 }
 
 TEST_F(CameraRefreshTest, ProxySwitchIsReadBackFromTheControl)
 {
-    table.AddCamera(0, "127.0.0.1:1");
-    proxy.flag = -1;
-    cams[0].proxyAccepted = false;
-    Refresh().UpdateCamInfo(0);
-    EXPECT_EQ(proxy.flag, 0);
+    AddCamera(0, "127.0.0.1:1");
+    ProxyFlag = -1;
+    servers[0].proxyAccepted = false;
+    UpdateCamInfo(0);
+    EXPECT_EQ(ProxyFlag, 0);
 }
 
 TEST_F(CameraRefreshTest, RefreshAllRunsEveryCameraAndClearsTheBusyFlag)
 {
-    table.AddCamera(3, "127.0.0.1:1");
-    table.AddCamera(7, "127.0.0.1:2");
-    cams[7].probeAnswers = {false};
+    AddCamera(3, "127.0.0.1:1");
+    AddCamera(7, "127.0.0.1:2");
+    servers[7].probeAnswers = {false};
     boxes.SetNextAnswer(vbCancel);
-    Refresh().RefreshAllCameras();
+    CommandBusy = -1;
+    RefreshAllCameras();
 
-    EXPECT_EQ(list.selected, 0);
-    EXPECT_EQ(list.events, (std::vector<std::string> {"icon0=0", "icon1=0", "icon0=1", "icon1=2"}));
-    EXPECT_EQ(boxes.Shown().size(), 1u) << "only the absent server asks";
-    EXPECT_EQ(main.events,
+    EXPECT_EQ(main.selectedRow, 0);
+    EXPECT_EQ(IconEvents(),
         (std::vector<std::string> {
-            "timer1 off", "hourglass", "default pointer", "timer1 on", "not busy"}));
+            "SetRowIcon(0,0)", "SetRowIcon(1,0)", "SetRowIcon(0,1)", "SetRowIcon(1,2)"}));
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "only the absent server asks";
+    EXPECT_EQ(main.log.front(), "timer1 off");
+    EXPECT_EQ(main.log[1], "hourglass");
+    EXPECT_EQ(main.log[main.log.size() - 2], "default pointer");
+    EXPECT_EQ(main.log.back(), "timer1 on");
+    EXPECT_EQ(CommandBusy, 0);
 }
 
 TEST_F(CameraRefreshTest, RefreshAllWithoutCamerasOnlyTogglesTheWindowState)
 {
-    Refresh().RefreshAllCameras();
-    EXPECT_EQ(list.selected, -1);
-    EXPECT_TRUE(list.events.empty());
-    EXPECT_EQ(main.events,
-        (std::vector<std::string> {
-            "timer1 off", "hourglass", "default pointer", "timer1 on", "not busy"}));
+    CommandBusy = -1;
+    RefreshAllCameras();
+    EXPECT_EQ(main.selectedRow, -1);
+    EXPECT_EQ(main.log,
+        (std::vector<std::string> {"timer1 off", "hourglass", "default pointer", "timer1 on"}));
+    EXPECT_EQ(CommandBusy, 0);
 }
 
 }  // namespace

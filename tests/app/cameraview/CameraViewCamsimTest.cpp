@@ -8,16 +8,16 @@
 
 #include <cstdio>
 
-#include "app/cameraview/Gif89aCam.h"
 #include "app/cameraview/frmCam.h"
 #include "platform/camera/CameraProtocol.h"
-#include "platform/camera/Gif89aControl.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/ViewServicesForTest.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/app/cameraview/BinDir.h"
+#include "tests/app/cameraview/ViewControls.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/FakeCameraServer.h"
 
+using namespace kestrum;
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
@@ -38,30 +38,22 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     UiTestApp();
     camtest::CamsimProcess sim(3);
 
-    FakeRecords table;
-    FakeProxy proxy;
-    proxy.host.clear();
-    proxy.port = 0;
-    FixedClock clock;
-    FakeViewGlobals globals;
+    ResetProgramState();
+    ProgramFolder = BinDir();
+    LanguageConfig = "english";
     kui::ScriptedMessageBoxes boxes;
     const std::string stored = kcam::DigestHa1("Admin", "secret");
     for (int row = 0; row < 3; ++row) {
         const camtest::CamsimCamera& s = sim.Camera(row);
-        table.AddCamera(row, s.Address(), row == 1 ? 0 : 1);
-        table.SetText(row, "SysMACAddress", s.mac);
-        table.SetText(row, "LoginUser", "Admin");
-        table.SetText(row, "LoginPassword", stored);
+        AddCamera(row, s.Address(), row == 1 ? 0 : 1);
+        SetCamText(row, SysMACAddress, s.mac);
+        SetCamText(row, LoginUser, "Admin");
+        SetCamText(row, LoginPassword, stored);
     }
 
-    std::array<Gif89aCam*, 16> cams {};
-    frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
-    s.makeCam = [&cams](QWidget* parent, int k) {
-        CamSlot slot = MakeGif89aSlot(parent, k);
-        if (k >= 0)
-            cams[static_cast<std::size_t>(k)] = static_cast<Gif89aCam*>(slot.control);
-        return slot;
-    };
+    ViewControls controls;
+    frmCamServices s;
+    s.makeCam = [&controls](QWidget* parent, int k) { return controls.Make(parent, k); };
     s.endProgram = [] { FAIL() << "the control's version was refused"; };
     BindfrmCam(std::move(s));
 
@@ -70,16 +62,14 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     form.Show();
     form.resize(800, 600);
 
-    auto pictures = [&](int k) {
-        return cams[static_cast<std::size_t>(k)]->Control()->PicturesShown();
-    };
+    auto pictures = [&](int k) { return controls.Control(k)->PicturesShown(); };
     EXPECT_TRUE(WaitFor([&] { return pictures(0) > 2 && pictures(2) > 2; }, 10000))
         << "pictures: " << pictures(0) << ", " << pictures(2);
-    EXPECT_EQ(cams[0]->PlayState(), 1);
-    EXPECT_NE(cams[0]->DataRate(), 0);
-    EXPECT_EQ(cams[1]->PlayState(), 0) << "a disabled camera is connected but not played";
+    EXPECT_EQ(cam(0).PlayState(), 1);
+    EXPECT_NE(cam(0).DataRate(), 0);
+    EXPECT_EQ(cam(1).PlayState(), 0) << "a disabled camera is connected but not played";
     EXPECT_EQ(pictures(1), 0);
-    EXPECT_EQ(cams[3]->PlayState(), 0) << "controls of no camera stay idle";
+    EXPECT_EQ(cam(3).PlayState(), 0) << "controls of no camera stay idle";
     EXPECT_TRUE(boxes.Shown().empty());
 
     // The live picture keeps coming while the view is hidden.
@@ -87,9 +77,11 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     const int before = pictures(0);
     EXPECT_TRUE(WaitFor([&] { return pictures(0) > before + 2; }, 5000));
 
+    kcam::Gif89a first(static_cast<IDispatch*>(controls.Control(0)));  // still there until deleted
     kui::Forms::Unload<frmCam>();
-    EXPECT_EQ(cams[0]->PlayState(), 0);
+    EXPECT_EQ(first.PlayState(), 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetProgramState();
 }
 
 }  // namespace

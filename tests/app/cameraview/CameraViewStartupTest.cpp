@@ -5,27 +5,31 @@
 #include <array>
 #include <map>
 
+#include "platform/runtime/Clock.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/ProgramFixture.h"
 
+using namespace kestrum;
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
 
-class CameraViewStartupTest : public ::testing::Test {
+class CameraViewStartupTest : public ProgramFixture {
 protected:
-    std::array<FakeCam, 16> cams;
-    FakeRecords table;
-    FakeProxy proxy;
+    FakeCameraControls cams;
+    std::array<FakeServer, 16> servers;
     kui::ScriptedMessageBoxes boxes;
-    FixedClock clock;
+    rt::FakeClock clock {DateFromParts(2026, 12, 17, 4, 30, 0).serial};
+    rt::ScopedClock scopedClock {clock};
 
-    CameraViewStartup Startup()
+    CameraViewStartupTest()
     {
-        return CameraViewStartup(
-            [this](int k) -> CamControl& { return cams.at(static_cast<std::size_t>(k)); }, table,
-            proxy, clock);
+        ProxyHost = "proxy.local";
+        ProxyPort = 3128;
+        for (int k = 0; k < 16; ++k)
+            ActAsServer(cams.Fake(k), servers[static_cast<std::size_t>(k)]);
     }
 };
 
@@ -35,10 +39,10 @@ TEST_F(CameraViewStartupTest, OnlyAFourthMajorVersionPasses)
         {"", false}, {"14.0", false}, {" 4.1", false}};
     for (const auto& [version, passes] : cases) {
         SCOPED_TRACE(version);
-        cams[1].version = version;
-        cams[0].version = "4.0";  // only the second control is asked
+        servers[1].version = version;
+        servers[0].version = "4.0";  // only the second control is asked
         const std::size_t before = boxes.Shown().size();
-        EXPECT_EQ(Startup().CheckControlVersion(), passes);
+        EXPECT_EQ(CheckControlVersion(), passes);
         if (passes) {
             EXPECT_EQ(boxes.Shown().size(), before);
         } else {
@@ -49,6 +53,7 @@ TEST_F(CameraViewStartupTest, OnlyAFourthMajorVersionPasses)
             EXPECT_EQ(box.buttons, vbQuestion | vbOKOnly);
         }
     }
+    EXPECT_EQ(cams.Fake(0).Count("ControlVersion"), 0);
 }
 
 TEST_F(CameraViewStartupTest, ConnectsEveryCameraAndPlaysTheEnabledOnes)
@@ -69,39 +74,43 @@ TEST_F(CameraViewStartupTest, ConnectsEveryCameraAndPlaysTheEnabledOnes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        table.rows.clear();
-        FakeCam& cam = cams[4];
-        cam = FakeCam {};
-        cam.reportsStatus = c.statusAfterConnect;
-        cam.checkConnection = c.checkConnection;
-        table.AddCamera(4, "127.0.0.1:18080", c.ctrlEnable);
-        table.SetText(0, "SysMACAddress", "0.1.2.3.4.5");
-        Startup().ConnectCameras();
+        ResetProgramState();
+        ProxyHost = "proxy.local";
+        ProxyPort = 3128;
+        cams.ClearLog();
+        FakeGif89a& cam = cams.Fake(4);
+        cam.ClearCalls();
+        FakeServer& server = servers[4];
+        server = FakeServer {};
+        server.reportsStatus = c.statusAfterConnect;
+        server.checkConnection = c.checkConnection;
+        AddCamera(4, "127.0.0.1:18080", c.ctrlEnable);
+        SetCamText(0, SysMACAddress, "0.1.2.3.4.5");
+        ConnectCameras();
 
-        EXPECT_EQ(cam.playState == 1, c.plays);
-        EXPECT_EQ(std::count(cam.calls.begin(), cam.calls.end(), "CheckConnection") == 1, c.checks);
-        EXPECT_EQ(cam.calls.front(), "ConnectStatus=99");
-        EXPECT_EQ(cam.address, "127.0.0.1:18080");
-        EXPECT_EQ(cam.mac, "0.1.2.3.4.5");
-        EXPECT_EQ(cam.user, "admin") << "logged in with the account the server reports";
-        EXPECT_EQ(cam.plainPassword, "s3cret");
-        EXPECT_EQ(cam.storedPassword, "stored-digest");
-        EXPECT_EQ(cam.connectMode, 3);
-        EXPECT_EQ(cam.loginMode, 0);
-        EXPECT_EQ(table.Text(0, "LastSendsec"), "2026/12/17 4:30:00");
-        for (int k = 0; k < 16; ++k) {
-            if (k != 4) {
-                EXPECT_TRUE(cams[static_cast<std::size_t>(k)].calls.empty()) << "control " << k;
-            }
-        }
+        EXPECT_EQ(server.playState == 1, c.plays);
+        EXPECT_EQ(cam.Count("CheckConnection") == 1, c.checks);
+        EXPECT_EQ(cam.Calls().front(), "ConnectStatus=99");
+        EXPECT_EQ(cam.Value("ServerAddress"), "127.0.0.1:18080");
+        EXPECT_EQ(cam.Value("ProxyServer"), "proxy.local");
+        EXPECT_EQ(cam.Value("ProxyServerPort"), "3128");
+        EXPECT_EQ(cam.Value("ServerMACAddress"), "0.1.2.3.4.5");
+        EXPECT_EQ(cam.Value("LoginUserName"), "admin")
+            << "logged in with the account the server reports";
+        EXPECT_EQ(cam.Value("LoginPlainPassword"), "s3cret");
+        EXPECT_EQ(cam.Value("LoginStoredPassword"), "stored-digest");
+        EXPECT_EQ(cam.Value("ConnectMode"), "3");
+        EXPECT_EQ(cam.Value("LoginMode"), "0");
+        EXPECT_EQ(CamText(0, LastSendsec), "2026/12/17 4:30:00");
+        for (const std::string& call : cams.Log())
+            EXPECT_EQ(call.rfind("cam(4).", 0), 0u) << call;
     }
 }
 
 TEST_F(CameraViewStartupTest, NoCameraConnectsNothing)
 {
-    Startup().ConnectCameras();
-    for (const FakeCam& cam : cams)
-        EXPECT_TRUE(cam.calls.empty());
+    ConnectCameras();
+    EXPECT_TRUE(cams.Log().empty());
 }
 
 class RecordingToolbar : public ViewToolbar {
@@ -128,7 +137,7 @@ TEST(CameraViewToolbar, RotationToolsHideInJapaneseAndMirrorAlways)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         RecordingToolbar toolbar;
-        CameraViewStartup::SetUpToolbar(toolbar, "/opt/k", c.language);
+        SetUpToolbar(toolbar, "/opt/k", c.language);
         EXPECT_EQ(toolbar.loaded, c.path);
         EXPECT_EQ(toolbar.visible["ID_CW"], c.rotation);
         EXPECT_EQ(toolbar.visible["ID_CCW"], c.rotation);

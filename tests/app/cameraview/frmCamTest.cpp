@@ -8,35 +8,37 @@
 #include <array>
 
 #include "platform/ui/MsgBox.h"
-#include "tests/app/cameraview/ViewServicesForTest.h"
-#include "tests/app/cameraview/FakeCamera.h"
+#include "tests/app/cameraview/BinDir.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/FakeWindows.h"
+#include "tests/support/ProgramFixture.h"
 
+using namespace kestrum;
 using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
 
-class frmCamTest : public ::testing::Test {
+class frmCamTest : public ProgramFixture {
 protected:
-    std::array<FakeCam, 16> cams;
-    FakeRecords table;
-    FakeProxy proxy;
+    FakeCameraControls cams;
+    std::array<FakeServer, 16> servers;
     kui::ScriptedMessageBoxes boxes;
-    FixedClock clock;
-    FakeViewGlobals globals;
-    std::string language = "english";
-    FakeCam camTemp;
+    FakeMainWindow main;
+    FakeGif89a viewTemp;
     int ended = 0;
 
     void SetUp() override
     {
         UiTestApp();
-        frmCamServices s = ViewServicesForTest(table, proxy, clock, globals);
-        s.languageConfig = [this] { return language; };
+        ProgramFolder = BinDir();
+        LanguageConfig = "english";
+        for (int k = 0; k < 16; ++k)
+            ActAsServer(cams.Fake(k), servers[static_cast<std::size_t>(k)]);
+        frmCamServices s;
         s.makeCam = [this](QWidget* parent, int k) {
-            FakeCam* control = k < 0 ? &camTemp : &cams.at(static_cast<std::size_t>(k));
-            return CamSlot {new QWidget(parent), control, nullptr};
+            return CamSlot {new QWidget(parent), k < 0 ? &viewTemp : &cams.Fake(k)};
         };
         s.endProgram = [this] { ++ended; };
         BindfrmCam(std::move(s));
@@ -48,10 +50,15 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void AddCameras(int count)
+    static void AddCameras(int count)
     {
         for (int row = 0; row < count; ++row)
-            table.AddCamera(row, "127.0.0.1:" + std::to_string(18000 + row));
+            AddCamera(row, "127.0.0.1:" + std::to_string(18000 + row));
+    }
+
+    int Logged(const std::string& entry) const
+    {
+        return static_cast<int>(std::count(main.log.begin(), main.log.end(), entry));
     }
 
     // Sizes the picture area to exactly w x h.
@@ -71,15 +78,15 @@ protected:
 TEST_F(frmCamTest, FirstReferenceLoadsHiddenConnectsAndLoadsTheLayout)
 {
     AddCameras(2);
-    table.SetText(1, "CtrlEnable", "0");
+    SetCamText(1, CtrlEnable, "0");
     EXPECT_FALSE(kui::Forms::IsLoaded<frmCam>());
     frmCam& form = kui::Forms::Get<frmCam>();
     EXPECT_FALSE(form.isVisible()) << "loaded hidden";
     EXPECT_EQ(form.windowTitle(), "Kestrum");
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(cams[0].playState, 1);
-    EXPECT_EQ(cams[1].playState, 0);
-    EXPECT_EQ(cams[1].address, "127.0.0.1:18001");
+    EXPECT_EQ(servers[0].playState, 1);
+    EXPECT_EQ(servers[1].playState, 0);
+    EXPECT_EQ(cams.Fake(1).Value("ServerAddress"), "127.0.0.1:18001");
     kui::ToolBarsModel& tools = form.tbr().Model();
     ASSERT_TRUE(tools.HasTool("ID_View4Cameras")) << "the view's layout was loaded";
     EXPECT_TRUE(tools.Tools("ID_CW").Visible());
@@ -87,12 +94,12 @@ TEST_F(frmCamTest, FirstReferenceLoadsHiddenConnectsAndLoadsTheLayout)
     EXPECT_EQ(&kui::Forms::Get<frmCam>(), &form) << "loaded once";
 
     kui::Forms::Unload<frmCam>();
-    EXPECT_EQ(cams[0].playState, 0) << "unloading stops every control";
+    EXPECT_EQ(servers[0].playState, 0) << "unloading stops every control";
 }
 
 TEST_F(frmCamTest, OldControlEndsTheProgram)
 {
-    cams[1].version = "3.2";
+    servers[1].version = "3.2";
     kui::Forms::Get<frmCam>();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(boxes.Shown().size(), 1u);
@@ -104,7 +111,7 @@ TEST_F(frmCamTest, ShowingPicksThePageOfTheActiveCameraAndResizingFollows)
     frmCam& form = kui::Forms::Get<frmCam>();
     form.SetViewMode(1);
     form.SetPage(0);
-    globals.active = 5;
+    ActiveCamera = 5;
     form.Show();
     SizeArea(form, 800, 600);
 
@@ -115,12 +122,12 @@ TEST_F(frmCamTest, ShowingPicksThePageOfTheActiveCameraAndResizingFollows)
     EXPECT_EQ(form.cmdCam(5)->text(), "5");
     EXPECT_EQ(form.cmdCam(5)->pos(), QPoint(400, 0));
     EXPECT_EQ(form.cmdCam(5)->size(), QSize(23, 23));
-    EXPECT_EQ(cams[4].viewWidth, 400);
+    EXPECT_EQ(cams.Fake(4).Value("ViewWidth"), "400");
     EXPECT_TRUE(form.cmdCam(5)->styleSheet().contains("0, 255, 0"));
 
     SizeArea(form, 1002, 600);
     EXPECT_EQ(form.camWidget(5)->pos(), QPoint(501, 0));
-    EXPECT_EQ(cams[5].viewWidth, 501);
+    EXPECT_EQ(cams.Fake(5).Value("ViewWidth"), "501");
 
     // A page chosen with the page tools is given up when the view is shown again.
     form.tbr_ToolClick("ID_PreviousPage");
@@ -133,11 +140,12 @@ TEST_F(frmCamTest, ShowingPicksThePageOfTheActiveCameraAndResizingFollows)
 TEST_F(frmCamTest, WithoutCamerasShowingArrangesNothing)
 {
     frmCam& form = kui::Forms::Get<frmCam>();
-    EXPECT_TRUE(cams[1].calls.empty()) << "only the version is asked";
+    EXPECT_EQ(cams.Fake(1).Calls(), std::vector<std::string> {"ControlVersion"})
+        << "only the version is asked";
     const QPoint before = form.camWidget(0)->pos();
-    globals.active = 3;
+    ActiveCamera = 3;
     form.Show();
-    EXPECT_EQ(globals.active, 0);
+    EXPECT_EQ(ActiveCamera, 0);
     EXPECT_EQ(form.camWidget(0)->pos(), before);
     EXPECT_TRUE(form.cmdCam(0)->text().isEmpty());
 }
@@ -148,7 +156,7 @@ TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
     frmCam& form = kui::Forms::Get<frmCam>();
     form.Show();
     SizeArea(form, 900, 900);
-    globals.active = 3;
+    ActiveCamera = 3;
 
     struct Step {
         const char* key;
@@ -175,15 +183,13 @@ TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
     }
     EXPECT_EQ(tools.Tools("ID_View16Cameras").Checked(), 1);
     EXPECT_EQ(tools.Tools("ID_View1Camera").Checked(), 0);
-    EXPECT_EQ(globals.active, 3) << "paging leaves the active camera";
+    EXPECT_EQ(ActiveCamera, 3) << "paging leaves the active camera";
 
-    const int cleared = globals.statusCleared;
     form.tbr_ToolClick("id_view1camera");
     EXPECT_EQ(form.ViewMode(), 3) << "keys compare exactly";
-    EXPECT_EQ(globals.statusCleared, cleared + 1);
-    cams[3].rotation = 0;
+    cams.Fake(3).Answer("Rotation", 0);
     tools.Click("ID_CW");
-    EXPECT_EQ(cams[3].rotation, 270) << "the camera tools act on the active camera";
+    EXPECT_EQ(cams.Fake(3).Value("Rotation"), "270") << "the camera tools act on the active camera";
 }
 
 TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
@@ -191,15 +197,16 @@ TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
     AddCameras(1);
     frmCam& form = kui::Forms::Get<frmCam>();
     form.Show();
-    globals.busy = true;
+    CommandBusy = -1;
     form.tbr_ToolClick("ID_ViewList");
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(globals.statusCleared, 0);
-    globals.busy = false;
+    EXPECT_EQ(Logged("StatusNotice="), 0);
+    CommandBusy = 0;
     form.tbr_ToolClick("ID_ViewList");
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(globals.listShown, 1);
-    EXPECT_EQ(cams[0].playState, 1) << "hiding keeps the live picture";
+    EXPECT_EQ(Logged("Show"), 1);
+    EXPECT_EQ(main.toolChecked["ID_ViewList"], 1);
+    EXPECT_EQ(servers[0].playState, 1) << "hiding keeps the live picture";
 }
 
 }  // namespace

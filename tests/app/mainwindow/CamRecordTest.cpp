@@ -1,6 +1,6 @@
-#include "CamRecord.h"
-#include "MainWindowFakes.h"
-#include "RunError.h"
+#include "app/program/CamRecord.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "app/program/RunError.h"
 
 namespace kestrum::test {
 namespace {

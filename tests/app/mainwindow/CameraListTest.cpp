@@ -1,6 +1,6 @@
-#include "CamRecord.h"
-#include "CameraList.h"
-#include "MainWindowFakes.h"
+#include "app/program/CamRecord.h"
+#include "app/mainwindow/CameraList.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
 
 namespace kestrum::test {
 namespace {
@@ -70,7 +70,7 @@ protected:
 
     FakeExplorer explorer;
     FakeTools tools;
-    CameraList list {{explorer, tools, cams}};
+    CameraList list {{explorer, tools}};
 };
 
 TEST_F(CameraListTest, BuildShowsColumnsMacHexAndOneRootFolder)

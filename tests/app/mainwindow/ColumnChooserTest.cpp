@@ -1,7 +1,7 @@
 // The column chooser's rules: column 0 fixed and shown, whole entries move,
 // Cancel leaves the table as it was.
 
-#include "ColumnChooser.h"
+#include "app/mainwindow/ColumnChooser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The dispatcher over its keys, the selected row and the camera's state.
 
-#include "CamAccess.h"
-#include "CommandFakes.h"
+#include "app/program/CamAccess.h"
+#include "tests/app/mainwindow/CommandFakes.h"
 #include "platform/runtime/Clock.h"
 
 #include <algorithm>
@@ -147,13 +147,10 @@ protected:
     FakeExplorer explorer {log};
     FakeTools tools;
     FakeTimers timers {log};
-    LoggingCams cams {log};
-    FakeCamCommands camCommands {log};
-    FakeScratch camTemp;
+    FakeCams cams {&log};
     NoSleep sleeper;
     rt::ScopedSleeper scopedSleeper {sleeper};
-    CommandDispatcher dispatcher {
-        {host, explorer, tools, tools, timers, cams, camCommands, camTemp, boxes}};
+    CommandDispatcher dispatcher {{host, explorer, tools, tools, timers}};
 };
 
 TEST_F(CommandDispatcherTest, KeysReachTheirCommands)
@@ -253,15 +250,15 @@ TEST_F(CommandDispatcherTest, ViewCommandsHandTheScreenToTheCameraView)
         NumOfCamera = static_cast<std::int16_t>(c.cameras);
         ActiveCamera = 5;
         log.clear();
-        boxes.shown.clear();
+        boxes.ClearShown();
         tools.checked.clear();
         Click(c.key, c.sel);
         EXPECT_EQ(log, c.expected);
         EXPECT_EQ(ActiveCamera, c.activeCamera);
         if (c.cameras == 0) {
-            ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].text, "no cameras");
-            EXPECT_EQ(boxes.shown[0].style, mb::Exclamation | mb::OKOnly);
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].prompt, "no cameras");
+            EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation | vbOKOnly);
             EXPECT_EQ(tools.checked["ID_ViewList"], 1);
         }
     }
@@ -295,9 +292,9 @@ TEST_F(CommandDispatcherTest, EnableCommandFollowsTheServersAnswer)
         OneCamera(c.enable, c.playState);
         explorer.cells.clear();
         tools = FakeTools();
-        camCommands.probe = c.probe;
-        camCommands.check = c.check;
-        camCommands.connectStatus = c.connectStatus;
+        cams.probe = c.probe;
+        cams.check = c.check;
+        cams.connectStatus = c.connectStatus;
         log.clear();
         Click("ID_CameraEnable", 0, c.checked);
 
@@ -319,8 +316,8 @@ TEST_F(CommandDispatcherTest, EnableCommandFollowsTheServersAnswer)
             EXPECT_EQ(tools.enabled["ID_CameraCaptureFrameSingleFrame"], c.endState == 1);
         EXPECT_EQ(log.back(), "UpdateToolbarState");
         if (c.checked == 1) {
-            EXPECT_EQ(camCommands.user[3], "viewer");
-            EXPECT_EQ(camCommands.stored[3], "stored-ha1");
+            EXPECT_EQ(cams.cam[3].set["LoginUserName"], "viewer");
+            EXPECT_EQ(cams.cam[3].set["LoginStoredPassword"], "stored-ha1");
         }
     }
 }
@@ -347,11 +344,11 @@ TEST_F(CommandDispatcherTest, MotionToolSetsTheControlsActions)
 TEST_F(CommandDispatcherTest, RecordingCommandsSetTheProxyAndTheTools)
 {
     OneCamera(1);
-    camTemp.refuseProxy = true;
+    cams.scratch.refuseProxy = true;
     Click("ID_CameraCaptureVideoStart", 0);
-    EXPECT_EQ(camTemp.host, "proxy.example");
-    EXPECT_EQ(camTemp.port, 40000);
-    EXPECT_EQ(camTemp.address, "127.0.0.1:8080");
+    EXPECT_EQ(cams.scratch.host, "proxy.example");
+    EXPECT_EQ(cams.scratch.port, 40000);
+    EXPECT_EQ(cams.scratch.address, "127.0.0.1:8080");
     EXPECT_EQ(ProxyFlag, 0);  // read back from the control
     EXPECT_EQ(sleeper.slept, 100);
     EXPECT_FALSE(tools.enabled.at("ID_CameraCaptureVideoStart"));
@@ -362,9 +359,9 @@ TEST_F(CommandDispatcherTest, RecordingCommandsSetTheProxyAndTheTools)
     host.startSucceeds = false;
     log.clear();
     Click("ID_CameraCaptureVideoStart", 0);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Msg2");
-    EXPECT_EQ(boxes.shown[0].style, mb::Exclamation | mb::OKOnly);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "Msg2");
+    EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation | vbOKOnly);
     EXPECT_EQ(CommandBusy, 0);
     EXPECT_EQ(log.back(), "Default pointer");
 

@@ -1,11 +1,11 @@
 #pragma once
-// Stand-ins for the list, the tools, the timers, the camera controls and the
+// Stand-ins for the list, the tools, the timers and the
 // window that the life cycle and the dispatcher drive. Every call that
 // matters lands in one log, so a test reads the order of what happened.
 
-#include "CommandDispatcher.h"
-#include "MainLifeCycle.h"
-#include "MainWindowFakes.h"
+#include "app/mainwindow/CommandDispatcher.h"
+#include "app/mainwindow/MainLifeCycle.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
 
 #include <algorithm>
 #include <map>
@@ -88,63 +88,7 @@ struct FakeTimers : IMainTimers {
     bool Enabled(MainTimer t) override { return on[t]; }
 };
 
-struct FakeCamCommands : ICameraCommands {
-    explicit FakeCamCommands(Log& l) : log(l) { }
-    Log& log;
-    std::int16_t probe = -1, check = -1;
-    std::int32_t connectStatus = 0;
-    std::map<int, std::string> user, stored;
-    void Note(const std::string& what, int i)
-    {
-        log.push_back(what + "(" + std::to_string(i) + ")");
-    }
-    void CaptureVideoStop(int i) override { Note("CaptureVideoStop", i); }
-    void SetTrigger1Output(int i, std::int32_t v) override
-    {
-        Note("Trigger1Output=" + std::to_string(v), i);
-    }
-    void SetTrigger2Output(int i, std::int32_t v) override
-    {
-        Note("Trigger2Output=" + std::to_string(v), i);
-    }
-    void SetLoginUserName(int i, const std::string& u) override { user[i] = u; }
-    void SetLoginStoredPassword(int i, const std::string& p) override { stored[i] = p; }
-    void Play(int i) override { Note("Play", i); }
-    std::int16_t ProbeServer(int) override { return probe; }
-    std::int32_t ConnectStatus(int) override { return connectStatus; }
-    std::int16_t CheckConnection(int i) override
-    {
-        Note("CheckConnection", i);
-        return check;
-    }
-};
-
-// Logs Stop next to the other control calls.
-struct LoggingCams : FakeCams {
-    explicit LoggingCams(Log& l) : log(l) { }
-    Log& log;
-    void Stop(int i) override
-    {
-        FakeCams::Stop(i);
-        log.push_back("Stop(" + std::to_string(i) + ")");
-    }
-    void SetMotionActions(int i, std::int32_t v) override
-    {
-        FakeCams::SetMotionActions(i, v);
-        log.push_back("MotionActions=" + std::to_string(v) + "(" + std::to_string(i) + ")");
-    }
-};
-
-struct FakeScratch : IScratchCamera {
-    std::int16_t useProxy = 0;
-    bool refuseProxy = false;  // a control that cannot use the proxy reads back 0
-    std::string host, address;
-    std::int32_t port = 0;
-    void SetUseProxy(std::int16_t v) override { useProxy = refuseProxy ? 0 : v; }
-    std::int16_t UseProxy() override { return useProxy; }
-    void SetProxyServer(const std::string& h) override { host = h; }
-    void SetProxyServerPort(std::int32_t p) override { port = p; }
-    void SetServerAddress(const std::string& a) override { address = a; }
-};
+// The controls with their calls in the test's log.
+using LoggingCams = FakeCams;
 
 }  // namespace kestrum::test

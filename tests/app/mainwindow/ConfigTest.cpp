@@ -1,6 +1,6 @@
-#include "CamRecord.h"
-#include "LoginCheck.h"
-#include "MainWindowFakes.h"
+#include "app/program/CamRecord.h"
+#include "app/mainwindow/LoginCheck.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +54,7 @@ TEST_F(ConfigTest, FirstStartWritesTheFiveLineTemplateAndReadsIt)
     EXPECT_EQ(bytes.size(), 20u * 3u - 1u + 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(LanguageConfig, "english");
     EXPECT_EQ(UserName, "admin");
     EXPECT_EQ(Password, "admin");
@@ -80,8 +80,8 @@ TEST_F(ConfigTest, FirstStartThatCannotWriteMainIniLeavesNoPartOfIt)
     Load();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("main.ini"))));
     EXPECT_EQ(QDir(QString::fromStdString(ProgramFolder)).entryList(QDir::Files).size(), 0);
 }
@@ -123,16 +123,16 @@ TEST_F(ConfigTest, OptionRules)
         EXPECT_EQ(KeepMotionFile, c.keepMotion) << c.entries;
         EXPECT_EQ(ProxyPort, c.proxyPort) << c.entries;
     }
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(ConfigTest, NumberTooLargeForItsOptionStopsWithTheErrorBox)
 {
     WriteMainIni("\tProxyPort = n70000\r\n");
     EXPECT_EQ(Load(), 0);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
-    EXPECT_EQ(boxes.shown[0].text, "Error: 6. Overflow");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
+    EXPECT_EQ(boxes.Shown()[0].prompt, "Error: 6. Overflow");
 }
 
 struct LanguageCase {
@@ -153,14 +153,14 @@ TEST_F(ConfigTest, MissingOrUnsafeLanguageIsRefused)
     Write("english.ini", "[General]\r\n");  // reachable through "../english"
     for (const auto& c : cases) {
         Write("main.ini", std::string("[General]\r\n\tLanguageConfig = s\"") + c.name + "\"\r\n");
-        boxes.shown.clear();
+        boxes.ClearShown();
         EXPECT_EQ(Load(), 1) << c.name;
-        ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
         std::string expected = c.message;
         expected.replace(expected.find('%'), 1, ProgramFolder);
-        EXPECT_EQ(boxes.shown[0].text, expected);
-        EXPECT_EQ(boxes.shown[0].title, "Kestrum");
-        EXPECT_EQ(boxes.shown[0].style, mb::Critical);
+        EXPECT_EQ(boxes.Shown()[0].prompt, expected);
+        EXPECT_EQ(boxes.Shown()[0].title, "Kestrum");
+        EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical);
     }
 }
 
@@ -168,8 +168,8 @@ TEST_F(ConfigTest, UnreadablePasswordRefusesEveryLogin)
 {
     WriteMainIni("\tPassword = s\"admin\"\r\n");
     Load();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
     EXPECT_TRUE(PasswordUnreadable);
     for (const char* typed : {"", "admin"})
         EXPECT_EQ(CheckLogin("admin", typed), LoginResult::WrongPassword) << typed;
@@ -216,7 +216,7 @@ TEST_F(ConfigTest, LastProfileIsLoadedOnlyWhenAskedForAndPresent)
         Load();
         EXPECT_EQ(PrivateConfig, c.expected) << c.option << c.profile;
     }
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(ConfigTest, ProfileLoadFillsRowsAndSetsUpEachControl)
@@ -268,7 +268,7 @@ TEST_F(ConfigTest, DuplicateMacSectionsAreSkippedAndRowsStayWithoutGaps)
     EXPECT_EQ(Value(2, SysMACAddress), CamValue("0.0.0.0.0.0"));
     EXPECT_EQ(Value(3, SysMACAddress), CamValue("not a mac"));
     EXPECT_FALSE(surface.toolbar);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(ConfigTest, AtMostSixteenCamerasAreLoaded)
@@ -282,7 +282,7 @@ TEST_F(ConfigTest, AtMostSixteenCamerasAreLoaded)
     Load();
     EXPECT_EQ(NumOfCamera, 16);
     EXPECT_EQ(Value(15, SysMACAddress), CamValue("0.0.0.0.0.15"));
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(ConfigTest, SaveWritesDatesAsTextAndRemovesSectionsOfDeletedCameras)

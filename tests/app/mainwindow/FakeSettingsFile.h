@@ -3,8 +3,8 @@
 // tests: sections, s/n/b/d entries and byte arrays, case-blind lookup, and a
 // stand-in cipher (XOR with the key) for the Password entry.
 
-#include "RunError.h"
-#include "SettingsFile.h"
+#include "app/program/RunError.h"
+#include "app/program/SettingsFile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The folder dialogs: the label, the chosen path and New Folder inside the
 // folder shown, never outside it.
 
-#include "FolderSelection.h"
+#include "app/mainwindow/FolderSelection.h"
 
 #include <QTemporaryDir>
 

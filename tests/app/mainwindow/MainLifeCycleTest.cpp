@@ -1,9 +1,9 @@
 // The main window's life: start-up, activations, the save question, the wait
 // for alert mails and the end, against stand-ins of the window and controls.
 
-#include "CamAccess.h"
-#include "CommandFakes.h"
-#include "MainWndProc.h"
+#include "app/program/CamAccess.h"
+#include "tests/app/mainwindow/CommandFakes.h"
+#include "app/mainwindow/MainWndProc.h"
 #include "platform/ui/Shell.h"
 
 #include <QCoreApplication>
@@ -161,9 +161,8 @@ protected:
     FakeExplorer explorer {log};
     FakeTools tools;
     FakeTimers timers {log};
-    LoggingCams lcams {log};
-    FakeCamCommands camCommands {log};
-    MainLifeCycle life {{host, surface, explorer, tools, tools, timers, lcams, camCommands, boxes}};
+    FakeCams lcams {&log};
+    MainLifeCycle life {{host, surface, explorer, tools, tools, timers}};
 };
 
 TEST_F(MainLifeCycleTest, LoadPreparesStateAndRunsStartUpInOrder)
@@ -221,8 +220,7 @@ TEST_F(MainLifeCycleTest, FailedStartEndsAtTheFirstStopTick)
         SCOPED_TRACE(c.name);
         log.clear();
         FakeLifeHost starting(log);
-        MainLifeCycle failing(
-            {starting, surface, explorer, tools, tools, timers, lcams, camCommands, boxes});
+        MainLifeCycle failing({starting, surface, explorer, tools, tools, timers});
         starting.life = &failing;
         starting.configFailure = c.configFailure;
         starting.loginSucceeds = c.login;
@@ -255,8 +253,7 @@ TEST_F(MainLifeCycleTest, WindowProcedureIsInstalledAtLoadAndPutBackAtUnload)
         std::int32_t WindowHandle() override { return h; }
     } window;
     window.h = hwnd;
-    MainLifeCycle subclassed(
-        {host, window, explorer, tools, tools, timers, lcams, camCommands, boxes});
+    MainLifeCycle subclassed({host, window, explorer, tools, tools, timers});
     host.life = &subclassed;
 
     subclassed.Form_Load();
@@ -399,10 +396,10 @@ TEST_F(MainLifeCycleTest, SaveQuestionDecidesWhetherTheProgramCloses)
         bool saved;
     };
     const Case cases[] = {
-        {"yes and saved", mb::Yes, true, true, true},
-        {"yes but the save failed", mb::Yes, false, false, true},
-        {"no", mb::No, true, true, false},
-        {"cancel", mb::Cancel, true, false, false},
+        {"yes and saved", vbYes, true, true, true},
+        {"yes but the save failed", vbYes, false, false, true},
+        {"no", vbNo, true, true, false},
+        {"cancel", vbCancel, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,15 +408,15 @@ TEST_F(MainLifeCycleTest, SaveQuestionDecidesWhetherTheProgramCloses)
         host.saveSucceeds = c.saveSucceeds;
         StartAndActivate();
         host.dirty = true;
-        boxes.shown.clear();
-        boxes.answers = {c.answer};
+        boxes.ClearShown();
+        boxes.SetNextAnswers({c.answer});
 
         life.Form_QueryUnload();
 
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, "text of str_frmMain_Msg2");
-        EXPECT_EQ(boxes.shown[0].style, mb::Question | mb::YesNoCancel);
-        EXPECT_EQ(boxes.shown[0].title, "Kestrum");
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].prompt, "text of str_frmMain_Msg2");
+        EXPECT_EQ(boxes.Shown()[0].buttons, vbQuestion | vbYesNoCancel);
+        EXPECT_EQ(boxes.Shown()[0].title, "Kestrum");
         EXPECT_EQ(Has("FileSave"), c.saved);
         EXPECT_EQ(host.hidden, c.closes);
         EXPECT_EQ(AppClosing, c.closes ? -1 : 0);
@@ -477,8 +474,7 @@ TEST_F(MainLifeCycleTest, StopTimerWaitsForPendingMail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MainLifeCycle fresh(
-            {host, surface, explorer, tools, tools, timers, lcams, camCommands, boxes});
+        MainLifeCycle fresh({host, surface, explorer, tools, tools, timers});
         host.life = &fresh;
         host.unloaded = false;
         host.endStatus = -1;
@@ -544,7 +540,7 @@ TEST_F(MainLifeCycleTest, HelpOpensTheLanguagesFileWithTheFoundProgram)
         shell.executeResult = c.execute;
         kui::ShellService* previous = kui::SetShellService(&shell);
         LanguageConfig = c.language;
-        boxes.shown.clear();
+        boxes.ClearShown();
         life.ShowHelpContents();
         kui::SetShellService(previous);
 
@@ -554,11 +550,11 @@ TEST_F(MainLifeCycleTest, HelpOpensTheLanguagesFileWithTheFoundProgram)
             EXPECT_EQ(shell.parameters, ProgramFolder + c.file);
         }
         if (c.message) {
-            ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].text, c.message);
-            EXPECT_EQ(boxes.shown[0].style, mb::Exclamation);
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].prompt, c.message);
+            EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation);
         } else {
-            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_TRUE(boxes.Shown().empty());
         }
     }
 }

@@ -1,12 +1,13 @@
 // The enable command and the shutdown against simulated camera servers,
 // through real camera controls.
 
-#include "CamAccess.h"
-#include "CommandFakes.h"
-#include "WidgetTestApp.h"
+#include "app/program/CamAccess.h"
+#include "tests/app/mainwindow/CommandFakes.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
+#include "tests/support/FakeGif89a.h"
 #include "tests/platform/camera/CamsimProcess.h"
 
 #include <QApplication>
@@ -17,45 +18,24 @@
 namespace kestrum::test {
 namespace {
 
-// cam(0..1) as real controls.
-struct RealControls : ICameraControls, ICameraCommands {
+// cam(0..1) as real controls, installed as the floor's; camTemp a fake.
+struct RealControls : ICameraControls {
     std::array<std::unique_ptr<kcam::Gif89aControl>, 2> widgets;
-    std::array<std::unique_ptr<kcam::Gif89a>, 2> cam;
+    std::array<std::unique_ptr<kcam::Gif89a>, 2> cams;
+    testing::FakeGif89a temp;
+    ICameraControls* previous;
     RealControls()
     {
-        for (std::size_t i = 0; i < cam.size(); ++i) {
+        for (std::size_t i = 0; i < cams.size(); ++i) {
             widgets[i] = std::make_unique<kcam::Gif89aControl>();
-            cam[i] = std::make_unique<kcam::Gif89a>(widgets[i].get());
+            cams[i] = std::make_unique<kcam::Gif89a>(widgets[i].get());
         }
+        previous = SetCameraControls(this);
     }
-    kcam::Gif89a& C(int i) { return *cam.at(static_cast<std::size_t>(i)); }
-    void SetNotifyOption(int, std::int32_t) override { }
-    void SetNotifyWindow(int, std::int32_t) override { }
-    void SetNotifyID(int, std::int32_t) override { }
-    void SetEMailImageFile(int, const std::string&) override { }
-    void SetRotation(int, std::int32_t) override { }
-    void SetRecordRate(int, std::int32_t) override { }
-    void SetDateStamp(int, std::int32_t) override { }
-    void SetMotionLevel(int, std::int32_t) override { }
-    void SetMotionActions(int i, std::int32_t v) override { C(i).MotionActions(v); }
-    void Stop(int i) override { C(i).Stop(); }
-    std::int32_t DataRate(int i) override { return C(i).DataRate() != 0 ? 1 : 0; }
-    std::int32_t PlayState(int i) override { return C(i).PlayState(); }
-    bool IsRecording(int i) override { return C(i).IsRecording(); }
-    std::int32_t Trigger1Output(int i) override { return C(i).Trigger1Output(); }
-    std::int32_t Trigger2Output(int i) override { return C(i).Trigger2Output(); }
-    void CaptureVideoStop(int i) override { C(i).CaptureVideoStop(); }
-    void SetTrigger1Output(int i, std::int32_t v) override { C(i).Trigger1Output(v); }
-    void SetTrigger2Output(int i, std::int32_t v) override { C(i).Trigger2Output(v); }
-    void SetLoginUserName(int i, const std::string& u) override { C(i).LoginUserName(u); }
-    void SetLoginStoredPassword(int i, const std::string& p) override
-    {
-        C(i).LoginStoredPassword(p);
-    }
-    void Play(int i) override { C(i).Play(); }
-    std::int16_t ProbeServer(int i) override { return C(i).ProbeServer(); }
-    std::int32_t ConnectStatus(int i) override { return C(i).ConnectStatus(); }
-    std::int16_t CheckConnection(int i) override { return C(i).CheckConnection(); }
+    ~RealControls() override { SetCameraControls(previous); }
+    kcam::Gif89a& C(int i) { return *cams.at(static_cast<std::size_t>(i)); }
+    kcam::Gif89a& cam(int k) override { return C(k); }
+    kcam::Gif89a& camTemp() override { return temp.Cam(); }
 };
 
 struct QuietHost : IDispatcherHost {
@@ -139,9 +119,7 @@ protected:
     FakeExplorer explorer {log};
     FakeTools tools;
     FakeTimers timers {log};
-    FakeScratch camTemp;
-    CommandDispatcher dispatcher {
-        {host, explorer, tools, tools, timers, controls, controls, camTemp, boxes}};
+    CommandDispatcher dispatcher {{host, explorer, tools, tools, timers}};
 };
 
 TEST_F(MainWindowCamsimTest, EnableConnectsAnsweringServersAndMarksSilentOnesBroken)
@@ -199,8 +177,7 @@ TEST_F(MainWindowCamsimTest, ShutdownStopsEachCamerasOwnControl)
         int StatusBarHeight() override { return 0; }
         void SetExplorerHeight(int) override { }
     } lifeHost;
-    MainLifeCycle life(
-        {lifeHost, surface, explorer, tools, tools, timers, controls, controls, boxes});
+    MainLifeCycle life({lifeHost, surface, explorer, tools, tools, timers});
     EXPECT_TRUE(life.Form_QueryUnload());
     EXPECT_EQ(controls.C(0).PlayState(), 0);
     EXPECT_EQ(controls.C(1).PlayState(), 0);

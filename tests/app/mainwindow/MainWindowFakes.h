@@ -3,10 +3,12 @@
 // program folder of its own for every test.
 
 #include "platform/runtime/Clock.h"
-#include "Config.h"
-#include "FakeSettingsFile.h"
-#include "MainWindowPorts.h"
-#include "modGlobals.h"
+#include "app/mainwindow/Config.h"
+#include "tests/app/mainwindow/FakeSettingsFile.h"
+#include "app/mainwindow/MainWindowPorts.h"
+#include "app/program/modGlobals.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/support/FakeGif89a.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,45 +30,79 @@ struct FixedClock : rt::IClock {
     DATE Now() const override { return now.serial; }
 };
 
-struct FakeCams : ICameraControls {
+// cam(0..15) and camTemp as the floor's recording fakes, installed while
+// this lives, answering from the per-control state a test sets. With a log,
+// the calls the commands and the shutdown make land in it as "Stop(3)",
+// "MotionActions=5(0)", ... next to the test's other entries.
+struct FakeCams : testing::FakeCameraControls {
     struct State {
-        std::map<std::string, std::string> set;  // member -> last value
+        std::map<std::string, std::string> set;  // member -> last value put
         int stops = 0;
         std::int32_t dataRate = 0, playState = 0, out1 = 0, out2 = 0;
         bool recording = false;
     };
     std::array<State, 16> cam;
-    void Put(int i, const char* m, const std::string& v)
+    // What the connection checks of every control answer.
+    std::int16_t probe = -1, check = -1;
+    std::int32_t connectStatus = 0;
+    // camTemp: what it was given; a control that cannot use the proxy reads
+    // UseProxy back as 0.
+    struct Scratch {
+        std::int16_t useProxy = 0;
+        bool refuseProxy = false;
+        std::string host, address;
+        std::int32_t port = 0;
+    } scratch;
+
+    explicit FakeCams(std::vector<std::string>* log = nullptr)
     {
-        cam[static_cast<std::size_t>(i)].set[m] = v;
+        using Args = std::vector<VARIANT*>;
+        for (int k = 0; k < 16; ++k) {
+            State& st = cam[static_cast<std::size_t>(k)];
+            testing::FakeGif89a& f = Fake(k);
+            f.Watch([&st, log, k](const std::string& member, bool put, const std::string& value) {
+                if (put)
+                    st.set[member] = value;
+                if (member == "Stop")
+                    ++st.stops;
+                if (!log)
+                    return;
+                const std::string at = "(" + std::to_string(k) + ")";
+                if (!put &&
+                    (member == "Stop" || member == "Play" || member == "CheckConnection" ||
+                        member == "CaptureVideoStop"))
+                    log->push_back(member + at);
+                if (put &&
+                    (member == "MotionActions" || member == "Trigger1Output" ||
+                        member == "Trigger2Output"))
+                    log->push_back(member + "=" + value + at);
+            });
+            f.On("DataRate",
+                [&st](Args&) { return kcom::Variant(static_cast<double>(st.dataRate)); });
+            f.On("PlayState",
+                [&st](Args&) { return kcom::Variant(static_cast<std::int16_t>(st.playState)); });
+            f.On("IsRecording", [&st](Args&) { return kcom::Variant(st.recording); });
+            f.On("Trigger1Output", [&st](Args&) { return kcom::Variant(st.out1); });
+            f.On("Trigger2Output", [&st](Args&) { return kcom::Variant(st.out2); });
+            f.On("ProbeServer", [this](Args&) { return kcom::Variant(probe); });
+            f.On("CheckConnection", [this](Args&) { return kcom::Variant(check); });
+            f.On("ConnectStatus", [this](Args&) { return kcom::Variant(connectStatus); });
+        }
+        Temp().Watch([this](const std::string& member, bool put, const std::string& value) {
+            if (!put)
+                return;
+            if (member == "UseProxy")
+                scratch.useProxy =
+                    scratch.refuseProxy ? 0 : static_cast<std::int16_t>(std::stoi(value));
+            else if (member == "ProxyServer")
+                scratch.host = value;
+            else if (member == "ProxyServerPort")
+                scratch.port = std::stoi(value);
+            else if (member == "ServerAddress")
+                scratch.address = value;
+        });
+        Temp().On("UseProxy", [this](Args&) { return kcom::Variant(scratch.useProxy); });
     }
-    void SetNotifyOption(int i, std::int32_t v) override
-    {
-        Put(i, "NotifyOption", std::to_string(v));
-    }
-    void SetNotifyWindow(int i, std::int32_t v) override
-    {
-        Put(i, "NotifyWindow", std::to_string(v));
-    }
-    void SetNotifyID(int i, std::int32_t v) override { Put(i, "NotifyID", std::to_string(v)); }
-    void SetEMailImageFile(int i, const std::string& v) override { Put(i, "EMailImageFile", v); }
-    void SetRotation(int i, std::int32_t v) override { Put(i, "Rotation", std::to_string(v)); }
-    void SetRecordRate(int i, std::int32_t v) override { Put(i, "RecordRate", std::to_string(v)); }
-    void SetDateStamp(int i, std::int32_t v) override { Put(i, "DateStamp", std::to_string(v)); }
-    void SetMotionLevel(int i, std::int32_t v) override
-    {
-        Put(i, "MotionLevel", std::to_string(v));
-    }
-    void SetMotionActions(int i, std::int32_t v) override
-    {
-        Put(i, "MotionActions", std::to_string(v));
-    }
-    void Stop(int i) override { ++cam[static_cast<std::size_t>(i)].stops; }
-    std::int32_t DataRate(int i) override { return cam[static_cast<std::size_t>(i)].dataRate; }
-    std::int32_t PlayState(int i) override { return cam[static_cast<std::size_t>(i)].playState; }
-    bool IsRecording(int i) override { return cam[static_cast<std::size_t>(i)].recording; }
-    std::int32_t Trigger1Output(int i) override { return cam[static_cast<std::size_t>(i)].out1; }
-    std::int32_t Trigger2Output(int i) override { return cam[static_cast<std::size_t>(i)].out2; }
 };
 
 struct FakeSurface : IMainSurface {
@@ -79,24 +115,6 @@ struct FakeSurface : IMainSurface {
     void SetStatusBarVisible(bool v) override { statusbar = v; }
     void SetCaption(const std::string& c) override { caption = c; }
     void Close() override { closed = true; }
-};
-
-struct FakeBoxes : IMessageBoxes {
-    struct Shown {
-        std::string text, title;
-        int style;
-    };
-    std::vector<Shown> shown;
-    std::deque<int> answers;
-    int MsgBox(const std::string& text, int style, const std::string& title) override
-    {
-        shown.push_back({text, title, style});
-        if (answers.empty())
-            return mb::OK;
-        int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
 };
 
 struct FakeDialogs : IFileDialogs {
@@ -126,19 +144,9 @@ protected:
         const QString src = QStringLiteral(KESTRUM_TEST_SOURCE_DIR) + "/data/";
         ASSERT_TRUE(QFile::copy(src + "lang/english.ini", dir.filePath("lang/english.ini")));
         ASSERT_TRUE(QFile::copy(src + "template/new.ini", dir.filePath("template/new.ini")));
-        MainIni.reset();
-        LanguageTable.reset();
-        ProfileIni.reset();
-        CamTable = {};
-        InitCamProperties();
-        NumOfCamera = 0;
-        NumOfColumn = 0;
-        ColumnTable = {};
-        PasswordKey = "7e41";
+        ResetProgramState();
+        ProgramFolder = dir.path().toStdString();
         DefaultPassword = "admin";
-        PasswordUnreadable = false;
-        PrivateConfig.clear();
-        CommandBusy = 0;
     }
     void TearDown() override { }
 
@@ -166,8 +174,8 @@ protected:
     FakeSettingsFactory stores;
     FakeCams cams;
     FakeSurface surface;
-    FakeBoxes boxes;
-    Configuration config {{stores, cams, surface, boxes}};
+    kui::ScriptedMessageBoxes boxes;
+    Configuration config {{stores, surface}};
 };
 
 }  // namespace kestrum::test

@@ -3,10 +3,10 @@
 // cycle: hidden at once, gone at the first tick of tmrStop that finds no
 // mail control sending.
 
-#include "MainWindowFakes.h"
-#include "WidgetTestApp.h"
-#include "frmLogin.h"
-#include "frmMain.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
 #include "platform/mail/FileMailer.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
@@ -48,7 +48,6 @@ protected:
         frmMainServices s;
         s.programFolder = ProgramFolder;
         s.stores = &stores;
-        s.cams = &cams;
         s.refreshAllCameras = [] {};
         frmMain::Bind(std::move(s));
         modals.OnNextModal([](kui::Form& form) {

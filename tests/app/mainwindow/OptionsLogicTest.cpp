@@ -1,8 +1,8 @@
 // The options dialog's checks and what OK stores, in memory and in main.ini.
 
-#include "CamAccess.h"
-#include "MainWindowFakes.h"
-#include "OptionsLogic.h"
+#include "app/program/CamAccess.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "app/mainwindow/OptionsLogic.h"
 
 namespace kestrum::test {
 namespace {

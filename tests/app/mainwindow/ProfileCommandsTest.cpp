@@ -1,5 +1,5 @@
-#include "MainWindowFakes.h"
-#include "ProfileCommands.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "app/mainwindow/ProfileCommands.h"
 
 namespace kestrum::test {
 namespace {
@@ -35,8 +35,8 @@ protected:
     FakeDialogs dialogs;
     int rebuilds = 0, refreshes = 0;
     bool dirty = false, isTemplate = false;
-    ProfileCommands cmd {{config, cams, surface, boxes, dialogs, [this] { ++rebuilds; },
-        [this] { ++refreshes; }, dirty, isTemplate}};
+    ProfileCommands cmd {{config, surface, dialogs, [this] { ++rebuilds; }, [this] { ++refreshes; },
+        dirty, isTemplate}};
     const std::string templateCaption = "Kestrum - [New Configuration]";
 };
 
@@ -82,13 +82,13 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
         {"a vanished file", std::string("gone.kst"), false, 0, true, true, "template",
             "template/new.ini"},
         {"refused file", std::string("refused.kst"), false, 0, false, false, "unchanged", "a.kst"},
-        {"cancelled after No", std::nullopt, true, mb::No, false, false, "unchanged", "a.kst"},
+        {"cancelled after No", std::nullopt, true, vbNo, false, false, "unchanged", "a.kst"},
     };
     for (const auto& c : cases) {
         OpenA();
         cmd.m_bIsConfigDirty = c.dirtyBefore;
         if (c.saveAnswer)
-            boxes.answers.push_back(c.saveAnswer);
+            boxes.SetNextAnswer(c.saveAnswer);
         const std::string before = surface.caption;
         dialogs.openAnswer = c.chosen ? std::optional<std::string>(Path(*c.chosen)) : std::nullopt;
         cmd.FileOpen();
@@ -106,12 +106,12 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
 TEST_F(ProfileCommandsTest, RefusedOpenKeepsTheProfileInUse)
 {
     OpenA();
-    boxes.shown.clear();
+    boxes.ClearShown();
     dialogs.openAnswer = Path("refused.kst");
     cmd.FileOpen();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "This file is not a Kestrum profile.");
-    EXPECT_EQ(boxes.shown[0].style, mb::Critical);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "This file is not a Kestrum profile.");
+    EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical);
     EXPECT_EQ(ProfileIni->Filename(), Path("a.kst"));
     cmd.m_bIsConfigDirty = true;
     cmd.FileSave();
@@ -123,9 +123,10 @@ TEST_F(ProfileCommandsTest, NewLoadsTheTemplateClean)
 {
     OpenA();
     cmd.m_bIsConfigDirty = true;
-    boxes.answers.push_back(mb::No);
+    boxes.SetNextAnswer(vbNo);
     cmd.FileNew();
-    EXPECT_EQ(boxes.shown.back().text, "The profile has changed. Do you want to save the changes?");
+    EXPECT_EQ(
+        boxes.Shown().back().prompt, "The profile has changed. Do you want to save the changes?");
     EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
     EXPECT_EQ(NumOfCamera, 0);
     EXPECT_TRUE(cmd.IsTemplateProfile);
@@ -142,7 +143,7 @@ TEST_F(ProfileCommandsTest, NewWithoutTemplateClosesTheWindow)
     QFile::remove(QString::fromStdString(Path("template/new.ini")));
     cmd.FileNew();
     EXPECT_TRUE(surface.closed);
-    EXPECT_EQ(boxes.shown.back().text,
+    EXPECT_EQ(boxes.Shown().back().prompt,
         "The profile template template/new.ini is missing. Kestrum will close.");
 }
 
@@ -178,7 +179,7 @@ TEST_F(ProfileCommandsTest, SaveStateTable)
         QFile::remove(QString::fromStdString(Path("new.kst")));
         Write("a.kst", kProfile);
         const std::string caption = surface.caption;
-        boxes.shown.clear();
+        boxes.ClearShown();
         cmd.m_bIsConfigDirty = c.dirty;
         dialogs.saveAnswer = c.saveAs ? std::optional<std::string>(Path(*c.saveAs)) : std::nullopt;
         std::static_pointer_cast<FakeSettingsFile>(ProfileIni)->failSave = c.storeFails;
@@ -192,7 +193,7 @@ TEST_F(ProfileCommandsTest, SaveStateTable)
                 std::string::npos,
             c.written)
             << c.what;
-        EXPECT_EQ(!boxes.shown.empty() && boxes.shown[0].title == "SaveConfig", c.reported)
+        EXPECT_EQ(!boxes.Shown().empty() && boxes.Shown()[0].title == "SaveConfig", c.reported)
             << c.what;
         if (c.written)
             EXPECT_EQ(surface.caption, "Kestrum - " + target) << c.what;

@@ -1,10 +1,10 @@
 // The configuration against the real settings store, created by program id
 // through the COM layer from a registry of the test's own.
 
-#include "CamRecord.h"
-#include "LoginCheck.h"
-#include "MainWindowFakes.h"
-#include "XerbSettingsFile.h"
+#include "app/program/CamRecord.h"
+#include "app/mainwindow/LoginCheck.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "app/mainwindow/XerbSettingsFile.h"
 #include "platform/com/com.h"
 
 #include <dlfcn.h>
@@ -43,14 +43,14 @@ protected:
     }
 
     XerbSettingsFactory xerb;
-    Configuration real {{xerb, cams, surface, boxes}};
+    Configuration real {{xerb, surface}};
 };
 
 TEST_F(XerbStoreConfigTest, FirstStartPasswordDeciphersWithTheKey)
 {
     DefaultPassword = "first-start";
     ASSERT_EQ(Load(), 0);
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
     const std::string text = Read("main.ini");
     EXPECT_NE(text.find("\tPassword = a 20 1 "), std::string::npos);
     EXPECT_EQ(text.find("first-start"), std::string::npos);
@@ -77,9 +77,9 @@ TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
         "[General]\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
         "\tPassword = a 4 1 00 01 02 03 \r\n");
     Load();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
-    EXPECT_NE(boxes.shown[0].text.find("Error decrypting"), std::string::npos);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
+    EXPECT_NE(boxes.Shown()[0].prompt.find("Error decrypting"), std::string::npos);
     EXPECT_EQ(CheckLogin("admin", ""), LoginResult::WrongPassword);
 }
 
@@ -115,17 +115,17 @@ TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
     ASSERT_EQ(NumOfCamera, 2);
     EXPECT_EQ(CamTable[1].Prop[SysName].Value, CamValue("Yard"));
     EXPECT_EQ(CamTable[0].Prop[AVIAutoStartFlag].Value, CamValue(std::int16_t {-1}));
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(XerbStoreConfigTest, MissingTemplateIsReportedByTheStore)
 {
     QFile::remove(QString::fromStdString(Path("template/new.ini")));
     Load();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].title, "LoadConfig");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
     EXPECT_NE(
-        boxes.shown[0].text.find("Error opening Ini-File '" + Path("template/new.ini") + "'!"),
+        boxes.Shown()[0].prompt.find("Error opening Ini-File '" + Path("template/new.ini") + "'!"),
         std::string::npos);
 }
 
@@ -156,17 +156,17 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
         Write("main.ini",
             "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
                 "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
-        boxes.shown.clear();
+        boxes.ClearShown();
         NumOfCamera = 0;
         Load();
         EXPECT_EQ(NumOfCamera, c.cameras) << c.what;
         if (c.error) {
-            ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
-            EXPECT_EQ(boxes.shown[0].title, "LoadConfig") << c.what;
-            EXPECT_EQ(boxes.shown[0].text.rfind(c.error, 0), 0u)
-                << c.what << ": " << boxes.shown[0].text;
+            ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+            EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig") << c.what;
+            EXPECT_EQ(boxes.Shown()[0].prompt.rfind(c.error, 0), 0u)
+                << c.what << ": " << boxes.Shown()[0].prompt;
         } else {
-            EXPECT_TRUE(boxes.shown.empty()) << c.what << ": " << boxes.shown[0].text;
+            EXPECT_TRUE(boxes.Shown().empty()) << c.what << ": " << boxes.Shown()[0].prompt;
         }
     }
 }

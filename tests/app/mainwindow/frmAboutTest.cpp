@@ -1,9 +1,9 @@
 // The about box: its version line and every way of closing it.
 
-#include "AboutVersion.h"
-#include "MainTimer1.h"
-#include "WidgetTestApp.h"
-#include "frmAbout.h"
+#include "app/mainwindow/AboutVersion.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmAbout.h"
+#include "tests/support/FakeWindows.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,8 +24,7 @@ TEST(frmAbout, EveryWayOfClosingUnloadsIt)
 {
     WidgetTestApp();
     kui::ScriptedModals modals;
-    std::vector<bool> timer1;
-    SetMainTimer1Switch([&](bool on) { timer1.push_back(on); });
+    testing::FakeMainWindow main;
     const std::function<void(frmAbout&)> closers[] = {
         [](frmAbout& d) { d.cmdOK->click(); },
         [](frmAbout& d) { QTest::keyClick(&d, Qt::Key_Escape); },
@@ -40,16 +39,15 @@ TEST(frmAbout, EveryWayOfClosingUnloadsIt)
             title = d.windowTitle().toStdString();
             close(d);
         });
-        timer1.clear();
+        main.log.clear();
         kui::Forms::Get<frmAbout>().Show(vbModal);
         EXPECT_FALSE(kui::Forms::IsLoaded<frmAbout>());
-        EXPECT_EQ(
-            timer1, (std::vector<bool> {false, true}));  // off while open, running again after
+        EXPECT_EQ(main.log, (std::vector<std::string> {"timer1 off", "timer1 on"}))
+            << "off while open, running again after";
         EXPECT_EQ(version, "3.43.1.20030617.163000");
         EXPECT_EQ(title, "About Kestrum");
     }
     EXPECT_EQ(modals.Unanswered(), 0);
-    SetMainTimer1Switch({});
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The column chooser as the operator uses it: check boxes, moves, OK,
 // Cancel and the close box.
 
-#include "WidgetTestApp.h"
-#include "frmColumns.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmColumns.h"
 
 #include <QTreeWidget>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "FakeSettingsFile.h"
-#include "WidgetTestApp.h"
-#include "frmLogin.h"
-#include "modGlobals.h"
+#include "tests/app/mainwindow/FakeSettingsFile.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/program/modGlobals.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Start-up of the main window without a screen: main.ini, language table,
 // profile, login and camera list, and the profile commands from the toolbar.
 
-#include "MainWindowFakes.h"
-#include "WidgetTestApp.h"
-#include "frmLogin.h"
-#include "frmMain.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
@@ -33,7 +33,6 @@ protected:
         frmMainServices s;
         s.programFolder = ProgramFolder;
         s.stores = &stores;
-        s.cams = &cams;
         s.refreshAllCameras = [this] { ++refreshes; };
         frmMain::Bind(std::move(s));
     }

@@ -1,10 +1,10 @@
 // The options dialog on the real settings store: what OK writes to main.ini
 // and what a refused entry leaves alone.
 
-#include "MainWindowFakes.h"
-#include "WidgetTestApp.h"
-#include "XerbSettingsFile.h"
-#include "frmOptions.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/XerbSettingsFile.h"
+#include "app/mainwindow/frmOptions.h"
 #include "platform/com/com.h"
 #include "platform/ui/MsgBox.h"
 

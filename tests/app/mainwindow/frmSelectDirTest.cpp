@@ -1,10 +1,10 @@
 // The folder dialogs as the operator uses them: New Folder inside the folder
 // shown, refused names, OK and the close box.
 
-#include "MainWindowFakes.h"
-#include "WidgetTestApp.h"
-#include "frmNewFolder.h"
-#include "frmSelectDir.h"
+#include "tests/app/mainwindow/MainWindowFakes.h"
+#include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmNewFolder.h"
+#include "app/mainwindow/frmSelectDir.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QLabel>

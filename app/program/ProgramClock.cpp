@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "app/program/ProgramClock.h"
 
 #include "platform/runtime/Clock.h"
 

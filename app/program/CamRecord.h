@@ -1,7 +1,7 @@
 #pragma once
 // The camera record: 63 named properties per camera, sixteen cameras.
 
-#include "CamValue.h"
+#include "app/program/CamValue.h"
 
 #include <array>
 #include <cstdint>

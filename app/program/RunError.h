@@ -16,5 +16,6 @@ public:
 inline constexpr int kErrOverflow = 6;
 inline constexpr int kErrSubscript = 9;
 inline constexpr int kErrTypeMismatch = 13;
+inline constexpr int kErrObjectNotSet = 91;
 
 }  // namespace kestrum

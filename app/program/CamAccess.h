@@ -1,19 +1,19 @@
 #pragma once
-// Reading and writing single numeric properties of the camera table the way
-// the commands and the life cycle do it.
+// Reading and writing single properties of the camera table by their names:
+// CamText(row, SysIPAddress), SetCamInt16(row, CtrlEnable, 2), ...
 
-#include "CamRecord.h"
-#include "modGlobals.h"
+#include "app/program/CamRecord.h"
+#include "app/program/RunError.h"
+#include "app/program/modGlobals.h"
 
 #include <cstdint>
 #include <exception>
+#include <string>
 
 namespace kestrum {
 
-inline CamValue& CamProp(int row, int prop)
-{
-    return CamTable.at(static_cast<std::size_t>(row)).Prop.at(static_cast<std::size_t>(prop)).Value;
-}
+// Throws the subscript run-time error for a row or property out of range.
+CamValue& CamProp(int row, int prop);
 
 // The property as a whole number; throws RunError when it holds none.
 inline std::int32_t CamLong(int row, int prop)
@@ -36,6 +36,26 @@ inline void SetCamLong(int row, int prop, std::int32_t value)
         v = CamValue(static_cast<std::int16_t>(value));
     else
         v = CamValue(value);
+}
+
+// The value as text, as the profile writes it.
+inline std::string CamText(int row, int prop)
+{
+    return CamProp(row, prop).toText();
+}
+
+// The value as a number: empty is 0, True -1, a text is parsed; throws the
+// type-mismatch run-time error for a text that is no number.
+double CamNumber(int row, int prop);
+
+inline void SetCamText(int row, int prop, const std::string& value)
+{
+    CamProp(row, prop) = CamValue(value);
+}
+
+inline void SetCamInt16(int row, int prop, std::int16_t value)
+{
+    CamProp(row, prop) = CamValue(value);
 }
 
 // Runs one statement and lets its error pass: used where a failing control

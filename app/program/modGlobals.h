@@ -3,8 +3,8 @@
 // main.ini, the settings-store objects and the flags every subsystem shares.
 // Nothing else in the program is global.
 
-#include "CamRecord.h"
-#include "SettingsFile.h"
+#include "app/program/CamRecord.h"
+#include "app/program/SettingsFile.h"
 
 #include <array>
 #include <cstdint>
@@ -68,6 +68,12 @@ extern std::array<std::string, kMaxCameras> Trigger2SwitchTime;
 extern std::array<std::int16_t, kMaxCameras> Trigger1Armed;
 extern std::array<std::int16_t, kMaxCameras> Trigger2Armed;
 extern std::int16_t DiskFullCount;
+// The PlayState last read from a camera control (scratch of each procedure).
+extern std::int32_t LastPlayState;
+
+// Puts every global above back to its value at program start (the camera
+// table empty and named, no store objects); every test fixture starts here.
+void ResetProgramState();
 
 // The language text of section/key (matched without regard to case by the
 // store); empty when the table lacks it or is not loaded.

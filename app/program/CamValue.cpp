@@ -1,6 +1,6 @@
-#include "CamValue.h"
+#include "app/program/CamValue.h"
 
-#include "RunError.h"
+#include "app/program/RunError.h"
 
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/DateTime.h"

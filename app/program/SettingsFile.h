@@ -3,7 +3,7 @@
 // by program id): one file in memory that is named, loaded, read, changed and
 // saved. Every failure is thrown as RunError with the store's message.
 
-#include "CamValue.h"
+#include "app/program/CamValue.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // The current local date and time as the camera record stores it, read from
 // the program's one clock (the runtime's, which tests replace).
 
-#include "CamValue.h"
+#include "app/program/CamValue.h"
 
 namespace kestrum {
 

@@ -1,4 +1,6 @@
-#include "modGlobals.h"
+#include "app/program/modGlobals.h"
+
+#include "app/program/CamRecord.h"
 
 namespace kestrum {
 
@@ -42,6 +44,47 @@ std::array<std::string, kMaxCameras> Trigger2SwitchTime;
 std::array<std::int16_t, kMaxCameras> Trigger1Armed {};
 std::array<std::int16_t, kMaxCameras> Trigger2Armed {};
 std::int16_t DiskFullCount = 0;
+std::int32_t LastPlayState = 0;
+
+void ResetProgramState()
+{
+    ProgramFolder.clear();
+    CamTable = {};
+    InitCamProperties();
+    NumOfCamera = 0;
+    ColumnTable = {};
+    NumOfColumn = 0;
+    LanguageConfig.clear();
+    UserName.clear();
+    Password.clear();
+    PrivateConfig.clear();
+    ProxyHost.clear();
+    LoadLastConfiguration = 0;
+    UseOverWrite = 0;
+    OverWriteMode = 0;
+    DiskReservedSpace = 0;
+    OverWriteTime = 0;
+    KeepMotionFile = 0;
+    ProxyFlag = 0;
+    ProxyPort = 0;
+    PasswordKey = "7e41";
+    DefaultPassword.clear();
+    PasswordUnreadable = false;
+    MainIni.reset();
+    LanguageTable.reset();
+    ProfileIni.reset();
+    CommandBusy = 0;
+    ActiveCamera = 0;
+    AppClosing = 0;
+    MailerBusy = {};
+    LastMotionStartTime = {};
+    Trigger1SwitchTime = {};
+    Trigger2SwitchTime = {};
+    Trigger1Armed = {};
+    Trigger2Armed = {};
+    DiskFullCount = 0;
+    LastPlayState = 0;
+}
 
 std::string LangText(const std::string& section, const std::string& key)
 {

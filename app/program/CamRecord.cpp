@@ -1,8 +1,8 @@
-#include "CamRecord.h"
+#include "app/program/CamRecord.h"
 
-#include "Clock.h"
-#include "RunError.h"
-#include "modGlobals.h"
+#include "app/program/ProgramClock.h"
+#include "app/program/RunError.h"
+#include "app/program/modGlobals.h"
 
 namespace kestrum {
 
