@@ -268,10 +268,11 @@ void Gif89a::SetConfigValue(const std::string& key, const VARIANT& value)
     std::array<VARIANT, 2> raw {args[0], args[1]};  // shallow: args keep ownership
     Call(DISPID_SetConfigValue, DISPATCH_METHOD, raw.data(), 2);
 }
-void Gif89a::SetConfig(std::int32_t& mode, std::int32_t& mask)
+std::int16_t Gif89a::SetConfig(std::int32_t& mode, std::int32_t& mask)
 {
     std::array<VARIANT, 2> args {RefI4(&mode), RefI4(&mask)};
-    Call(DISPID_SetConfig, DISPATCH_METHOD, args.data(), 2);
+    return static_cast<std::int16_t>(
+        AsLong(Call(DISPID_SetConfig, DISPATCH_METHOD, args.data(), 2)));
 }
 void Gif89a::SetImage(std::int16_t& resolution, std::int16_t& compression, std::int16_t& frameRate,
     std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue, std::int16_t& lightFreq)

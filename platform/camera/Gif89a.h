@@ -69,7 +69,8 @@ public:
     std::int32_t GetConfigInt(const std::string& key);
     std::string GetConfigString(const std::string& key);
     void SetConfigValue(const std::string& key, const VARIANT& value);
-    void SetConfig(std::int32_t& mode, std::int32_t& mask);
+    // -1 when the server took the configuration.
+    std::int16_t SetConfig(std::int32_t& mode, std::int32_t& mask);
     void SetImage(std::int16_t& resolution, std::int16_t& compression, std::int16_t& frameRate,
         std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue,
         std::int16_t& lightFreq);

@@ -56,7 +56,16 @@ Table ReadTable(const fs::path& p)
 
 struct Use {
     std::string file, section, key;
+    bool prefix = false;  // completed by the code ("str_frmProperty_Msg" + n)
 };
+
+// True when the literal ending at `end` is followed by "+": the code adds to it.
+bool Completed(const std::string& text, std::size_t end)
+{
+    while (end < text.size() && text[end] == ' ')
+        ++end;
+    return end < text.size() && text[end] == '+';
+}
 
 // Keys named in the program's source: inside LangText("section", ...) with
 // their section, elsewhere without one.
@@ -74,13 +83,15 @@ std::vector<Use> LanguageKeysInCode()
             const std::string args = (*it)[2];
             const auto base = static_cast<std::size_t>(it->position(2));
             for (std::sregex_iterator k(args.begin(), args.end(), key); k != end; ++k) {
-                uses.push_back({e.path().filename().string(), (*it)[1], (*k)[1]});
+                uses.push_back({e.path().filename().string(), (*it)[1], (*k)[1],
+                    Completed(args, static_cast<std::size_t>(k->position(0) + k->length(0)))});
                 inCalls.insert(base + static_cast<std::size_t>(k->position(0)));
             }
         }
         for (std::sregex_iterator k(text.begin(), text.end(), key), end; k != end; ++k)
             if (!inCalls.count(static_cast<std::size_t>(k->position(0))))
-                uses.push_back({e.path().filename().string(), "", (*k)[1]});
+                uses.push_back({e.path().filename().string(), "", (*k)[1],
+                    Completed(text, static_cast<std::size_t>(k->position(0) + k->length(0)))});
     }
     return uses;
 }
@@ -92,13 +103,19 @@ TEST(DataFiles, EveryLanguageKeyOfTheCodeIsInEveryTable)
     for (const char* lang : kLanguages) {
         const Table table = ReadTable(kSource / "data/lang" / (std::string(lang) + ".ini"));
         for (const auto& u : uses) {
+            const auto has = [&u](const std::set<std::string>& keys) {
+                if (!u.prefix)
+                    return keys.count(Lower(u.key)) != 0;
+                const auto next = keys.lower_bound(Lower(u.key));
+                return next != keys.end() && next->rfind(Lower(u.key), 0) == 0;
+            };
             bool found = false;
             if (!u.section.empty()) {
                 auto s = table.find(Lower(u.section));
-                found = s != table.end() && s->second.count(Lower(u.key));
+                found = s != table.end() && has(s->second);
             } else {
                 for (const auto& [section, keys] : table)
-                    found = found || keys.count(Lower(u.key));
+                    found = found || has(keys);
             }
             EXPECT_TRUE(found) << lang << ": [" << u.section << "] " << u.key << " (" << u.file
                                << ")";

@@ -1,0 +1,278 @@
+#include "app/camerasettings/SettingsExchange.h"
+
+#include "app/camerasettings/ExchangeSteps.h"
+#include "app/foundation/modBitOps.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/MainWindow.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/modGlobals.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Screen.h"
+
+namespace kestrum::camerasettings {
+
+namespace {
+
+constexpr const char* kSection = "frmProperty";
+constexpr int kProgressAfterFullWrite = 25000;
+
+std::string Address()
+{
+    std::string address;
+    Step("", "camera record", [&] { address = CamText(ActiveCamera, SysIPAddress); });
+    return address;
+}
+
+}  // namespace
+
+SettingsExchange::SettingsExchange(PropertyControls& dialog)
+    : dialog_(dialog),
+      encoder_(dialog, loaded_.resolutionFirstValue),
+      loader_(dialog, loaded_, encoder_),
+      writer_(dialog, loaded_, encoder_),
+      validator_(dialog),
+      recording_(dialog)
+{
+}
+
+void SettingsExchange::LoadCameraSettings()
+{
+    loader_.LoadCameraSettings();
+}
+
+SendResult SettingsExchange::SaveCameraSettings(std::int32_t mode, std::int32_t groups)
+{
+    return writer_.SaveCameraSettings(mode, groups);
+}
+
+bool SettingsExchange::ValidateSettings()
+{
+    return validator_.ValidateSettings();
+}
+
+void SettingsExchange::SaveRecordingOptions()
+{
+    recording_.SaveRecordingOptions();
+}
+
+void SettingsExchange::cmdApply_Click()
+{
+    Commit(false);
+}
+
+void SettingsExchange::cmdOK_Click()
+{
+    Commit(true);
+}
+
+bool SettingsExchange::ConfirmAddressAndPassword(bool ok)
+{
+    PropertyControls& d = dialog_;
+    PropertyMembers& m = d.Members();
+    const std::string address = d.Text("txtSysIPAddress");
+    if (address != m.FirstIPAddress &&
+        MsgBox("Do you chang the IPAdderss " + address + " ?", vbOKCancel + vbExclamation,
+            "Kestrum") != vbOK)
+        d.SetText("txtSysIPAddress", m.FirstIPAddress);
+
+    const std::string password = d.Text("txtSysAdminPassword");
+    if (password == d.Text("txtSysAdminPasswordConfirm") && SingleByteText(password))
+        return true;
+    const std::string message = LangText(kSection, "str_frmProperty_Msg50") + "\r\n" +
+        LangText(kSection, "str_frmProperty_Msg17");
+    if (ok)
+        MsgBox(message, vbOKOnly + vbCritical, "Kestrum");
+    else
+        MsgBox(message, vbOKOnly);
+    d.SelectTab("General");
+    d.SetText("txtSysAdminPasswordConfirm", "");
+    d.FocusAndSelect("txtSysAdminPassword");
+    return false;
+}
+
+void SettingsExchange::Commit(bool ok)
+{
+    PropertyControls& d = dialog_;
+    PropertyMembers& m = d.Members();
+    const int row = ActiveCamera;
+    const std::string address = Address();
+    const auto run = [&address](const char* what, const std::function<void()>& step) {
+        return Step(address, what, step);
+    };
+
+    bool checked = false;
+    run("password check", [&] { checked = ConfirmAddressAndPassword(ok); });
+    if (!checked)
+        return;
+    bool valid = false;
+    run("ValidateSettings", [&] { valid = ValidateSettings(); });
+    if (!valid) {
+        m.Cancel = true;
+        return;
+    }
+    run("SaveRecordingOptions", [&] { SaveRecordingOptions(); });
+    if (!ok) {
+        run("SysName", [&] { SetCamText(row, SysName, d.Text("txtSysName")); });
+        run("SysLocation", [&] { SetCamText(row, SysLocation, d.Text("txtSysLocation")); });
+    }
+
+    // The new administrator login, for the record and the preview; put back
+    // when the server does not take the settings.
+    std::string loginUser, loginPassword;
+    run("login", [&] {
+        loginUser = CamText(row, LoginUser);
+        loginPassword = CamText(row, LoginPassword);
+    });
+    kcam::Gif89a& preview = d.camPreview();
+    const std::string adminId = d.Text("txtSysAdminID");
+    const std::string adminPassword = d.Text("txtSysAdminPassword");
+    const bool idChanged = m.FirstUser != adminId;
+    const bool passwordChanged = m.FirstPwd != adminPassword;
+    if (idChanged)
+        run("LoginUser", [&] { SetCamText(row, LoginUser, adminId); });
+    if (idChanged || passwordChanged) {
+        run("LoginPassword", [&] { SetCamText(row, LoginPassword, ""); });
+        // The stored form belongs to the account it was made for: the preview
+        // makes it anew from the account it is given.
+        run("preview LoginUserName", [&] { preview.LoginUserName(adminId); });
+        run("preview LoginPlainPassword", [&] { preview.LoginPlainPassword(adminPassword); });
+    }
+
+    run("preview Stop", [&] { preview.Stop(); });
+    {
+        HourglassScope hourglass;
+        rt::Sleep(ok ? 3000 : 1000);
+    }
+
+    if (!Send()) {
+        run("login", [&] {
+            SetCamText(row, LoginUser, loginUser);
+            SetCamText(row, LoginPassword, loginPassword);
+        });
+        run("preview LoginUserName", [&] { preview.LoginUserName(m.FirstUser); });
+        run("preview LoginPlainPassword", [&] { preview.LoginPlainPassword(m.FirstPwd); });
+    } else {
+        if (ok) {
+            run("Hide", [&] { d.Hide(); });
+            run("DoEvents", [] { DoEvents(); });
+        }
+        run("CheckConnection", [&] {
+            preview.CheckConnection();
+            // Only the account the record logs in with takes the stored form.
+            if (CamText(row, LoginUser) == adminId)
+                SetCamText(row, LoginPassword, preview.LoginStoredPassword());
+        });
+        FindServerByMAC();
+        m.ChangedGroups = 0;
+        m.ChangedSubGroups = 0;
+        if (ok) {
+            m.Cancel = false;
+            m.FirstActivation = true;
+        } else {
+            {
+                HourglassScope hourglass;
+                m.IsLoading = true;
+                LoadCameraSettings();
+                m.IsLoading = false;
+            }
+            rt::Sleep(3000);
+            run("preview Play", [&] {
+                if (d.SelectedTab() == "Image")
+                    preview.Play();
+            });
+        }
+    }
+
+    if (m.RecordingDirty) {
+        m.RecordingDirty = false;
+        MainWindow().SetConfigDirty(true);
+    }
+}
+
+bool SettingsExchange::Send()
+{
+    PropertyMembers& m = dialog_.Members();
+    if (modBitOps::BitTestLong(m.ChangedGroups, kGroupFull)) {
+        SendResult result;
+        {
+            HourglassScope hourglass;
+            result = SaveCameraSettings(1, 0);
+        }
+        if (result != SendResult::Sent) {
+            Report(63);
+            return false;
+        }
+        Step(Address(), "frmProgress", [&] {
+            dialog_.ShowProgress(
+                LangText(kSection, "str_frmProperty_reboot"), kProgressAfterFullWrite);
+        });
+        if (!BackAfterRestart()) {
+            Report(70);
+            return false;
+        }
+        return true;
+    }
+    if (modBitOps::BitTestLong(m.ChangedGroups, kGroupPartial)) {
+        HourglassScope hourglass;
+        const SendResult result = SaveCameraSettings(2, m.ChangedSubGroups);
+        rt::Sleep(3000);
+        if (result != SendResult::Sent) {
+            Report(63);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SettingsExchange::BackAfterRestart()
+{
+    const std::string address = Address();
+    bool back = false;
+    Step(address, "ProbeServer", [&] {
+        kcam::Gif89a& live = cam(dialog_.Members().LiveCtrlIndex);
+        PrepareConnection(live, address);
+        back = live.ProbeServer() == -1;
+    });
+    return back;
+}
+
+void SettingsExchange::Report(int message)
+{
+    const std::string address = Address();
+    qCWarning(lcCameraSettings, "camera %s: the settings were not taken (message %d)",
+        address.c_str(), message);
+    MsgBox(address + "\r\n" + LangText(kSection, "str_frmProperty_Msg" + std::to_string(message)),
+        vbOKOnly + vbExclamation, "Kestrum");
+}
+
+void SettingsExchange::FindServerByMAC()
+{
+    PropertyControls& d = dialog_;
+    const int row = ActiveCamera;
+    const std::string address = Address();
+    for (const char* protocol : {"optDHCP", "optBOOTP", "optRARP"}) {
+        const bool automatic = CountsAsMet(
+            address, protocol, [&] { return d.Value("optAutomaticAssign") && d.Value(protocol); });
+        if (!automatic)
+            continue;
+        HourglassScope hourglass;
+        Step(address, "SearchServers", [&] {
+            kcam::Gif89a& live = cam(d.Members().LiveCtrlIndex);
+            live.SearchServers();
+            const std::string mac = CamText(row, SysMACAddress);
+            const int count = live.InfoCount();
+            for (int i = 0; i < count; ++i) {
+                live.InfoIndex(i);
+                if (live.InfoMACAddress() == mac) {
+                    SetCamText(row, SysIPAddress, live.InfoIPAddress());
+                    break;
+                }
+            }
+        });
+    }
+}
+
+}  // namespace kestrum::camerasettings

@@ -1,0 +1,53 @@
+#pragma once
+// The camera settings exchange of one property dialog: the procedures of
+// frmProperty that fetch a camera server's configuration into the dialog,
+// validate the dialog, store the Recording tab and write the settings back,
+// and the Apply and OK commands that run them. frmProperty owns one and its
+// procedures and button handlers of the same names call it.
+
+#include "app/camerasettings/ConfigValue.h"
+#include "app/camerasettings/KeyEncoder.h"
+#include "app/camerasettings/PropertyControls.h"
+#include "app/camerasettings/RecordingOptionsStore.h"
+#include "app/camerasettings/SettingsLoader.h"
+#include "app/camerasettings/SettingsValidator.h"
+#include "app/camerasettings/SettingsWriter.h"
+
+#include <cstdint>
+
+namespace kestrum::camerasettings {
+
+class SettingsExchange {
+public:
+    explicit SettingsExchange(PropertyControls& dialog);
+    SettingsExchange(const SettingsExchange&) = delete;
+    SettingsExchange& operator=(const SettingsExchange&) = delete;
+
+    // The caller sets IsLoading around it (Apply's reload does so itself).
+    void LoadCameraSettings();
+    // Sent when the control and the server took everything it wrote.
+    SendResult SaveCameraSettings(std::int32_t mode, std::int32_t groups);
+    bool ValidateSettings();
+    void SaveRecordingOptions();
+
+    void cmdApply_Click();
+    void cmdOK_Click();
+
+private:
+    void Commit(bool ok);
+    bool ConfirmAddressAndPassword(bool ok);
+    bool Send();
+    bool BackAfterRestart();
+    void FindServerByMAC();
+    void Report(int message);
+
+    PropertyControls& dialog_;
+    LoadedState loaded_;
+    KeyEncoder encoder_;
+    SettingsLoader loader_;
+    SettingsWriter writer_;
+    SettingsValidator validator_;
+    RecordingOptionsStore recording_;
+};
+
+}  // namespace kestrum::camerasettings

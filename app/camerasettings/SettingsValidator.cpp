@@ -1,0 +1,223 @@
+#include "app/camerasettings/SettingsValidator.h"
+
+#include "app/camerasettings/KeyEncoder.h"
+#include "app/foundation/modHelpFunc.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/modGlobals.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/runtime/Conversions.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QStringList>
+
+namespace kestrum::camerasettings {
+
+namespace {
+
+constexpr const char* kSection = "frmProperty";
+
+bool Matches(const std::string& text, const QString& pattern)
+{
+    return modHelpFunc::RegExprMatchWhole(QString::fromStdString(text), pattern);
+}
+
+std::string Msg(int n)
+{
+    return LangText(kSection, "str_frmProperty_Msg" + std::to_string(n));
+}
+
+std::string TwoLines(int n, int m)
+{
+    return Msg(n) + "\r\n" + Msg(m);
+}
+
+}  // namespace
+
+bool SingleByteText(const std::string& text)
+{
+    return Matches(text, modHelpFunc::kPatternAnyLatin1);
+}
+
+bool DottedAddress(const std::string& text)
+{
+    if (!Matches(text, modHelpFunc::kPatternIPAddress))
+        return false;
+    // The pattern lets a part reach 299.
+    for (const QString& part : QString::fromStdString(text).split('.', Qt::SkipEmptyParts))
+        if (part.toInt() > 255)
+            return false;
+    return true;
+}
+
+SettingsValidator::SettingsValidator(PropertyControls& dialog) : dialog_(dialog)
+{
+}
+
+bool SettingsValidator::Fail(const std::string& message, const char* tab, const char* field,
+    const char* emptyBeforeFocus, const char* emptyAfterFocus)
+{
+    MsgBox(message, vbOKOnly);
+    dialog_.SelectTab(tab);
+    if (emptyBeforeFocus)
+        dialog_.SetText(emptyBeforeFocus, "");
+    dialog_.FocusAndSelect(field);
+    if (emptyAfterFocus)
+        dialog_.SetText(emptyAfterFocus, "");
+    return false;
+}
+
+bool SettingsValidator::FailCheck(const Check& check)
+{
+    return Fail(TwoLines(check.first, check.second), check.tab, check.field);
+}
+
+bool SettingsValidator::Passes(const Check& check) const
+{
+    const std::string text = dialog_.Text(check.field);
+    switch (check.rule) {
+    case Rule::SingleByte:
+        return SingleByteText(text);
+    case Rule::Digits:
+        return Matches(text, modHelpFunc::kPatternDigits);
+    case Rule::Dotted:
+        return DottedAddress(text);
+    }
+    return false;
+}
+
+bool SettingsValidator::InRange(const char* field, double low, double high) const
+{
+    const QString text = QString::fromStdString(dialog_.Text(field));
+    if (!rt::IsNumeric(text))
+        return false;
+    const double value = rt::Val(text);
+    return value >= low && value <= high;
+}
+
+bool SettingsValidator::ValidateSettings()
+{
+    PropertyControls& d = dialog_;
+    const bool kovra = KovraEdition();
+
+    const Check adminId {"General", "txtSysAdminID", Rule::SingleByte, 56, 5};
+    if (!Passes(adminId))
+        return FailCheck(adminId);
+    const std::string password = d.Text("txtSysAdminPassword");
+    if (password != d.Text("txtSysAdminPasswordConfirm") || !SingleByteText(password))
+        return Fail(
+            TwoLines(57, 58), "General", "txtSysAdminPassword", "txtSysAdminPasswordConfirm");
+    const std::string name = d.Text("txtSysName");
+    if (kovra ? name.empty() || !Matches(name, modHelpFunc::kPatternWordOrEmpty)
+              : name.empty() || !SingleByteText(name))
+        return Fail(TwoLines(4, kovra ? 17 : 5), "General", "txtSysName");
+    const std::string location = d.Text("txtSysLocation");
+    if (kovra ? !Matches(location, modHelpFunc::kPatternWordOrEmpty) : !SingleByteText(location))
+        return Fail(TwoLines(6, kovra ? 17 : 5), "General", "txtSysLocation");
+
+    const Check address {"IPAssignment", "txtSysIPAddress", Rule::Dotted, 7, 8};
+    if (!Passes(address))
+        return FailCheck(address);
+    if (AddressInUse())
+        return false;
+
+    static const Check network[] = {
+        {"IPAssignment", "txtSysSubnetMask", Rule::Dotted, 9, 8},
+        {"IPAssignment", "txtSysDefaultGateway", Rule::Dotted, 10, 8},
+        {"DNS", "txtSysDNS1IPAddress", Rule::Dotted, 11, 8},
+        {"DNS", "txtSysDNS2IPAddress", Rule::Dotted, 12, 8},
+        {"Wireless", "txtWlanESSID", Rule::SingleByte, 13, 5},
+        {"Wireless", "txtWlanChannel", Rule::Digits, 14, 15},
+    };
+    for (const auto& check : network)
+        if (!Passes(check))
+            return FailCheck(check);
+    if (!WepKey())
+        return false;
+
+    static const Check rest[] = {
+        {"Misc", "txtSysActiveXLocation", Rule::SingleByte, 23, 5},
+        {"Misc", "txtSysWebServerPort", Rule::Digits, 24, 15},
+        {"Misc", "txtSysGetImagePort", Rule::Digits, 25, 15},
+        {"Image", "txtImageBrightness", Rule::Digits, 26, 15},
+        {"Image", "txtImageContrast", Rule::Digits, 27, 15},
+        {"Image", "txtImageHue", Rule::Digits, 28, 15},
+        {"DateTime", "txtDateSyncServer", Rule::SingleByte, 29, 5},
+        {"DateTime", "txtYear", Rule::Digits, 30, 15},
+        {"DateTime", "txtMonth", Rule::Digits, 31, 15},
+        {"DateTime", "txtDate", Rule::Digits, 32, 15},
+        {"DateTime", "txtHour", Rule::Digits, 33, 15},
+        {"DateTime", "txtMinute", Rule::Digits, 34, 15},
+        {"DateTime", "txtSecond", Rule::Digits, 35, 15},
+        {"Trigger1", "txtTrigger1SMTPServer", Rule::SingleByte, 36, 5},
+        {"Trigger1", "txtTrigger1SenderEMail", Rule::SingleByte, 37, 5},
+        {"Trigger1", "txtTrigger1ReceiverEMail", Rule::SingleByte, 38, 5},
+        {"Trigger1", "txtTrigger1SendingInterval", Rule::Digits, 39, 15},
+        {"Trigger1", "txtTrigger1SendingTimes", Rule::Digits, 40, 15},
+        {"Trigger1", "txtTrigger1Output1Time", Rule::Digits, 41, 15},
+        {"Trigger1", "txtTrigger1Output2Time", Rule::Digits, 42, 15},
+        {"Trigger2", "txtTrigger2SMTPServer", Rule::SingleByte, 43, 5},
+        {"Trigger2", "txtTrigger2SenderEMail", Rule::SingleByte, 44, 5},
+        {"Trigger2", "txtTrigger2ReceiverEMail", Rule::SingleByte, 45, 5},
+        {"Trigger2", "txtTrigger2SendingInterval", Rule::Digits, 46, 15},
+        {"Trigger2", "txtTrigger2SendingTimes", Rule::Digits, 47, 15},
+        {"Trigger2", "txtTrigger2Output1Time", Rule::Digits, 48, 15},
+        {"Trigger2", "txtTrigger2Output2Time", Rule::Digits, 49, 15},
+    };
+    for (const auto& check : rest)
+        if (!Passes(check))
+            return FailCheck(check);
+
+    if (!InRange("txtLimitTime", 10, 30))
+        return Fail(TwoLines(67, 68), "Recording1", "txtLimitTime");
+    if (!InRange("txtLimitFileSize", 10, 50))
+        return Fail(TwoLines(67, 69), "Recording1", "txtLimitFileSize");
+    return true;
+}
+
+bool SettingsValidator::WepKey()
+{
+    PropertyControls& d = dialog_;
+    const bool ascii = d.Value(Element("optWEPKeyFormat", 0));
+    const bool hex = !ascii && d.Value(Element("optWEPKeyFormat", 1));
+    if (!ascii && !hex)
+        return true;
+    const std::string key = d.Text("txtWlanWEPKey");
+    if (!Matches(key, ascii ? modHelpFunc::kPatternWepKeyText : modHelpFunc::kPatternWepKeyHex)) {
+        const int second = ascii ? 18 : 21;
+        const std::string message =
+            Msg(16) + "\r\n1. " + Msg(17) + "\r\n2. " + Msg(second) + "\r\n3. " + Msg(second + 1);
+        return Fail(message, "Wireless", "txtWlanWEPKey", nullptr, "txtWlanWEPKeyConfirm");
+    }
+    if (key != d.Text("txtWlanWEPKeyConfirm"))
+        return Fail(TwoLines(59, 60), "Wireless", "txtWlanWEPKey", nullptr, "txtWlanWEPKeyConfirm");
+    return true;
+}
+
+bool SettingsValidator::AddressInUse()
+{
+    PropertyControls& d = dialog_;
+    PropertyMembers& m = d.Members();
+    const std::string address = d.Text("txtSysIPAddress");
+    if (address == m.FirstIPAddress)
+        return false;
+
+    HourglassScope hourglass;
+    kcam::Gif89a& live = cam(m.LiveCtrlIndex);
+    const bool wasPlaying = live.PlayState() != 0;
+    live.Stop();
+    PrepareConnection(live, address);
+    const bool answered = live.ProbeServer() == -1;
+    live.ServerAddress(CamText(ActiveCamera, SysIPAddress));
+    if (wasPlaying)
+        live.Play();
+    if (!answered)
+        return false;
+    MsgBox(address + "\r\n" + LangText("General", "str_Msg3"), vbOKOnly + vbCritical);
+    d.SelectTab("IPAssignment");
+    d.FocusAndSelect("txtSysIPAddress");
+    return true;
+}
+
+}  // namespace kestrum::camerasettings

@@ -1,0 +1,143 @@
+#include "app/camerasettings/SettingsWriter.h"
+
+#include "app/camerasettings/ExchangeSteps.h"
+#include "app/camerasettings/KeyCodings.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "platform/camera/Gif89a.h"
+
+namespace kestrum::camerasettings {
+
+SettingsWriter::SettingsWriter(
+    PropertyControls& dialog, const LoadedState& loaded, const KeyEncoder& encoder)
+    : dialog_(dialog), loaded_(loaded), encoder_(encoder)
+{
+}
+
+bool SettingsWriter::Do(const char* what, const std::function<void()>& step)
+{
+    return Step(address_, what, step);
+}
+
+void SettingsWriter::Put(kcam::Gif89a& live, const std::string& key, int trigger, int output)
+{
+    const std::string id = KeyId(key, trigger, output);
+    Do(id.c_str(), [&] {
+        encoder_.Correct(id);
+        std::optional<ConfigValue> value = encoder_.Encode(id);
+        // Controls that encode as they did right after loading go back as the
+        // server's own value, also one the dialog cannot show.
+        const auto loaded = loaded_.keys.find(id);
+        if (loaded != loaded_.keys.end() && value == loaded->second.shown)
+            value = loaded->second.raw;
+        if (value)
+            live.SetConfigValue(key, ToVariant(key, *value));
+    });
+}
+
+void SettingsWriter::Select(kcam::Gif89a& live, const char* selector, int value)
+{
+    Do(selector,
+        [&] { live.SetConfigValue(selector, kcom::Variant(static_cast<std::int16_t>(value))); });
+}
+
+SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t groups)
+{
+    PropertyMembers& m = dialog_.Members();
+    const int row = ActiveCamera;
+    Do("camera record", [&] { address_ = CamText(row, SysIPAddress); });
+    kcam::Gif89a* control = nullptr;
+    if (!Do("live control", [&] { control = &cam(m.LiveCtrlIndex); }))
+        return SendResult::Refused;
+    kcam::Gif89a& live = *control;
+
+    for (const char* key : {"SysName", "SysLocation", "SysAdminID", "SysAdminPassword"})
+        Put(live, key);
+    Put(live, "SysIPAssignment");
+
+    sentAddress_.clear();
+    Do("SysIPAddress", [&] {
+        sentAddress_ = AddressSent(dialog_.Text("txtSysIPAddress"), kFactoryAddress);
+        live.SetConfigValue("SysIPAddress", kcom::Variant(sentAddress_));
+    });
+    for (const char* key :
+        {"SysSubnetMask", "SysDefaultGateway", "SysPPPoEServiceName", "SysPPPoEUserID",
+            "SysPPPoEPassword", "SysDNS1IPAddress", "SysDNS2IPAddress", "WlanMode", "WlanESSID",
+            "WlanChannel", "WlanWEPKeyHEX", "WlanWEPKey", "SysLEDControl", "SysActiveXLocation",
+            "SysPortFlag", "SysWebServerPort", "SysGetImagePort", "ImageBrightness",
+            "ImageContrast", "ImageHue", "ImageResolution", "ImageCompression", "ImageFrameRate",
+            "ImageLightFreq", "DateMode", "DateSyncServer", "DateSyncProtocol", "DateSyncTimeZone"})
+        Put(live, key);
+
+    bool clockSet = true;
+    if (ClockChanged())
+        clockSet = SetClock();
+
+    for (int n = 1; n <= 2; ++n) {
+        Select(live, "TriggerIndex", n - 1);
+        for (const char* key :
+            {"TriggerOption", "TriggerSMTPAddress", "TriggerMailSender", "TriggerMailReceiver",
+                "TriggerSendingInterval", "TriggerSendingTimes", "TriggerOutputOption"})
+            Put(live, key, n);
+        for (int output = 1; output <= 2; ++output) {
+            Select(live, "TriggerOutputTimeIndex", output - 1);
+            Put(live, "TriggerOutputTime", n, output);
+        }
+    }
+
+    bool sent = false;
+    Do("SetConfig", [&] { sent = live.SetConfig(mode, groups) == -1; });
+    if (!sent)
+        return SendResult::Refused;
+
+    // The server now holds the new account: later calls log in with it.
+    Do("LoginUserName", [&] { live.LoginUserName(dialog_.Text("txtSysAdminID")); });
+    Do("LoginPlainPassword", [&] { live.LoginPlainPassword(dialog_.Text("txtSysAdminPassword")); });
+    // The record follows the server to the address it was sent to.
+    if (!sentAddress_.empty() && sentAddress_ != m.FirstIPAddress)
+        Do("SysIPAddress", [&] { SetCamText(row, SysIPAddress, sentAddress_); });
+    return clockSet ? SendResult::Sent : SendResult::Refused;
+}
+
+bool SettingsWriter::ClockChanged()
+{
+    return CountsAsMet(address_, "clock fields", [&] {
+        for (std::size_t k = 0; k < kClockFields.size(); ++k)
+            if (dialog_.Text(kClockFields[k]) != loaded_.clock[k])
+                return true;
+        int dateMode = -1;
+        for (int k = 0; k < 2 && dateMode < 0; ++k)
+            if (dialog_.Value(Element("optDateMode", k)))
+                dateMode = k;
+        return dateMode != loaded_.dateMode;
+    });
+}
+
+bool SettingsWriter::SetClock()
+{
+    for (const char* field : kClockFields)
+        Do(field, [&] {
+            if (dialog_.Text(field).empty())
+                dialog_.SetText(field, "0");
+        });
+    kcam::Gif89a& preview = dialog_.camPreview();
+    std::int16_t second = 0, minute = 0, hour = 0, day = 0, month = 0, weekday = 0, year = 0;
+    Do("GetDateTime", [&] {
+        if (preview.GetDateTime(second, minute, hour, day, month, weekday, year) != -1)
+            weekday = 0;
+    });
+    bool set = false;
+    Do("SetDateTime", [&] {
+        std::int16_t s = FieldNumber(dialog_.Text("txtSecond"));
+        std::int16_t mi = FieldNumber(dialog_.Text("txtMinute"));
+        std::int16_t h = FieldNumber(dialog_.Text("txtHour"));
+        std::int16_t d = FieldNumber(dialog_.Text("txtDate"));
+        std::int16_t mo = FieldNumber(dialog_.Text("txtMonth"));
+        std::int16_t y = FieldNumber(dialog_.Text("txtYear"));
+        set = preview.SetDateTime(s, mi, h, d, mo, weekday, y) == -1;
+    });
+    return set;
+}
+
+}  // namespace kestrum::camerasettings

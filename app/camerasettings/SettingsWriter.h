@@ -1,0 +1,52 @@
+#pragma once
+// SaveCameraSettings: puts every configuration key of the settings tabs into
+// the edited camera's live control, sets the server's clock when its fields
+// or its synchronisation mode changed, and has the control send the
+// configuration: whole, after which the server restarts (mode 1), or only
+// the groups in `groups` (mode 2). A key whose controls still show what the
+// loading put there goes back exactly as the server gave it.
+
+#include "app/camerasettings/ConfigValue.h"
+#include "app/camerasettings/KeyEncoder.h"
+#include "app/camerasettings/PropertyControls.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kcam {
+class Gif89a;
+}
+
+namespace kestrum::camerasettings {
+
+// What became of a send.
+enum class SendResult {
+    Sent,     // the server took the configuration (and the clock)
+    Refused,  // the control or the server refused or failed it
+};
+
+class SettingsWriter {
+public:
+    SettingsWriter(PropertyControls& dialog, const LoadedState& loaded, const KeyEncoder& encoder);
+
+    SendResult SaveCameraSettings(std::int32_t mode, std::int32_t groups);
+
+    // The address the last call sent.
+    const std::string& SentAddress() const { return sentAddress_; }
+
+private:
+    void Put(kcam::Gif89a& live, const std::string& key, int trigger = 0, int output = 0);
+    void Select(kcam::Gif89a& live, const char* selector, int value);
+    bool ClockChanged();
+    bool SetClock();
+    bool Do(const char* what, const std::function<void()>& step);
+
+    PropertyControls& dialog_;
+    const LoadedState& loaded_;
+    const KeyEncoder& encoder_;
+    std::string address_;
+    std::string sentAddress_;
+};
+
+}  // namespace kestrum::camerasettings

@@ -1,0 +1,163 @@
+// The settings exchange against simulated camera servers, through real
+// camera controls: what a load followed by a write leaves on the server.
+
+#include "app/camerasettings/SettingsExchange.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "platform/camera/CameraProtocol.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/camerasettings/FakePropertyDialog.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/FakeWindows.h"
+#include "tests/support/ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+namespace kestrum::camerasettings::testing {
+namespace {
+
+constexpr int kRow = 0;
+constexpr int kCtrl = 4;
+
+// The real controls: the live one at cam(kCtrl), and the dialog's preview.
+class RealControls final : public ICameraControls {
+public:
+    RealControls() : previous_(SetCameraControls(this)) { }
+    ~RealControls() override { SetCameraControls(previous_); }
+    RealControls(const RealControls&) = delete;
+    RealControls& operator=(const RealControls&) = delete;
+
+    kcam::Gif89a& cam(int k) override
+    {
+        if (k != kCtrl)
+            rt::Raise(rt::kErrSubscript);
+        return live;
+    }
+    kcam::Gif89a& camTemp() override { return temp; }
+
+    kcam::Gif89aControl liveWidget, previewWidget, tempWidget;
+    kcam::Gif89a live {&liveWidget}, preview {&previewWidget}, temp {&tempWidget};
+
+private:
+    ICameraControls* previous_;
+};
+
+class SettingsCamsim : public kestrum::testing::ProgramFixture {
+protected:
+    // An open server (the administrator has no password), so that the test
+    // reads the configuration as the server holds it, byte for byte.
+    SettingsCamsim() : sim(5, {"--admin", "Admin:"}) { }
+
+    void Bind(int camera)
+    {
+        const camtest::CamsimCamera& s = sim.Camera(camera);
+        NumOfCamera = 1;
+        ActiveCamera = kRow;
+        SetCamInt16(kRow, CtrlIndex, kCtrl);
+        SetCamInt16(kRow, CtrlEnable, 1);
+        SetCamText(kRow, SysIPAddress, s.Address());
+        SetCamText(kRow, SysMACAddress, s.mac);
+        SetCamText(kRow, LoginUser, "Admin");
+        SetCamText(kRow, LoginPassword, kcam::DigestHa1("Admin", ""));
+        SetCamInt16(kRow, DriverIndex, 1);
+        SetCamInt16(kRow, PathOptions, 1);
+        SetCamLong(kRow, AVIFileTime, 20);
+        SetCamLong(kRow, AVIFileSize, 30);
+        dialog.LiveCtrlIndex = kCtrl;
+        dialog.IsLoading = true;
+        exchange.LoadCameraSettings();
+        dialog.IsLoading = false;
+    }
+
+    std::string Configuration(int camera)
+    {
+        const camtest::CamsimCamera& s = sim.Camera(camera);
+        httplib::Client c(s.ip, s.webPort);
+        auto r = c.Get("/api/config");
+        if (!r || r->status != 200)
+            return "(no answer)";
+        return r->body;
+    }
+
+    struct App {
+        App() { UiTestApp(); }
+    } app;
+    camtest::CamsimProcess sim;
+    RealControls controls;
+    FakePropertyDialog dialog {controls.preview};
+    kestrum::testing::FakeMainWindow mainWindow;
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper sleeping {sleeper};
+    kui::ScriptedMessageBoxes boxes;
+    SettingsExchange exchange {dialog};
+};
+
+// Camera 0 is a camera server, 2 a wireless one, 3 a video server and 4 one
+// of family 001: a full write of what was loaded changes nothing on any.
+TEST_F(SettingsCamsim, AnUnchangedFullWriteLeavesEveryFamilyAsItWas)
+{
+    for (int camera : {0, 2, 3, 4}) {
+        SCOPED_TRACE(camera);
+        Bind(camera);
+        ASSERT_EQ(boxes.Shown().size(), 0u);
+        const std::string before = Configuration(camera);
+        const int restarts = sim.State(camera)["restarts"].toInt();
+
+        EXPECT_EQ(exchange.SaveCameraSettings(1, 0), SendResult::Sent);
+        ASSERT_TRUE(sim.WaitRestarts(camera, restarts + 1));
+        EXPECT_EQ(Configuration(camera), before);
+    }
+}
+
+TEST_F(SettingsCamsim, AGroupWriteChangesOnlyItsGroupAndDoesNotRestart)
+{
+    Bind(0);
+    const std::string before = Configuration(0);
+    dialog.Type("txtImageBrightness", "100");
+    dialog.Type("txtSysName", "Renamed");  // a change of the full group, not sent now
+    dialog.ChangedGroups = 4;
+    dialog.ChangedSubGroups = 1;
+
+    exchange.cmdApply_Click();
+
+    EXPECT_EQ(boxes.Shown().size(), 0u);
+    std::string expected = before;
+    const std::string from = "\"ImageBrightness\":64";
+    ASSERT_NE(expected.find(from), std::string::npos);
+    expected.replace(expected.find(from), from.size(), "\"ImageBrightness\":100");
+    EXPECT_EQ(Configuration(0), expected);
+    EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    // Apply read the server again.
+    EXPECT_EQ(dialog.Text("txtSysName"), "Camera 1");
+}
+
+TEST_F(SettingsCamsim, ARefusedWriteIsReportedAndNothingIsMarkedClean)
+{
+    Bind(0);
+    const std::string before = Configuration(0);
+    sim.Command(0, "refuse?on=1");
+    dialog.Type("txtSysName", "Renamed");
+    dialog.ChangedGroups = 2;
+
+    exchange.cmdOK_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt,
+        sim.Camera(0).Address() + "\r\n" + LangText("frmProperty", "str_frmProperty_Msg63"));
+    EXPECT_EQ(dialog.ChangedGroups, 2);
+    EXPECT_FALSE(dialog.Hidden());
+    sim.Command(0, "refuse?on=0");
+    EXPECT_EQ(Configuration(0), before);
+    EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+}
+
+}  // namespace
+}  // namespace kestrum::camerasettings::testing

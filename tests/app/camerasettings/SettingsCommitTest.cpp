@@ -1,0 +1,240 @@
+// Apply and OK: the order of the commit, which send the change masks choose,
+// and what happens when the server does not take the settings.
+
+#include "tests/app/camerasettings/ExchangeFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrum::camerasettings::testing {
+namespace {
+
+class Commit : public ExchangeFixture {
+protected:
+    Commit()
+    {
+        Load();
+        Live().ClearCalls();
+        preview.ClearCalls();
+        dialog.ClearLog();
+    }
+
+    void Click(bool ok) { ok ? exchange.cmdOK_Click() : exchange.cmdApply_Click(); }
+};
+
+TEST_F(Commit, TheMasksChooseOneSend)
+{
+    struct Case {
+        const char* what;
+        std::int32_t groups, subGroups;
+        std::string send;  // empty: nothing is sent
+        bool progress;
+        std::vector<int> waits;
+    } cases[] = {
+        {"full and group changes", 2 | 4, 1, "SetConfig(1,0)", true, {3000}},
+        {"group changes", 4, 5, "SetConfig(2,5)", false, {3000, 3000}},
+        {"nothing changed", 0, 0, "", false, {3000}},
+    };
+    for (const bool ok : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ok ? " (OK)" : " (Apply)"));
+            Load();
+            Live().ClearCalls();
+            dialog.ClearLog();
+            sleeper = rt::FakeSleeper();
+            dialog.ChangedGroups = c.groups;
+            dialog.ChangedSubGroups = c.subGroups;
+            dialog.Cancel = true;
+
+            Click(ok);
+
+            const auto sends = Live().CallsOf("SetConfig");
+            EXPECT_EQ(sends,
+                c.send.empty() ? std::vector<std::string> {} : std::vector<std::string> {c.send});
+            const bool progressShown = std::count(dialog.Log().begin(), dialog.Log().end(),
+                                           "ShowProgress str_frmProperty_reboot 25000") == 1;
+            EXPECT_EQ(progressShown, c.progress);
+            std::vector<int> waits = c.waits;
+            if (ok)
+                waits.front() = 3000;
+            else
+                waits.front() = 1000;
+            if (!ok)
+                waits.push_back(3000);  // after the reload
+            EXPECT_EQ(sleeper.Waits(), waits);
+            EXPECT_EQ(dialog.ChangedGroups, 0);
+            EXPECT_EQ(dialog.ChangedSubGroups, 0);
+            EXPECT_EQ(dialog.Cancel, !ok);
+            EXPECT_EQ(dialog.Hidden(), ok);
+            EXPECT_EQ(preview.Count("CheckConnection") > 0, true);
+            // Apply reads the server again; OK leaves that to the opener.
+            EXPECT_EQ(Live().Count("GetConfig"), ok ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(Commit, ARefusedSendIsReportedAndNothingIsMarkedClean)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        Load();
+        Live().ClearCalls();
+        dialog.ClearLog();
+        Live().Answer("SetConfig", kcom::Variant(std::int16_t(0)));
+        dialog.ChangedGroups = 4;
+        dialog.ChangedSubGroups = 2;
+        dialog.Cancel = true;
+        dialog.Type("txtSysAdminPassword", "newpass");
+        dialog.Type("txtSysAdminPasswordConfirm", "newpass");
+        const std::size_t shown = boxes.Shown().size();
+
+        Click(ok);
+
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().prompt, "127.0.0.1:8080\r\nstr_frmProperty_Msg63");
+        EXPECT_EQ(boxes.Shown().back().title, "Kestrum");
+        EXPECT_EQ(dialog.ChangedGroups, 4);
+        EXPECT_EQ(dialog.ChangedSubGroups, 2);
+        EXPECT_FALSE(dialog.Hidden());
+        EXPECT_TRUE(dialog.Cancel);
+        EXPECT_EQ(Live().Count("GetConfig"), 0);
+        // The record keeps the login the server still has.
+        EXPECT_EQ(CamText(kRow, LoginUser), "Admin");
+        EXPECT_EQ(CamText(kRow, LoginPassword), "stored");
+        Live().Answer("SetConfig", kcom::Variant(std::int16_t(-1)));
+    }
+}
+
+TEST_F(Commit, AServerThatDoesNotComeBackAfterAFullWriteIsReported)
+{
+    dialog.ChangedGroups = 2;
+    dialog.onProgress = [this](
+                            int) { Live().Answer("ProbeServer", kcom::Variant(std::int16_t(0))); };
+    exchange.cmdApply_Click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "127.0.0.1:8080\r\nstr_frmProperty_Msg70");
+    EXPECT_EQ(dialog.ChangedGroups, 2);
+}
+
+TEST_F(Commit, AChangedAddressIsConfirmedAndTheRecordFollowsIt)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        std::string record;
+    } cases[] = {
+        {"confirmed", vbOK, "10.0.0.5"},
+        {"cancelled: the loaded address goes back", vbCancel, "127.0.0.1:8080"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCamText(kRow, SysIPAddress, "127.0.0.1:8080");
+        Load();
+        dialog.Type("txtSysIPAddress", "10.0.0.5");
+        dialog.ChangedGroups = 2;
+        // Nothing answers at the new address until the server has moved there.
+        bool moved = false;
+        Live().On("ProbeServer", [this, &moved](std::vector<VARIANT*>&) {
+            const bool there = Live().Value("ServerAddress") == "10.0.0.5";
+            return kcom::Variant(std::int16_t(there && !moved ? 0 : -1));
+        });
+        dialog.onProgress = [&moved](int) { moved = true; };
+        boxes.SetNextAnswer(c.answer);
+        const std::size_t shown = boxes.Shown().size();
+
+        exchange.cmdApply_Click();
+
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown()[shown].prompt, "Do you chang the IPAdderss 10.0.0.5 ?");
+        EXPECT_EQ(boxes.Shown()[shown].buttons, vbOKCancel + vbExclamation);
+        EXPECT_EQ(boxes.Shown()[shown].title, "Kestrum");
+        EXPECT_EQ(CamText(kRow, SysIPAddress), c.record);
+        EXPECT_EQ(dialog.ChangedGroups, 0);
+        Live().Forget("ProbeServer");
+        Live().Answer("ProbeServer", kcom::Variant(std::int16_t(-1)));
+    }
+}
+
+TEST_F(Commit, APasswordThatDiffersFromItsConfirmationStopsTheCommit)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Apply");
+        dialog.Type("txtSysAdminPassword", "secret1");
+        dialog.Type("txtSysAdminPasswordConfirm", "secret2");
+        dialog.SelectTab("Image");
+        dialog.ChangedGroups = 2;
+        const std::size_t shown = boxes.Shown().size();
+        Click(ok);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        const auto& box = boxes.Shown().back();
+        EXPECT_EQ(box.prompt, "str_frmProperty_Msg50\r\nstr_frmProperty_Msg17");
+        EXPECT_EQ(box.Icon(), ok ? vbCritical : 0);
+        EXPECT_EQ(box.title, "Kestrum");
+        EXPECT_EQ(dialog.SelectedTab(), "General");
+        EXPECT_EQ(dialog.Text("txtSysAdminPasswordConfirm"), "");
+        EXPECT_EQ(dialog.Focused(), "txtSysAdminPassword");
+        EXPECT_EQ(dialog.ChangedGroups, 2);
+        EXPECT_EQ(Live().Count("SetConfig"), 0);
+    }
+}
+
+TEST_F(Commit, AFailedValidationLeavesEverythingAsItWas)
+{
+    dialog.Type("txtLimitTime", "99");
+    dialog.ChangedGroups = 2;
+    dialog.Cancel = false;
+    exchange.cmdOK_Click();
+    EXPECT_TRUE(dialog.Cancel);
+    EXPECT_FALSE(dialog.Hidden());
+    EXPECT_EQ(Live().Count("SetConfig"), 0);
+    EXPECT_EQ(CamLong(kRow, AVIFileTime), 20);
+}
+
+TEST_F(Commit, ANewAdministratorLoginReachesTheRecordAndThePreview)
+{
+    dialog.Type("txtSysAdminID", "Boss");
+    dialog.Type("txtSysAdminPassword", "pw2");
+    dialog.Type("txtSysAdminPasswordConfirm", "pw2");
+    dialog.ChangedGroups = 2;
+    SetCamText(kRow, LoginUser, "Admin");
+    preview.Answer("LoginStoredPassword", kcom::Variant("ha1-of-boss"));
+    exchange.cmdOK_Click();
+    EXPECT_EQ(CamText(kRow, LoginUser), "Boss");
+    EXPECT_EQ(CamText(kRow, LoginPassword), "ha1-of-boss");
+    EXPECT_EQ(preview.Value("LoginUserName"), "Boss");
+    // The live control sends with the account the server has, then takes the new one.
+    const auto calls = Live().Calls();
+    const auto send = std::find(calls.begin(), calls.end(), "SetConfig(1,0)");
+    ASSERT_NE(send, calls.end());
+    EXPECT_NE(std::find(send, calls.end(), "LoginUserName=Boss"), calls.end());
+}
+
+TEST_F(Commit, AnAutomaticAddressIsFoundAgainByTheMAC)
+{
+    dialog.SetValue("optAutomaticAssign", true);
+    dialog.SetValue("optBOOTP", true);
+    Live().Answer("InfoCount", kcom::Variant(std::int16_t(2)));
+    Live().Answer(
+        "InfoMACAddress", {kcom::Variant("0.128.240.0.0.9"), kcom::Variant("0.128.240.0.0.3")});
+    Live().Answer("InfoIPAddress", kcom::Variant("127.0.0.7"));
+    exchange.cmdOK_Click();
+    EXPECT_EQ(Live().Count("SearchServers"), 1);
+    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.0.7");
+}
+
+TEST_F(Commit, ApplyPlaysThePreviewAgainOnTheImageTabAndMarksTheProfile)
+{
+    for (const std::string tab : {"Image", "General"}) {
+        SCOPED_TRACE(tab);
+        preview.ClearCalls();
+        dialog.SelectTab(tab);
+        dialog.RecordingDirty = true;
+        mainWindow.configDirty = false;
+        exchange.cmdApply_Click();
+        EXPECT_EQ(preview.Count("Play"), tab == "Image" ? 1 : 0);
+        EXPECT_TRUE(mainWindow.configDirty);
+        EXPECT_FALSE(dialog.RecordingDirty);
+    }
+}
+
+}  // namespace
+}  // namespace kestrum::camerasettings::testing
