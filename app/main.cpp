@@ -2,8 +2,10 @@
 // configuration, asks for the login and shows the camera list.
 
 #include "app/ProgramWiring.h"
+#include "app/PropertyDialogWiring.h"
 #include "app/mainwindow/frmMain.h"
 #include "platform/com/com.h"
+#include "platform/network/NetworkSettings.h"
 #include "platform/ui/QtServices.h"
 
 #include <QApplication>
@@ -14,9 +16,13 @@ int main(int argc, char* argv[])
     app.setApplicationName("Kestrum");
     app.setQuitOnLastWindowClosed(false);
     kui::InstallQtServices();
+    // The camera ports, factory address and TFTP port of kestrum.ini.
+    knet::SetSettings(
+        knet::ReadSettings(QCoreApplication::applicationDirPath().toStdString() + "/kestrum.ini"));
     CoInitialize(nullptr);
 
     kestrum::program::BindWindows();
+    kestrum::program::BindPropertyDialog();
     frmMain& main = kui::Forms::Get<frmMain>();
     if (!main.StartFailed())
         main.Show();

@@ -51,8 +51,12 @@ mkdir -p "$demo" "$artifacts"
 cp -a "$bin/." "$demo/"
 rm -f "$demo/main.ini" "$demo"/*.kst
 
-# Four camera servers on free loopback ports.
-"$bin/camsim" --cameras 4 --address 127.0.0.1 >"$demo/camsim.log" 2>&1 &
+# Four camera servers, each at its own loopback address (127.0.7.1 to
+# 127.0.7.4), all on one free port pair; a factory reset moves a server to
+# 127.0.7.20, and firmware goes to a TFTP port of the demo's own.
+tftp_port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$bin/camsim" --cameras 4 --address 127.0.7.1 --shared-ports \
+  --factory-address 127.0.7.20 --tftp-port "$tftp_port" >"$demo/camsim.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do
   grep -q '^ready' "$demo/camsim.log" && break
@@ -60,6 +64,18 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 grep -q '^ready' "$demo/camsim.log" || { echo "run.sh: camsim did not start" >&2; exit 1; }
+
+# The program reaches the servers by their bare addresses: the shared port
+# pair, the factory address and the TFTP port go into its kestrum.ini.
+read -r _ _ _ _ web_port _ image_port _ < <(grep '^camera 0 ' "$demo/camsim.log")
+sed -i '/^\[Network\]/,$d' "$demo/kestrum.ini"
+{
+  printf '[Network]\r\n'
+  printf '\tCameraWebPort = n%d\r\n' "$web_port"
+  printf '\tCameraImagePort = n%d\r\n' "$image_port"
+  printf '\tFactoryAddress = s"127.0.7.20"\r\n'
+  printf '\tTFTPPort = n%d\r\n' "$tftp_port"
+} >>"$demo/kestrum.ini"
 
 # The stored login is the control's stored form of the administrator's
 # password (SHA-256 of "user:realm:password"), never the password itself.
@@ -72,9 +88,9 @@ profile=$demo/demo.kst
   printf '[General]\r\n\tVersion = s"3.42"\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n'
   count=$(grep -c '^camera ' "$demo/camsim.log")
   printf '[Camera]\r\n\tNumOfCamera = n%d\r\n' "$count"
-  grep '^camera ' "$demo/camsim.log" | while read -r _ index ip _ web _ _ _ mac; do
+  grep '^camera ' "$demo/camsim.log" | while read -r _ index ip _ _ _ _ _ mac; do
     printf '[%d]\r\n' "$index"
-    printf '\tSysIPAddress = s"%s:%s"\r\n' "$ip" "$web"
+    printf '\tSysIPAddress = s"%s"\r\n' "$ip"
     printf '\tSysMACAddress = s"%s"\r\n' "$mac"
     printf '\tSysName = s"Camera %d"\r\n' "$((index + 1))"
     printf '\tCtrlEnable = n1\r\n'

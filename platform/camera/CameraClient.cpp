@@ -1,6 +1,7 @@
 #include "platform/camera/CameraClient.h"
 
 #include "platform/camera/CameraProtocol.h"
+#include "platform/network/NetworkSettings.h"
 
 #include <curl/curl.h>
 
@@ -208,7 +209,7 @@ void CameraClient::SetSearchTarget(const std::string& broadcastAddress, int port
 void CameraClient::SetServerAddress(const std::string& text)
 {
     std::string host = text;
-    int port = kDefaultWebPort;
+    int port = knet::Settings().cameraWebPort;
     auto colon = text.find(':');
     if (colon != std::string::npos) {
         host = text.substr(0, colon);
@@ -239,17 +240,47 @@ int CameraClient::ImagePort() const
         if (p > 0 && p < 65536)
             return p;
     }
-    return kDefaultImagePort;
+    return knet::Settings().cameraImagePort;
 }
 
 void CameraClient::SetPlainPassword(const std::string& password)
 {
-    ha1_ = DigestHa1(user_, password);
+    // Taking the administrator's account from a configuration that a user
+    // account read gives the empty text for its password, which the server
+    // withheld: the control goes on with the login that read it.
+    if (password.empty() && hasConfig_ && configLevel_ == 2 &&
+        user_ == keys_.value("SysAdminID").toString().toStdString()) {
+        user_ = configUser_;
+        ha1_ = configHa1_;
+        plain_.reset();
+        return;
+    }
+    plain_ = password;
+    ha1_.clear();
 }
 
 void CameraClient::SetStoredPassword(const std::string& ha1)
 {
     ha1_ = ha1;
+    if (!ha1.empty())
+        plain_.reset();
+}
+
+void CameraClient::SetLogin(const std::string& user, const std::string& password)
+{
+    user_ = user;
+    plain_ = password;
+    ha1_.clear();
+}
+
+std::string CameraClient::StoredPassword() const
+{
+    return plain_ ? DigestHa1(user_, *plain_) : ha1_;
+}
+
+bool CameraClient::HasLogin() const
+{
+    return !user_.empty() && (plain_ || !ha1_.empty());
 }
 
 void CameraClient::SetConnectStatus(int value)
@@ -258,6 +289,8 @@ void CameraClient::SetConnectStatus(int value)
     if (value != Ready) {
         // Forget what belonged to the last connection.
         hasConfig_ = false;
+        configUser_.clear();
+        configHa1_.clear();
         keys_ = {};
         triggers_ = {};
         users_.reset();
@@ -297,15 +330,15 @@ void CameraClient::TakeChallenge(const std::string& wwwAuthenticate)
 
 std::string CameraClient::AuthorizationFor(const std::string& method, const std::string& uri)
 {
-    if (user_.empty() || ha1_.empty() || nonce_.empty())
+    if (!HasLogin() || nonce_.empty())
         return {};
     char nc[16];
     std::snprintf(nc, sizeof nc, "%08x", ++nc_);
     const std::string cnonce = RandomHex(8);
     return "Digest username=" + QuoteParam(user_) + ", realm=" + QuoteParam(kRealm) +
         ", nonce=" + QuoteParam(nonce_) + ", uri=" + QuoteParam(uri) + ", qop=auth, nc=" + nc +
-        ", cnonce=" + QuoteParam(cnonce) +
-        ", response=" + QuoteParam(DigestResponse(ha1_, method, uri, nonce_, nc, cnonce)) +
+        ", cnonce=" + QuoteParam(cnonce) + ", response=" +
+        QuoteParam(DigestResponse(StoredPassword(), method, uri, nonce_, nc, cnonce)) +
         ", algorithm=SHA-256";
 }
 
@@ -373,7 +406,7 @@ std::optional<QJsonObject> CameraClient::Call(
     const std::string payload =
         body ? QJsonDocument(*body).toJson(QJsonDocument::Compact).toStdString() : std::string();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool sentLogin = !user_.empty() && !ha1_.empty() && !nonce_.empty();
+        const bool sentLogin = HasLogin() && !nonce_.empty();
         auto reply = Http(method, path, payload, host_, webPort_);
         if (!reply)
             return std::nullopt;
@@ -381,8 +414,7 @@ std::optional<QJsonObject> CameraClient::Call(
             const std::string oldNonce = nonce_;
             TakeChallenge(reply->challenge);
             // Try again only when the first try had no login or an outdated nonce.
-            if (attempt == 0 && !user_.empty() && !ha1_.empty() && !nonce_.empty() &&
-                (!sentLogin || nonce_ != oldNonce))
+            if (attempt == 0 && HasLogin() && !nonce_.empty() && (!sentLogin || nonce_ != oldNonce))
                 continue;
             Fail("login refused", LoginRefused);
             return std::nullopt;
@@ -408,10 +440,10 @@ std::optional<QJsonObject> CameraClient::Call(
 void CameraClient::Remember()
 {
     std::string mac = probed_ ? probed_->mac : boundMac_;
-    if (mac.empty() || user_.empty() || ha1_.empty())
+    if (mac.empty() || !HasLogin())
         return;
     std::lock_guard lock(g_loginsMutex);
-    g_logins[mac] = {user_, ha1_};
+    g_logins[mac] = {user_, StoredPassword()};
 }
 
 bool CameraClient::Probe()
@@ -440,7 +472,7 @@ void CameraClient::SetServerMacAddress(const std::string& mac)
     boundMac_ = unset ? std::string() : mac;
 }
 
-int CameraClient::RawAccess()
+int CameraClient::RawAccess(bool remember)
 {
     auto obj = Call("GET", "/api/access");
     if (!obj)
@@ -448,7 +480,8 @@ int CameraClient::RawAccess()
     const int level = obj->value("level").toInt();
     if (level != 3 && level != 2)
         return 0;
-    Remember();
+    if (remember)
+        Remember();
     return level;
 }
 
@@ -458,12 +491,32 @@ int CameraClient::AccessLevel()
     return level < 0 ? 0 : (level == 0 ? 2 : level);
 }
 
+int CameraClient::VerifyLogin(const std::string& user, const std::string& password)
+{
+    if (user.empty())
+        return 0;
+    const std::string savedUser = user_, savedHa1 = ha1_;
+    const std::optional<std::string> savedPlain = plain_;
+    const int savedStatus = status_;
+    user_ = user;
+    ha1_ = DigestHa1(user, password);
+    plain_.reset();
+    // An administrator login that the server accepted may sign a change of
+    // its address later (SetIPAddress of a search).
+    int level = RawAccess(false);
+    if (level == 3)
+        Remember();
+    user_ = savedUser;
+    ha1_ = savedHa1;
+    plain_ = savedPlain;
+    status_ = savedStatus;
+    return level < 0 ? 0 : level;
+}
+
 bool CameraClient::CheckConnection()
 {
     const int level = RawAccess();
-    if (level == 3)
-        return GetConfig();
-    return level == 2;
+    return (level == 3 || level == 2) && GetConfig();
 }
 
 bool CameraClient::GetConfig()
@@ -500,6 +553,9 @@ bool CameraClient::GetConfig()
     keys_ = keys;
     triggers_ = triggers;
     hasConfig_ = true;
+    configLevel_ = obj->value("level").toInt() == 2 ? 2 : 3;
+    configUser_ = user_;
+    configHa1_ = StoredPassword();
     users_.reset();
     status_ = Ready;
     Remember();
@@ -849,7 +905,7 @@ int CameraClient::MacAccessLevel()
     if (!IsMacDec(boundMac_))
         return 0;
     const QString mac = QString::fromStdString(boundMac_);
-    if (user_.empty() || ha1_.empty()) {
+    if (!HasLogin()) {
         auto a = Datagram({{"op", "access"}, {"mac", mac}});
         return a ? (a->value("level").toInt() == 3 ? 3 : 2) : 0;
     }
@@ -860,7 +916,8 @@ int CameraClient::MacAccessLevel()
     auto a = Datagram({{"op", "access"}, {"mac", mac}, {"user", QString::fromStdString(user_)},
         {"nonce", QString::fromStdString(nonce)}, {"payload", ""},
         {"signature",
-            QString::fromStdString(DatagramSignature(ha1_, nonce, "access", boundMac_, ""))}});
+            QString::fromStdString(
+                DatagramSignature(StoredPassword(), nonce, "access", boundMac_, ""))}});
     if (!a)
         return 0;
     const int level = a->value("level").toInt();
@@ -873,8 +930,7 @@ int CameraClient::MacAccessLevel()
 
 int CameraClient::MacLogin(const std::string& user, const std::string& password)
 {
-    user_ = user;
-    SetPlainPassword(password);
+    SetLogin(user, password);
     if (!IsMacDec(boundMac_) || user_.empty())
         return 0;
     const int level = MacAccessLevel();
@@ -888,7 +944,8 @@ int CameraClient::MacLogin(const std::string& user, const std::string& password)
             {"user", QString::fromStdString(user_)}, {"nonce", QString::fromStdString(nonce)},
             {"payload", ""},
             {"signature",
-                QString::fromStdString(DatagramSignature(ha1_, nonce, "access", boundMac_, ""))}});
+                QString::fromStdString(
+                    DatagramSignature(StoredPassword(), nonce, "access", boundMac_, ""))}});
         return a && a->value("level").toInt() == 2 ? 2 : 0;
     }
     return level;
@@ -899,8 +956,8 @@ bool CameraClient::SetIPAddress(
 {
     if (!IsMacDec(boundMac_))
         return Fail("no MAC address");
-    std::string user = user_, ha1 = ha1_;
-    if (user.empty() || ha1.empty()) {
+    std::string user = user_, ha1 = StoredPassword();
+    if (!HasLogin()) {
         std::lock_guard lock(g_loginsMutex);
         auto it = g_logins.find(boundMac_);
         if (it != g_logins.end())

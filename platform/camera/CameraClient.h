@@ -67,12 +67,17 @@ public:
     void SetServerMacAddress(const std::string& mac);
     const std::string& ServerMacAddress() const { return boundMac_; }
 
+    // The login. A plain password is kept apart from a stored form (HA1):
+    // whichever was given last is used, and a plain one is turned into the
+    // stored form with the user name current when it is used. An empty
+    // stored form leaves a plain password in force.
     void SetUserName(const std::string& user) { user_ = user; }
     const std::string& UserName() const { return user_; }
-    // The password itself is not kept: only its digest form.
     void SetPlainPassword(const std::string& password);
     void SetStoredPassword(const std::string& ha1);
-    const std::string& StoredPassword() const { return ha1_; }
+    std::string StoredPassword() const;
+    // A login typed for this call (LoginServer, MACLogin): both at once.
+    void SetLogin(const std::string& user, const std::string& password);
 
     int ConnectStatus() const { return status_; }
     void SetConnectStatus(int value);
@@ -80,6 +85,10 @@ public:
     // Server calls; false / 0 on any failure, with LastError() telling why.
     bool Probe();       // GET /api/info at the address
     int AccessLevel();  // 3 full, 2 login needed or user, 0 no answer
+    // Whether the server accepts this login: 3 as its administrator, 2 as a
+    // user account, 0 refused or no answer. The control's own login, its
+    // configuration and ConnectStatus stay as they are.
+    int VerifyLogin(const std::string& user, const std::string& password);
     bool CheckConnection();
     bool GetConfig();
     bool SetConfig(int mode, int mask);
@@ -95,6 +104,9 @@ public:
 
     // The held configuration.
     bool HasConfig() const { return hasConfig_; }
+    // 3 when the administrator read it, 2 when a user account did (every
+    // password key then holds the empty text).
+    int ConfigLevel() const { return hasConfig_ ? configLevel_ : 0; }
     std::optional<QJsonValue> ConfigValue(const std::string& key) const;
     bool SetConfigValue(const std::string& key, const QJsonValue& value);
 
@@ -125,9 +137,10 @@ private:
     std::optional<QJsonObject> Call(
         const std::string& method, const std::string& path, const QJsonObject* body = nullptr);
     std::optional<QJsonObject> Datagram(QJsonObject request);
+    bool HasLogin() const;
     bool Fail(const std::string& why, int status = -1);
     // 3 or 2 granted, 0 refused, -1 no answer.
-    int RawAccess();
+    int RawAccess(bool remember = true);
     bool answered_ = false;
     void Remember();
 
@@ -138,12 +151,16 @@ private:
     int proxyPort_ = 0;
     std::string boundMac_;
     std::string user_, ha1_;
+    std::optional<std::string> plain_;
     std::string nonce_;
     unsigned nc_ = 0;
     int status_ = NotConnected;
     std::string lastError_;
 
     bool hasConfig_ = false;
+    int configLevel_ = 0;
+    // The login that read a user account's configuration.
+    std::string configUser_, configHa1_;
     QJsonObject keys_;
     QJsonArray triggers_;
     int triggerIndex_ = 0;

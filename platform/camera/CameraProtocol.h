@@ -16,8 +16,6 @@ namespace kcam {
 // server that changed it would invalidate every stored login.
 inline constexpr std::string_view kRealm = "KestrumCam";
 
-inline constexpr int kDefaultWebPort = 80;
-inline constexpr int kDefaultImagePort = 8481;
 inline constexpr std::string_view kStreamBoundary = "kcamframe";
 
 // A server's answer is outside input: these bound what the control accepts.

@@ -203,6 +203,14 @@ std::int16_t Gif89a::MACLogin(std::string& user, std::string& password)
     password = p.Text();
     return static_cast<std::int16_t>(AsLong(r));
 }
+std::int16_t Gif89a::VerifyLogin(const std::string& user, const std::string& password)
+{
+    std::string u = user, p = password;
+    RefText ut(u), pt(p);
+    std::array<VARIANT, 2> args {ut.Arg(), pt.Arg()};
+    return static_cast<std::int16_t>(
+        AsLong(Call(DISPID_VerifyLogin, DISPATCH_PROPERTYGET, args.data(), 2)));
+}
 
 // ---- view
 void Gif89a::Play()

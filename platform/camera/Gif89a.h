@@ -51,6 +51,10 @@ public:
     std::int16_t MACAccessLevel();
     std::int16_t LoginServer(std::string& user, std::string& password);
     std::int16_t MACLogin(std::string& user, std::string& password);
+    // 3 the server accepts the login as its administrator, 2 as a user
+    // account, 0 it refuses it (or does not answer); the control's own login
+    // is not changed.
+    std::int16_t VerifyLogin(const std::string& user, const std::string& password);
 
     // View
     void Play();

@@ -91,6 +91,9 @@ constexpr GUID kIidGif89a = {
 Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    signalTimer_ = new QTimer(this);
+    signalTimer_->setInterval(500);
+    connect(signalTimer_, &QTimer::timeout, this, &Gif89aControl::CheckSignal);
     // The engine speaks on the receiver's thread; NotifyWindow and NotifyID
     // belong to this one. Files are written before the notice is queued.
     recorder_ =
@@ -309,6 +312,13 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_MACAccessLevel:
         Result(result, static_cast<SHORT>(client_.MacAccessLevel()));
         return S_OK;
+    case DISPID_VerifyLogin: {
+        std::string user, password;
+        if (!ToText(arg(0), &user) || !ToText(arg(1), &password))
+            return DISP_E_TYPEMISMATCH;
+        Result(result, static_cast<SHORT>(client_.VerifyLogin(user, password)));
+        return S_OK;
+    }
     case DISPID_LoginServer:
     case DISPID_MACLogin: {
         std::string user, password;
@@ -318,8 +328,7 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
         if (member == DISPID_MACLogin) {
             level = client_.MacLogin(user, password);
         } else {
-            client_.SetUserName(user);
-            client_.SetPlainPassword(password);
+            client_.SetLogin(user, password);
             level = client_.AccessLevel();
             if (level == 3)
                 client_.GetConfig();
@@ -715,11 +724,23 @@ void Gif89aControl::Play()
     // The program reads DataRate right after Play: give the first frame a moment.
     if (!client_.Host().empty() && client_.ImagePort() > 0)
         receiver_->WaitFirstFrame(std::chrono::milliseconds(1500));
+    signalTimer_->start();
+}
+
+void Gif89aControl::CheckSignal()
+{
+    const bool noSignal = receiver_ && !receiver_->Receiving();
+    if (noSignal == noSignal_)
+        return;
+    noSignal_ = noSignal;
+    update();
 }
 
 void Gif89aControl::Stop()
 {
     ++playGeneration_;
+    signalTimer_->stop();
+    noSignal_ = false;
     if (receiver_)
         receiver_->Stop();
     receiver_.reset();
@@ -750,12 +771,22 @@ void Gif89aControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    if (picture_.isNull())
+    if (!picture_.isNull()) {
+        QImage shown = mirror_ ? picture_.mirrored(true, false) : picture_;
+        if (rotation_ % 360 != 0)
+            shown = shown.transformed(QTransform().rotate(-rotation_));
+        p.drawImage(rect(), shown);
+    }
+    if (!noSignal_)
         return;
-    QImage shown = mirror_ ? picture_.mirrored(true, false) : picture_;
-    if (rotation_ % 360 != 0)
-        shown = shown.transformed(QTransform().rotate(-rotation_));
-    p.drawImage(rect(), shown);
+    // The last picture stays, dimmed, so that an offline camera never looks live.
+    p.fillRect(rect(), QColor(0, 0, 0, 160));
+    QFont font = p.font();
+    font.setPixelSize(std::clamp(height() / 12, 10, 28));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(255, 210, 60));
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("no signal"));
 }
 
 }  // namespace kcam

@@ -16,6 +16,7 @@
 #include "platform/com/com.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -57,6 +58,9 @@ public:
     // For tests and the view: what is shown.
     QImage Picture() const { return picture_; }
     int PicturesShown() const { return picturesShown_; }
+    // Playing, and no frame came for two seconds: the last picture is shown
+    // dimmed with a "no signal" mark until frames come back.
+    bool NoSignal() const { return noSignal_; }
     int FirmwareTftpPort() const { return tftpPort_; }
     CameraClient& Client() { return client_; }
 
@@ -70,6 +74,7 @@ private:
     void Play();
     void Stop();
     void UpdateViewSize();
+    void CheckSignal();
     const ServerInfo* SelectedInfo() const;
 
     std::atomic<ULONG> refs_ {0};
@@ -77,6 +82,8 @@ private:
     std::unique_ptr<MjpegReceiver> receiver_;
     QImage picture_;
     int picturesShown_ = 0;
+    bool noSignal_ = false;
+    QTimer* signalTimer_ = nullptr;
     int playGeneration_ = 0;  // pictures of an ended play are dropped
 
     // Settings kept for the program; their meaning is this control's.

@@ -80,6 +80,7 @@ constexpr MemberInfo kMembers[] = {
     {DISPID_UseProxy, "UseProxy", KindP | KindG},
     {DISPID_ProxyServer, "ProxyServer", KindP | KindRef},
     {DISPID_ProxyServerPort, "ProxyServerPort", KindP},
+    {DISPID_VerifyLogin, "VerifyLogin", KindG},
 };
 
 }  // namespace

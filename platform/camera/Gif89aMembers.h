@@ -84,6 +84,9 @@ enum Gif89aDispId : DISPID {
     DISPID_UseProxy = 158,
     DISPID_ProxyServer = 159,
     DISPID_ProxyServerPort = 160,
+    // Ours: asks the server whether it accepts a login, for the
+    // administrator-password prompts (the server never hands a password out).
+    DISPID_VerifyLogin = 161,
 };
 
 // Kinds of a member: method, get, put, put by reference.

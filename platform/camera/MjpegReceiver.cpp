@@ -82,6 +82,13 @@ double MjpegReceiver::DataRate() const
     return static_cast<double>(bytes) / std::min(span, 2.0);
 }
 
+bool MjpegReceiver::Receiving() const
+{
+    std::lock_guard lock(mutex_);
+    return !samples_.empty() &&
+        std::chrono::steady_clock::now() - samples_.back().first <= kRateWindow;
+}
+
 void MjpegReceiver::OnPart(std::string_view jpeg, bool motion)
 {
     const auto now = std::chrono::steady_clock::now();

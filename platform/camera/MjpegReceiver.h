@@ -50,6 +50,8 @@ public:
     void PictureShown() { decodePending_ = false; }
     // Bytes per second over the last two seconds; 0 when nothing came for two seconds.
     double DataRate() const;
+    // Whether a frame arrived within the last two seconds.
+    bool Receiving() const;
     bool LoginRefused() const { return loginRefused_; }
 
 private:

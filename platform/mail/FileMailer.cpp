@@ -90,6 +90,26 @@ bool IsPlainHost(const std::string& host)
         [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
+// "host", "host:port" or "[v6]:port"; without a port, defaultPort. False
+// for a port that is not a number from 1 to 65535.
+bool SplitServer(const std::string& text, int defaultPort, std::string& host, int& port)
+{
+    host = text;
+    port = defaultPort;
+    const auto colon = text.rfind(':');
+    const auto bracket = text.rfind(']');
+    if (colon == std::string::npos ||
+        (text.front() == '[' && (bracket == std::string::npos || colon < bracket)))
+        return port > 0 && port <= 65535;
+    const std::string digits = text.substr(colon + 1);
+    host = text.substr(0, colon);
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return false;
+    port = std::stoi(digits);
+    return port > 0 && port <= 65535;
+}
+
 std::string RfcDate()
 {
     const std::time_t now = std::time(nullptr);
@@ -187,7 +207,9 @@ void FileMailer::Send()
     for (const std::string* field : {&m_mailServer, &m_sendTo, &m_from, &m_subject})
         if (HasLineBreak(*field))
             throw refuse(kErrorLineBreak, "A header field holds a line break.");
-    if (!IsPlainHost(m_mailServer) || m_mailPort <= 0 || m_mailPort > 65535)
+    std::string host;
+    int port = 0;
+    if (!SplitServer(m_mailServer, m_mailPort, host, port) || !IsPlainHost(host))
         throw refuse(kErrorBadServer, "The mail server is not a host name or address.");
 
     SmtpJob job;
@@ -212,7 +234,7 @@ void FileMailer::Send()
         message.attachments.push_back(std::move(attachment));
     }
     job.message = BuildMimeMessage(message, RfcDate(), NewBoundary());
-    job.url = "smtp://" + m_mailServer + ":" + std::to_string(m_mailPort);
+    job.url = "smtp://" + host + ":" + std::to_string(port);
     job.timeout = m_timeout;
 
     if (m_worker.joinable())

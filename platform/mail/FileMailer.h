@@ -38,7 +38,9 @@ public:
     explicit FileMailer(QObject* parent = nullptr);
     ~FileMailer() override;
 
-    void setMailServer(const std::string& host) { m_mailServer = host; }
+    // "host" or "host:port" ("smtp.example.com:587"); a server without a
+    // port is reached at MailPort (25 unless set).
+    void setMailServer(const std::string& server) { m_mailServer = server; }
     std::string MailServer() const { return m_mailServer; }
     void setMailPort(int port) { m_mailPort = port; }
     int MailPort() const { return m_mailPort; }

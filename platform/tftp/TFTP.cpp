@@ -1,5 +1,7 @@
 #include "platform/tftp/TFTP.h"
 
+#include "platform/network/NetworkSettings.h"
+
 #include <QPointer>
 
 #include <curl/curl.h>
@@ -90,7 +92,7 @@ std::string EscapedName(CURL* curl, const std::string& name)
 
 }  // namespace
 
-TFTP::TFTP(QObject* parent) : QObject(parent)
+TFTP::TFTP(QObject* parent) : QObject(parent), m_port(knet::Settings().tftpPort)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }

@@ -44,6 +44,7 @@ public:
     // their web port) is not the TFTP port and is dropped: TFTPPort holds that.
     void setTFTPServer(const std::string& server) { m_server = server; }
     std::string TFTPServer() const { return m_server; }
+    // 69, or TFTPPort of kestrum.ini, until set.
     void setTFTPPort(int port) { m_port = port; }
     int TFTPPort() const { return m_port; }
     void setLocalFile(const std::string& path) { m_localFile = path; }
@@ -78,7 +79,7 @@ private:
     void finish(int code, const QString& description);
 
     std::string m_server;
-    int m_port = 69;
+    int m_port;
     std::string m_localFile;
     std::string m_remoteFile;
     int m_maxRetransmits = 20;

@@ -216,6 +216,33 @@ bool SSActiveTabs::TabVisibleByKey(const std::string& key) const
     return isTabVisible(IndexOf(key));
 }
 
+int SSActiveTabs::IndexAt(int position) const
+{
+    if (position < 1 || position > static_cast<int>(m_keys.size()))
+        throw ControlError(kErrIndexOutOfBounds, "Index out of bounds", "SSActiveTabs");
+    return position - 1;
+}
+
+std::string SSActiveTabs::KeyAt(int position) const
+{
+    return m_keys[static_cast<std::size_t>(IndexAt(position))];
+}
+
+void SSActiveTabs::SelectTabAt(int position)
+{
+    setCurrentIndex(IndexAt(position));
+}
+
+void SSActiveTabs::SetTabCaptionAt(int position, const std::string& caption)
+{
+    setTabText(IndexAt(position), QString::fromStdString(caption));
+}
+
+void SSActiveTabs::SetTabVisibleAt(int position, bool visible)
+{
+    setTabVisible(IndexAt(position), visible);
+}
+
 }  // namespace kui
 
 #include <QApplication>

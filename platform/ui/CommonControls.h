@@ -115,12 +115,20 @@ public:
     void SetTabVisibleByKey(const std::string& key, bool visible);
     bool TabVisibleByKey(const std::string& key) const;
     std::vector<std::string> Keys() const { return m_keys; }
+    // Tabs by position, counted from 1 as the control's collection counts
+    // them (hidden tabs keep their position); a position outside 1..count
+    // raises run-time error 35600.
+    std::string KeyAt(int position) const;
+    void SelectTabAt(int position);
+    void SetTabCaptionAt(int position, const std::string& caption);
+    void SetTabVisibleAt(int position, bool visible);
 
 signals:
     void TabChanged(const QString& key);
 
 private:
     int IndexOf(const std::string& key) const;
+    int IndexAt(int position) const;
     std::vector<std::string> m_keys;
 };
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace camsim {
@@ -33,7 +34,8 @@ std::string EncodeJpeg(const QImage& rgb)
 
 }  // namespace
 
-std::string EncodeTestFrame(int cameraNumber, int width, int height, int phase, bool motion)
+std::string EncodeTestFrame(
+    int cameraNumber, int width, int height, int phase, bool motion, int brightness)
 {
     QImage img(width, height, QImage::Format_RGB888);
     img.fill(QColor(40, 60, 90));
@@ -51,15 +53,24 @@ std::string EncodeTestFrame(int cameraNumber, int width, int height, int phase, 
         p.fillRect((phase * width / 8) % width, height / 4, block, block, QColor(240, 240, 240));
     }
     p.end();
+    if (brightness != 64) {
+        // Each channel scaled: 1 nearly black, 128 twice as bright.
+        const int scale = std::clamp(brightness, 1, 128);
+        for (int y = 0; y < img.height(); ++y) {
+            uchar* line = img.scanLine(y);
+            for (int x = 0; x < img.width() * 3; ++x)
+                line[x] = static_cast<uchar>(std::min(255, line[x] * scale / 64));
+        }
+    }
     return EncodeJpeg(img);
 }
 
-FrameLoop RenderFrameLoop(int cameraNumber, int width, int height, int frames)
+FrameLoop RenderFrameLoop(int cameraNumber, int width, int height, int frames, int brightness)
 {
     FrameLoop loop;
     for (int i = 0; i < frames; ++i) {
-        loop.still.push_back(EncodeTestFrame(cameraNumber, width, height, i, false));
-        loop.motion.push_back(EncodeTestFrame(cameraNumber, width, height, i, true));
+        loop.still.push_back(EncodeTestFrame(cameraNumber, width, height, i, false, brightness));
+        loop.motion.push_back(EncodeTestFrame(cameraNumber, width, height, i, true, brightness));
     }
     return loop;
 }

@@ -12,9 +12,11 @@ struct FrameLoop {
     std::vector<std::string> motion;  // a large block crossing the picture
 };
 
-FrameLoop RenderFrameLoop(int cameraNumber, int width, int height, int frames);
+// brightness: the server's ImageBrightness (1..128, 64 as rendered).
+FrameLoop RenderFrameLoop(int cameraNumber, int width, int height, int frames, int brightness = 64);
 
 // One JPEG of the given size, for benchmarks and tests.
-std::string EncodeTestFrame(int cameraNumber, int width, int height, int phase, bool motion);
+std::string EncodeTestFrame(
+    int cameraNumber, int width, int height, int phase, bool motion, int brightness = 64);
 
 }  // namespace camsim

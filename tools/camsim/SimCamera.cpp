@@ -17,6 +17,8 @@ namespace camsim {
 namespace {
 
 constexpr int kMaxTextValue = 256;
+constexpr const char* kPasswordKeys[] = {
+    "SysAdminPassword", "SysPPPoEPassword", "WlanWEPKey", "WlanWEPKeyHEX"};
 constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
 long long NowSecs()
@@ -177,6 +179,7 @@ void SimCamera::FactoryDefaults()
     }
     users_.clear();
     clockOffset_ = 0;
+    secondWebPort_ = 0;
 }
 
 QJsonObject SimCamera::Info() const
@@ -212,6 +215,7 @@ QJsonObject SimCamera::State() const
     o["firmwareMode"] = firmwareMode_;
     o["restarts"] = restarts_;
     o["adminUser"] = keys_["SysAdminID"];
+    o["secondWebPort"] = secondWebPort_;
     return o;
 }
 
@@ -229,12 +233,13 @@ bool SimCamera::Start()
     InstallWebRoutes(*web);
     InstallImageRoutes(*image);
     std::string ip;
-    int webPort, imagePort;
+    int webPort, imagePort, secondPort;
     {
         std::lock_guard lock(mutex_);
         ip = ip_;
         webPort = webPort_;
         imagePort = imagePort_;
+        secondPort = secondWebPort_;
     }
     auto bind = [&](httplib::Server& s, int& port) {
         if (port == 0) {
@@ -245,20 +250,37 @@ bool SimCamera::Start()
     };
     if (!bind(*web, webPort) || !bind(*image, imagePort))
         return false;
+    std::unique_ptr<httplib::Server> second;
+    if (secondPort > 0) {
+        second = std::make_unique<httplib::Server>();
+        second->set_payload_max_length(kMaxBodyBytes);
+        second->new_task_queue = [] { return new httplib::ThreadPool(2); };
+        InstallWebRoutes(*second);
+        if (!second->bind_to_port(ip, secondPort)) {
+            std::fprintf(stderr, "camera %d: can't bind its second web port %d\n", options_.index,
+                secondPort);
+            second.reset();
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         webPort_ = webPort;
         imagePort_ = imagePort;
-        keys_["SysWebServerPort"] = webPort;
+        keys_["SysWebServerPort"] = secondPort > 0 ? secondPort : webPort;
         keys_["SysGetImagePort"] = imagePort;
         keys_["SysIPAddress"] = QString::fromStdString(ip);
     }
     web_ = std::move(web);
     image_ = std::move(image);
+    second_ = std::move(second);
     webThread_ = std::thread([s = web_.get()] { s->listen_after_bind(); });
     imageThread_ = std::thread([s = image_.get()] { s->listen_after_bind(); });
+    if (second_)
+        secondThread_ = std::thread([s = second_.get()] { s->listen_after_bind(); });
     // A stop() before the listening has begun would be lost: wait for it.
-    for (int i = 0; i < 2000 && (!web_->is_running() || !image_->is_running()); ++i)
+    for (int i = 0; i < 2000 &&
+         (!web_->is_running() || !image_->is_running() || (second_ && !second_->is_running()));
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     online_ = true;
     return true;
@@ -269,16 +291,15 @@ void SimCamera::StopServing()
     std::lock_guard serve(serveMutex_);
     online_ = false;
     ++generation_;  // ends the running streams
-    if (web_)
-        web_->stop();
-    if (image_)
-        image_->stop();
-    if (webThread_.joinable())
-        webThread_.join();
-    if (imageThread_.joinable())
-        imageThread_.join();
+    for (auto* s : {web_.get(), image_.get(), second_.get()})
+        if (s)
+            s->stop();
+    for (auto* t : {&webThread_, &imageThread_, &secondThread_})
+        if (t->joinable())
+            t->join();
     web_.reset();
     image_.reset();
+    second_.reset();
 }
 
 void SimCamera::SetOnline(bool online)
@@ -371,24 +392,44 @@ bool SimCamera::NonceValid(const std::string& nonce) const
     return NowSecs() - issued <= 600 && issued <= NowSecs() + 5;
 }
 
-std::string SimCamera::PasswordOf(const std::string& user, int* level) const
+std::string SimCamera::PasswordOf(const std::string& user, int* level, int* rights) const
 {
     std::lock_guard lock(mutex_);
     *level = 0;
     if (user == keys_["SysAdminID"].toString().toStdString()) {
         *level = 3;
+        if (rights)
+            *rights = -1;
         return keys_["SysAdminPassword"].toString().toStdString();
     }
     for (const auto& u : users_)
         if (u.name == user) {
             *level = 2;
+            if (rights)
+                *rights = u.rights;
             return u.password;
         }
     return {};
 }
 
-int SimCamera::Authorize(const httplib::Request& req) const
+std::shared_ptr<const FrameLoop> SimCamera::Frames() const
 {
+    std::lock_guard lock(mutex_);
+    return frames_;
+}
+
+void SimCamera::RenderFrames(int brightness)
+{
+    auto frames = std::make_shared<FrameLoop>(RenderFrameLoop(
+        options_.index + 1, options_.frameWidth, options_.frameHeight, 8, brightness));
+    std::lock_guard lock(mutex_);
+    frames_ = std::move(frames);
+}
+
+int SimCamera::Authorize(const httplib::Request& req, int* rights) const
+{
+    if (rights)
+        *rights = -1;
     if (refuseLogins_)
         return 0;
     if (!req.has_header("Authorization")) {
@@ -405,7 +446,7 @@ int SimCamera::Authorize(const httplib::Request& req) const
     if (p["uri"] != req.target)
         return 0;
     int level = 0;
-    std::string password = PasswordOf(p["username"], &level);
+    std::string password = PasswordOf(p["username"], &level, rights);
     if (level == 0)
         return 0;
     std::string expected = kcam::DigestResponse(kcam::DigestHa1(p["username"], password),
@@ -480,7 +521,31 @@ bool SimCamera::ApplyConfig(const QJsonObject& body, int mask, bool full, std::s
             }
         }
     }
-    std::lock_guard lock(mutex_);
+    int brightness = -1;
+    {
+        std::lock_guard lock(mutex_);
+        ApplyLocked(keys, triggers, groupOn, full);
+        if (groupOn(kcam::GroupImage) && keys.contains("ImageBrightness"))
+            brightness = keys_["ImageBrightness"].toInt();
+    }
+    if (brightness >= 0)
+        RenderFrames(brightness);
+    return true;
+}
+
+void SimCamera::ApplyLocked(const QJsonObject& keys, const QJsonArray& triggers,
+    const std::function<bool(std::uint8_t)>& groupOn, bool full)
+{
+    // The WEP key written last decides the key format: a changed hexadecimal
+    // key sets bit 8 of WlanWEPFlag, a changed text key clears it.
+    if (groupOn(kcam::GroupFull)) {
+        auto changed = [&](const char* k) { return keys.contains(k) && keys[k] != keys_[k]; };
+        const int flag = keys_["WlanWEPFlag"].toInt();
+        if (changed("WlanWEPKeyHEX"))
+            keys_["WlanWEPFlag"] = flag | 0x100;
+        else if (changed("WlanWEPKey"))
+            keys_["WlanWEPFlag"] = flag & ~0x100;
+    }
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         const auto* key = kcam::FindConfigKey(it.key().toStdString());
         if (groupOn(key->group))
@@ -502,14 +567,22 @@ bool SimCamera::ApplyConfig(const QJsonObject& body, int mask, bool full, std::s
         const QString ip = keys_["SysIPAddress"].toString();
         if (ip.startsWith("127.") && ip.split('.').size() == 4)
             ip_ = ip.toStdString();
+        // With SysPortFlag bit 0 the server keeps its web port and answers on
+        // SysWebServerPort as well (its second web port); without it,
+        // SysWebServerPort is its web port.
         int w = keys_["SysWebServerPort"].toInt();
         int g = keys_["SysGetImagePort"].toInt();
-        if (w > 0 && w < 65536)
-            webPort_ = w;
+        const bool second = (keys_["SysPortFlag"].toInt() & 1) != 0;
+        secondWebPort_ = 0;
+        if (w > 0 && w < 65536) {
+            if (!second)
+                webPort_ = w;
+            else if (w != webPort_)
+                secondWebPort_ = w;
+        }
         if (g > 0 && g < 65536)
             imagePort_ = g;
     }
-    return true;
 }
 
 bool SimCamera::StartFirmwareMode(int* port)
@@ -521,7 +594,7 @@ bool SimCamera::StartFirmwareMode(int* port)
         ip = ip_;
     }
     auto rx = std::make_unique<TftpReceiver>(
-        ip, 0, [this](const std::string& d) { FirmwareReceived(d); });
+        ip, options_.tftpPort, [this](const std::string& d) { FirmwareReceived(d); });
     if (!rx->Ok())
         return false;
     *port = rx->Port();
@@ -560,10 +633,22 @@ void SimCamera::InstallWebRoutes(httplib::Server& svr)
         Json(res, QJsonObject {{"level", level}});
     });
     svr.Get("/api/config", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!Require(req, res, 3))
-            return;
+        const int level = Authorize(req);
+        if (level == 0)
+            return Challenge(res);
         std::lock_guard lock(mutex_);
-        Json(res, QJsonObject {{"keys", keys_}, {"triggers", triggers_}});
+        QJsonObject keys = keys_;
+        QJsonArray withheld;
+        if (level < 3) {
+            // A user account learns the administrator's name, never a password.
+            for (const char* key : kPasswordKeys) {
+                keys[key] = QString();
+                withheld.append(key);
+            }
+        }
+        Json(res,
+            QJsonObject {
+                {"level", level}, {"keys", keys}, {"triggers", triggers_}, {"withheld", withheld}});
     });
     svr.Post("/api/config", [this](const httplib::Request& req, httplib::Response& res) {
         if (!Require(req, res, 3))
@@ -665,8 +750,13 @@ void SimCamera::InstallWebRoutes(httplib::Server& svr)
         Json(res, QJsonObject {{"ok", true}});
     });
     svr.Post("/api/output", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!Require(req, res, 2))
-            return;
+        // A user account switches the outputs only with rights bit 0.
+        int rights = 0;
+        const int level = Authorize(req, &rights);
+        if (level == 0)
+            return Challenge(res);
+        if (level < 3 && !(rights & 1))
+            return Fail(res, 403, "access denied");
         int n = req.has_param("n") ? std::atoi(req.get_param_value("n").c_str()) : 0;
         int state = req.has_param("state") ? std::atoi(req.get_param_value("state").c_str()) : 0;
         if (n != 1 && n != 2)
@@ -685,8 +775,11 @@ void SimCamera::InstallWebRoutes(httplib::Server& svr)
         } else if (name == "factoryreset") {
             {
                 std::lock_guard lock(mutex_);
+                if (!options_.factoryAddress.empty())
+                    ip_ = options_.factoryAddress;
                 FactoryDefaults();
             }
+            RenderFrames(64);
             Json(res, QJsonObject {{"ok", true}});
             ScheduleRestart(0);
         } else if (name == "firmware") {
@@ -715,7 +808,8 @@ void SimCamera::InstallImageRoutes(httplib::Server& svr)
                 std::this_thread::sleep_for(
                     std::chrono::milliseconds(1000 / std::max(1, options_.framesPerSecond)));
                 const bool motion = motion_.load();
-                const auto& loop = motion ? frames_->motion : frames_->still;
+                const auto frames = Frames();
+                const auto& loop = motion ? frames->motion : frames->still;
                 if (loop.empty())
                     return false;
                 const std::string& jpeg = loop[(*next)++ % loop.size()];

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +40,10 @@ struct SimCameraOptions {
     int restartMs = 3000;
     std::string adminUser = "Admin";
     std::string adminPassword = "secret";
+    // Where a factory reset moves the server (loopback only); empty: it
+    // stays where it is.
+    std::string factoryAddress;
+    int tftpPort = 0;  // the firmware receiver's port; 0: any free port
     int frameWidth = 640;
     int frameHeight = 480;
     int framesPerSecond = 10;
@@ -75,20 +81,25 @@ public:
 private:
     void InstallWebRoutes(httplib::Server& svr);
     void InstallImageRoutes(httplib::Server& svr);
-    int Authorize(const httplib::Request& req) const;
+    // The level granted; *rights the user account's rights (admin: all).
+    int Authorize(const httplib::Request& req, int* rights = nullptr) const;
     bool Require(const httplib::Request& req, httplib::Response& res, int level) const;
     void Challenge(httplib::Response& res) const;
     std::string MakeNonce() const;
     bool NonceValid(const std::string& nonce) const;
-    std::string PasswordOf(const std::string& user, int* level) const;
+    std::string PasswordOf(const std::string& user, int* level, int* rights = nullptr) const;
+    std::shared_ptr<const FrameLoop> Frames() const;
+    void RenderFrames(int brightness);
     bool ApplyConfig(const QJsonObject& body, int mask, bool full, std::string* error);
+    void ApplyLocked(const QJsonObject& keys, const QJsonArray& triggers,
+        const std::function<bool(std::uint8_t)>& groupOn, bool full);
     void ScheduleRestart(int delayMs);
     void FactoryDefaults();
     bool StartFirmwareMode(int* port);
     void FirmwareReceived(const std::string& data);
 
     const SimCameraOptions options_;
-    std::shared_ptr<const FrameLoop> frames_;
+    std::shared_ptr<const FrameLoop> frames_;  // under mutex_: SetImage renders anew
     const std::string mac_;
     const std::string secret_;
     std::string model_, protocol_, hwVersion_, romVersion_;
@@ -98,6 +109,7 @@ private:
     mutable std::mutex mutex_;
     std::string ip_;
     int webPort_ = 0, imagePort_ = 0;
+    int secondWebPort_ = 0;  // also served while SysPortFlag bit 0 is set; 0 none
     std::string fwVersion_ = "4.02";
     QJsonObject keys_;
     QJsonArray triggers_;
@@ -114,8 +126,8 @@ private:
     std::atomic<bool> restarting_ {false};
 
     std::mutex serveMutex_;
-    std::unique_ptr<httplib::Server> web_, image_;
-    std::thread webThread_, imageThread_;
+    std::unique_ptr<httplib::Server> web_, image_, second_;
+    std::thread webThread_, imageThread_, secondThread_;
     std::mutex restartMutex_;
     std::thread restartThread_;
     std::unique_ptr<TftpReceiver> tftp_;

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,9 @@ struct Options {
     int controlPort = 0;
     std::string address = "127.0.0.1";
     bool distinctAddresses = false;
+    bool sharedPorts = false;  // distinct addresses, one port pair for all
+    std::string factoryAddress;
+    int tftpPort = 0;
     int restartMs = 3000;
     int fps = 10;
     int width = 640;
@@ -50,7 +54,8 @@ struct Options {
 {
     std::fprintf(stderr,
         "usage: camsim [--cameras N] [--base-port P] [--search-port P] [--control-port P]\n"
-        "              [--address 127.0.0.1] [--distinct-addresses] [--restart-ms MS]\n"
+        "              [--address 127.0.0.1] [--distinct-addresses] [--shared-ports]\n"
+        "              [--factory-address 127.x.y.z] [--tftp-port P] [--restart-ms MS]\n"
         "              [--fps N] [--size WxH] [--admin USER:PASSWORD]\n");
     std::exit(2);
 }
@@ -95,6 +100,12 @@ Options Parse(int argc, char** argv)
             o.address = value();
         else if (a == "--distinct-addresses")
             o.distinctAddresses = true;
+        else if (a == "--shared-ports")
+            o.sharedPorts = o.distinctAddresses = true;
+        else if (a == "--factory-address")
+            o.factoryAddress = value();
+        else if (a == "--tftp-port")
+            o.tftpPort = std::atoi(value().c_str());
         else if (a == "--restart-ms")
             o.restartMs = std::atoi(value().c_str());
         else if (a == "--fps")
@@ -113,9 +124,10 @@ Options Parse(int argc, char** argv)
             Usage();
     }
     if (o.cameras < 1 || o.cameras > 64 || o.fps < 1 || o.fps > 60 || o.width < 16 ||
-        o.height < 16 || o.width > 1920 || o.height > 1080 || o.restartMs < 0)
+        o.height < 16 || o.width > 1920 || o.height > 1080 || o.restartMs < 0 || o.tftpPort < 0 ||
+        o.tftpPort > 65535)
         Usage();
-    if (!IsLoopback(o.address)) {
+    if (!IsLoopback(o.address) || (!o.factoryAddress.empty() && !IsLoopback(o.factoryAddress))) {
         std::fprintf(stderr, "camsim: serves on loopback only\n");
         std::exit(2);
     }
@@ -231,38 +243,58 @@ void InstallControl(httplib::Server& svr, std::vector<std::unique_ptr<camsim::Si
             a.append(c->State());
         json(res, a);
     });
-    svr.Post(R"(/cameras/(\d+)/(\w+))",
-        [&cams, json](const httplib::Request& req, httplib::Response& res) {
-            std::size_t i = std::strtoul(req.matches[1].str().c_str(), nullptr, 10);
-            std::string what = req.matches[2].str();
-            if (i >= cams.size()) {
-                res.status = 404;
+    auto command = [&cams, json](const std::string& index, const std::string& what,
+                       const httplib::Request& req, httplib::Response& res) {
+        std::size_t i = std::strtoul(index.c_str(), nullptr, 10);
+        if (i >= cams.size()) {
+            res.status = 404;
+            return;
+        }
+        auto& c = *cams[i];
+        if (what == "offline")
+            c.SetOnline(false);
+        else if (what == "online")
+            c.SetOnline(true);
+        else if (what == "refuse")
+            c.SetRefuseLogins(req.get_param_value("on") != "0");
+        else if (what == "motion")
+            c.SetMotion(req.get_param_value("on") != "0");
+        else if (what == "restart")
+            c.Restart();
+        else if (what == "address") {
+            std::string ip = req.get_param_value("ip");
+            if (!IsLoopback(ip)) {
+                res.status = 400;
                 return;
             }
-            auto& c = *cams[i];
-            if (what == "offline")
-                c.SetOnline(false);
-            else if (what == "online")
-                c.SetOnline(true);
-            else if (what == "refuse")
-                c.SetRefuseLogins(req.get_param_value("on") != "0");
-            else if (what == "motion")
-                c.SetMotion(req.get_param_value("on") != "0");
-            else if (what == "restart")
-                c.Restart();
-            else if (what == "address") {
-                std::string ip = req.get_param_value("ip");
-                if (!IsLoopback(ip)) {
-                    res.status = 400;
-                    return;
-                }
-                c.ChangeAddress(ip);
-            } else {
-                res.status = 404;
-                return;
-            }
-            json(res, c.State());
-        });
+            c.ChangeAddress(ip);
+        } else {
+            res.status = 404;
+            return;
+        }
+        json(res, c.State());
+    };
+    static constexpr const char* kCommand = R"(/cameras/(\d+)/(\w+))";
+    svr.Post(kCommand, [command](const httplib::Request& req, httplib::Response& res) {
+        command(req.matches[1].str(), req.matches[2].str(), req, res);
+    });
+    // A POST without a body (curl -X POST) carries no Content-Length, which
+    // the HTTP server refuses before routing: such commands are taken here.
+    svr.set_pre_routing_handler([command](const httplib::Request& req, httplib::Response& res) {
+        static const std::regex pattern(kCommand);
+        std::smatch m;
+        if (req.method != "POST" || req.has_header("Content-Length") ||
+            req.has_header("Transfer-Encoding"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (std::regex_match(req.path, m, pattern))
+            command(m[1].str(), m[2].str(), req, res);
+        else if (req.path == "/quit") {
+            g_quit = true;
+            res.set_content("{}", "application/json");
+        } else
+            res.status = 404;
+        return httplib::Server::HandlerResponse::Handled;
+    });
     svr.Post("/quit", [](const httplib::Request&, httplib::Response& res) {
         g_quit = true;
         res.set_content("{}", "application/json");
@@ -281,28 +313,52 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { g_quit = true; });
     std::signal(SIGPIPE, SIG_IGN);
 
+    std::vector<std::shared_ptr<const camsim::FrameLoop>> frames;
+    for (int i = 0; i < o.cameras; ++i)
+        frames.push_back(std::make_shared<camsim::FrameLoop>(
+            camsim::RenderFrameLoop(i + 1, o.width, o.height, 8)));
+    // With shared ports the first camera picks a free pair; when another
+    // address has one of them taken, every camera tries again on a new pair.
     std::vector<std::unique_ptr<camsim::SimCamera>> cameras;
-    for (int i = 0; i < o.cameras; ++i) {
-        camsim::SimCameraOptions co;
-        co.index = i;
-        co.address = AddressFor(o, i);
-        co.webPort = o.basePort ? o.basePort + 2 * i : 0;
-        co.imagePort = o.basePort ? o.basePort + 2 * i + 1 : 0;
-        co.restartMs = o.restartMs;
-        co.adminUser = o.adminUser;
-        co.adminPassword = o.adminPassword;
-        co.framesPerSecond = o.fps;
-        auto frames = std::make_shared<camsim::FrameLoop>(
-            camsim::RenderFrameLoop(i + 1, o.width, o.height, 8));
-        cameras.push_back(std::make_unique<camsim::SimCamera>(co, frames));
-        if (!cameras.back()->Start()) {
-            std::fprintf(stderr, "camsim: camera %d can't bind its ports\n", i);
-            return 1;
+    const int tries = o.sharedPorts && o.basePort == 0 ? 20 : 1;
+    for (int attempt = 0; attempt < tries && cameras.empty(); ++attempt) {
+        int sharedWeb = o.basePort, sharedImage = o.basePort ? o.basePort + 1 : 0;
+        std::vector<std::unique_ptr<camsim::SimCamera>> made;
+        for (int i = 0; i < o.cameras; ++i) {
+            camsim::SimCameraOptions co;
+            co.index = i;
+            co.address = AddressFor(o, i);
+            co.webPort = o.sharedPorts ? sharedWeb : (o.basePort ? o.basePort + 2 * i : 0);
+            co.imagePort = o.sharedPorts ? sharedImage : (o.basePort ? o.basePort + 2 * i + 1 : 0);
+            co.restartMs = o.restartMs;
+            co.adminUser = o.adminUser;
+            co.adminPassword = o.adminPassword;
+            co.factoryAddress = o.factoryAddress;
+            co.tftpPort = o.tftpPort;
+            co.framesPerSecond = o.fps;
+            made.push_back(
+                std::make_unique<camsim::SimCamera>(co, frames[static_cast<std::size_t>(i)]));
+            if (!made.back()->Start()) {
+                made.clear();
+                break;
+            }
+            if (o.sharedPorts && i == 0) {
+                const QJsonObject info = made.back()->Info();
+                sharedWeb = info["webPort"].toInt();
+                sharedImage = info["imagePort"].toInt();
+            }
         }
-        QJsonObject info = cameras.back()->Info();
+        cameras = std::move(made);
+    }
+    if (cameras.empty()) {
+        std::fprintf(stderr, "camsim: the cameras can't bind their ports\n");
+        return 1;
+    }
+    for (int i = 0; i < o.cameras; ++i) {
+        QJsonObject info = cameras[static_cast<std::size_t>(i)]->Info();
         std::printf("camera %d %s web %d image %d mac %s\n", i,
             info["ip"].toString().toStdString().c_str(), info["webPort"].toInt(),
-            info["imagePort"].toInt(), cameras.back()->Mac().c_str());
+            info["imagePort"].toInt(), cameras[static_cast<std::size_t>(i)]->Mac().c_str());
     }
     SearchResponder search(cameras, o.searchPort);
     std::printf("search %d\n", search.Port());

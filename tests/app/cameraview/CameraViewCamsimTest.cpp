@@ -84,4 +84,48 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     ResetProgramState();
 }
 
+// Cameras at their bare addresses (each server its own loopback address, one
+// port pair): a server that goes offline shows "no signal" on its tile within
+// a few seconds while the others stay live, and plays again when it returns.
+TEST(CameraViewCamsim, OfflineCameraShowsNoSignalUntilItReturns)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(2, {"--address", "127.0.4.1", "--shared-ports"});
+    sim.UseSharedPortsAsDefault();
+
+    ResetProgramState();
+    ProgramFolder = BinDir();
+    LanguageConfig = "english";
+    kui::ScriptedMessageBoxes boxes;
+    for (int row = 0; row < 2; ++row) {
+        AddCamera(row, sim.Camera(row).ip, 1);
+        SetCamText(row, SysMACAddress, sim.Camera(row).mac);
+        SetCamText(row, LoginUser, "Admin");
+        SetCamText(row, LoginPassword, kcam::DigestHa1("Admin", "secret"));
+    }
+    ViewControls controls;
+    frmCamServices s;
+    s.makeCam = [&controls](QWidget* parent, int k) { return controls.Make(parent, k); };
+    BindfrmCam(std::move(s));
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(1);
+    form.Show();
+    form.resize(800, 600);
+
+    auto tile = [&](int k) { return controls.Control(k); };
+    ASSERT_TRUE(WaitFor(
+        [&] { return tile(0)->PicturesShown() > 2 && tile(1)->PicturesShown() > 2; }, 10000));
+    sim.Command(1, "offline");
+    EXPECT_TRUE(WaitFor([&] { return tile(1)->NoSignal(); }, 4000));
+    EXPECT_EQ(cam(1).DataRate(), 0);
+    EXPECT_FALSE(tile(0)->NoSignal());
+    sim.Command(1, "online");
+    EXPECT_TRUE(WaitFor([&] { return !tile(1)->NoSignal(); }, 6000));
+    EXPECT_NE(cam(1).DataRate(), 0);
+
+    kui::Forms::Unload<frmCam>();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetProgramState();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // happens; tells the ports it printed and drives its control interface.
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,11 +12,14 @@
 
 #include <httplib.h>
 
+#include "platform/network/NetworkSettings.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -71,13 +75,30 @@ public:
         Kill();
         throw std::runtime_error("camsim did not get ready");
     }
-    ~CamsimProcess() { Kill(); }
+    ~CamsimProcess()
+    {
+        Kill();
+        if (restoreDefaults_)
+            knet::SetSettings({});
+    }
     CamsimProcess(const CamsimProcess&) = delete;
     CamsimProcess& operator=(const CamsimProcess&) = delete;
 
     const CamsimCamera& Camera(int i) const { return cameras_.at(static_cast<std::size_t>(i)); }
+    // For a camsim started with --shared-ports: the port pair becomes the
+    // control's default (as kestrum.ini would make it), so that a bare
+    // address ("127.0.2.3") reaches a server. Undone when camsim ends.
+    void UseSharedPortsAsDefault()
+    {
+        knet::NetworkSettings s = knet::Settings();
+        s.cameraWebPort = Camera(0).webPort;
+        s.cameraImagePort = Camera(0).imagePort;
+        knet::SetSettings(s);
+        restoreDefaults_ = true;
+    }
     int Count() const { return static_cast<int>(cameras_.size()); }
     int SearchPort() const { return searchPort_; }
+    int ControlPort() const { return controlPort_; }
 
     QJsonObject State(int i)
     {
@@ -122,12 +143,14 @@ private:
     std::vector<CamsimCamera> cameras_;
     int searchPort_ = 0;
     int controlPort_ = 0;
+    bool restoreDefaults_ = false;
 };
 
-// A loopback port that nothing listens on (bound, then released).
-inline int ClosedPort()
+// A loopback port that nothing listens on (bound, then released); a TCP
+// port, or a UDP one with SOCK_DGRAM.
+inline int ClosedPort(int type = SOCK_STREAM)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int fd = ::socket(AF_INET, type, 0);
     sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -136,6 +159,17 @@ inline int ClosedPort()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     ::close(fd);
     return ntohs(sa.sin_port);
+}
+
+// The mean brightness (0..255) of a picture.
+inline int MeanBrightness(const QImage& picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    long long sum = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            sum += grey.constScanLine(y)[x];
+    return static_cast<int>(sum / std::max(1, grey.width() * grey.height()));
 }
 
 }  // namespace camtest

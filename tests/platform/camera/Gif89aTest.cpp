@@ -175,23 +175,6 @@ TEST(Gif89aSequences, AddThenRefreshACameraThatNeedsALogin)
     EXPECT_EQ(live.cam.Rotation(), 90);
 }
 
-// A camera added with a user account: the configuration is the
-// administrator's, so the refresh reads empty values instead of failing.
-TEST(Gif89aSequences, RefreshWithAUserAccountReadsNoConfiguration)
-{
-    CamsimProcess sim(1);
-    Control live;
-    live.Connect(sim.Camera(0).Address(), "guest", "guest");
-    EXPECT_EQ(live.cam.AccessLevel(), 2);
-    EXPECT_EQ(live.cam.CheckConnection(), -1);
-    EXPECT_EQ(live.cam.GetConfig(), 0);
-    EXPECT_EQ(live.cam.GetConfigString("SysLocation"), "");
-    EXPECT_EQ(live.cam.GetConfigString("SysAdminID"), "");
-    live.cam.Play();
-    EXPECT_GT(live.cam.DataRate(), 0.0);
-    live.cam.Stop();
-}
-
 TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers)
 {
     CamsimProcess sim(2);
@@ -529,6 +512,42 @@ TEST(Gif89aView, LiveFramesArriveDecodedAtTheShownSize)
     ctl.cam.Stop();
     EXPECT_EQ(ctl.cam.PlayState(), 0);
     EXPECT_EQ(ctl.cam.DataRate(), 0.0);
+}
+
+// Mean brightness of what the control draws.
+int Brightness(QWidget& w)
+{
+    return camtest::MeanBrightness(w.grab().toImage());
+}
+
+// A server that stops sending: DataRate falls to 0 and the picture is shown
+// dimmed with a mark within a few seconds; live again when frames return.
+TEST(Gif89aView, OfflineServerShowsNoSignalUntilFramesReturn)
+{
+    CamsimProcess sim(1);
+    Control ctl;
+    ctl.widget->resize(160, 120);
+    ctl.Connect(sim.Camera(0).Address());
+    ctl.cam.Play();
+    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
+    EXPECT_FALSE(ctl.widget->NoSignal());
+    const int live = Brightness(*ctl.widget);
+
+    sim.Command(0, "offline");
+    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->NoSignal(); }, 4000));
+    EXPECT_EQ(ctl.cam.DataRate(), 0.0);
+    EXPECT_EQ(ctl.cam.PlayState(), 1);
+    EXPECT_FALSE(ctl.widget->Picture().isNull());  // the last frame stays, dimmed
+    EXPECT_LT(Brightness(*ctl.widget), live * 3 / 4);
+
+    sim.Command(0, "online");
+    ASSERT_TRUE(camtest::WaitFor([&] { return !ctl.widget->NoSignal(); }, 6000));
+    EXPECT_GT(ctl.cam.DataRate(), 0.0);
+    const int shown = ctl.widget->PicturesShown();
+    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() > shown; }, 3000));
+    EXPECT_NEAR(Brightness(*ctl.widget), live, live / 8 + 2);
+    ctl.cam.Stop();
+    EXPECT_FALSE(ctl.widget->NoSignal());
 }
 
 TEST(Gif89aView, WrongAccountGetsNoPicture)

@@ -185,6 +185,24 @@ TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
     EXPECT_EQ(ReadFile(out / "Email 0.jpg"), jpeg);
 }
 
+// An operator types the server's port after its name; the control's own
+// port setting is then not needed.
+TEST(FileMailer, ServerGivenWithItsPort)
+{
+    App();
+    SmtpServer server;
+    ASSERT_TRUE(server.ready());
+    FileMailer mailer;
+    EXPECT_EQ(mailer.MailPort(), 25);
+    mailer.setMailServer("127.0.0.1:" + std::to_string(server.port()));
+    mailer.setSendTo("one@example.com");
+    mailer.setFrom("camera@example.com");
+    mailer.setSubject("Motion");
+    mailer.setMessageText("text");
+    ASSERT_NO_THROW(mailer.Send());
+    EXPECT_EQ(server.mails().size(), 1u);
+}
+
 TEST(FileMailer, RefusedConnectionEndsInTheErrorEvent)
 {
     App();
@@ -325,6 +343,16 @@ INSTANTIATE_TEST_SUITE_P(Fields, FileMailerRefuses,
             FileMailer::kErrorBadServer},
         RefusedCase {
             "EmptyServer", "", "a@example.com", "c@example.com", "s", FileMailer::kErrorBadServer},
+        RefusedCase {"PortZero", "127.0.0.1:0", "a@example.com", "c@example.com", "s",
+            FileMailer::kErrorBadServer},
+        RefusedCase {"PortTooLarge", "127.0.0.1:65536", "a@example.com", "c@example.com", "s",
+            FileMailer::kErrorBadServer},
+        RefusedCase {"PortNotANumber", "127.0.0.1:25x", "a@example.com", "c@example.com", "s",
+            FileMailer::kErrorBadServer},
+        RefusedCase {"PortMissing", "127.0.0.1:", "a@example.com", "c@example.com", "s",
+            FileMailer::kErrorBadServer},
+        RefusedCase {
+            "OnlyAPort", ":25", "a@example.com", "c@example.com", "s", FileMailer::kErrorBadServer},
         RefusedCase {"NoRecipient", "127.0.0.1", " , ", "c@example.com", "s",
             FileMailer::kErrorNoRecipient}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -5,12 +5,17 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Validate.h"
 #include "platform/ui/WidgetFont.h"
 #include "UiTestApp.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,114 @@ TEST(CommonControls, TabsByKey)
     } catch (const kui::ControlError& e) {
         EXPECT_EQ(e.Number(), kui::kErrElementNotFound);
     }
+}
+
+TEST(CommonControls, TabsByPosition)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    kui::SSActiveTabs tab;
+    for (const char* key : {"General", "IPAssignment", "DNS", "Wireless"})
+        tab.AddTab(key, key, new QLabel(key));
+    EXPECT_EQ(tab.KeyAt(1), "General");
+    EXPECT_EQ(tab.KeyAt(4), "Wireless");
+    tab.SetTabVisibleAt(2, false);  // a hidden tab keeps its position
+    EXPECT_FALSE(tab.TabVisibleByKey("IPAssignment"));
+    EXPECT_EQ(tab.KeyAt(3), "DNS");
+    tab.SelectTabAt(3);
+    EXPECT_EQ(tab.SelectedKey(), "DNS");
+    tab.SetTabCaptionAt(4, "Wireless LAN");
+    EXPECT_EQ(tab.tabText(3), "Wireless LAN");
+    for (int bad : {0, 5, -1}) {
+        try {
+            tab.KeyAt(bad);
+            FAIL() << bad;
+        } catch (const kui::ControlError& e) {
+            EXPECT_EQ(e.Number(), 35600);
+        }
+    }
+}
+
+// The focus moves between the controls of one window the way the operator's
+// Tab key or click moves it.
+struct ValidateWindow {
+    ValidateWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*> {&text, &combo, &list, &other, &cancel})
+            layout->addWidget(w);
+        combo.addItems({"-12", "+0", "+13"});
+        list.addItems({"one", "two"});
+        kui::SetCausesValidation(cancel, false);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+    }
+    QWidget window;
+    QLineEdit text;
+    QComboBox combo;
+    QListWidget list;
+    QLineEdit other;
+    QPushButton cancel {"Cancel"};
+};
+
+TEST(Validate, RaisedWhenTheFocusLeavesWithTheCancelRule)
+{
+    UiTestApp();
+    ValidateWindow w;
+    std::vector<std::string> raised;
+    bool cancelText = false;
+    kui::OnValidate(w.text, [&](bool& cancel) {
+        raised.push_back("text");
+        cancel = cancelText;
+    });
+    kui::OnValidate(w.combo, [&](bool&) { raised.push_back("combo"); });
+    kui::OnValidate(w.list, [&](bool&) { raised.push_back("list"); });
+
+    w.text.setFocus();
+    w.other.setFocus();
+    EXPECT_EQ(raised, std::vector<std::string>({"text"}));
+    EXPECT_TRUE(w.other.hasFocus());
+
+    // Cancel keeps the focus in the field; the event comes again at the next try.
+    cancelText = true;
+    w.text.setFocus();
+    w.combo.setFocus();
+    EXPECT_TRUE(w.text.hasFocus());
+    EXPECT_EQ(raised.size(), 2u);
+    cancelText = false;
+    w.combo.setFocus();
+    EXPECT_TRUE(w.combo.hasFocus());
+    EXPECT_EQ(raised.size(), 3u);
+
+    // Combo box and list, whether or not their selection changed.
+    w.list.setFocus();
+    w.other.setFocus();
+    EXPECT_EQ(raised, std::vector<std::string>({"text", "text", "text", "combo", "list"}));
+
+    // A control without CausesValidation takes the focus without the event;
+    // focus leaving the window raises nothing either.
+    w.text.setFocus();
+    raised.clear();
+    w.cancel.setFocus();
+    EXPECT_TRUE(raised.empty());
+    w.text.setFocus();
+    w.text.clearFocus();
+    EXPECT_TRUE(raised.empty());
+}
+
+TEST(Validate, EditableComboBoxValidatesOnlyWhenTheFocusLeavesIt)
+{
+    UiTestApp();
+    ValidateWindow w;
+    w.combo.setEditable(true);
+    int raised = 0;
+    kui::OnValidate(w.combo, [&](bool&) { ++raised; });
+    w.combo.setFocus();
+    w.combo.lineEdit()->setFocus();
+    EXPECT_EQ(raised, 0);
+    w.other.setFocus();
+    EXPECT_EQ(raised, 1);
 }
 
 TEST(CommonControls, ValidationSelectsTheWholeFieldText)

@@ -3,15 +3,22 @@
 
 #include "platform/camera/CameraClient.h"
 #include "platform/camera/CameraProtocol.h"
+#include "platform/camera/JpegDecoder.h"
 #include "platform/camera/MjpegReceiver.h"
 #include "tests/platform/camera/CamsimProcess.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -135,6 +142,135 @@ TEST(Camsim, MotionAndAddressFromTheControlInterface)
     c.SetServerAddress("127.0.0.5:" + std::to_string(sim.Camera(0).webPort));
     ASSERT_TRUE(c.Probe());
     EXPECT_EQ(c.Probed()->ip, "127.0.0.5");
+}
+
+// The mean brightness (0..255) of the next frame the server sends.
+int FrameBrightness(const camtest::CamsimCamera& cam)
+{
+    std::mutex m;
+    std::string jpeg;
+    {
+        kcam::MjpegReceiver rx(
+            {cam.ip, cam.imagePort, "", "Admin", kcam::DigestHa1("Admin", "secret")},
+            [&](std::span<const std::uint8_t> f, kcam::MjpegReceiver::Clock::time_point, bool) {
+                std::lock_guard lock(m);
+                jpeg.assign(f.begin(), f.end());
+            },
+            nullptr);
+        if (!rx.WaitFirstFrame(std::chrono::seconds(3)))
+            return -1;
+    }
+    kcam::JpegDecoder decoder;
+    return camtest::MeanBrightness(
+        decoder.Decode(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 0, 0));
+}
+
+TEST(Camsim, BrightnessOfAPictureAdjustmentShowsInTheFrames)
+{
+    CamsimProcess sim(1);
+    auto c = Admin(sim.Camera(0));
+    const int normal = FrameBrightness(sim.Camera(0));
+    ASSERT_GT(normal, 20);
+    ASSERT_TRUE(c.SetImage({-1, -1, -1, 120, -1, -1, -1}));
+    EXPECT_GT(FrameBrightness(sim.Camera(0)), normal * 3 / 2);
+    ASSERT_TRUE(c.SetImage({-1, -1, -1, 16, -1, -1, -1}));
+    EXPECT_LT(FrameBrightness(sim.Camera(0)), normal / 2);
+}
+
+// WlanWEPFlag bit 8 tells which key was written last: the hexadecimal one
+// sets it, the text one clears it.
+TEST(Camsim, WepKeyFormatFollowsTheKeyWrittenLast)
+{
+    CamsimProcess sim(1);
+    struct Case {
+        const char* key;
+        const char* value;
+        int bit8;
+    } cases[] = {
+        {"WlanWEPKeyHEX", "0123456789abcdef0123456789", 0x100},
+        {"WlanWEPKey", "secretkey1234", 0},
+        {"WlanWEPKeyHEX", "fedcba9876", 0x100},
+    };
+    int restarts = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.value);
+        auto c = Admin(sim.Camera(0));
+        ASSERT_TRUE(c.GetConfig());
+        ASSERT_TRUE(c.SetConfigValue(k.key, QString(k.value)));
+        ASSERT_TRUE(c.SetConfig(1, 0));
+        ASSERT_TRUE(sim.WaitRestarts(0, ++restarts));
+        ASSERT_TRUE(c.GetConfig());
+        EXPECT_EQ(c.ConfigValue("WlanWEPFlag")->toInt() & 0x100, k.bit8);
+        EXPECT_EQ(c.ConfigValue(k.key)->toString().toStdString(), k.value);
+    }
+}
+
+// A user account switches the trigger outputs only with rights bit 0.
+TEST(Camsim, TriggerOutputsNeedRightsBitZero)
+{
+    CamsimProcess sim(1);
+    struct Case {
+        const char* user;
+        const char* password;
+        bool allowed;
+    } cases[] = {{"guest", "guest", false}, {"operator", "op1", true}, {"Admin", "secret", true}};
+    for (const auto& a : cases) {
+        SCOPED_TRACE(a.user);
+        kcam::CameraClient c;
+        c.SetServerAddress(sim.Camera(0).Address());
+        c.SetLogin(a.user, a.password);
+        EXPECT_EQ(c.SetOutput(2, true), a.allowed);
+        EXPECT_EQ(sim.State(0)["trigger2"].toInt(), a.allowed ? 1 : 0);
+        ASSERT_TRUE(Admin(sim.Camera(0)).SetOutput(2, false));
+    }
+}
+
+// With SysPortFlag bit 0 the server answers on SysWebServerPort besides its
+// web port; without it SysWebServerPort is its web port.
+TEST(Camsim, SecondWebPortIsServed)
+{
+    CamsimProcess sim(1);
+    const int second = camtest::ClosedPort();
+    auto c = Admin(sim.Camera(0));
+    ASSERT_TRUE(c.GetConfig());
+    ASSERT_TRUE(c.SetConfigValue("SysPortFlag", 1));
+    ASSERT_TRUE(c.SetConfigValue("SysWebServerPort", second));
+    ASSERT_TRUE(c.SetConfig(1, 0));
+    ASSERT_TRUE(sim.WaitRestarts(0, 1));
+    EXPECT_EQ(sim.State(0)["secondWebPort"].toInt(), second);
+    for (int port : {sim.Camera(0).webPort, second}) {
+        SCOPED_TRACE(port);
+        kcam::CameraClient p;
+        p.SetServerAddress(sim.Camera(0).ip + ":" + std::to_string(port));
+        p.SetLogin("Admin", "secret");
+        EXPECT_TRUE(p.Probe());
+        ASSERT_TRUE(p.GetConfig());
+        EXPECT_EQ(p.ConfigValue("SysWebServerPort")->toInt(), second);
+    }
+}
+
+// "curl -X POST" sends no body and no Content-Length: the control interface
+// takes such a command all the same.
+TEST(Camsim, ControlInterfaceTakesAPostWithoutABody)
+{
+    CamsimProcess sim(1);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(sim.ControlPort()));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    const std::string request =
+        "POST /cameras/0/motion?on=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    char reply[64] = {};
+    timeval tv {5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    const ssize_t n = ::recv(fd, reply, sizeof reply - 1, 0);
+    ::close(fd);
+    ASSERT_GT(n, 12);
+    EXPECT_EQ(std::string(reply, 12), "HTTP/1.1 200");
+    EXPECT_TRUE(sim.State(0)["motion"].toBool());
 }
 
 }  // namespace

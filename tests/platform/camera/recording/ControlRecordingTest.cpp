@@ -97,6 +97,35 @@ TEST_F(ControlRecording, ManualRecordingIsAValidAviOfTheStream)
     EXPECT_NEAR(probe.frames, 60, 8);  // three seconds at the simulator's 20 frames a second
 }
 
+// A server that goes offline during a recording: the recording waits and
+// goes on in the same file when the frames come back.
+TEST_F(ControlRecording, RecordingGoesOnInTheSameFileWhenTheServerReturns)
+{
+    const fs::path file = path("20261214090503.avi");
+    cam.AVIFileName(file.string());
+    cam.CaptureVideoStart();
+    camtest::WaitFor([] { return false; }, 1000);
+    camsim.Command(0, "offline");
+    ASSERT_TRUE(camtest::WaitFor([&] { return control.NoSignal(); }, 4000));
+    const std::int32_t during = cam.AVIFileBytes();
+    EXPECT_EQ(cam.PlayState(), 2);
+    EXPECT_EQ(cam.DataRate(), 0.0);
+    camtest::WaitFor([] { return false; }, 500);
+    EXPECT_EQ(cam.AVIFileBytes(), during);
+
+    camsim.Command(0, "online");
+    ASSERT_TRUE(camtest::WaitFor([&] { return !control.NoSignal(); }, 6000));
+    camtest::WaitFor([] { return false; }, 1000);
+    EXPECT_GT(cam.AVIFileBytes(), during);
+    EXPECT_EQ(cam.AVIFileName(), file.string());
+    cam.CaptureVideoStop();
+    EXPECT_FALSE(received(WM_USER));  // no trouble
+
+    const ProbeResult probe = Probe(file);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_GT(probe.frames, 30);  // about a second at 20 frames a second before, one after
+}
+
 TEST_F(ControlRecording, FileThatCannotBeCreatedPostsCodeThree)
 {
     cam.AVIFileName(path("missing/folder/x.avi").string());

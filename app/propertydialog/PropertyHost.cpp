@@ -1,0 +1,23 @@
+#include "app/propertydialog/PropertyHost.h"
+
+#include <stdexcept>
+
+namespace kestrum::propertydialog {
+
+namespace {
+PropertyHost* installed = nullptr;
+}
+
+void SetPropertyHost(PropertyHost* host)
+{
+    installed = host;
+}
+
+PropertyHost& Host()
+{
+    if (!installed)
+        throw std::logic_error("the property dialog has no host");
+    return *installed;
+}
+
+}  // namespace kestrum::propertydialog

@@ -1,0 +1,93 @@
+#include "app/propertydialog/frmProgress.h"
+
+#include "app/foundation/ModFont.h"
+#include "app/propertydialog/PropertyHost.h"
+#include "app/propertydialog/PropertyLog.h"
+#include "platform/ui/CommonControls.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WidgetFont.h"
+
+#include <QLabel>
+
+#include <exception>
+
+namespace kestrum::propertydialog {
+
+namespace {
+
+void Place(QWidget& w, int left, int top, int width, int height)
+{
+    w.setGeometry(kui::TwipsToPixels(left), kui::TwipsToPixels(top), kui::TwipsToPixels(width),
+        kui::TwipsToPixels(height));
+}
+
+}  // namespace
+
+frmProgress::frmProgress()
+{
+    setObjectName("frmProgress");
+    setWindowTitle("Kestrum");
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName("lblProgress");
+    lblComplete = new QLabel(this);
+    lblComplete->setObjectName("lblComplete");
+    progressbar = new kui::ProgressBar(this);
+    progressbar->setObjectName("progressbar");
+    progressbar->SetMin(0);
+    progressbar->SetMax(ProgressTicks::kMaximum);
+    Place(*lblProgress, 120, 360, 615, 255);
+    Place(*lblComplete, 840, 360, 4335, 255);
+    Place(*progressbar, 120, 720, 5700, 255);
+    SetFixedDialog(5895, 1575);
+    // No control box: the wait ends only by itself.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    timer1 = new kui::Timer(this, "timer1");
+    timer1->SetInterval(ProgressTicks::kIntervalMs);
+    timer1->SetEnabled(true);
+    connect(timer1, &kui::Timer::Fired, this, [this] { timer1_Timer(); });
+}
+
+void frmProgress::Form_Load()
+{
+    const std::string language = Host().LanguageConfig();
+    for (QWidget* w : {lblComplete, lblProgress}) {
+        kui::WidgetFontTarget target(*w);
+        ModFont::SetFont(target, 9, 400, 8.25, language);
+    }
+    lblComplete->setText(
+        QString::fromStdString(Host().LanguageText("frmProgress", "str_lblComplete")));
+    timer1->SetInterval(ProgressTicks::kIntervalMs);
+    CenterOnScreen();
+}
+
+void frmProgress::Form_Activate()
+{
+    progressbar->SetValue(0);
+    ticks_.emplace(OpTime);
+}
+
+void frmProgress::timer1_Timer()
+{
+    try {
+        if (ticks_ && ticks_->Tick()) {
+            progressbar->SetValue(ticks_->Value());
+            lblProgress->setText(QString::fromStdString(ticks_->Label()));
+            return;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcPropertyDialog) << "progress wait ended early:" << e.what();
+    }
+    timer1->SetEnabled(false);
+    Unload();
+}
+
+void ShowProgress(QWidget& owner, const std::string& caption, std::int32_t opTimeMs)
+{
+    frmProgress& wait = kui::Forms::Get<frmProgress>();
+    wait.setWindowTitle(QString::fromStdString(caption));
+    wait.OpTime = opTimeMs;
+    wait.Show(vbModal, &owner);
+}
+
+}  // namespace kestrum::propertydialog

@@ -1,0 +1,46 @@
+#pragma once
+// The timed progress wait: a modal window whose bar fills over OpTime
+// milliseconds, after which the window unloads itself and its modal show
+// returns. The caller sets the caption and OpTime before showing it.
+
+#include "app/propertydialog/ProgressTicks.h"
+#include "platform/ui/Form.h"
+
+#include <cstdint>
+#include <optional>
+
+class QLabel;
+
+namespace kui {
+class ProgressBar;
+class Timer;
+}  // namespace kui
+
+namespace kestrum::propertydialog {
+
+class frmProgress : public kui::Form {
+    Q_OBJECT
+public:
+    frmProgress();
+
+    std::int32_t OpTime = 0;
+
+    QLabel* lblProgress = nullptr;
+    QLabel* lblComplete = nullptr;
+    kui::ProgressBar* progressbar = nullptr;
+    kui::Timer* timer1 = nullptr;
+
+    void timer1_Timer();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+
+private:
+    std::optional<ProgressTicks> ticks_;
+};
+
+// Waits in frmProgress with this caption over the owner.
+void ShowProgress(QWidget& owner, const std::string& caption, std::int32_t opTimeMs);
+
+}  // namespace kestrum::propertydialog

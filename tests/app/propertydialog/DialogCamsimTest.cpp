@@ -1,0 +1,152 @@
+// The property dialog filled from a simulated camera server through the
+// settings exchange and real camera controls: every tab shows the server's
+// settings (a screenshot of each lands in build/artifacts/), and a folder
+// chosen on the Recording tab reaches the camera record at OK.
+
+#include "FakePropertyHost.h"
+
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "app/propertydialog/GifPorts.h"
+#include "app/propertydialog/PropertyPages.h"
+#include "app/propertydialog/PropertyTexts.h"
+#include "app/propertydialog/frmFilePath.h"
+#include "app/propertydialog/frmProperty.h"
+#include "platform/camera/CameraProtocol.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/camera/TestApp.h"
+#include "tests/support/FakeWindows.h"
+#include "tests/support/ProgramFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using namespace kestrum::propertydialog;
+using kestrum::test::FakePropertyHost;
+
+namespace {
+
+constexpr int kRow = 0;
+constexpr int kCtrl = 4;
+
+// cam(kCtrl) is a real control; so is the dialog's preview.
+class RealControls final : public ICameraControls {
+public:
+    RealControls() : previous_(SetCameraControls(this)) { }
+    ~RealControls() override { SetCameraControls(previous_); }
+    RealControls(const RealControls&) = delete;
+    RealControls& operator=(const RealControls&) = delete;
+    kcam::Gif89a& cam(int) override { return live; }
+    kcam::Gif89a& camTemp() override { return temp; }
+
+    kcam::Gif89aControl liveWidget, previewWidget, tempWidget;
+    kcam::Gif89a live {&liveWidget}, preview {&previewWidget}, temp {&tempWidget};
+
+private:
+    ICameraControls* previous_;
+};
+
+class DialogCamsim : public kestrum::testing::ProgramFixture {
+protected:
+    DialogCamsim() : sim(3, {"--admin", "Admin:"}) { }
+
+    frmProperty& Open(int camera)
+    {
+        const camtest::CamsimCamera& s = sim.Camera(camera);
+        NumOfCamera = 1;
+        SetCamInt16(kRow, CtrlIndex, kCtrl);
+        SetCamInt16(kRow, CtrlEnable, 1);
+        SetCamText(kRow, SysIPAddress, s.Address());
+        SetCamText(kRow, SysMACAddress, s.mac);
+        SetCamText(kRow, LoginUser, "Admin");
+        SetCamText(kRow, LoginPassword, kcam::DigestHa1("Admin", ""));
+        SetCamInt16(kRow, DriverIndex, 1);
+        SetCamInt16(kRow, PathOptions, 1);
+        SetCamLong(kRow, AVIFileTime, 20);
+        SetCamLong(kRow, AVIFileSize, 30);
+        SetCamText(kRow, AVIFilePath, "/srv/rec1");
+        SetCamText(kRow, AVIFilePath2, "/srv/rec2");
+        controls.live.ServerAddress(s.Address());
+        controls.live.LoginUserName("Admin");
+        controls.live.LoginPlainPassword("");
+        host.previewCamera = &controls.preview;
+        host.load = [](frmProperty& d) { d.Exchange().LoadCameraSettings(); };
+        frmProperty& dlg = kui::Forms::Get<frmProperty>();
+        dlg.m_iActiveCamera = std::to_string(kRow);
+        dlg.Show(vbModeless);
+        QApplication::processEvents();
+        return dlg;
+    }
+    ~DialogCamsim() override { kui::Forms::Unload<frmProperty>(); }
+
+    struct App {
+        App() { camtest::EnsureApp(); }
+    } app;
+    camtest::CamsimProcess sim;
+    RealControls controls;
+    FakePropertyHost host;
+    kestrum::testing::FakeMainWindow mainWindow;
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper sleeping {sleeper};
+    kui::ScriptedMessageBoxes boxes;
+    kui::ScriptedModals modals;
+};
+
+}  // namespace
+
+TEST_F(DialogCamsim, EveryTabShowsTheServersSettings)
+{
+    frmProperty& dlg = Open(2);  // the simulator's wireless camera server
+    ASSERT_EQ(boxes.Shown().size(), 0u);
+    EXPECT_EQ(dlg.Control<QLineEdit>("txtSysName")->text(), "Camera 3");
+    EXPECT_FALSE(dlg.Control<QLineEdit>("txtSysIPAddress")->text().isEmpty());
+    EXPECT_FALSE(dlg.Control<QLabel>("lblDevFWVersion")->text().isEmpty());
+    EXPECT_GT(dlg.Control<kui::PVListBox>("lstUser")->Model().ListCount(), 0);
+    EXPECT_TRUE(dlg.tab->isTabVisible(3));
+    EXPECT_EQ(dlg.ChangedGroups, 0);
+    EXPECT_EQ(dlg.ChangedSubGroups, 0);
+    EXPECT_FALSE(dlg.RecordingDirty);
+
+    const QString artifacts = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR")) + "/../artifacts";
+    QDir().mkpath(artifacts);
+    for (const TabInfo& t : Tabs()) {
+        dlg.tab->SelectTab(t.key);
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg.grab().save(artifacts + "/property-" + t.key + ".png")) << t.key;
+    }
+}
+
+TEST_F(DialogCamsim, AFolderChosenOnTheRecordingTabReachesTheRecordAtOK)
+{
+    frmProperty& dlg = Open(0);
+    ASSERT_EQ(boxes.Shown().size(), 0u);
+    kui::ListModel& paths = dlg.RecordingPage().ui.ListViewPath->Model();
+    EXPECT_EQ(paths.CellText(1, 2), "/srv/rec2");
+    host.folders = {std::string(" /srv/elsewhere ")};
+    modals.OnNextModal([](kui::Form& f) {
+        auto& edit = static_cast<frmFilePath&>(f);
+        edit.cmdBrowse->click();
+        edit.chkPath->setChecked(true);
+        edit.chkWorkingPath->setChecked(true);
+        edit.cmdOK->click();
+    });
+    paths.SetSelectedIndex(1);
+    dlg.RecordingPage().EditSelectedPath();
+    dlg.cmdOK->click();
+    EXPECT_FALSE(dlg.Cancel);
+    EXPECT_EQ(CamText(kRow, AVIFilePath2), "/srv/elsewhere");
+    EXPECT_EQ(CamText(kRow, AVIFilePath), "/srv/rec1");
+    EXPECT_EQ(CamLong(kRow, PathOptions), 3);
+    EXPECT_EQ(CamLong(kRow, DriverIndex), 2);
+    EXPECT_TRUE(mainWindow.ConfigDirty());
+}

@@ -1,0 +1,102 @@
+// The Image tab against a simulated camera server: the live adjustment
+// reaches the server, an out-of-range entry does not, and Cancel puts the
+// loaded picture settings back.
+
+#include "FakePropertyHost.h"
+
+#include "app/propertydialog/GifPorts.h"
+#include "app/propertydialog/PropertyPages.h"
+#include "app/propertydialog/frmProperty.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/camera/TestApp.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace kestrum::propertydialog;
+using kestrum::test::FakePropertyHost;
+
+namespace {
+
+// A camera control addressed and logged in as the program connects a camera.
+struct LiveControl {
+    explicit LiveControl(const std::string& address)
+    {
+        cam.ConnectStatus(99);
+        cam.ServerAddress(address);
+        cam.LoginUserName("Admin");
+        cam.LoginPlainPassword("secret");
+    }
+    std::int32_t ServerValue(const std::string& key)
+    {
+        cam.GetConfig();
+        return cam.GetConfigInt(key);
+    }
+    kcam::Gif89aControl widget;
+    kcam::Gif89a cam {&widget};
+};
+
+}  // namespace
+
+TEST(ImageTabCamsim, LiveAdjustmentAndCancelReachTheServer)
+{
+    camtest::EnsureApp();
+    camtest::CamsimProcess sim(1);
+    LiveControl live(sim.Camera(0).Address());
+    LiveControl probe(sim.Camera(0).Address());
+    GifLiveCamera port(live.cam);
+    FakePropertyHost host;
+    host.live = &port;
+    const std::int32_t loadedBrightness = probe.ServerValue("ImageBrightness");
+    const std::int32_t loadedHue = probe.ServerValue("ImageHue");
+    host.load = [&](frmProperty& d) {
+        live.cam.GetConfig();
+        int i = 0;
+        for (const char* key : {"ImageBrightness", "ImageContrast", "ImageHue", "ImageResolution",
+                 "ImageCompression", "ImageFrameRate", "ImageLightFreq"})
+            d.LoadedImage[static_cast<std::size_t>(i++)] =
+                static_cast<std::int16_t>(live.cam.GetConfigInt(key));
+    };
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper useSleeper(sleeper);
+    kui::ScriptedMessageBoxes boxes;
+
+    frmProperty& dlg = kui::Forms::Get<frmProperty>();
+    dlg.m_iActiveCamera = "0";
+    dlg.Show(vbModeless);
+    QApplication::processEvents();
+    PageImage& page = dlg.ImagePage();
+    const std::int32_t newBrightness = loadedBrightness == 100 ? 101 : 100;
+    page.ui.sliImageBrightness->SetValue(newBrightness);
+    page.SliderReleased(ImageField::Brightness);
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {3000});
+    EXPECT_EQ(probe.ServerValue("ImageBrightness"), newBrightness);
+
+    page.ui.txtImageHue->setText("0");
+    page.ValidateImageField(ImageField::Hue);
+    EXPECT_EQ(page.ui.txtImageHue->text(), "1");
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(probe.ServerValue("ImageHue"), loadedHue);
+
+    dlg.cmdCancel->click();
+    EXPECT_EQ(probe.ServerValue("ImageBrightness"), loadedBrightness);
+    EXPECT_TRUE(dlg.Cancel);
+    kui::Forms::Unload<frmProperty>();
+}
+
+TEST(ToolsCamsim, RestartReachesTheServer)
+{
+    camtest::EnsureApp();
+    camtest::CamsimProcess sim(1);
+    LiveControl live(sim.Camera(0).Address());
+    GifLiveCamera port(live.cam);
+    EXPECT_EQ(port.Reboot(), -1);
+    EXPECT_TRUE(sim.WaitRestarts(0, 1));
+    EXPECT_EQ(port.CheckConnection(), -1);
+}
