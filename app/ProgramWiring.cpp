@@ -1,11 +1,18 @@
 #include "app/ProgramWiring.h"
 
+#include "app/PropertyDialogWiring.h"
+
+#include "app/cameralist/CameraListWindows.h"
+#include "app/cameralist/CameraMaintenance.h"
 #include "app/cameralist/CameraRefresh.h"
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/XerbSettingsFile.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
+#include "app/program/MainWindow.h"
+#include "app/recording/Gif89aLiveControls.h"
+#include "app/recording/Recording.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -59,9 +66,41 @@ CamSlot MakeCameraControl(QWidget* parent, int)
     return CamSlot {control, static_cast<IDispatch*>(control)};
 }
 
+// The main window's camera list as the camera list's commands rebuild it.
+class MainCameraList final : public cameralist::ICameraListWindow {
+public:
+    void RebuildList() override
+    {
+        Main().CameraListLogic().Rebuild(false);
+        Main().ExplorerPort().Refresh();
+    }
+    void FocusList() override { Main().explorer->setFocus(); }
+    int ListCount() override { return Main().explorer->Model().ListCount(); }
+    std::int32_t WindowHandle() override { return static_cast<std::int32_t>(Main().hWnd()); }
+};
+
+// Whether the operator has the camera view open, for recording's notices.
+class ViewRecordingNotices final : public recording::ICameraViewNotices {
+public:
+    bool Visible() override { return CamView().Visible(); }
+    void DiskSpaceFull(std::int32_t iIndex) override { CamView().DiskSpaceFull(iIndex); }
+    void HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo) override
+    {
+        CamView().HandleOpenAviFileFail(iIndex, ErrorNo);
+    }
+};
+
 struct Program {
     XerbSettingsFactory stores;
     ProgramCameraControls cams;
+    MainCameraList list;
+    cameralist::AddCamDialog addCam {[] { return &Main(); }};
+    cameralist::CheckPasswordPrompt checkPassword {[] { return &Main(); }};
+    cameralist::CameraMaintenance maintenance {cameralist::CameraMaintenanceServices {
+        list, addCam, checkPassword, PropertyDialogOpener()}};
+    recording::Gif89aLiveControls liveControls {
+        [](int k) -> kcam::Gif89a& { return kestrum::cam(k); }};
+    ViewRecordingNotices viewNotices;
 };
 
 Program& P()
@@ -72,21 +111,32 @@ Program& P()
 
 }  // namespace
 
-void BindWindows()
+void BindWindows(const std::string& programFolder)
 {
     Program& p = P();
+    const std::string folder = programFolder.empty()
+        ? QCoreApplication::applicationDirPath().toStdString()
+        : programFolder;
     SetCameraControls(&p.cams);
+    cameralist::BindCameraListWindows(cameralist::CameraListWindowServices {
+        [](QWidget* parent) { return MakeCameraControl(parent, 0); }, [] { std::exit(3); }});
 
     frmCamServices view;
     view.makeCam = MakeCameraControl;
     view.endProgram = [] { std::exit(3); };
+    view.prepareRecordingFile = recording::PrepareRecordingFile;
     BindfrmCam(std::move(view));
 
     frmMainServices main;
-    main.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    main.programFolder = folder;
     main.stores = &p.stores;
     main.refreshAllCameras = cameralist::RefreshAllCameras;
     main.updateCamInfo = cameralist::UpdateCamInfo;
+    main.addCamera = [&p] { p.maintenance.AddCamera(); };
+    main.deleteCamera = [&p](std::int16_t& row) { p.maintenance.DeleteCamera(row); };
+    main.cmdCameraProperty = [&p] { p.maintenance.CmdCameraProperty(); };
+    main.liveControls = &p.liveControls;
+    main.cameraViewNotices = &p.viewNotices;
     main.loadCameraView = [] { View(); };
     main.setCameraView = [](std::int32_t mode, std::int16_t page) {
         View().SetViewMode(mode);

@@ -109,6 +109,14 @@ bool DecryptValue(std::string_view keyText, const IniValue& value, IniValue& res
     const std::size_t count = value.array.FirstDimensionCount();
     if (count < 20 || (count - 4) % 16 != 0)
         return false;
+    // A length that the record's size cannot hold marks a damaged record
+    // (a byte lost or taken from the next line), never a text to use.
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        length |= static_cast<std::uint32_t>(value.array.bytes[count - 4 + i] ^ kTrailerMask[i])
+            << (8 * i);
+    if (length == 0 || length > count - 4 || length <= count - 4 - 16)
+        return false;
     std::vector<std::uint8_t> plain(count - 4);
     const long produced =
         DecryptBytes(keyText, value.array.bytes.data(), count, plain.data(), plain.size());

@@ -34,7 +34,8 @@ long DecryptBytes(std::string_view keyText, const std::uint8_t* record, std::siz
 // Replaces a string value by its record in place. A byte array counts as
 // already enciphered; anything else that is not a string fails unchanged.
 bool EncryptValue(std::string_view keyText, IniValue& value);
-// Deciphers a record into a string.
+// Deciphers a record into a string. A record whose length trailer is
+// impossible for its size (not within its last block) does not decipher.
 bool DecryptValue(std::string_view keyText, const IniValue& value, IniValue& result);
 
 }  // namespace xerbini

@@ -61,8 +61,11 @@ char ElementLetter(std::uint16_t elementType)
     }
 }
 
+// False when a string element had to be written empty; the rest of the
+// array is written all the same.
 bool AppendArray(const IniArray& array, std::string& out)
 {
+    bool whole = true;
     const std::size_t count = array.FirstDimensionCount();
     out += "a ";
     AppendLong(out, static_cast<long>(count));
@@ -83,33 +86,32 @@ bool AppendArray(const IniArray& array, std::string& out)
             AppendDouble(out, array.doubles[i]);
             break;
         default:
-            if (!AppendQuoted(out, ToAnsi(array.strings[i])))
-                return false;
+            if (!AppendQuoted(out, ToAnsi(array.strings[i]))) {
+                out += "\"\"";
+                whole = false;
+            }
             break;
         }
         out += ' ';
         if ((i + 1) % 32 == 0)
             out += "\r\n\t\t";
     }
-    return true;
+    return whole;
 }
 
 }  // namespace
 
 bool WriteTypedValue(const IniValue& value, std::string& out)
 {
-    if (value.isArray) {
-        std::string text;
-        if (!AppendArray(value.array, text))
-            return false;
-        out += text;
-        return true;
-    }
+    if (value.isArray)
+        return AppendArray(value.array, out);
     switch (value.type) {
     case kTypeString: {
         std::string text = "s";
-        if (!AppendQuoted(text, ToAnsi(value.text)))
+        if (!AppendQuoted(text, ToAnsi(value.text))) {
+            out += "s\"\"";
             return false;
+        }
         out += text;
         return true;
     }
@@ -359,11 +361,14 @@ bool IniDocument::ParseArrayValue(IniValue& value)
         SkipToLineEnd();
         return false;
     }
+    if (count > kMaxArrayElements) {
+        SkipToLineEnd();
+        return false;
+    }
     // Elements are collected as they are read rather than allocated up front:
     // the count comes from the file, and the text bounds what can be in it.
     IniArray array = IniArray::OneDimensional(elementType, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const char* before = m_cursor;
         std::string_view text;
         switch (elementType) {
         case kTypeUI1: {
@@ -389,9 +394,6 @@ bool IniDocument::ParseArrayValue(IniValue& value)
             array.strings.push_back(FromAnsi(text));
             break;
         }
-        // An element that takes no byte would let a large count run on forever.
-        if (m_cursor == before)
-            return false;
         SkipWhitespace();
     }
     array.bounds.front().count = static_cast<std::uint32_t>(count);
@@ -431,11 +433,9 @@ std::string IniDocument::Write(std::string& out)
         }
         if (writeEmpty || !entry.hasValue) {
             out += "s\"\"";
-        } else if (!WriteTypedValue(entry.value, out)) {
-            if (firstFailure.empty())
-                firstFailure = "Error writing '" + std::string(name) +
-                    "'! A string can not be saved when it holds both a single and a double quote.";
-            out += "s\"\"";
+        } else if (!WriteTypedValue(entry.value, out) && firstFailure.empty()) {
+            firstFailure = "Error writing '" + std::string(name) +
+                "'! A string can not be saved when it holds both a single and a double quote.";
         }
         out += "\r\n";
     }

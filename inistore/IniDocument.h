@@ -14,6 +14,12 @@ namespace xerbini {
 
 using IniEntryList = TDPListe<IniEntry>;
 
+// The most elements an array entry may declare. A number element may be an
+// empty token (read as 0) that takes no byte of the text, so the count alone
+// bounds the reading; an entry declaring more is skipped like any line that
+// does not parse.
+inline constexpr std::size_t kMaxArrayElements = 1u << 20;
+
 class IniDocument : public IniScanner {
 public:
     IniEntryList& Entries() { return m_entries; }
@@ -25,7 +31,7 @@ public:
 
     // Writes every entry in list order, enciphering keyed values in place.
     // Returns the message of the first entry that could not be written as
-    // given (empty when all were); such an entry is written as the empty string.
+    // given (empty when all were); see WriteTypedValue for what is written.
     std::string Write(std::string& out);
 
 private:
@@ -39,8 +45,10 @@ private:
     IniEntryList m_entries;
 };
 
-// How a value is written after " = "; false (and nothing written) for a
-// string that holds both quote characters, which no form of the dialect keeps.
+// How a value is written after " = ". A string that holds both quote
+// characters, which no form of the dialect keeps, is written empty (s"" for a
+// string value, "" for an element of a string array, whose other elements
+// stay) and the result is false.
 bool WriteTypedValue(const IniValue& value, std::string& out);
 
 // The texts that values read from; both C-locale, never the program's locale.

@@ -1,5 +1,6 @@
 #include "IniFileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 
 namespace xerbini {
 
@@ -74,7 +76,8 @@ bool AtomicFileWriter::Open()
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(random()));
         m_tempPath = m_path + suffix;
-        m_fd = ::open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Settings files may hold logins: a new one is its owner's alone.
+        m_fd = ::open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -82,9 +85,39 @@ bool AtomicFileWriter::Open()
         m_tempPath.clear();
         return false;
     }
-    if (exists)
+    if (exists) {
+        // The replacement keeps the owner where this process may give it away,
+        // else at least the group, and then the mode (a change of owner
+        // clears the set-id bits).
+        if (::fchown(m_fd, info.st_uid, info.st_gid) != 0)
+            (void)::fchown(m_fd, static_cast<uid_t>(-1), info.st_gid);
         ::fchmod(m_fd, info.st_mode & 07777);
+    }
     return true;
+}
+
+void AtomicFileWriter::RemoveStaleTemporaries() const
+{
+    const std::size_t slash = m_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash + 1);
+    const std::string prefix = m_path.substr(slash == std::string::npos ? 0 : slash + 1) + '.';
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (name.size() != prefix.size() + 9 || name.substr(0, prefix.size()) != prefix ||
+            name.back() != '~')
+            continue;
+        const std::string_view digits = name.substr(prefix.size(), 8);
+        if (digits.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            continue;
+        const std::string path = (slash == std::string::npos ? "" : folder) + std::string(name);
+        struct stat info { };
+        if (path != m_tempPath && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
 }
 
 bool AtomicFileWriter::Commit(const std::string& content)
@@ -112,6 +145,7 @@ bool AtomicFileWriter::Commit(const std::string& content)
         return false;
     }
     m_tempPath.clear();
+    RemoveStaleTemporaries();
     return true;
 }
 

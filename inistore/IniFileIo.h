@@ -13,6 +13,10 @@ bool ReadWholeFile(const std::string& path, std::vector<char>& bytes);
 // close checked, then renamed over it: a full disk or a crash never leaves a
 // cut-off settings file. Open() fails where the target could not be opened for
 // writing; Commit() fails when any later step did, and the old file stays.
+// The replacement keeps the old file's owner (where the process may set it)
+// and mode; a new file is readable by its owner only. A successful Commit()
+// also removes what earlier saves of the same file left behind when they were
+// killed between writing and renaming (<file>.xxxxxxxx~).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string path);
@@ -25,6 +29,7 @@ public:
 
 private:
     void Discard();
+    void RemoveStaleTemporaries() const;
     std::string m_path;
     std::string m_tempPath;
     int m_fd = -1;

@@ -7,6 +7,8 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  # Qt's own texts (message-box buttons, file dialogs) in Japanese
+  qt6-translations-l10n
   nettle-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libturbojpeg0-dev
   libcpp-httplib-dev

@@ -9,6 +9,7 @@
 #include "app/program/modGlobals.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Conversions.h"
+#include "platform/runtime/Logging.h"
 #include "platform/ui/MsgBox.h"
 
 namespace kestrum::cameralist {
@@ -63,6 +64,7 @@ void UpdateCamInfo(std::int16_t i)
         DoEvents();
         if (c.ProbeServer() == -1)
             break;
+        qCWarning(klog::cameralist) << "camera" << address.c_str() << "does not answer";
         const std::string text = address + "\r\n" + LangText("frmMain", "str_frmMain_Msg10") +
             "\r\n" + LangText("frmMain", "str_frmMain_Msg13");
         const int answer = MsgBox(text, vbExclamation | vbRetryCancel, "Kestrum");

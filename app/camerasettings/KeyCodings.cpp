@@ -1,5 +1,6 @@
 #include "app/camerasettings/KeyCodings.h"
 
+#include "platform/network/NetworkSettings.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -70,6 +71,11 @@ std::optional<int> ChoiceShown(std::int32_t value, int count)
     if (value >= 0 && value < count)
         return static_cast<int>(value);
     return std::nullopt;
+}
+
+std::string FactoryAddress()
+{
+    return knet::Settings().factoryAddress;
 }
 
 std::string AddressShown(const std::string& value, const std::string& placeholder)

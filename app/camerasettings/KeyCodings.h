@@ -13,8 +13,9 @@
 
 namespace kestrum::camerasettings {
 
-// The factory address and the placeholders the dialog shows for "0.0.0.0".
-inline constexpr const char* kFactoryAddress = "192.168.0.20";
+// The placeholders the dialog shows for "0.0.0.0": the address shows the
+// factory address (a setting of the program, "192.168.0.20" by default).
+std::string FactoryAddress();
 inline constexpr const char* kDefaultSubnetMask = "255.255.255.0";
 inline constexpr const char* kDefaultGateway = "192.168.0.1";
 inline constexpr const char* kDefaultWebPort = "80";

@@ -147,7 +147,10 @@ void SettingsExchange::Commit(bool ok)
         rt::Sleep(ok ? 3000 : 1000);
     }
 
-    if (!Send()) {
+    // Unless the server took the settings, the changes stay marked for another
+    // try; a server that took them but did not come back keeps the new login.
+    const Outcome outcome = Send();
+    if (outcome == Outcome::Refused) {
         run("login", [&] {
             SetCamText(row, LoginUser, loginUser);
             SetCamText(row, LoginPassword, loginPassword);
@@ -155,7 +158,8 @@ void SettingsExchange::Commit(bool ok)
         run("preview LoginUserName", [&] { preview.LoginUserName(m.FirstUser); });
         run("preview LoginPlainPassword", [&] { preview.LoginPlainPassword(m.FirstPwd); });
     } else {
-        if (ok) {
+        const bool sent = outcome == Outcome::Sent;
+        if (ok && sent) {
             run("Hide", [&] { d.Hide(); });
             run("DoEvents", [] { DoEvents(); });
         }
@@ -165,25 +169,8 @@ void SettingsExchange::Commit(bool ok)
             if (CamText(row, LoginUser) == adminId)
                 SetCamText(row, LoginPassword, preview.LoginStoredPassword());
         });
-        FindServerByMAC();
-        m.ChangedGroups = 0;
-        m.ChangedSubGroups = 0;
-        if (ok) {
-            m.Cancel = false;
-            m.FirstActivation = true;
-        } else {
-            {
-                HourglassScope hourglass;
-                m.IsLoading = true;
-                LoadCameraSettings();
-                m.IsLoading = false;
-            }
-            rt::Sleep(3000);
-            run("preview Play", [&] {
-                if (d.SelectedTab() == "Image")
-                    preview.Play();
-            });
-        }
+        if (sent)
+            Finish(ok);
     }
 
     if (m.RecordingDirty) {
@@ -192,7 +179,32 @@ void SettingsExchange::Commit(bool ok)
     }
 }
 
-bool SettingsExchange::Send()
+void SettingsExchange::Finish(bool ok)
+{
+    PropertyControls& d = dialog_;
+    PropertyMembers& m = d.Members();
+    FindServerByMAC();
+    m.ChangedGroups = 0;
+    m.ChangedSubGroups = 0;
+    if (ok) {
+        m.Cancel = false;
+        m.FirstActivation = true;
+        return;
+    }
+    {
+        HourglassScope hourglass;
+        m.IsLoading = true;
+        LoadCameraSettings();
+        m.IsLoading = false;
+    }
+    rt::Sleep(3000);
+    Step(Address(), "preview Play", [&] {
+        if (d.SelectedTab() == "Image")
+            d.camPreview().Play();
+    });
+}
+
+SettingsExchange::Outcome SettingsExchange::Send()
 {
     PropertyMembers& m = dialog_.Members();
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupFull)) {
@@ -203,7 +215,7 @@ bool SettingsExchange::Send()
         }
         if (result != SendResult::Sent) {
             Report(63);
-            return false;
+            return Outcome::Refused;
         }
         Step(Address(), "frmProgress", [&] {
             dialog_.ShowProgress(
@@ -211,9 +223,9 @@ bool SettingsExchange::Send()
         });
         if (!BackAfterRestart()) {
             Report(70);
-            return false;
+            return Outcome::NotBack;
         }
-        return true;
+        return Outcome::Sent;
     }
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupPartial)) {
         HourglassScope hourglass;
@@ -221,10 +233,10 @@ bool SettingsExchange::Send()
         rt::Sleep(3000);
         if (result != SendResult::Sent) {
             Report(63);
-            return false;
+            return Outcome::Refused;
         }
     }
-    return true;
+    return Outcome::Sent;
 }
 
 bool SettingsExchange::BackAfterRestart()

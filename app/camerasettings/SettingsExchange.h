@@ -36,7 +36,12 @@ public:
 private:
     void Commit(bool ok);
     bool ConfirmAddressAndPassword(bool ok);
-    bool Send();
+    // Sent, Refused, or NotBack: taken, but the server was not found after its restart.
+    enum class Outcome { Sent, Refused, NotBack };
+    Outcome Send();
+    // After a send the server took: the server found again, the masks
+    // cleared, and Apply's reload or OK's end.
+    void Finish(bool ok);
     bool BackAfterRestart();
     void FindServerByMAC();
     void Report(int message);

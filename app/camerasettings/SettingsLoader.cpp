@@ -191,7 +191,7 @@ void SettingsLoader::LoadNetworkTabs(kcam::Gif89a& live)
     });
     LoadIpAssignmentMethods(live);
     Do("SysIPAddress", [&] {
-        d.SetText("txtSysIPAddress", AddressShown(live.InfoIPAddress(), kFactoryAddress));
+        d.SetText("txtSysIPAddress", AddressShown(live.InfoIPAddress(), FactoryAddress()));
         m_.LastIPAddress = d.Text("txtSysIPAddress");
         m_.FirstIPAddress = d.Text("txtSysIPAddress");
     });

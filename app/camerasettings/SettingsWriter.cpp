@@ -58,7 +58,7 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
 
     sentAddress_.clear();
     Do("SysIPAddress", [&] {
-        sentAddress_ = AddressSent(dialog_.Text("txtSysIPAddress"), kFactoryAddress);
+        sentAddress_ = AddressSent(dialog_.Text("txtSysIPAddress"), FactoryAddress());
         live.SetConfigValue("SysIPAddress", kcom::Variant(sentAddress_));
     });
     for (const char* key :

@@ -168,9 +168,15 @@ bool CommandDispatcher::FileOpen(const Click&)
 
 bool CommandDispatcher::FileSave(const Click&)
 {
-    // Save writes the profile even when nothing changed.
+    // Save writes the profile even when nothing changed. When it did not
+    // write (a cancelled Save As, a failed save), an unchanged profile is
+    // still unchanged: closing need not ask about it.
+    const bool changed = p_.host.ConfigDirty();
     p_.host.SetConfigDirty(true);
-    return WithTimerOff(&IDispatcherHost::FileSave);
+    WithTimerOff(&IDispatcherHost::FileSave);
+    if (!changed)
+        p_.host.SetConfigDirty(false);
+    return true;
 }
 
 bool CommandDispatcher::FileSaveAs(const Click&)

@@ -24,6 +24,7 @@ public:
     virtual void FileOpen() = 0;
     virtual void FileSave() = 0;
     virtual void FileSaveAs() = 0;
+    virtual bool ConfigDirty() = 0;
     virtual void SetConfigDirty(bool dirty) = 0;
     // The main window.
     virtual void UnloadMainWindow() = 0;

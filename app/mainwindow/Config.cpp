@@ -9,12 +9,15 @@
 #include "app/program/modGlobals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 namespace kestrum {
 
@@ -40,6 +43,59 @@ bool FileExists(const std::string& path)
 bool IsSet(const CamValue& v)
 {
     return !v.isLooseEmpty();
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+            std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Whether the text of a settings file holds an entry line `name = ...` in
+// `section`, whether or not the store could read its value. Lines end at CR,
+// LF or NUL (anything the reader might stop at); section and name match as
+// the store's lookup does, without regard to ASCII case.
+bool HasEntryLine(std::string_view text, std::string_view section, std::string_view name)
+{
+    std::string_view current;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        line.remove_prefix(first);
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            current = line.substr(1, close == std::string_view::npos ? close : close - 1);
+            continue;
+        }
+        if (!EqualsIgnoringAsciiCase(current, section))
+            continue;
+        // Every word of the line that could start an entry: several entries
+        // may share a line.
+        for (std::size_t at = 0; at + name.size() <= line.size(); ++at) {
+            if (at > 0 && line[at - 1] != ' ' && line[at - 1] != '\t')
+                continue;
+            if (!EqualsIgnoringAsciiCase(line.substr(at, name.size()), name))
+                continue;
+            const std::size_t next = line.find_first_not_of(" \t", at + name.size());
+            if (next != std::string_view::npos && line[next] == '=')
+                return true;
+        }
+    }
+    return false;
 }
 
 std::string HexBytes(const CamValue::Bytes& bytes)
@@ -147,11 +203,12 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         MainIni->Load();
 
         LanguageConfig = MainIni->EntryGet("General", "LanguageConfig").toText();
+        p_.surface.UseLanguage(LanguageConfig);
         const std::string langPath = LanguagePath(LanguageConfig);
         if (!IsSafeLanguageName(LanguageConfig) || !FileExists(langPath)) {
-            std::string text = "Can not find " + langPath;
-            if (LanguageConfig == "japanese")
-                text += " 言語ファイルが見つかりません。";
+            const std::string text = LanguageConfig == "japanese"
+                ? langPath + " 言語ファイルが見つかりません。"
+                : "Can not find " + langPath;
             MsgBox(text, vbCritical, "Kestrum");
             failed = 1;
             return;
@@ -161,19 +218,26 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
 
         ReadOptions();
 
+        std::string profile = PrivateConfig;
         if (mode == 0) {
             BuildColumnTable();
             std::string path;
             if (LoadLastConfiguration == 1)
                 path = MainIni->EntryGet("General", "PrivateConfig").toText();
-            PrivateConfig = !path.empty() && FileExists(path) ? path : TemplatePath();
+            profile = !path.empty() && FileExists(path) ? path : TemplatePath();
         } else if (mode == 1) {
             const std::string path = MainIni->EntryGet("General", "PrivateConfig").toText();
-            PrivateConfig = !path.empty() && FileExists(path) ? path : TemplatePath();
+            profile = !path.empty() && FileExists(path) ? path : TemplatePath();
         }
 
-        ProfileIni->SetFilename(PrivateConfig);
+        // The path changes only together with the profile it names, so that a
+        // later save never writes one profile under another's path. At
+        // start-up there is no other profile: the path stands for the failure.
+        if (PrivateConfig.empty())
+            PrivateConfig = profile;
+        ProfileIni->SetFilename(profile);
         ProfileIni->Load();
+        PrivateConfig = profile;
 
         p_.surface.SetToolbarVisible(IsSet(ProfileIni->EntryGet("General", "Toolbar")));
         p_.surface.SetStatusBarVisible(IsSet(ProfileIni->EntryGet("General", "Statusbar")));
@@ -192,7 +256,15 @@ void Configuration::ReadOptions()
     UserName = MainIni->EntryGet("General", "UserName").toText();
     PasswordUnreadable = false;
     try {
-        Password = MainIni->EntryGet("General", "Password", PasswordKey).toText();
+        const CamValue stored = MainIni->EntryGet("General", "Password", PasswordKey);
+        // The reader drops a damaged line, and a missing entry reads as the
+        // empty password: a line that is there but did not load is as
+        // undecipherable as a record that does not decipher.
+        if (stored.isEmpty() && HasEntryLine(ReadBytes(MainIniPath()), "General", "Password"))
+            throw RunError(5,
+                "Error decrypting 'General##__##Password'! The Password line of '" + MainIniPath() +
+                    "' is damaged");
+        Password = stored.toText();
     } catch (...) {
         // Nothing typed may match a password that could not be read.
         Password.clear();
@@ -245,7 +317,13 @@ void Configuration::BuildColumnTable()
 
 void Configuration::ReadCameras()
 {
-    const std::int16_t declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
+    std::int16_t declared = 0;
+    try {
+        declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
+    } catch (const rt::RuntimeError& e) {
+        throw RunError(e.Number(),
+            e.Description() + ": [Camera] NumOfCamera of '" + PrivateConfig + "'", e.Source());
+    }
     // The count grows with each row filled, so that a failure half-way never
     // leaves it counting rows that were not read, nor above sixteen.
     NumOfCamera = 0;
@@ -280,7 +358,8 @@ void Configuration::SetUpControls(std::int16_t mode)
         cam(i).NotifyOption(200);
         cam(i).NotifyWindow(p_.surface.WindowHandle());
         cam(i).NotifyID(i);
-        cam(i).EMailImageFile(ProgramFolder + "/Email" + std::to_string(i) + ".jpg");
+        // The row with a place for its sign: "Email 0.jpg".
+        cam(i).EMailImageFile(ProgramFolder + "/Email " + std::to_string(i) + ".jpg");
         cam(i).Rotation(prop[RotateAngle].Value.toLong());
         cam(i).RecordRate(prop[AVIRecordingKBytes].Value.toLong());
         cam(i).DateStamp(prop[DisplayDateMode].Value.toLong());

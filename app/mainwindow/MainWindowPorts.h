@@ -30,6 +30,9 @@ public:
     virtual void SetStatusBarVisible(bool visible) = 0;
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void Close() = 0;
+    // The language of what the toolkit itself shows (message-box buttons,
+    // file dialogs), as soon as main.ini names it.
+    virtual void UseLanguage(const std::string& languageConfig) = 0;
 };
 
 // The camera list explorer: one root folder, report columns, rows with icons.

@@ -2,8 +2,8 @@
 // The main window's procedure for the camera controls' notifications and
 // the procedure it replaced.
 //
-// The notifications (WM_USER .. WM_USER+3) belong to the recording engine;
-// until it lands here every message goes on to the replaced procedure.
+// The camera notifications (WM_USER .. WM_USER+3) go to the recording
+// engine; the other messages go on to the replaced procedure.
 
 #include "platform/ui/WindowMessages.h"
 

@@ -142,9 +142,13 @@ std::optional<std::string> StoreOptions(const OptionsFields& f, ISettingsFile& m
     next.password = f.Password;
     next.proxyFlag = f.ProxyOn ? 1 : 0;
     next.proxyHost = f.ProxyHost;
-    // With the proxy off the port is kept unchecked; one that is no port becomes 0.
+    // With the proxy off the port is stored rounded and unchecked, as a
+    // 16-bit number (a negative one reads back as the port it stands for);
+    // only one that no 16-bit port field holds is refused.
     const double port = Rounded(f.ProxyPort);
-    next.proxyPort = port >= 0 && port <= kHighestPort ? static_cast<std::int32_t>(port) : 0;
+    if (!(port >= INT16_MIN && port <= kHighestPort))
+        return "Overflow: the proxy port " + f.ProxyPort + " does not fit a port field";
+    next.proxyPort = static_cast<std::int32_t>(port);
     next.keepMotion = f.AlwaysKeep ? 1 : 0;
 
     try {
@@ -167,6 +171,7 @@ std::optional<std::string> StoreOptions(const OptionsFields& f, ISettingsFile& m
         return std::string(e.what());
     }
 
+    next.proxyPort = ProxyPortFromStored(next.proxyPort);
     Assign(next);
     PasswordUnreadable = false;
     if (UseOverWrite == 1)

@@ -58,8 +58,9 @@ void ProfileCommands::FileNew()
             p_.surface.Close();
             return;
         }
-        PrivateConfig = templatePath;
-        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        // PrivateConfig follows when LoadConfig has loaded the template: a
+        // failure before that keeps the profile in use under its own path.
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(templatePath));
         MainIni->EntryCreateOrReplace("General", "LanguageConfig", CamValue(LanguageConfig));
         MainIni->Save();
         std::int16_t failed = 0;
@@ -76,11 +77,12 @@ void ProfileCommands::FileOpen()
 {
     try {
         AskToSave();
-        StopCameras();
         m_bIsConfigDirty = false;
+        // A cancelled open leaves the cameras running.
         const auto chosen = p_.dialogs.ShowOpen("Open Profile", kFilter, kOpenFlags);
         if (!chosen)
             return;
+        StopCameras();
         MainIni->SetFilename(p_.config.MainIniPath());
         MainIni->Load();
         std::string path = *chosen;
@@ -92,8 +94,7 @@ void ProfileCommands::FileOpen()
             MsgBox(LangText("frmMain", "str_frmMain_Msg4"), vbCritical, "Kestrum");
             return;
         }
-        PrivateConfig = path;
-        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(path));
         MainIni->Save();
         std::int16_t failed = 0;
         p_.config.LoadConfig(failed, 1);

@@ -1,5 +1,5 @@
 #pragma once
-// The proxy port as main.ini keeps it. Ports up to 32767 stay 16-bit entries
+// The proxy port as main.ini keeps it. Numbers of 16 bits stay 16-bit entries
 // as they always were; higher ports are written as 32-bit entries rather than
 // wrapping to a negative number. A negative 16-bit entry, as older files hold
 // for the high ports, reads back as the port it stood for.
@@ -15,7 +15,7 @@ inline constexpr std::int32_t kHighestPort = 65535;
 
 inline CamValue StoredProxyPort(std::int32_t port)
 {
-    if (port >= 0 && port <= INT16_MAX)
+    if (port >= INT16_MIN && port <= INT16_MAX)
         return CamValue(static_cast<std::int16_t>(port));
     return CamValue(port);
 }

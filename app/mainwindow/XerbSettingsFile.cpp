@@ -1,6 +1,7 @@
 #include "app/mainwindow/XerbSettingsFile.h"
 
 #include "inistore/IXerbIniFile.h"
+#include "platform/runtime/Logging.h"
 #include "app/program/RunError.h"
 #include "platform/com/com.h"
 
@@ -23,6 +24,8 @@ namespace {
             SysFreeString(description);
         }
     }
+    qCDebug(klog::store) << "settings store failed:" << Qt::hex << static_cast<unsigned>(hr)
+                         << Qt::dec << text.c_str();
     throw RunError(static_cast<int>(hr), text, "XerbCom.XerbIniFile");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/LoginCheck.h"
 #include "app/program/modGlobals.h"
+#include "platform/ui/CommonControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
 #include "app/foundation/ModFont.h"
@@ -61,8 +62,7 @@ frmLogin::frmLogin(QWidget* parent) : kui::Form(parent)
     lblPassword->setObjectName("lblPassword");
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName("txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // '*'
+    kui::SetPasswordChar(*txtPassword, '*');
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);

@@ -3,6 +3,8 @@
 #include "app/program/CamRecord.h"
 #include "app/program/RunError.h"
 #include "app/foundation/ModFont.h"
+#include "app/recording/MailControls.h"
+#include "app/recording/Recording.h"
 #include "app/mainwindow/frmAbout.h"
 #include "app/mainwindow/frmColumns.h"
 #include "app/mainwindow/frmLogin.h"
@@ -17,11 +19,13 @@
 #include "platform/ui/ControlError.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/QtServices.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +36,8 @@
 using namespace kestrum;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMainWindow, "kestrum.mainwindow")
 
 frmMainServices g_services;
 
@@ -158,7 +164,22 @@ public:
 
     bool ConfigDirty() override { return m_.profile_->m_bIsConfigDirty; }
     void SetConfigDirty(bool dirty) override { m_.profile_->m_bIsConfigDirty = dirty; }
-    bool Succeed() override { return m_.life_->m_Succeed; }
+    bool Succeed() override { return m_.m_Succeed(); }
+    void HandleStopRecording(int iIndex) override
+    {
+        std::int32_t i = iIndex;
+        m_.HandleStopRecording(i);
+    }
+    void HandleOpenAviFileFail(int iIndex) override
+    {
+        std::int32_t i = iIndex;
+        m_.HandleOpenAviFileFail(i);
+    }
+    void HandleCapture(int iIndex) override
+    {
+        std::int32_t i = iIndex;
+        m_.HandleCapture(i);
+    }
     bool Initialising() override { return m_.list_->Initialising; }
 
     void SetStatusNotice(const std::string& text) override { m_.SetStatusText(text); }
@@ -191,17 +212,63 @@ void frmMain::Bind(frmMainServices services)
     g_services = std::move(services);
 }
 
+// The main window as recording writes into it.
+class RecordingSurface final : public kestrum::recording::IMainWindowSurface {
+public:
+    explicit RecordingSurface(frmMain& w) : w_(w) { }
+    void SetStatusText(const std::string& text) override
+    {
+        w_.StatusBar1->showMessage(QString::fromStdString(text));
+    }
+    void SetListIcon(int row, int icon) override { w_.ExplorerPort().SetIcon(row, icon); }
+    int SelectedRow() override { return w_.ExplorerPort().SelectedRow(); }
+    void SetToolEnabled(const std::string& key, bool enabled) override
+    {
+        if (w_.tbr->Model().HasTool(key))
+            w_.tbr->Model().Tools(key).SetEnabled(enabled);
+    }
+    void SetTimer1Enabled(bool enabled) override
+    {
+        if (enabled)
+            w_.timer1->start();
+        else
+            w_.timer1->stop();
+    }
+
+private:
+    frmMain& w_;
+};
+
+// Without the camera view's controls a recording has no control to use.
+class NoLiveControls final : public kestrum::recording::ILiveControls {
+public:
+    kestrum::recording::ILiveControl& cam(int) override
+    {
+        rt::Raise(91, "The camera controls are not loaded");
+    }
+};
+class NoCameraView final : public kestrum::recording::ICameraViewNotices {
+public:
+    bool Visible() override { return false; }
+    void DiskSpaceFull(std::int32_t) override { }
+    void HandleOpenAviFileFail(std::int32_t, std::int32_t) override { }
+};
+
 frmMain::frmMain()
 {
     setObjectName("frmMain");
     resize(800, 500);
     tbr = new kui::SSActiveToolBars(this);
     tbr->setObjectName("tbr");
+    // The bars keep their heights at top and bottom; the list takes what the
+    // window gains (sized by Form_Resize).
+    tbr->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     explorer = new kui::PVExplorer(this);
     explorer->setObjectName("explorer");
     explorer->List().SetImageList(kui::CameraStateIcons());
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -247,6 +314,28 @@ frmMain::frmMain()
     port_ = std::make_unique<MainWindowPort>(*this);
     previousPort_ = SetMainWindow(port_.get());
 
+    recordingSurface_ = std::make_unique<RecordingSurface>(*this);
+    kestrum::mail::FileMailer* mailControls[] = {
+        FileMailer1, FileMailer2, FileMailer3, FileMailer4};
+    for (std::size_t i = 0; i < mailControls_.size(); ++i)
+        mailControls_[i] =
+            std::make_unique<kestrum::recording::FileMailerControl>(*mailControls[i]);
+    disks_ = std::make_unique<kestrum::recording::DiskFreeSpaceOfFolder>();
+    saveCapture_ = std::make_unique<kestrum::recording::CommonDialogSaveCapture>();
+    noLiveControls_ = std::make_unique<NoLiveControls>();
+    noCameraView_ = std::make_unique<NoCameraView>();
+    recording_ =
+        std::make_unique<kestrum::recording::Recording>(kestrum::recording::RecordingPortSet {
+            g_services.liveControls ? *g_services.liveControls : *noLiveControls_,
+            *recordingSurface_,
+            g_services.cameraViewNotices ? *g_services.cameraViewNotices : *noCameraView_, *disks_,
+            *saveCapture_,
+            {mailControls_[0].get(), mailControls_[1].get(), mailControls_[2].get(),
+                mailControls_[3].get()}});
+    kestrum::recording::InstallProgramRecording(recording_.get());
+    connect(tmrRecording, &QTimer::timeout, this, [this] { tmrRecording_Timer(); });
+    connect(tmrMotion, &QTimer::timeout, this, [this] { tmrMotion_Timer(); });
+
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
         [this](int) { list_->explorer_SelectionChanged(); });
     connect(
@@ -259,6 +348,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
+    kestrum::recording::InstallProgramRecording(nullptr);
     SetMainWindow(previousPort_);
     if (hwnd_)
         DestroyMessageWindow(hwnd_);
@@ -399,13 +489,15 @@ void frmMain::EndProcess(int status)
         std::_Exit(status);
 }
 
+// From the bars' own heights, not from where the last layout pass put them:
+// the list's height must not depend on the order of resize and layout.
 int frmMain::InnerHeight()
 {
-    return height() - (tbr->isVisible() ? tbr->height() : 0);
+    return height() - (tbr->isVisibleTo(this) ? tbr->sizeHint().height() : 0);
 }
 int frmMain::StatusBarHeight()
 {
-    return StatusBar1->height();
+    return StatusBar1->sizeHint().height();
 }
 void frmMain::SetExplorerHeight(int height)
 {
@@ -519,30 +611,76 @@ void frmMain::ShowHelpContents()
     life_->ShowHelpContents();
 }
 
-// Camera list maintenance and recording come with their own subsystems.
+// Camera list maintenance belongs to its subsystem; recording comes with its own.
 void frmMain::AddCamera()
 {
+    if (g_services.addCamera)
+        g_services.addCamera();
 }
 void frmMain::DeleteCamera(std::int16_t& row)
 {
-    (void)row;
+    if (g_services.deleteCamera)
+        g_services.deleteCamera(row);
 }
 void frmMain::CmdCameraProperty()
 {
+    if (g_services.cmdCameraProperty)
+        g_services.cmdCameraProperty();
 }
+
+// Recording, capture and the recording timer belong to the recording engine.
 void frmMain::CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode)
 {
-    (void)ClickIndex;
-    (void)lStartMode;
-    life_->m_Succeed = false;
+    recording_->commands.CmdCameraCaptureVideoStart(ClickIndex, lStartMode);
 }
 void frmMain::CmdCameraCaptureVideoStop(std::int16_t& row)
 {
-    (void)row;
+    recording_->commands.CmdCameraCaptureVideoStop(row);
 }
 void frmMain::CmdCameraCaptureFrameSingleFrame(std::int16_t& row)
 {
-    (void)row;
+    recording_->capture.CmdCameraCaptureFrameSingleFrame(row);
+}
+void frmMain::HandleCapture(std::int32_t& iIndex)
+{
+    recording_->capture.HandleCapture(iIndex);
+}
+void frmMain::tmrRecording_Timer()
+{
+    recording_->timer.tmrRecording_Timer();
+}
+void frmMain::tmrMotion_Timer()
+{
+    recording_->motion.tmrMotion_Timer();
+}
+void frmMain::HandleStopRecording(std::int32_t& iIndex)
+{
+    recording_->notifications.HandleStopRecording(iIndex);
+}
+void frmMain::HandleOpenAviFileFail(std::int32_t& iIndex)
+{
+    recording_->notifications.HandleOpenAviFileFail(iIndex);
+}
+// The four alert-mail senders, each with its own mail control and busy flag.
+void frmMain::SendEMail(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(0, iIndex);
+}
+void frmMain::SendEMail2(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(1, iIndex);
+}
+void frmMain::SendEMail3(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(2, iIndex);
+}
+void frmMain::SendEMail4(std::int32_t& iIndex)
+{
+    recording_->mail.SendEMail(3, iIndex);
+}
+bool frmMain::m_Succeed() const
+{
+    return recording_->commands.m_Succeed;
 }
 
 void frmMain::LoadToolbarLayout()
@@ -608,6 +746,8 @@ void frmMain::SetToolbarVisible(bool visible)
     toolbarWanted_ = visible;
     if (tbr->Model().HasBand("Toolbar"))
         tbr->Model().Bands("Toolbar").SetVisible(visible);
+    // The bars' height changed: the list follows, as after any resize.
+    life_->Form_Resize();
 }
 
 bool frmMain::StatusBarVisible()
@@ -626,4 +766,11 @@ void frmMain::SetCaption(const std::string& caption)
 void frmMain::Close()
 {
     CloseMainWindow();
+}
+
+void frmMain::UseLanguage(const std::string& languageConfig)
+{
+    if (!kui::UseQtTranslations(languageConfig == "japanese" ? "ja" : ""))
+        qCWarning(lcMainWindow) << "Qt's own Japanese texts are not installed (qtbase_ja.qm);"
+                                << "its buttons and dialogs stay English";
 }

@@ -11,6 +11,7 @@
 #include "app/mainwindow/ProfileCommands.h"
 #include "platform/ui/Form.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,15 @@ class QTimer;
 namespace kestrum::mail {
 class FileMailer;
 }
+namespace kestrum::recording {
+class ILiveControls;
+class ICameraViewNotices;
+class IMainWindowSurface;
+class IFreeSpace;
+class ISaveCaptureDialog;
+class IMailControl;
+class Recording;
+}  // namespace kestrum::recording
 namespace kui {
 class PVExplorer;
 class SSActiveToolBars;
@@ -36,6 +46,10 @@ struct frmMainServices {
     // Connects every camera of the table and refreshes its row; refreshes one.
     std::function<void()> refreshAllCameras;
     std::function<void(std::int16_t iIndex)> updateCamInfo;
+    // Camera list maintenance: AddCamera, DeleteCamera(row), CmdCameraProperty.
+    std::function<void()> addCamera;
+    std::function<void(std::int16_t& row)> deleteCamera;
+    std::function<void()> cmdCameraProperty;
     // The camera view window (loaded hidden on first use).
     std::function<void()> loadCameraView;
     std::function<void(std::int32_t viewMode, std::int16_t page)> setCameraView;
@@ -45,6 +59,10 @@ struct frmMainServices {
     std::function<void(const std::string& name)> unloadForm;
     // Ends the process at once (the forced end).
     std::function<void(int status)> endProcess;
+    // The live controls as recording drives them, and the camera view's
+    // recording notices; without them recording starts nothing.
+    kestrum::recording::ILiveControls* liveControls = nullptr;
+    kestrum::recording::ICameraViewNotices* cameraViewNotices = nullptr;
 };
 
 class frmMain : public kui::Form,
@@ -83,7 +101,7 @@ public:
     kestrum::CommandDispatcher& Dispatcher() { return *dispatcher_; }
 
     bool m_bIsConfigDirty() const { return profile_->m_bIsConfigDirty; }
-    bool m_Succeed() const { return life_->m_Succeed; }
+    bool m_Succeed() const;
 
     void UpdateCamInfo(std::int16_t iIndex);
 
@@ -100,13 +118,22 @@ public:
     void ShowHelpContents();
 
     // Procedures of camera list maintenance and recording that the commands
-    // call; they do nothing until those subsystems land.
+    // call; recording's do nothing until that subsystem lands.
     void AddCamera() override;
     void DeleteCamera(std::int16_t& row) override;
     void CmdCameraProperty() override;
     void CmdCameraCaptureVideoStart(std::int16_t& ClickIndex, std::int32_t& lStartMode) override;
     void CmdCameraCaptureVideoStop(std::int16_t& row) override;
     void CmdCameraCaptureFrameSingleFrame(std::int16_t& row) override;
+    void HandleCapture(std::int32_t& iIndex);
+    void tmrRecording_Timer();
+    void tmrMotion_Timer();
+    void HandleStopRecording(std::int32_t& iIndex);
+    void HandleOpenAviFileFail(std::int32_t& iIndex);
+    void SendEMail(std::int32_t& iIndex);
+    void SendEMail2(std::int32_t& iIndex);
+    void SendEMail3(std::int32_t& iIndex);
+    void SendEMail4(std::int32_t& iIndex);
 
 protected:
     friend class MainWindowPort;
@@ -125,6 +152,7 @@ private:
     void SetStatusBarVisible(bool visible) override;
     void SetCaption(const std::string& caption) override;
     void Close() override;
+    void UseLanguage(const std::string& languageConfig) override;
 
     void RebuildForNewProfile();
     void LoadToolbarLayout();
@@ -167,7 +195,7 @@ private:
     bool ShowColumns() override;
     void ShowOptions() override;
     void ShowAbout() override;
-    bool Succeeded() override { return life_->m_Succeed; }
+    bool Succeeded() override { return m_Succeed(); }
     void SetViewMode(std::int32_t mode) override;
     void SetPage(std::int16_t page) override;
     void ShowCameraView() override;
@@ -188,6 +216,13 @@ private:
     std::unique_ptr<kestrum::CameraList> list_;
     std::unique_ptr<kestrum::MainLifeCycle> life_;
     std::unique_ptr<kestrum::CommandDispatcher> dispatcher_;
+    std::unique_ptr<kestrum::recording::IMainWindowSurface> recordingSurface_;
+    std::unique_ptr<kestrum::recording::IFreeSpace> disks_;
+    std::unique_ptr<kestrum::recording::ISaveCaptureDialog> saveCapture_;
+    std::unique_ptr<kestrum::recording::ILiveControls> noLiveControls_;
+    std::unique_ptr<kestrum::recording::ICameraViewNotices> noCameraView_;
+    std::array<std::unique_ptr<kestrum::recording::IMailControl>, 4> mailControls_;
+    std::unique_ptr<kestrum::recording::Recording> recording_;
     std::unique_ptr<kestrum::IMainWindow> port_;
     kestrum::IMainWindow* previousPort_ = nullptr;
     std::int32_t viewMode_ = 0;

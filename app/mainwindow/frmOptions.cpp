@@ -3,6 +3,7 @@
 #include "app/foundation/ModFont.h"
 #include "app/program/MainWindow.h"
 #include "app/program/modGlobals.h"
+#include "platform/ui/CommonControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
 
@@ -44,9 +45,9 @@ frmOptions::frmOptions()
     auto* accountForm = new QFormLayout(account);
     txtUserName = Named(new QLineEdit, "txtUserName");
     txtPassword = Named(new QLineEdit, "txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
+    kui::SetPasswordChar(*txtPassword, '*');
     txtConfirm = Named(new QLineEdit, "txtConfirm");
-    txtConfirm->setEchoMode(QLineEdit::Password);
+    kui::SetPasswordChar(*txtConfirm, '*');
     accountForm->addRow(Named(new QLabel, "lblUserName"), txtUserName);
     accountForm->addRow(Named(new QLabel, "lblPassword"), txtPassword);
     accountForm->addRow(Named(new QLabel, "lblConfirm"), txtConfirm);

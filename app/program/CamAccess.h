@@ -5,6 +5,7 @@
 #include "app/program/CamRecord.h"
 #include "app/program/RunError.h"
 #include "app/program/modGlobals.h"
+#include "platform/runtime/Logging.h"
 
 #include <cstdint>
 #include <exception>
@@ -58,14 +59,15 @@ inline void SetCamInt16(int row, int prop, std::int16_t value)
     CamProp(row, prop) = CamValue(value);
 }
 
-// Runs one statement and lets its error pass: used where a failing control
-// must not keep the others from being reached.
+// Runs one statement and lets its error pass (logged): used where a failing
+// control must not keep the others from being reached.
 template <class F>
 void PassOverStatement(F&& statement)
 {
     try {
         statement();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(klog::mainwindow) << "passed over:" << e.what();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/camera/CameraClient.h"
 
+#include "platform/network/Curl.h"
+#include "platform/network/Hosts.h"
+
 #include "platform/camera/CameraProtocol.h"
 #include "platform/network/NetworkSettings.h"
 
@@ -50,15 +53,6 @@ std::string RandomHex(int bytes)
         s += kHex[v & 15];
     }
     return s;
-}
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
-void EnsureCurl()
-{
-    static CurlGlobal once;
 }
 
 struct Sink {
@@ -137,18 +131,6 @@ std::optional<QJsonObject> ParseObject(std::string_view bytes)
     return doc.object();
 }
 
-// A host name or IPv4 address, and nothing that could change what the URL
-// built from it means ("/", "@", "?", "#", blanks, ...).
-bool IsHostText(const std::string& host)
-{
-    if (host.empty() || host.size() > 253)
-        return false;
-    for (char c : host)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
-            return false;
-    return true;
-}
-
 bool IsInteger(const QJsonValue& v)
 {
     if (!v.isDouble())
@@ -182,10 +164,7 @@ bool IsMacDec(const std::string& mac)
     return parts == 6;
 }
 
-CameraClient::CameraClient()
-{
-    EnsureCurl();
-}
+CameraClient::CameraClient() = default;
 
 void CameraClient::SetTimeouts(Timeouts t)
 {
@@ -227,7 +206,7 @@ void CameraClient::SetServerAddress(const std::string& text)
         nonce_.clear();
     }
     addressText_ = text;
-    host_ = IsHostText(host) ? host : std::string();  // no host: every call fails
+    host_ = knet::IsPlainHost(host) ? host : std::string();  // no host: every call fails
     webPort_ = port;
 }
 
@@ -309,7 +288,7 @@ bool CameraClient::Fail(const std::string& why, int status)
 std::string CameraClient::ProxyUrl() const
 {
     // No usable proxy named (empty or not a host name): the request goes direct.
-    if (!useProxy_ || !IsHostText(proxyHost_) || proxyPort_ <= 0 || proxyPort_ > 65535)
+    if (!useProxy_ || !knet::IsPlainHost(proxyHost_) || proxyPort_ <= 0 || proxyPort_ > 65535)
         return {};
     return "http://" + proxyHost_ + ":" + std::to_string(proxyPort_);
 }
@@ -351,7 +330,8 @@ std::optional<CameraClient::Reply> CameraClient::Http(const std::string& method,
         return std::nullopt;
     }
     const Timeouts t = GetTimeouts();
-    CURL* curl = curl_easy_init();
+    const knet::CurlEasy handle = knet::NewCurlEasy();
+    CURL* curl = handle.get();
     if (!curl) {
         Fail("no HTTP client", NoAnswer);
         return std::nullopt;
@@ -387,7 +367,6 @@ std::optional<CameraClient::Reply> CameraClient::Http(const std::string& method,
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
     if (sink.overflow) {
         Fail("answer too large", BadAnswer);
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/camera/Gif89a.h"
 
 #include "platform/camera/DispValue.h"
+#include "platform/runtime/Logging.h"
 #include "platform/camera/Gif89aMembers.h"
 
 #include <algorithm>
@@ -10,6 +11,20 @@
 namespace kcam {
 
 namespace {
+
+long ErrorNumber(HRESULT hr)
+{
+    switch (hr) {
+    case DISP_E_TYPEMISMATCH:
+        return rt::kErrTypeMismatch;
+    case E_POINTER:
+        return 91;  // object variable not set
+    case DISP_E_MEMBERNOTFOUND:
+        return 438;  // object doesn't support this property or method
+    default:
+        return static_cast<long>(hr);
+    }
+}
 
 std::int32_t AsLong(const VARIANT& v)
 {
@@ -68,6 +83,11 @@ private:
 
 }  // namespace
 
+Gif89aError::Gif89aError(HRESULT hr, const std::string& text)
+    : rt::RuntimeError(ErrorNumber(hr), text, "GIF89LibCtl.Gif89a"), hr_(hr)
+{
+}
+
 kcom::Variant Gif89a::Call(DISPID id, WORD flags, VARIANT* args, UINT count)
 {
     if (!control_)
@@ -88,6 +108,9 @@ kcom::Variant Gif89a::Call(DISPID id, WORD flags, VARIANT* args, UINT count)
         std::string text = excep.bstrDescription ? kcom::ToUtf8(excep.bstrDescription)
                                                  : "Camera control call failed";
         kcom::ClearExcepInfo(&excep);
+        const MemberInfo* member = FindMember(id);
+        qCDebug(klog::camera) << "camera control:" << (member ? member->name : "?") << "failed,"
+                              << Qt::hex << static_cast<unsigned>(hr) << Qt::dec << text.c_str();
         throw Gif89aError(hr, text);
     }
     return result;
@@ -282,12 +305,14 @@ std::int16_t Gif89a::SetConfig(std::int32_t& mode, std::int32_t& mask)
     return static_cast<std::int16_t>(
         AsLong(Call(DISPID_SetConfig, DISPATCH_METHOD, args.data(), 2)));
 }
-void Gif89a::SetImage(std::int16_t& resolution, std::int16_t& compression, std::int16_t& frameRate,
-    std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue, std::int16_t& lightFreq)
+std::int16_t Gif89a::SetImage(std::int16_t& resolution, std::int16_t& compression,
+    std::int16_t& frameRate, std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue,
+    std::int16_t& lightFreq)
 {
     std::array<VARIANT, 7> args {RefI2(&resolution), RefI2(&compression), RefI2(&frameRate),
         RefI2(&brightness), RefI2(&contrast), RefI2(&hue), RefI2(&lightFreq)};
-    Call(DISPID_SetImage, DISPATCH_METHOD, args.data(), 7);
+    return static_cast<std::int16_t>(
+        AsLong(Call(DISPID_SetImage, DISPATCH_METHOD, args.data(), 7)));
 }
 
 // ---- users and clock

@@ -3,19 +3,21 @@
 // method per member of the camera-control interface, named as the member,
 // each going through IDispatch::Invoke with the member's dispatch identifier.
 // A property is a pair of overloads (read: no argument, write: the value).
-// A failing call throws Gif89aError, the run-time error of the call.
+// A failing call throws Gif89aError, the program's run-time error: a type
+// mismatch is 13, a missing control 91, a member the control lacks 438, any
+// other failure the number of its result; the description is the control's.
 
 #include "platform/com/com.h"
+#include "platform/runtime/RuntimeError.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 namespace kcam {
 
-class Gif89aError : public std::runtime_error {
+class Gif89aError : public rt::RuntimeError {
 public:
-    Gif89aError(HRESULT hr, const std::string& text) : std::runtime_error(text), hr_(hr) { }
+    Gif89aError(HRESULT hr, const std::string& text);
     HRESULT Result() const { return hr_; }
 
 private:
@@ -73,11 +75,11 @@ public:
     std::int32_t GetConfigInt(const std::string& key);
     std::string GetConfigString(const std::string& key);
     void SetConfigValue(const std::string& key, const VARIANT& value);
-    // -1 when the server took the configuration.
+    // -1 when the server took the settings, 0 when it refused them.
     std::int16_t SetConfig(std::int32_t& mode, std::int32_t& mask);
-    void SetImage(std::int16_t& resolution, std::int16_t& compression, std::int16_t& frameRate,
-        std::int16_t& brightness, std::int16_t& contrast, std::int16_t& hue,
-        std::int16_t& lightFreq);
+    std::int16_t SetImage(std::int16_t& resolution, std::int16_t& compression,
+        std::int16_t& frameRate, std::int16_t& brightness, std::int16_t& contrast,
+        std::int16_t& hue, std::int16_t& lightFreq);
 
     // Users and clock
     std::int16_t UserCount();

@@ -1,7 +1,9 @@
 #pragma once
-// The members of the camera-control interface: name, dispatch identifier and
-// kind. The control answers them, the typed wrapper calls them, and test
-// fakes name the calls they record by them.
+// The members of the camera-control interface, each declared once in the
+// table below: name, dispatch identifier, kind. The control answers them
+// (Gif89aControl::Dispatch), the typed wrapper calls them (Gif89a), and test
+// fakes name the calls they record by them. A new member is one row here,
+// its wrapper method and its handling in the control.
 
 #include "platform/com/com.h"
 
@@ -10,94 +12,99 @@
 
 namespace kcam {
 
-// The dispatch identifiers of the camera-control interface.
-enum Gif89aDispId : DISPID {
-    DISPID_Play = 1,
-    DISPID_Stop = 2,
-    DISPID_DataRate = 10,
-    DISPID_ServerAddress = 11,
-    DISPID_ConnectMode = 13,
-    DISPID_Rotation = 15,
-    DISPID_CheckConnection = 16,
-    DISPID_Trigger1Output = 27,
-    DISPID_Trigger2Output = 28,
-    DISPID_CaptureVideoStart = 29,
-    DISPID_CaptureVideoStop = 30,
-    DISPID_AVIFileName = 31,
-    DISPID_ViewWidth = 32,
-    DISPID_ViewHeight = 33,
-    DISPID_Reboot = 34,
-    DISPID_FactoryReset = 35,
-    DISPID_StartFirmwareUpdate = 36,
-    DISPID_GetConfig = 37,
-    DISPID_SetConfig = 38,
-    DISPID_ServerMACAddress = 39,
-    DISPID_ControlVersion = 40,
-    DISPID_SearchServers = 100,
-    DISPID_InfoCount = 101,
-    DISPID_InfoHWVersion = 103,
-    DISPID_InfoROMVersion = 104,
-    DISPID_InfoIPAddress = 106,
-    DISPID_InfoUpTime = 107,
-    DISPID_InfoServerModel = 108,
-    DISPID_InfoServerName = 109,
-    DISPID_InfoLocation = 110,
-    DISPID_InfoServerStatus = 111,
-    DISPID_InfoProtocol = 112,
-    DISPID_InfoIndex = 116,
-    DISPID_InfoMACAddress = 117,
-    DISPID_GetConfigInt = 118,
-    DISPID_SetConfigValue = 119,
-    DISPID_SetImage = 120,
-    DISPID_SetDateTime = 121,
-    DISPID_CaptureFrame = 122,
-    DISPID_LoginStoredPassword = 123,
-    DISPID_LoginMode = 124,
-    DISPID_LoginUserName = 125,
-    DISPID_LoginPlainPassword = 126,
-    DISPID_GetConfigString = 127,
-    DISPID_AccessLevel = 128,
-    DISPID_LoginServer = 129,
-    DISPID_SetIPAddress = 130,
-    DISPID_GetDateTime = 131,
-    DISPID_UserCount = 132,
-    DISPID_GetUser = 133,
-    DISPID_DeleteUser = 134,
-    DISPID_AddUser = 135,
-    DISPID_InfoFWVersion = 136,
-    DISPID_AVIFileBytes = 137,
-    DISPID_PlayState = 138,
-    DISPID_ProbeServer = 139,
-    DISPID_Mirror = 141,
-    DISPID_NotifyWindow = 142,
-    DISPID_NotifyID = 143,
-    DISPID_NotifyOption = 144,
-    DISPID_IsRecording = 145,
-    DISPID_RecordRate = 147,
-    DISPID_DateStamp = 148,
-    DISPID_MotionActions = 149,
-    DISPID_MotionLevel = 150,
-    DISPID_EMailImageFile = 152,
-    DISPID_MACLogin = 154,
-    DISPID_MACAccessLevel = 155,
-    DISPID_ConnectStatus = 156,
-    DISPID_UseProxy = 158,
-    DISPID_ProxyServer = 159,
-    DISPID_ProxyServerPort = 160,
-    // Ours: asks the server whether it accepts a login, for the
-    // administrator-password prompts (the server never hands a password out).
-    DISPID_VerifyLogin = 161,
-};
-
 // Kinds of a member: method, get, put, put by reference.
 enum MemberKind : unsigned { KindM = 1, KindG = 2, KindP = 4, KindRef = 8 };
+
+// clang-format off
+#define KCAM_GIF89A_MEMBERS(X) \
+    X(Play, 1, KindM) \
+    X(Stop, 2, KindM) \
+    X(DataRate, 10, KindG) \
+    X(ServerAddress, 11, KindP) \
+    X(ConnectMode, 13, KindP) \
+    X(Rotation, 15, KindP|KindG) \
+    X(CheckConnection, 16, KindM|KindG) \
+    X(Trigger1Output, 27, KindP|KindG) \
+    X(Trigger2Output, 28, KindP|KindG) \
+    X(CaptureVideoStart, 29, KindM) \
+    X(CaptureVideoStop, 30, KindM) \
+    X(AVIFileName, 31, KindP|KindRef|KindG) \
+    X(ViewWidth, 32, KindP) \
+    X(ViewHeight, 33, KindP) \
+    X(Reboot, 34, KindM) \
+    X(FactoryReset, 35, KindM) \
+    X(StartFirmwareUpdate, 36, KindG) \
+    X(GetConfig, 37, KindM|KindG) \
+    X(SetConfig, 38, KindM) \
+    X(ServerMACAddress, 39, KindP) \
+    X(ControlVersion, 40, KindG) \
+    X(SearchServers, 100, KindM) \
+    X(InfoCount, 101, KindG) \
+    X(InfoHWVersion, 103, KindG) \
+    X(InfoROMVersion, 104, KindG) \
+    X(InfoIPAddress, 106, KindG) \
+    X(InfoUpTime, 107, KindG) \
+    X(InfoServerModel, 108, KindG) \
+    X(InfoServerName, 109, KindG) \
+    X(InfoLocation, 110, KindG) \
+    X(InfoServerStatus, 111, KindG) \
+    X(InfoProtocol, 112, KindG) \
+    X(InfoIndex, 116, KindP) \
+    X(InfoMACAddress, 117, KindG) \
+    X(GetConfigInt, 118, KindG) \
+    X(SetConfigValue, 119, KindM) \
+    X(SetImage, 120, KindM) \
+    X(SetDateTime, 121, KindG) \
+    X(CaptureFrame, 122, KindM) \
+    X(LoginStoredPassword, 123, KindP|KindG) \
+    X(LoginMode, 124, KindP) \
+    X(LoginUserName, 125, KindP) \
+    X(LoginPlainPassword, 126, KindP) \
+    X(GetConfigString, 127, KindG) \
+    X(AccessLevel, 128, KindG) \
+    X(LoginServer, 129, KindG) \
+    X(SetIPAddress, 130, KindG) \
+    X(GetDateTime, 131, KindG) \
+    X(UserCount, 132, KindG) \
+    X(GetUser, 133, KindM) \
+    X(DeleteUser, 134, KindM) \
+    X(AddUser, 135, KindM) \
+    X(InfoFWVersion, 136, KindG) \
+    X(AVIFileBytes, 137, KindG) \
+    X(PlayState, 138, KindG) \
+    X(ProbeServer, 139, KindG) \
+    X(Mirror, 141, KindP|KindG) \
+    X(NotifyWindow, 142, KindP) \
+    X(NotifyID, 143, KindP) \
+    X(NotifyOption, 144, KindP) \
+    X(IsRecording, 145, KindG) \
+    X(RecordRate, 147, KindP|KindG) \
+    X(DateStamp, 148, KindP|KindG) \
+    X(MotionActions, 149, KindP) \
+    X(MotionLevel, 150, KindP) \
+    X(EMailImageFile, 152, KindP|KindG) \
+    X(MACLogin, 154, KindG) \
+    X(MACAccessLevel, 155, KindG) \
+    X(ConnectStatus, 156, KindP|KindG) \
+    X(UseProxy, 158, KindP|KindG) \
+    X(ProxyServer, 159, KindP|KindRef) \
+    X(ProxyServerPort, 160, KindP) \
+    X(VerifyLogin, 161, KindG)
+// clang-format on
+
+// The dispatch identifiers: DISPID_Play, DISPID_Stop, ...
+enum Gif89aDispId : DISPID {
+#define KCAM_DISPID(name, id, kinds) DISPID_##name = id,
+    KCAM_GIF89A_MEMBERS(KCAM_DISPID)
+#undef KCAM_DISPID
+};
 
 struct MemberInfo {
     DISPID id;
     const char* name;
     unsigned kinds;
 };
-// Every member, in the order of its dispatch identifier.
+// Every member, in the order of the table.
 std::span<const MemberInfo> Gif89aMembers();
 // The member of that identifier, or of that name (any case); null when none.
 const MemberInfo* FindMember(DISPID id);

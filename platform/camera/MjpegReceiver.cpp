@@ -1,5 +1,7 @@
 #include "platform/camera/MjpegReceiver.h"
 
+#include "platform/network/Curl.h"
+
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/JpegDecoder.h"
 #include "platform/camera/MultipartParser.h"
@@ -134,11 +136,10 @@ bool MjpegReceiver::RunOnce()
     Transfer t;
     t.self = this;
     t.parser = &parser;
-    CURL* easy = curl_easy_init();
+    const knet::CurlEasy handle = knet::NewCurlEasy();
+    CURL* easy = handle.get();
     CURLM* multi = curl_multi_init();
     if (!easy || !multi) {
-        if (easy)
-            curl_easy_cleanup(easy);
         if (multi)
             curl_multi_cleanup(multi);
         return false;
@@ -223,16 +224,20 @@ bool MjpegReceiver::RunOnce()
         multi_ = nullptr;
     }
     curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
+    const bool sentCredentials = headers != nullptr;
     curl_slist_free_all(headers);
     if (t.status == 401 && !target_.user.empty()) {
         auto params = ParseDigestHeader(t.challenge);
         if (params && params->count("nonce") && (*params)["nonce"].size() <= 256 &&
             (*params)["nonce"] != nonce_) {
+            // Only the challenge to a request without credentials is answered
+            // at once; a new nonce after a login waits the pause like every
+            // other failure, so a server handing out a new one each time
+            // cannot make us spin.
             nonce_ = (*params)["nonce"];
             nc_ = 0;
-            return true;
+            return !sentCredentials;
         }
     }
     if (t.status == 401 || t.status == 403) {

@@ -56,7 +56,7 @@ public:
 
 private:
     void Run();
-    bool RunOnce();  // true: try again at once (new nonce)
+    bool RunOnce();  // true: answer the server's challenge at once
     void OnPart(std::string_view jpeg, bool motion);
 
     const StreamTarget target_;

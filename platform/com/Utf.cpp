@@ -145,14 +145,21 @@ std::string ToUtf8(BSTR text)
 
 BSTR ToBstr(std::string_view utf8)
 {
-    return ToBstr(std::u16string_view(ToUtf16(utf8)));
+    // Text of known length keeps its NULs: convert the runs between them.
+    std::u16string text;
+    for (;;) {
+        const std::size_t nul = utf8.find('\0');
+        text += ToUtf16(utf8.substr(0, nul));
+        if (nul == std::string_view::npos)
+            break;
+        text += u'\0';
+        utf8.remove_prefix(nul + 1);
+    }
+    return ToBstr(std::u16string_view(text));
 }
 
 BSTR ToBstr(std::u16string_view utf16)
 {
-    const std::size_t nul = utf16.find(u'\0');
-    if (nul != std::u16string_view::npos)
-        utf16 = utf16.substr(0, nul);
     return SysAllocStringLen(utf16.empty() ? u"" : utf16.data(), static_cast<UINT>(utf16.size()));
 }
 

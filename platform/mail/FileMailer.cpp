@@ -1,5 +1,9 @@
 #include "platform/mail/FileMailer.h"
 
+#include "platform/network/Curl.h"
+#include "platform/network/Hosts.h"
+#include "platform/runtime/Logging.h"
+
 #include "platform/mail/MimeMessage.h"
 
 #include <QCoreApplication>
@@ -45,7 +49,8 @@ std::size_t ReadMessage(char* buffer, std::size_t size, std::size_t count, void*
 
 SmtpResult PerformSmtp(const SmtpJob& job)
 {
-    CURL* curl = curl_easy_init();
+    const knet::CurlEasy handle = knet::NewCurlEasy();
+    CURL* curl = handle.get();
     if (!curl)
         return {CURLE_FAILED_INIT, "The mail transport could not be set up."};
     curl_slist* recipients = nullptr;
@@ -73,21 +78,7 @@ SmtpResult PerformSmtp(const SmtpJob& job)
         result.description = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
     }
     curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
     return result;
-}
-
-// A host name or an address, nothing that could change the URL around it.
-bool IsPlainHost(const std::string& host)
-{
-    if (host.empty())
-        return false;
-    if (host.front() == '[')
-        return host.back() == ']' &&
-            std::all_of(host.begin() + 1, host.end() - 1,
-                [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
-    return std::all_of(host.begin(), host.end(),
-        [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 // "host", "host:port" or "[v6]:port"; without a port, defaultPort. False
@@ -161,7 +152,6 @@ std::string BaseName(const std::string& path)
 
 FileMailer::FileMailer(QObject* parent) : QObject(parent)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
 FileMailer::~FileMailer()
@@ -201,6 +191,8 @@ void FileMailer::Send()
         throw FileMailerError(kErrorBusy, "A mail is already being sent.");
     // A mail refused before it leaves fails like one the server refused.
     auto refuse = [this](int code, const std::string& description) {
+        qCWarning(klog::mail) << "mail to server" << m_mailServer.c_str() << "refused:" << code
+                              << description.c_str();
         emit Error(code, QString::fromStdString(description));
         return FileMailerError(code, description);
     };
@@ -209,7 +201,7 @@ void FileMailer::Send()
             throw refuse(kErrorLineBreak, "A header field holds a line break.");
     std::string host;
     int port = 0;
-    if (!SplitServer(m_mailServer, m_mailPort, host, port) || !IsPlainHost(host))
+    if (!SplitServer(m_mailServer, m_mailPort, host, port) || !knet::IsPlainHost(host))
         throw refuse(kErrorBadServer, "The mail server is not a host name or address.");
 
     SmtpJob job;
@@ -263,6 +255,8 @@ void FileMailer::Send()
     m_busy = false;
 
     if (result.code != 0) {
+        qCWarning(klog::mail) << "mail to server" << m_mailServer.c_str()
+                              << "failed:" << result.code << result.description.c_str();
         emit Error(result.code, QString::fromStdString(result.description));
         throw FileMailerError(result.code, result.description);
     }

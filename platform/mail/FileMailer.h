@@ -7,22 +7,23 @@
 #include <QString>
 
 #include <stdexcept>
+#include "platform/runtime/RuntimeError.h"
+
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace kestrum::mail {
 
-class FileMailerError : public std::runtime_error {
+// The control's failure as the program's run-time error, numbered by the
+// control's own error code.
+class FileMailerError : public rt::RuntimeError {
 public:
     FileMailerError(int code, const std::string& description)
-        : std::runtime_error(description), m_code(code)
+        : rt::RuntimeError(code, description, "FileMailer")
     {
     }
-    int code() const { return m_code; }
-
-private:
-    int m_code;
+    int code() const { return static_cast<int>(Number()); }
 };
 
 class FileMailer : public QObject {

@@ -2,15 +2,13 @@
 
 #include "platform/ui/LayoutSource.h"
 
-#include <QLoggingCategory>
+#include "platform/runtime/Logging.h"
 
 #include <mutex>
 
 namespace knet {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcNetwork, "kestrum.network", QtWarningMsg)
 
 std::mutex g_mutex;
 NetworkSettings g_settings;
@@ -23,7 +21,7 @@ void ReadPort(const kui::IniTextSource& ini, const char* key, int& port)
     if (!value)
         return;
     if (*value < 1 || *value > 65535) {
-        qCWarning(lcNetwork) << "kestrum.ini:" << key << "is no port:" << *value;
+        qCWarning(klog::network) << "kestrum.ini:" << key << "is no port:" << *value;
         return;
     }
     port = static_cast<int>(*value);
@@ -74,8 +72,8 @@ NetworkSettings ReadSettings(const std::string& kestrumIniPath)
         if (IsDottedAddress(*address))
             settings.factoryAddress = *address;
         else
-            qCWarning(lcNetwork) << "kestrum.ini: FactoryAddress is no address:"
-                                 << QString::fromStdString(*address);
+            qCWarning(klog::network)
+                << "kestrum.ini: FactoryAddress is no address:" << QString::fromStdString(*address);
     }
     return settings;
 }

@@ -1,5 +1,9 @@
 #include "platform/tftp/TFTP.h"
 
+#include "platform/network/Curl.h"
+#include "platform/network/Hosts.h"
+#include "platform/runtime/Logging.h"
+
 #include "platform/network/NetworkSettings.h"
 
 #include <QPointer>
@@ -69,18 +73,6 @@ std::string HostOf(const std::string& server)
     return server;
 }
 
-bool IsPlainHost(const std::string& host)
-{
-    if (host.empty())
-        return false;
-    if (host.front() == '[')
-        return host.size() > 2 && host.back() == ']' &&
-            std::all_of(host.begin() + 1, host.end() - 1,
-                [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
-    return std::all_of(host.begin(), host.end(),
-        [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
-}
-
 // The remote name goes into the URL's path: escaped, so that it stays a name.
 std::string EscapedName(CURL* curl, const std::string& name)
 {
@@ -94,7 +86,6 @@ std::string EscapedName(CURL* curl, const std::string& name)
 
 TFTP::TFTP(QObject* parent) : QObject(parent), m_port(knet::Settings().tftpPort)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
 TFTP::~TFTP()
@@ -110,10 +101,12 @@ void TFTP::finish(int code, const QString& description)
     m_running = false;
     if (m_worker.joinable())
         m_worker.join();
-    if (code == 0)
+    if (code == 0) {
         emit EndTransfer();
-    else
+    } else {
+        qCWarning(klog::tftp) << "upload failed:" << code << description;
         emit Error(code, description);
+    }
 }
 
 void TFTP::Interrupt()
@@ -135,19 +128,17 @@ void TFTP::setAction(int action)
     if (m_running)
         throw TFTPError(kErrorBusy, "A transfer is already under way.");
     const std::string host = HostOf(m_server);
-    if (!IsPlainHost(host) || m_port <= 0 || m_port > 65535)
+    if (!knet::IsPlainHost(host) || m_port <= 0 || m_port > 65535)
         throw TFTPError(kErrorBadServer, "The TFTP server is not a host name or address.");
     std::FILE* probe = std::fopen(m_localFile.c_str(), "rb");
     if (!probe)
         throw TFTPError(kErrorLocalFile, "The local file " + m_localFile + " cannot be read.");
     std::fclose(probe);
 
-    CURL* escaper = curl_easy_init();
+    const knet::CurlEasy escaper = knet::NewCurlEasy();
     UploadJob job;
     job.url = "tftp://" + host + ":" + std::to_string(m_port) + "/" +
-        (escaper ? EscapedName(escaper, m_remoteFile) : std::string());
-    if (escaper)
-        curl_easy_cleanup(escaper);
+        (escaper ? EscapedName(escaper.get(), m_remoteFile) : std::string());
     job.localFile = m_localFile;
     // libcurl derives its retransmissions from the overall limit: a block is
     // sent again after limit / (limit / 5) seconds, at most 50 times. 250 s
@@ -166,7 +157,8 @@ void TFTP::setAction(int action)
         int code = 0;
         std::string description;
         std::FILE* file = std::fopen(job.localFile.c_str(), "rb");
-        CURL* curl = curl_easy_init();
+        const knet::CurlEasy handle = knet::NewCurlEasy();
+        CURL* curl = handle.get();
         if (!file || !curl) {
             code = CURLE_READ_ERROR;
             description = "The local file cannot be read.";
@@ -206,8 +198,6 @@ void TFTP::setAction(int action)
                     Qt::QueuedConnection);
             }
         }
-        if (curl)
-            curl_easy_cleanup(curl);
         if (file)
             std::fclose(file);
         const QString text = QString::fromStdString(description);

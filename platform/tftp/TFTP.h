@@ -9,21 +9,22 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include "platform/runtime/RuntimeError.h"
+
 #include <string>
 #include <thread>
 
 namespace kestrum::tftp {
 
-class TFTPError : public std::runtime_error {
+// The control's failure as the program's run-time error, numbered by the
+// control's own error code.
+class TFTPError : public rt::RuntimeError {
 public:
     TFTPError(int code, const std::string& description)
-        : std::runtime_error(description), m_code(code)
+        : rt::RuntimeError(code, description, "TFTP")
     {
     }
-    int code() const { return m_code; }
-
-private:
-    int m_code;
+    int code() const { return static_cast<int>(Number()); }
 };
 
 class TFTP : public QObject {

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -261,6 +262,13 @@ void FocusAndSelectText(QWidget& field)
     QApplication::sendEvent(&field, &homeUp);
     QApplication::sendEvent(&field, &endDown);
     QApplication::sendEvent(&field, &endUp);
+}
+
+void SetPasswordChar(QLineEdit& box, char shown)
+{
+    box.setEchoMode(QLineEdit::Password);
+    box.setStyleSheet(
+        QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(int(shown)));
 }
 
 }  // namespace kui

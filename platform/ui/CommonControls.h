@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace kui {
@@ -139,5 +140,9 @@ namespace kui {
 // Puts the focus on a field and selects its whole text the way the
 // validation does it: the keystrokes Home and Shift+End sent to the field.
 void FocusAndSelectText(QWidget& field);
+
+// A text box's password character: every typed character shows as `shown`
+// (the box's PasswordChar property).
+void SetPasswordChar(QLineEdit& box, char shown);
 
 }  // namespace kui

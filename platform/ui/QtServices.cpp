@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTranslator>
 
 namespace kui {
 namespace {
@@ -124,6 +126,27 @@ void QtMousePointer::Apply(int pointer)
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         m_overridden = true;
     }
+}
+
+bool UseQtTranslations(const std::string& locale)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (locale.empty())
+        return true;
+    auto* translator = new QTranslator;
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(locale),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 void InstallQtServices()

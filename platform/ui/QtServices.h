@@ -7,6 +7,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Screen.h"
 
+#include <string>
+
 namespace kui {
 
 class QtMessageBoxes final : public MessageBoxService {
@@ -28,6 +30,12 @@ private:
 };
 
 void InstallQtServices();
+
+// Qt's own texts (message-box buttons, file dialogs) in the language of
+// `locale` ("ja"), from the translations Qt is installed with; an empty
+// locale, or one Qt has no translation for, leaves them in English. False
+// when a translation was asked for and not found.
+bool UseQtTranslations(const std::string& locale);
 
 // "Profile (*.kst)" / "*.kst" pairs as Qt name filters: "Profile (*.kst) (*.kst)"
 // only when the text lacks the pattern.

@@ -27,7 +27,9 @@ public:
 ShellService* SetShellService(ShellService* service);
 ShellService& Shell();  // the installed service, else the desktop one
 
-// The desktop's: xdg-open found on PATH, started detached.
+// The desktop's: xdg-open found on PATH, started detached. A file counts as
+// associated when the desktop names a default application for its type
+// (xdg-mime) whose desktop entry exists.
 class DesktopShell final : public ShellService {
 public:
     int FindExecutable(const std::string& file, std::string& program) override;

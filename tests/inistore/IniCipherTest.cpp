@@ -119,6 +119,39 @@ TEST(Record, NonAsciiTextKeepsItsUtf8Bytes)
     EXPECT_EQ(back.text, u"\u00e9t\u00e9");
 }
 
+TEST(Record, ALengthTrailerImpossibleForTheSizeDoesNotDecipher)
+{
+    struct Case {
+        const char16_t* text;
+        std::uint32_t length;
+        bool deciphers;
+    };
+    const Case cases[] = {
+        {u"secret", 1, true},
+        {u"secret", 16, true},
+        {u"secret", 0, false},
+        {u"secret", 17, false},
+        {u"secret", 0x23000007, false},  // last byte taken from the next line
+        {u"sixteen bytes!!!", 17, true},
+        {u"sixteen bytes!!!", 32, true},
+        {u"sixteen bytes!!!", 16, false},
+        {u"sixteen bytes!!!", 33, false},
+    };
+    for (const Case& c : cases) {
+        IniValue record = IniValue::String(c.text);
+        ASSERT_TRUE(EncryptValue("7e41", record));
+        const std::size_t at = record.array.bytes.size() - 4;
+        for (std::size_t i = 0; i < 4; ++i)
+            record.array.bytes[at + i] =
+                static_cast<std::uint8_t>((c.length >> (8 * i)) & 0xFF) ^ kTrailerMask[i];
+        IniValue back;
+        EXPECT_EQ(DecryptValue("7e41", record, back), c.deciphers) << c.length;
+        if (c.deciphers) {
+            EXPECT_EQ(back.text, c.text) << "the text still ends at its NUL";
+        }
+    }
+}
+
 TEST(Record, Failures)
 {
     IniValue text = IniValue::String(u"x");

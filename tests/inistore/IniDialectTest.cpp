@@ -91,6 +91,11 @@ const ReadCase kReadCases[] = {
     {"unknown element letter fails", "A = a 1 q 1 \r\nB = n1\r\n", {"|B|n:1"}},
     {"a huge count on a short text fails quickly", "A = a 4000000000 n = \r\nB = n1\r\n",
         {"|B|n:1"}},
+    {"empty number tokens read as 0", "A = a 2 n =\r\nB = a 2 d =\r\nC = n1\r\n",
+        {"|A|an[0,0]", "|B|ad[0.000000,0.000000]", "|C|n:1"}},
+    {"number elements run on into the next line", "A = a 3 n \r\nB = n1\r\nC = n2\r\n",
+        {"|A|an[0,0,0]", "|C|n:2"}},
+    {"a count above the limit skips the line", "A = a 1048577 n 1 \r\nB = n1\r\n", {"|B|n:1"}},
     {"name beginning with [ reads as a section", "[x = n1\r\nA = n2\r\n", {"x = n1|A|n:2"}},
     {"several CRs before a line end", "A = n3\r\r\nB = n4\r\n", {"|A|n:3", "|B|n:4"}},
 };
@@ -191,10 +196,14 @@ TEST(WriterValue, BothQuotesCannotBeWritten)
 {
     std::string out;
     EXPECT_FALSE(WriteTypedValue(IniValue::String(u"'\""), out));
-    IniArray a = IniArray::OneDimensional(kTypeString, 1);
-    a.strings = {u"'\""};
+    EXPECT_EQ(out, "s\"\"");
+    // Only the element is lost: the array keeps its type and its other elements.
+    IniArray a = IniArray::OneDimensional(kTypeString, 3);
+    a.strings = {u"x", u"'\"", u"y"};
+    out.clear();
     EXPECT_FALSE(WriteTypedValue(IniValue::Array(a), out));
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out, "a 3 s \"x\" \"\" \"y\" ");
+    EXPECT_EQ(Parse("A = " + out), Lines {"|A|as[x,,y]"});
 }
 
 TEST(WriterValue, ArraysBreakAfterEvery32ndElement)

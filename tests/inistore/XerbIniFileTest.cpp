@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -616,6 +618,49 @@ TEST_F(XerbIniFileTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(ReadFile(target), "[S]\r\n\tOld = n1\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
         << "no temporary file is left";
+}
+
+TEST_F(XerbIniFileTest, SaveKeepsOwnerAndModeAndClearsWhatKilledSavesLeft)
+{
+    const fs::path target = dir / "main.ini";
+    WriteFile(target, "[S]\r\n\tOld = n1\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    }
+    // Two saves killed between writing and renaming, and look-alikes.
+    const char* stale[] = {"main.ini.0badf00d~", "main.ini.12345678~"};
+    const char* kept[] = {"main.ini.1234567~", "main.ini.1234567g~", "other.ini.12345678~",
+        "main.ini.12345678", "xmain.ini.12345678~"};
+    for (const char* name : stale)
+        WriteFile(dir / name, "Password = a 20 1 00 \r\n");
+    for (const char* name : kept)
+        WriteFile(dir / name, "x");
+
+    ASSERT_EQ(ini->LoadNew(Bstr(target.string()).Get()), S_OK);
+    ASSERT_EQ(Create("S", "New", Variant(std::int32_t {2})), S_OK);
+    ASSERT_EQ(ini->Save(), S_OK);
+    EXPECT_EQ(ReadFile(target), "[S]\r\n\tOld = n1\r\n\tNew = n2\r\n");
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    struct stat info { };
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4322u);
+    }
+
+    // A new settings file is its owner's alone, whatever the umask.
+    const mode_t previous = ::umask(0);
+    const HRESULT hr = ini->SaveAs(Bstr((dir / "new.kst").string()).Get());
+    ::umask(previous);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(::stat((dir / "new.kst").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(XerbIniFileTest, AStringWithBothQuotesFailsSaveButTheFileIsWrittenWhole)

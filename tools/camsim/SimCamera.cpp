@@ -214,6 +214,7 @@ QJsonObject SimCamera::State() const
     o["trigger2"] = trigger2_;
     o["firmwareMode"] = firmwareMode_;
     o["restarts"] = restarts_;
+    o["framesSent"] = static_cast<double>(framesSent_.load());
     o["adminUser"] = keys_["SysAdminID"];
     o["secondWebPort"] = secondWebPort_;
     return o;
@@ -817,8 +818,11 @@ void SimCamera::InstallImageRoutes(httplib::Server& svr)
                     "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                     std::to_string(jpeg.size()) + "\r\nX-Motion: " + (motion ? "1" : "0") +
                     "\r\n\r\n";
-                return sink.write(head.data(), head.size()) &&
+                const bool sent = sink.write(head.data(), head.size()) &&
                     sink.write(jpeg.data(), jpeg.size()) && sink.write("\r\n", 2);
+                if (sent)
+                    ++framesSent_;
+                return sent;
             });
     });
 }

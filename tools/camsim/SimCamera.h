@@ -122,6 +122,7 @@ private:
     std::atomic<bool> online_ {false};
     std::atomic<bool> refuseLogins_ {false};
     std::atomic<bool> motion_ {false};
+    std::atomic<long long> framesSent_ {0};
     std::atomic<int> generation_ {0};
     std::atomic<bool> restarting_ {false};
 

@@ -218,8 +218,23 @@ void RecordingEngine::onFrame(std::span<const std::uint8_t> jpeg, Clock::time_po
         detectMotion(jpeg, timestamp, notices, beep);
         if (m_recording)
             recordFrame(jpeg, timestamp, notices);
+        else
+            holdAfterStop(jpeg, timestamp);
     }
     deliver(notices, beep);
+}
+
+void RecordingEngine::holdAfterStop(std::span<const std::uint8_t> jpeg, Clock::time_point timestamp)
+{
+    if (!m_stoppedAt)
+        return;
+    if (std::chrono::steady_clock::now() - *m_stoppedAt > kSplitHold ||
+        m_held.size() >= kSplitHoldFrames) {
+        m_stoppedAt.reset();
+        m_held.clear();
+        return;
+    }
+    m_held.push_back({std::vector<std::uint8_t>(jpeg.begin(), jpeg.end()), timestamp});
 }
 
 bool RecordingEngine::startRecording(const std::string& path)
@@ -230,12 +245,25 @@ bool RecordingEngine::startRecording(const std::string& path)
         std::lock_guard lock(m_mutex);
         if (m_recorder.isOpen())
             m_recorder.stop();
+        const bool continues =
+            m_stoppedAt && std::chrono::steady_clock::now() - *m_stoppedAt <= kSplitHold;
+        std::vector<HeldFrame> held = continues ? std::move(m_held) : std::vector<HeldFrame> {};
+        m_held.clear();
+        m_stoppedAt.reset();
         m_fileName = path;
         m_bytes = 0;
         m_recording = true;
         m_lastDynamicKeep = {};
-        if (!m_lastFrame.empty())
+        if (!held.empty()) {
+            ok = openRecorder(held.front().jpeg, notices);
+            for (const HeldFrame& frame : held) {
+                if (!m_recording)
+                    break;
+                recordFrame(frame.jpeg, frame.timestamp, notices);
+            }
+        } else if (!m_lastFrame.empty()) {
             ok = openRecorder(m_lastFrame, notices);
+        }
     }
     deliver(notices, false);
     return ok;
@@ -246,6 +274,10 @@ bool RecordingEngine::stopRecording()
     std::vector<Notice> notices;
     {
         std::lock_guard lock(m_mutex);
+        if (m_recording) {
+            m_stoppedAt = std::chrono::steady_clock::now();
+            m_held.clear();
+        }
         m_recording = false;
         if (auto trouble = m_recorder.stop())
             notices.push_back({kNoticeTrouble, static_cast<long>(*trouble)});

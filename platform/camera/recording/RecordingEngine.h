@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     static constexpr std::chrono::milliseconds kDynamicIdleSpacing {1000};
     // Motion notices and alert pictures while motion goes on.
     static constexpr std::chrono::milliseconds kMotionNoticeSpacing {1000};
+    // A start this soon after a stop continues the footage: the new file
+    // begins with the frames that came in between (a split loses none).
+    static constexpr std::chrono::milliseconds kSplitHold {2000};
+    static constexpr std::size_t kSplitHoldFrames = 256;
 
     explicit RecordingEngine(Notify notify, RecordingFileFactory files = MakePosixRecordingFile);
     ~RecordingEngine();
@@ -97,6 +102,7 @@ private:
     void endAfterTrouble(RecordingTrouble trouble, std::vector<Notice>& notices);
     void detectMotion(std::span<const std::uint8_t> jpeg, Clock::time_point timestamp,
         std::vector<Notice>& notices, bool& beep);
+    void holdAfterStop(std::span<const std::uint8_t> jpeg, Clock::time_point timestamp);
     bool keepForRate(std::size_t size, Clock::time_point timestamp);
     bool keepForDynamic(Clock::time_point timestamp);
     void deliver(const std::vector<Notice>& notices, bool beep);
@@ -109,6 +115,13 @@ private:
     MotionDetector m_motion;
 
     std::vector<std::uint8_t> m_lastFrame;
+    // Frames received since the last stop, while a start may still follow.
+    struct HeldFrame {
+        std::vector<std::uint8_t> jpeg;
+        Clock::time_point timestamp;
+    };
+    std::vector<HeldFrame> m_held;
+    std::optional<std::chrono::steady_clock::time_point> m_stoppedAt;
     std::string m_pendingCapture;
     // Read without the lock: the user-interface thread polls these and must
     // not wait for a frame that a slow disk holds up.

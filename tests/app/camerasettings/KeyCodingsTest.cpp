@@ -68,7 +68,7 @@ TEST(KeyCodings, PlaceholdersBothWays)
         std::string value, placeholder, shown;
     };
     const Case cases[] = {
-        {"0.0.0.0", cs::kFactoryAddress, "192.168.0.20"},
+        {"0.0.0.0", cs::FactoryAddress(), "192.168.0.20"},
         {"0.0.0.0", cs::kDefaultSubnetMask, "255.255.255.0"},
         {"0.0.0.0", cs::kDefaultGateway, "192.168.0.1"},
         {"10.1.2.3", cs::kDefaultGateway, "10.1.2.3"},
@@ -76,10 +76,10 @@ TEST(KeyCodings, PlaceholdersBothWays)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cs::AddressShown(c.value, c.placeholder), c.shown) << c.value;
-    EXPECT_EQ(cs::AddressSent("", cs::kFactoryAddress), "192.168.0.20");
+    EXPECT_EQ(cs::AddressSent("", cs::FactoryAddress()), "192.168.0.20");
     EXPECT_EQ(cs::AddressSent("", cs::kDefaultSubnetMask), "255.255.255.0");
     EXPECT_EQ(cs::AddressSent("", cs::kDefaultGateway), "192.168.0.1");
-    EXPECT_EQ(cs::AddressSent("10.0.0.7", cs::kFactoryAddress), "10.0.0.7");
+    EXPECT_EQ(cs::AddressSent("10.0.0.7", cs::FactoryAddress()), "10.0.0.7");
 
     EXPECT_EQ(cs::EssidShown(""), "Any");
     EXPECT_EQ(cs::EssidShown("home"), "home");

@@ -53,16 +53,20 @@ class SettingsCamsim : public kestrum::testing::ProgramFixture {
 protected:
     // An open server (the administrator has no password), so that the test
     // reads the configuration as the server holds it, byte for byte.
-    SettingsCamsim() : sim(5, {"--admin", "Admin:"}) { }
+    explicit SettingsCamsim(QStringList extra = {})
+        : sim(5, QStringList {"--admin", "Admin:"} + extra)
+    {
+    }
 
-    void Bind(int camera)
+    // The record holds the address with its port, or bare (shared ports).
+    void Bind(int camera, bool bare = false)
     {
         const camtest::CamsimCamera& s = sim.Camera(camera);
         NumOfCamera = 1;
         ActiveCamera = kRow;
         SetCamInt16(kRow, CtrlIndex, kCtrl);
         SetCamInt16(kRow, CtrlEnable, 1);
-        SetCamText(kRow, SysIPAddress, s.Address());
+        SetCamText(kRow, SysIPAddress, bare ? s.ip : s.Address());
         SetCamText(kRow, SysMACAddress, s.mac);
         SetCamText(kRow, LoginUser, "Admin");
         SetCamText(kRow, LoginPassword, kcam::DigestHa1("Admin", ""));
@@ -157,6 +161,32 @@ TEST_F(SettingsCamsim, ARefusedWriteIsReportedAndNothingIsMarkedClean)
     sim.Command(0, "refuse?on=0");
     EXPECT_EQ(Configuration(0), before);
     EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+}
+
+// Every server at its own address on one port pair, as a LAN has them.
+class SettingsCamsimShared : public SettingsCamsim {
+protected:
+    SettingsCamsimShared() : SettingsCamsim({"--shared-ports"}) { sim.UseSharedPortsAsDefault(); }
+};
+
+TEST_F(SettingsCamsimShared, AFullWriteMovesTheServerAndTheRecordFollows)
+{
+    Bind(0, true);
+    dialog.Type("txtSysIPAddress", "127.0.0.9");
+    dialog.ChangedGroups = 2;
+    boxes.SetNextAnswer(vbOK);  // the address prompt
+    dialog.onProgress = [this](int) { sim.WaitRestarts(0, 1); };
+
+    exchange.cmdApply_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "Do you chang the IPAdderss 127.0.0.9 ?");
+    EXPECT_EQ(sim.State(0)["ip"].toString(), "127.0.0.9");
+    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.0.9");
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    // Apply read the settings back from the server at its new address.
+    EXPECT_EQ(dialog.FirstIPAddress, "127.0.0.9");
+    EXPECT_FALSE(dialog.Cancel);
 }
 
 }  // namespace

@@ -107,12 +107,18 @@ TEST_F(Commit, ARefusedSendIsReportedAndNothingIsMarkedClean)
 TEST_F(Commit, AServerThatDoesNotComeBackAfterAFullWriteIsReported)
 {
     dialog.ChangedGroups = 2;
+    dialog.Type("txtSysAdminPassword", "pw2");
+    dialog.Type("txtSysAdminPasswordConfirm", "pw2");
+    preview.Answer("LoginStoredPassword", kcom::Variant("ha1-of-pw2"));
     dialog.onProgress = [this](
                             int) { Live().Answer("ProbeServer", kcom::Variant(std::int16_t(0))); };
-    exchange.cmdApply_Click();
+    exchange.cmdOK_Click();
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].prompt, "127.0.0.1:8080\r\nstr_frmProperty_Msg70");
     EXPECT_EQ(dialog.ChangedGroups, 2);
+    EXPECT_FALSE(dialog.Hidden());
+    // The server took the new password: the record keeps it for the next login.
+    EXPECT_EQ(CamText(kRow, LoginPassword), "ha1-of-pw2");
 }
 
 TEST_F(Commit, AChangedAddressIsConfirmedAndTheRecordFollowsIt)

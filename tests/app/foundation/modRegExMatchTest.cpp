@@ -120,6 +120,9 @@ TEST(modRegExMatchTest, FirstMatchAndItsGroups)
         {u"(a|b)*c", u"abac", 0, true, 1, u"abac", {u"a"}},
         {u"\u00e9", u"\u00c9", I, true, 1, u"\u00c9"},
         {u"[\\x00-\\xff]*", u"a\u00ff\u0100", 0, true, 1, u"a\u00ff"},
+        // Chr(0) is a character like any other, in the match and in a group.
+        {u"a(.)b", std::u16string(u"xa\0bz", 5), 0, true, 2, std::u16string(u"a\0b", 3),
+            {std::u16string(1, u'\0')}},
         // The unclosable group of the rewrite fails before the end: no error.
         {u"x[](]{0,1}", u"x(", 0, false},
     };

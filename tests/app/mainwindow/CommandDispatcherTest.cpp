@@ -28,6 +28,8 @@ struct FakeDispatcherHost : IDispatcherHost {
     void FileOpen() override { Call("FileOpen"); }
     void FileSave() override { Call("FileSave"); }
     void FileSaveAs() override { Call("FileSaveAs"); }
+    bool dirty = false;
+    bool ConfigDirty() override { return dirty; }
     void SetConfigDirty(bool d) override
     {
         Call(std::string("SetConfigDirty(") + (d ? "1" : "0") + ")");
@@ -165,7 +167,8 @@ TEST_F(CommandDispatcherTest, KeysReachTheirCommands)
         {"ID_FileNew", -1, 0, {"timer1 off", "FileNew", "timer1 on", "UpdateToolbarState"}},
         {"ID_FileOpen", -1, 0, {"timer1 off", "FileOpen", "timer1 on", "UpdateToolbarState"}},
         {"ID_FileSave", -1, 0,
-            {"SetConfigDirty(1)", "timer1 off", "FileSave", "timer1 on", "UpdateToolbarState"}},
+            {"SetConfigDirty(1)", "timer1 off", "FileSave", "timer1 on", "SetConfigDirty(0)",
+                "UpdateToolbarState"}},
         {"ID_FileSaveAs", -1, 0, {"timer1 off", "FileSaveAs", "timer1 on", "UpdateToolbarState"}},
         {"ID_FileExit", -1, 0, {"UnloadMainWindow"}},
         {"id_filenew", -1, 0, {"UpdateToolbarState"}},
@@ -219,6 +222,16 @@ TEST_F(CommandDispatcherTest, KeysReachTheirCommands)
         EXPECT_EQ(host.statusText, "");
         EXPECT_EQ(CommandBusy, 0);
     }
+}
+
+// The flag that Save forces is dropped again when the save did not write
+// (the fake's FileSave writes nothing); a changed profile stays changed.
+TEST_F(CommandDispatcherTest, SaveThatDidNotWriteLeavesTheFlagAsItWas)
+{
+    host.dirty = true;
+    Click("ID_FileSave", -1);
+    EXPECT_EQ(log,
+        (Log {"SetConfigDirty(1)", "timer1 off", "FileSave", "timer1 on", "UpdateToolbarState"}));
 }
 
 TEST_F(CommandDispatcherTest, ViewCommandsHandTheScreenToTheCameraView)

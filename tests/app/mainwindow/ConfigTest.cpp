@@ -148,7 +148,7 @@ TEST_F(ConfigTest, MissingOrUnsafeLanguageIsRefused)
         {"../english", "Can not find %/lang/../english.ini"},
         {"..", "Can not find %/lang/...ini"},
         {"sub/english", "Can not find %/lang/sub/english.ini"},
-        {"japanese", "Can not find %/lang/japanese.ini 言語ファイルが見つかりません。"},
+        {"japanese", "%/lang/japanese.ini 言語ファイルが見つかりません。"},
     };
     Write("english.ini", "[General]\r\n");  // reachable through "../english"
     for (const auto& c : cases) {
@@ -161,6 +161,8 @@ TEST_F(ConfigTest, MissingOrUnsafeLanguageIsRefused)
         EXPECT_EQ(boxes.Shown()[0].prompt, expected);
         EXPECT_EQ(boxes.Shown()[0].title, "Kestrum");
         EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical);
+        // The box's own buttons are already in the language asked for.
+        EXPECT_EQ(surface.language, c.name);
     }
 }
 
@@ -236,7 +238,8 @@ TEST_F(ConfigTest, ProfileLoadFillsRowsAndSetsUpEachControl)
     const auto& cam0 = cams.cam[0].set;
     EXPECT_EQ(cam0.at("NotifyOption"), "200");
     EXPECT_EQ(cam0.at("NotifyWindow"), "4242");
-    EXPECT_EQ(cam0.at("EMailImageFile"), ProgramFolder + "/Email0.jpg");
+    EXPECT_EQ(cam0.at("EMailImageFile"), ProgramFolder + "/Email 0.jpg");
+    EXPECT_EQ(cams.cam[1].set.at("EMailImageFile"), ProgramFolder + "/Email 1.jpg");
     EXPECT_EQ(cam0.at("Rotation"), "90");
     EXPECT_EQ(cam0.at("MotionActions"), "4");  // start-up: the dynamic bit only
     EXPECT_EQ(Value(0, MotionDetectMode), CamValue(std::int32_t {5}));

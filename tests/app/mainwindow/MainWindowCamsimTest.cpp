@@ -43,6 +43,7 @@ struct QuietHost : IDispatcherHost {
     void FileOpen() override { }
     void FileSave() override { }
     void FileSaveAs() override { }
+    bool ConfigDirty() override { return false; }
     void SetConfigDirty(bool) override { }
     void UnloadMainWindow() override { }
     void HideMainWindow() override { }

@@ -115,6 +115,8 @@ struct FakeSurface : IMainSurface {
     void SetStatusBarVisible(bool v) override { statusbar = v; }
     void SetCaption(const std::string& c) override { caption = c; }
     void Close() override { closed = true; }
+    std::string language;
+    void UseLanguage(const std::string& l) override { language = l; }
 };
 
 struct FakeDialogs : IFileDialogs {

@@ -3,6 +3,7 @@
 #include "app/program/CamAccess.h"
 #include "tests/app/mainwindow/MainWindowFakes.h"
 #include "app/mainwindow/OptionsLogic.h"
+#include "app/mainwindow/ProxyPort.h"
 
 namespace kestrum::test {
 namespace {
@@ -187,6 +188,42 @@ TEST_F(OptionsLogicTest, OkStoresOptionsAndWritesEntriesInOrder)
     EXPECT_EQ(CamLong(0, DriverIndex), 1);
     EXPECT_EQ(CamLong(1, DriverIndex), 1);
     EXPECT_EQ(CamLong(2, DriverIndex), 4);  // not a configured camera
+}
+
+TEST_F(OptionsLogicTest, WithTheProxyOffThePortIsStoredRoundedAndUnchecked)
+{
+    struct Case {
+        const char* typed;
+        std::optional<CamValue> stored;  // nullopt: refused, nothing written
+        std::int32_t port;               // in memory, as a restart reads it back
+    };
+    const Case cases[] = {
+        {"-8080", CamValue(std::int16_t {-8080}), 57456},
+        {"-32768", CamValue(std::int16_t {-32768}), 32768},
+        {"8080.5", CamValue(std::int16_t {8080}), 8080},
+        {"65535", CamValue(std::int32_t {65535}), 65535},
+        {"junk", CamValue(std::int16_t {0}), 0},
+        {"65536", std::nullopt, 80},
+        {"-32769", std::nullopt, 80},
+    };
+    for (const Case& c : cases) {
+        ini.entries_.clear();
+        ProxyPort = 80;
+        OptionsFields f = Valid();
+        f.ProxyOn = false;
+        f.ProxyPort = c.typed;
+        const auto error = StoreOptions(f, ini);
+        EXPECT_EQ(!error, c.stored.has_value()) << c.typed;
+        EXPECT_EQ(ProxyPort, c.port) << c.typed;
+        if (c.stored) {
+            EXPECT_EQ(ini.EntryGet("General", "ProxyPort", {}), *c.stored) << c.typed;
+            EXPECT_EQ(
+                ProxyPortFromStored(ini.EntryGet("General", "ProxyPort", {}).toLong()), c.port)
+                << c.typed;
+        } else {
+            EXPECT_TRUE(ini.entries_.empty()) << c.typed;
+        }
+    }
 }
 
 TEST_F(OptionsLogicTest, FailedSaveKeepsTheOptionsAsTheyWere)

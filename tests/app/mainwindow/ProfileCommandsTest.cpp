@@ -86,6 +86,7 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
     };
     for (const auto& c : cases) {
         OpenA();
+        cams.cam[0].stops = 0;
         cmd.m_bIsConfigDirty = c.dirtyBefore;
         if (c.saveAnswer)
             boxes.SetNextAnswer(c.saveAnswer);
@@ -99,7 +100,8 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
             : std::string(c.caption) == "path" ? "Kestrum - " + PrivateConfig
                                                : before;
         EXPECT_EQ(surface.caption, caption) << c.what;
-        EXPECT_GE(cams.cam[0].stops, 1) << c.what;
+        // Only a chosen file stops the cameras; a cancelled open leaves them running.
+        EXPECT_EQ(cams.cam[0].stops, c.chosen ? 1 : 0) << c.what;
     }
 }
 
@@ -117,6 +119,35 @@ TEST_F(ProfileCommandsTest, RefusedOpenKeepsTheProfileInUse)
     cmd.FileSave();
     EXPECT_EQ(Read("refused.kst").find("NumOfCamera = n1"), std::string::npos);
     EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos);
+}
+
+// When main.ini cannot be saved, New and Open end before the profile is
+// loaded: the profile in use must keep its own path, so that the next save
+// writes it there and not over the template or the chosen file.
+TEST_F(ProfileCommandsTest, FailedMainIniSaveKeepsTheProfileUnderItsPath)
+{
+    Write("b.kst", "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n0\r\n");
+    const std::string templ = Read("template/new.ini");
+    const std::string b = Read("b.kst");
+    for (const bool open : {false, true}) {
+        OpenA();
+        auto mainIni = std::static_pointer_cast<FakeSettingsFile>(MainIni);
+        mainIni->failSave = true;
+        if (open) {
+            dialogs.openAnswer = Path("b.kst");
+            cmd.FileOpen();
+        } else {
+            cmd.FileNew();
+        }
+        mainIni->failSave = false;
+        EXPECT_EQ(PrivateConfig, Path("a.kst")) << open;
+        EXPECT_EQ(NumOfCamera, 1) << open;
+        cmd.m_bIsConfigDirty = true;
+        cmd.FileSave();
+        EXPECT_EQ(Read("template/new.ini"), templ) << open;
+        EXPECT_EQ(Read("b.kst"), b) << open;
+        EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos) << open;
+    }
 }
 
 TEST_F(ProfileCommandsTest, NewLoadsTheTemplateClean)

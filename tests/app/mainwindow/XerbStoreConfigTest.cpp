@@ -9,6 +9,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 namespace kestrum::test {
 namespace {
 
@@ -81,6 +83,62 @@ TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
     EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
     EXPECT_NE(boxes.Shown()[0].prompt.find("Error decrypting"), std::string::npos);
     EXPECT_EQ(CheckLogin("admin", ""), LoginResult::WrongPassword);
+}
+
+// The reader drops a Password line that does not read as a whole record; a
+// line that is there must never turn into the empty password.
+TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
+{
+    const std::string templ = real.MainIniTemplate();
+    const std::string head = "\tPassword = a 20 1 ";
+    const std::string bytes = templ.substr(templ.find(head) + head.size(), 20 * 3 - 1);
+    const std::string start = "[General]\r\n\tLanguageConfig = s\"english\"\r\n";
+    const std::string user = "\tUserName = s\"admin\"\r\n";
+    std::string noBlanks = bytes;
+    noBlanks.erase(std::remove(noBlanks.begin(), noBlanks.end(), ' '), noBlanks.end());
+    std::string nonHex = bytes;
+    nonHex[4] = 'G';
+    const std::string lastByteLost = bytes.substr(0, bytes.size() - 3);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a digit that is not hexadecimal", start + user + head + nonHex + " \r\n"},
+        {"the last byte lost at the end", start + user + head + lastByteLost + " \r\n"},
+        {"the last byte taken from the next line",
+            start + user + head + lastByteLost + " \r\n\tDiskReservedSpace = n1000\r\n"},
+        {"digits not separated", start + user + head + noBlanks + " \r\n"},
+        {"a wrong count", start + user + "\tPassword = a 21 1 " + bytes + " \r\n"},
+        {"behind a NUL", start + user + std::string(1, '\0') + head + bytes + " \r\n"},
+        {"another case",
+            "[general]\r\n\tLanguageConfig = s\"english\"\r\n" + user + "\tpassword = a 20 1 " +
+                nonHex + " \r\n"},
+        {"on the line of another entry",
+            start + "\tUserName = s\"admin\" Password = a 20 1 " + nonHex + " \r\n"},
+    };
+    for (const Case& c : cases) {
+        Write("main.ini", c.text);
+        boxes.ClearShown();
+        Load();
+        EXPECT_EQ(UserName, "admin") << c.what;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+        EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig") << c.what;
+        EXPECT_TRUE(PasswordUnreadable) << c.what;
+        for (const char* typed : {"", "admin"})
+            EXPECT_EQ(CheckLogin("admin", typed), LoginResult::WrongPassword) << c.what;
+    }
+
+    // The whole record still logs in; no Password line at all is the empty password.
+    Write("main.ini", start + user + head + bytes + " \r\n");
+    boxes.ClearShown();
+    Load();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(CheckLogin("admin", "admin"), LoginResult::Succeeded);
+    Write("main.ini", start + user);
+    Load();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(CheckLogin("admin", ""), LoginResult::Succeeded);
 }
 
 TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
@@ -165,6 +223,12 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
             EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig") << c.what;
             EXPECT_EQ(boxes.Shown()[0].prompt.rfind(c.error, 0), 0u)
                 << c.what << ": " << boxes.Shown()[0].prompt;
+            if (std::string(c.what).rfind("count", 0) == 0) {
+                EXPECT_NE(
+                    boxes.Shown()[0].prompt.find("[Camera] NumOfCamera of '" + Path("bad.kst")),
+                    std::string::npos)
+                    << c.what << ": " << boxes.Shown()[0].prompt;
+            }
         } else {
             EXPECT_TRUE(boxes.Shown().empty()) << c.what << ": " << boxes.Shown()[0].prompt;
         }

@@ -8,10 +8,14 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/QtServices.h"
 #include "platform/ui/SSActiveToolBars.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStatusBar>
+
+#include <functional>
 
 namespace kestrum::test {
 namespace {
@@ -140,6 +144,80 @@ TEST_F(frmMainTest, ProfileCommandsFromTheToolbar)
     EXPECT_EQ(main.explorer->Model().RootFolderText(), "Camera Explorer");
     EXPECT_EQ(main.windowTitle(), "Kestrum - [New Configuration]");
     EXPECT_EQ(files.Unanswered(), 0);
+}
+
+TEST_F(frmMainTest, JapaneseShowsQtsOwnButtonsAndDialogsInJapanese)
+{
+    for (const char* file : {"lang/japanese.ini", "lang/japanese.atb"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUM_TEST_SOURCE_DIR "/data/") + file,
+            dir.filePath(QString::fromLatin1(file))));
+    Write(
+        "main.ini", "[General]\r\n\tLanguageConfig = s\"japanese\"\r\n\tUserName = s\"admin\"\r\n");
+    AnswerLogin("admin", "");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    EXPECT_EQ(
+        QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("開く"));
+    kui::UseQtTranslations("");
+}
+
+TEST_F(frmMainTest, ListFillsTheWindowBelowTheBarsAsItGrows)
+{
+    UseLastProfile();
+    AnswerLogin("admin", "");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    // As the operator's click does: the tool changes its state, then reports it.
+    const auto Click = [&main](const char* key, int checked) {
+        main.tbr->Model().Tools(key).SetChecked(checked);
+        main.tbr_ToolClick(key, checked);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"grown", [&] { main.resize(900, 700); }},
+        {"status bar off", [&] { Click("ID_ViewStatusBar", 0); }},
+        {"grown without status bar", [&] { main.resize(900, 800); }},
+        {"toolbar off", [&] { Click("ID_ViewToolbar", 0); }},
+        {"grown without bars", [&] { main.resize(1000, 900); }},
+        {"status bar on", [&] { Click("ID_ViewStatusBar", 1); }},
+        {"toolbar on", [&] { Click("ID_ViewToolbar", 1); }},
+        {"grown with both", [&] { main.resize(1200, 1000); }},
+        {"shrunk", [&] { main.resize(640, 400); }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        QApplication::processEvents();
+        SCOPED_TRACE(step.what);
+        const QRect bars = main.tbr->geometry();
+        const QRect list = main.explorer->geometry();
+        EXPECT_EQ(bars.top(), 0);
+        EXPECT_EQ(bars.height(), main.tbr->sizeHint().height()) << "the bars keep their height";
+        EXPECT_EQ(list.top(), bars.bottom() + 1);
+        EXPECT_EQ(list.width(), main.width());
+        EXPECT_EQ(list.bottom(),
+            main.StatusBar1->isVisible() ? main.StatusBar1->geometry().top() - 1
+                                         : main.height() - 1);
+    }
+}
+
+TEST_F(frmMainTest, CloseAfterACancelledSaveAsOfTheUnchangedTemplateDoesNotAsk)
+{
+    AnswerLogin("admin", "admin");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    files.SetNextCancel();
+    main.tbr_ToolClick("ID_FileSave", 0);
+    EXPECT_EQ(files.Shown().size(), 1u);
+    EXPECT_FALSE(main.m_bIsConfigDirty());
+    const std::size_t boxes = msgboxes.Shown().size();
+    CloseMainWindow();
+    EXPECT_EQ(msgboxes.Shown().size(), boxes) << "no save prompt";
 }
 
 }  // namespace

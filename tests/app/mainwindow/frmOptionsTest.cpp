@@ -87,6 +87,9 @@ TEST_F(frmOptionsTest, OkWritesTheGeneralEntriesInOrderWithThePasswordEnciphered
     OkWith([](frmOptions& d) {
         d.txtPassword->setText("n3w-secret");
         d.txtConfirm->setText("n3w-secret");
+        // Both boxes hide what is typed behind the password character.
+        EXPECT_EQ(d.txtPassword->displayText(), "**********");
+        EXPECT_EQ(d.txtConfirm->displayText(), "**********");
         d.chkUseRecycle->setChecked(true);
         d.optRecycleBySpace->setChecked(true);
         d.txtRecycleTime->setText("12");

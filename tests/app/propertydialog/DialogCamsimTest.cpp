@@ -106,6 +106,8 @@ protected:
 
 TEST_F(DialogCamsim, EveryTabShowsTheServersSettings)
 {
+    host.UseLanguageTable(QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR")) + "/lang/english.ini");
+    ASSERT_FALSE(host.table.empty());
     frmProperty& dlg = Open(2);  // the simulator's wireless camera server
     ASSERT_EQ(boxes.Shown().size(), 0u);
     EXPECT_EQ(dlg.Control<QLineEdit>("txtSysName")->text(), "Camera 3");

@@ -9,9 +9,12 @@
 #include "app/propertydialog/PropertyHost.h"
 #include "platform/camera/Gif89a.h"
 
+#include <QFile>
 #include <QFrame>
+#include <QString>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -30,13 +33,35 @@ public:
     std::vector<bool> hourglass;
     FakeImageCamera camera;
     propertydialog::LiveCamera* live = nullptr;  // the live control, when not the fake
-    FakePreview* preview = nullptr;         // owned by the dialog
-    kcam::Gif89a* previewCamera = nullptr;  // camPreview's control, when a test has one
+    FakePreview* preview = nullptr;              // owned by the dialog
+    kcam::Gif89a* previewCamera = nullptr;       // camPreview's control, when a test has one
     std::function<void(frmProperty&)> load;
     std::vector<std::optional<std::string>> folders;  // the selector's answers
 
+    // The program's own table instead of the fixture, for screenshots.
+    std::map<std::pair<std::string, std::string>, std::string> table;
+    void UseLanguageTable(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        std::string section;
+        for (const QString& raw : QString::fromUtf8(file.readAll()).split('\n')) {
+            const QString line = raw.trimmed();
+            if (line.startsWith('['))
+                section = line.mid(1, line.size() - 2).toStdString();
+            else if (const auto eq = line.indexOf(" = s\""); eq > 0)
+                table[{section, line.left(eq).toStdString()}] =
+                    line.mid(eq + 5, line.size() - eq - 6).toStdString();
+        }
+    }
+
     std::string LanguageText(const std::string& section, const std::string& key) override
     {
+        if (!table.empty()) {
+            const auto it = table.find({section, key});
+            return it == table.end() ? std::string() : it->second;
+        }
         return missingSections.count(section) ? std::string() : "[" + key + "]";
     }
     std::string LanguageConfig() override { return language; }

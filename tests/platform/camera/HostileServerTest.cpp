@@ -5,6 +5,7 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
+#include "platform/camera/MjpegReceiver.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/camera/TestApp.h"
 
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -206,6 +208,34 @@ TEST_F(HostileServer, SilentServerFailsWithinTheTimeout)
     EXPECT_EQ(ctl.cam.GetConfig(), 0);
     EXPECT_LT(t.elapsed(), 3000);
     ::close(fd);
+}
+
+TEST_F(HostileServer, AStreamRefusedWithANewNonceEveryTimeIsTriedAgainOnlyAfterAPause)
+{
+    camtest::EnsureApp();
+    std::atomic<int> requests {0};
+    FakeServer fake([&requests](const httplib::Request&, httplib::Response& res) {
+        const int n = ++requests;
+        res.status = 401;
+        res.set_header("WWW-Authenticate",
+            "Digest realm=\"KestrumCam\", qop=\"auth\", algorithm=SHA-256, nonce=\"n" +
+                std::to_string(n) + "\"");
+    });
+    const std::string address = fake.Address();
+    kcam::StreamTarget target;
+    target.host = "127.0.0.1";
+    target.port = std::stoi(address.substr(address.find(':') + 1));
+    target.user = "admin";
+    target.ha1 = std::string(64, 'a');
+    QElapsedTimer t;
+    t.start();
+    kcam::MjpegReceiver receiver(target, nullptr, nullptr);
+    // The challenge is answered at once; each refusal after it waits a pause.
+    camtest::WaitFor([&requests] { return requests >= 4; }, 10000);
+    const qint64 elapsed = t.elapsed();
+    receiver.Stop();
+    EXPECT_GE(requests.load(), 4);
+    EXPECT_GE(elapsed, 1900);
 }
 
 TEST_F(HostileServer, BadStreamsShowNothing)

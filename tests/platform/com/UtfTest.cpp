@@ -60,9 +60,18 @@ TEST(Utf, Utf16ToUtf8)
     }
 }
 
-TEST(Utf, ToBstrCutsAtNul)
+TEST(Utf, ToBstrKeepsEveryCharacterOfTextOfKnownLength)
 {
-    BSTR b = kcom::ToBstr(std::string_view("ab\0cd", 5));
+    BSTR b = kcom::ToBstr(std::u16string_view(u"ab\0cd", 5));
+    ASSERT_EQ(SysStringLen(b), 5u);
+    EXPECT_EQ(std::u16string_view(b, 5), std::u16string_view(u"ab\0cd", 5));
+    SysFreeString(b);
+    b = kcom::ToBstr(std::string_view("\xC3\xA9\0\0x", 5));
+    ASSERT_EQ(SysStringLen(b), 4u);
+    EXPECT_EQ(std::u16string_view(b, 4), std::u16string_view(u"\u00e9\0\0x", 4));
+    SysFreeString(b);
+    // Bytes from a C string end at their NUL.
+    b = kcom::ToBstr("ab\0cd");
     EXPECT_EQ(SysStringLen(b), 2u);
     SysFreeString(b);
     b = kcom::ToBstr(std::string_view());

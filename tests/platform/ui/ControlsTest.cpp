@@ -21,8 +21,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -343,6 +345,55 @@ TEST(Shell, HelpFileNeedsAnExistingFileAndAHandler)
 
     EXPECT_LE(shell.ShellExecute("open", "/nonexistent/xdg-open", "x.htm"), 32);
     EXPECT_LE(shell.ShellExecute("print", "/bin/true", "x.htm"), 32) << "only open is offered";
+}
+
+// xdg-open is there either way; what counts is whether the desktop names an
+// application for the file's type.
+TEST(Shell, HelpFileNeedsAnApplicationForItsType)
+{
+    const auto root =
+        std::filesystem::temp_directory_path() / ("kestrum-xdg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "data" / "applications");
+    // The types of files stay the system's; only the associations are the test's.
+    std::filesystem::create_directory_symlink("/usr/share/mime", root / "data" / "mime");
+    const auto help = root / "kestrum.htm";
+    std::ofstream(help) << "<html></html>";
+    struct Env {
+        const char* name;
+        std::string value;
+        std::optional<std::string> saved;
+    } env[] = {{"XDG_CONFIG_HOME", (root / "config").string(), {}},
+        {"XDG_CONFIG_DIRS", (root / "config").string(), {}},
+        {"XDG_DATA_HOME", (root / "data").string(), {}},
+        {"XDG_DATA_DIRS", (root / "data").string(), {}}, {"XDG_CURRENT_DESKTOP", "", {}},
+        {"BROWSER", "", {}}};
+    for (Env& e : env) {
+        if (const char* v = std::getenv(e.name))
+            e.saved = v;
+        ::setenv(e.name, e.value.c_str(), 1);
+    }
+    kui::DesktopShell shell;
+    std::string program;
+    EXPECT_EQ(shell.FindExecutable(help.string(), program), kui::SE_ERR_NOASSOC);
+    EXPECT_TRUE(program.empty());
+
+    std::ofstream(root / "config" / "mimeapps.list")
+        << "[Default Applications]\ntext/html=kestrum-viewer.desktop\n";
+    EXPECT_EQ(shell.FindExecutable(help.string(), program), kui::SE_ERR_NOASSOC)
+        << "an application whose entry is gone opens nothing";
+    std::ofstream(root / "data" / "applications" / "kestrum-viewer.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\n";
+    EXPECT_GT(shell.FindExecutable(help.string(), program), 32);
+    EXPECT_FALSE(program.empty());
+
+    for (const Env& e : env) {
+        if (e.saved)
+            ::setenv(e.name, e.saved->c_str(), 1);
+        else
+            ::unsetenv(e.name);
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -323,4 +323,17 @@ TEST_F(FormTest, BusyPointerShowsAsTheWaitCursor)
     kui::SetMousePointerService(previous);
 }
 
+// Qt's own buttons and dialog texts follow the program's language.
+TEST_F(FormTest, QtTranslationsFollowTheLanguage)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_TRUE(kui::UseQtTranslations("ja"));
+    EXPECT_EQ(cancel(), QString::fromUtf8("キャンセル"));
+    EXPECT_FALSE(kui::UseQtTranslations("zz")) << "no such translation";
+    EXPECT_EQ(cancel(), "Cancel");
+    ASSERT_TRUE(kui::UseQtTranslations("ja"));
+    EXPECT_TRUE(kui::UseQtTranslations(""));
+    EXPECT_EQ(cancel(), "Cancel");
+}
+
 }  // namespace

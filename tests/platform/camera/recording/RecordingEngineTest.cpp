@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <sys/mount.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace kestrum::recording;
@@ -92,6 +93,37 @@ TEST_F(RecordingEngineTest, ManualRecordingHoldsEveryFrame)
     EXPECT_EQ(probe.frames, 50);
     EXPECT_EQ(probe.width, 640);
     EXPECT_EQ(probe.height, 480);
+}
+
+TEST_F(RecordingEngineTest, SplitContinuesWithTheFramesBetweenStopAndStart)
+{
+    RecordingEngine engine(collector());
+    feed(engine, 2, 3);
+    ASSERT_TRUE(engine.startRecording(path("one.avi").string()));
+    feed(engine, 10, 3);
+    ASSERT_TRUE(engine.stopRecording());
+    feed(engine, 7, 3);  // the program pauses and prepares the next file
+    ASSERT_TRUE(engine.startRecording(path("two.avi").string()));
+    feed(engine, 5, 3);
+    ASSERT_TRUE(engine.stopRecording());
+    EXPECT_EQ(Probe(path("one.avi")).frames, 10);
+    const ProbeResult second = Probe(path("two.avi"));
+    EXPECT_EQ(second.complaints, "");
+    EXPECT_EQ(second.frames, 12);
+
+    // A start long after the stop (not a split) begins with the next frame.
+    RecordingEngine later(collector());
+    feed(later, 1, 3);
+    ASSERT_TRUE(later.startRecording(path("three.avi").string()));
+    feed(later, 3, 3);
+    ASSERT_TRUE(later.stopRecording());
+    std::this_thread::sleep_for(RecordingEngine::kSplitHold + 100ms);
+    feed(later, 4, 3);
+    ASSERT_TRUE(later.startRecording(path("four.avi").string()));
+    feed(later, 2, 3);
+    ASSERT_TRUE(later.stopRecording());
+    EXPECT_EQ(Probe(path("four.avi")).frames, 2);
+    EXPECT_EQ(notices, std::vector<Notice> {});
 }
 
 TEST_F(RecordingEngineTest, RecordingStartedBeforeTheFirstFrameOpensWithIt)

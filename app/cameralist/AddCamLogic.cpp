@@ -1,0 +1,126 @@
+#include "app/cameralist/AddCamLogic.h"
+
+#include "app/cameralist/CameraListRules.h"
+#include "app/cameralist/CameraMaintenance.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/MsgBox.h"
+
+namespace kestrum::cameralist {
+
+AddCamLogic::AddCamLogic(AddCamServices services) : s_(std::move(services))
+{
+}
+
+bool AddCamLogic::Add()
+{
+    kcam::Gif89a& c = s_.camTemp;
+    m_bServerFound = false;
+    m_bAccessGranted = false;
+    members.IsAdmin = false;
+
+    const std::string version = c.ControlVersion();
+    if (version.empty() || version[0] != '4') {
+        MsgBox("The ormcam.ocx is old , Plase upgrade to the ver. 4.xx ", vbQuestion | vbOKOnly,
+            "KESTRUM");
+        s_.endProgram();
+        return false;
+    }
+    c.UseProxy(ProxyFlag);
+    c.ProxyServer(ProxyHost);
+    c.ProxyServerPort(ProxyPort);
+    c.ConnectStatus(99);
+    c.ServerAddress(s_.address.Text());
+    ProxyFlag = c.UseProxy();
+    kui::SetMousePointer(vbHourglass);
+
+    if (c.ProbeServer() == -1) {
+        c.InfoIndex(-1);
+        members.MACAddress = c.InfoMACAddress();
+        members.HWVersion = c.InfoHWVersion();
+        members.ROMVersion = c.InfoROMVersion();
+        members.FWVersion = c.InfoFWVersion();
+        members.IPAddress = s_.address.Text();
+        members.UpTime = std::to_string(c.InfoUpTime());
+        members.ServerModel = c.InfoServerModel();
+        members.ServerName = c.InfoServerName();
+        members.Location = c.InfoLocation();
+        members.ServerStatus = std::to_string(c.InfoServerStatus());
+        members.Protocol = c.InfoProtocol();
+        m_bServerFound = true;
+
+        PrepareConnection(c, s_.address.Text());
+        c.ServerMACAddress(members.MACAddress);
+        c.GetConfig();
+        rt::Sleep(1000);
+
+        if (c.ConnectStatus() == 0 &&
+            UsesSecondWebPort(members.Protocol, c.GetConfigInt("SysPortFlag"),
+                c.GetConfigInt("SysWebServerPort"))) {
+            c.ConnectStatus(99);
+            const std::string moved =
+                WithWebPort(s_.address.Text(), c.GetConfigInt("SysWebServerPort"));
+            s_.address.SetText(moved);
+            c.ServerAddress(moved);
+            members.IPAddress = moved;
+        }
+        if (c.ConnectStatus() == 0 || c.CheckConnection() == -1)
+            UseReportedAdminLogin(c);
+        c.ConnectMode(3);
+        kui::SetMousePointer(vbDefault);
+
+        const std::int16_t level = c.AccessLevel();
+        if (level != 2) {
+            const bool full = level == 3;
+            m_bServerFound = m_bAccessGranted = members.IsAdmin = full;
+            if (full) {
+                // The login this server granted, not one typed for another server.
+                members.m_sUserName = c.GetConfigString("SysAdminID");
+                members.m_sPassword = c.LoginStoredPassword();
+            }
+        } else if (!LoginLoop()) {
+            return false;
+        }
+    }
+    kui::SetMousePointer(vbDefault);
+    if (m_bServerFound && m_bAccessGranted) {
+        members.Cancel = false;
+        return true;
+    }
+    MsgBox(LangText("frmAddCam", "str_frmAddCam_Msg1"), vbExclamation | vbOKOnly, "Kestrum");
+    s_.address.SelectAll();
+    return false;
+}
+
+bool AddCamLogic::LoginLoop()
+{
+    kcam::Gif89a& c = s_.camTemp;
+    for (;;) {
+        kui::SetMousePointer(vbDefault);
+        const LoginAnswer answer = s_.login.Ask();
+        if (answer.Cancel) {
+            s_.address.SelectAll();
+            return false;
+        }
+        c.LoginStoredPassword("");
+        members.m_sUserName = answer.UserName;
+        members.m_sPassword = answer.Password;
+        const std::int16_t r = c.LoginServer(members.m_sUserName, members.m_sPassword);
+        // The control answers a granted login with its level: 3 for the
+        // administrator, 2 for a user account.
+        if (r == 3 || r == 2) {
+            m_bServerFound = m_bAccessGranted = true;
+            members.m_sPassword = c.LoginStoredPassword();
+            members.IsAdmin = c.GetConfigString("SysAdminID") == members.m_sUserName;
+            return true;
+        }
+        m_bServerFound = true;
+        m_bAccessGranted = false;
+        members.m_sPassword.clear();
+        MsgBox(LangText("frmAddCam", "str_frmAddCam_Msg3"), vbExclamation | vbOKOnly, "Kestrum");
+    }
+}
+
+}  // namespace kestrum::cameralist

@@ -1,0 +1,144 @@
+#include "app/cameralist/BrowseCamLogic.h"
+
+#include "app/cameralist/CameraMaintenance.h"
+#include "app/foundation/modHelpFunc.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/modGlobals.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/MsgBox.h"
+
+namespace kestrum::cameralist {
+
+namespace {
+std::string DecToHex(const std::string& mac)
+{
+    return modHelpFunc::MACDecToHex(QString::fromStdString(mac)).toStdString();
+}
+}  // namespace
+
+BrowseCamLogic::BrowseCamLogic(BrowseCamServices services) : s_(std::move(services))
+{
+}
+
+void BrowseCamLogic::Search()
+{
+    kcam::Gif89a& c = s_.camTemp;
+    s_.list.Clear();
+    kui::SetMousePointer(vbHourglass);
+    c.SearchServers();
+    kui::SetMousePointer(vbDefault);
+    const int count = c.InfoCount();
+    for (int i = 0; i < count; ++i) {
+        c.InfoIndex(i);
+        s_.list.AddRow(i, c.InfoServerName());
+        s_.list.SetCell(i, 1, DecToHex(c.InfoMACAddress()));
+        s_.list.SetCell(i, 2, c.InfoIPAddress());
+    }
+}
+
+bool BrowseCamLogic::Add()
+{
+    const int row = s_.list.SelectedRow();
+    if (row < 0) {
+        MsgBox(
+            LangText("frmBrowseCam", "str_frmBrowseCam_Msg1"), vbExclamation | vbOKOnly, "Kestrum");
+        return false;
+    }
+    kcam::Gif89a& c = s_.camTemp;
+    c.InfoIndex(row);
+    members.MACAddress = c.InfoMACAddress();
+    members.HWVersion = c.InfoHWVersion();
+    members.ROMVersion = c.InfoROMVersion();
+    members.FWVersion = c.InfoFWVersion();
+    members.IPAddress = s_.list.Cell(row, 2);
+    members.UpTime = std::to_string(c.InfoUpTime());
+    members.ServerModel = c.InfoServerModel();
+    members.ServerName = c.InfoServerName();
+    members.Location = c.InfoLocation();
+    members.ServerStatus = std::to_string(c.InfoServerStatus());
+    members.Protocol = c.InfoProtocol();
+    members.Cancel = false;
+    return true;
+}
+
+bool BrowseCamLogic::GainAccess(
+    int row, const std::string& ip, const std::string& macHex, std::string& findMac)
+{
+    kcam::Gif89a& c = s_.camTemp;
+    // The checks below ask the server as nobody, not with a login left from
+    // an earlier change.
+    c.LoginUserName("");
+    c.LoginStoredPassword("");
+    c.UseProxy(ProxyFlag);
+    c.ProxyServer(ProxyHost);
+    c.ProxyServerPort(ProxyPort);
+    c.ServerAddress(ip);
+    c.ServerMACAddress(modHelpFunc::MACHexToDec(QString::fromStdString(macHex)).toStdString());
+    ProxyFlag = c.UseProxy();
+
+    if (c.ProbeServer() == -1) {
+        c.InfoIndex(row);
+        const std::string mac = c.InfoMACAddress();
+        c.ServerMACAddress(mac);
+        findMac = DecToHex(mac);
+        c.GetConfig();
+        c.LoginMode(0);
+        // A server without an administrator password is open to anyone.
+        if (c.AccessLevel() != 3) {
+            kui::SetMousePointer(vbDefault);
+            if (s_.checkPassword.AskCancelled(AdminLoginCheck(c, c.GetConfigString("SysAdminID"))))
+                return false;
+        }
+        return true;
+    }
+    findMac = macHex;
+    const std::int16_t level = c.MACAccessLevel();
+    if (level == 3)
+        return true;
+    if (level != 2)
+        return false;
+    kui::SetMousePointer(vbDefault);
+    LoginAnswer answer = s_.login.Ask();
+    if (answer.Cancel)
+        return false;
+    return c.MACLogin(answer.UserName, answer.Password) == 3;
+}
+
+void BrowseCamLogic::ChangeIPAddress()
+{
+    const int row = s_.list.SelectedRow();
+    if (row < 0)
+        return;
+    const std::string ip = s_.list.Cell(row, 2);
+    const std::string macHex = s_.list.Cell(row, 1);
+    kui::SetMousePointer(vbHourglass);
+    std::string findMac;
+    const bool access = GainAccess(row, ip, macHex, findMac);
+    kui::SetMousePointer(vbDefault);
+    if (!access)
+        return;
+
+    const ChangeIPAnswer change = s_.changeIP.Ask(ip, macHex);
+    if (change.Cancel)
+        return;
+    DoEvents();
+    kui::SetMousePointer(vbHourglass);
+    rt::Sleep(5000);
+    kui::SetMousePointer(vbDefault);
+    DoEvents();
+
+    Search();
+    if (s_.list.Count() > 0) {
+        int found = 0;
+        for (int i = 0; i < s_.list.Count(); ++i) {
+            if (s_.list.Cell(i, 1) == findMac && s_.list.Cell(i, 2) == change.IPAddress) {
+                found = i;
+                break;
+            }
+        }
+        s_.list.SelectRow(found);
+    }
+}
+
+}  // namespace kestrum::cameralist

@@ -1,0 +1,363 @@
+#include "app/recording/RecordingFiles.h"
+
+#include "app/foundation/modFileDisk.h"
+#include "app/program/CamAccess.h"
+#include "app/recording/LocalTime.h"
+#include "app/recording/RecordingLog.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/PlainName.h"
+#include "platform/runtime/fso/FileSystemObject.h"
+#include "platform/ui/MsgBox.h"
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+namespace kestrum::recording {
+namespace {
+
+constexpr double kMegabyte = 1024.0 * 1024.0;
+constexpr double kSpaceMargin = 104857600.0;  // recycling by space aims this far above the reserve
+constexpr double kWarningThreshold = 314572800.0;  // the low-space box below this much free
+constexpr std::size_t kKeptRecordings = 3;
+constexpr int kWaitAfterDeleteMs = 100;
+constexpr const char* kLowSpaceNotice =
+    "This Path is no disk-space to chang then HDD Reserved Space .";
+
+const CamPropertyIndex kFolderProperty[] = {AVIFilePath, AVIFilePath2, AVIFilePath3, AVIFilePath4};
+
+// A number as the program prints it with a place for its sign.
+std::string WithSignPlace(long long n)
+{
+    return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+// The first free path of the name in the folder: a second recording begun
+// within the same second gets "_2", "_3", ... instead of replacing the first.
+std::string UnusedRecordingPath(
+    const fso::FileSystemObject& fs, const std::string& folder, const std::string& name)
+{
+    std::string path = folder + "/" + name + ".avi";
+    for (int k = 2; fs.FileExists(path); ++k)
+        path = folder + "/" + name + "_" + std::to_string(k) + ".avi";
+    return path;
+}
+
+}  // namespace
+
+RecordingWay ChooseRecordingWay(
+    std::int32_t lStartMode, std::int32_t useOverWrite, std::int32_t keepMotionFile)
+{
+    const bool recycling = useOverWrite == 1;
+    if (lStartMode == kStartMotion && keepMotionFile != 0)
+        return {false, true, false};
+    if (lStartMode == kStartMotion && !recycling)
+        return {false, false, false};
+    return {recycling, false, recycling};
+}
+
+std::string CameraFolderName(const std::string& sysName, bool motionFolder)
+{
+    std::string name = rt::PlainName(sysName);
+    if (name.empty())
+        name = "_";
+    return motionFolder ? name + "_MotionFiles" : name;
+}
+
+std::string Fmt(const std::string& sValue, std::int16_t iNumOfDigit)
+{
+    const long missing = static_cast<long>(iNumOfDigit) - static_cast<long>(sValue.size());
+    if (missing <= 0)
+        return sValue;
+    return std::string(static_cast<std::size_t>(missing), '0') + sValue;
+}
+
+std::string RecordingTimeName(double localDate)
+{
+    const rt::DateParts p = rt::SplitDate(localDate);
+    return Fmt(std::to_string(p.year), 4) + Fmt(std::to_string(p.month), 2) +
+        Fmt(std::to_string(p.day), 2) + Fmt(std::to_string(p.hour), 2) +
+        Fmt(std::to_string(p.minute), 2) + Fmt(std::to_string(p.second), 2);
+}
+
+bool IsRecordingName(const std::string& fileName)
+{
+    if (fileName.size() < 4)
+        return false;
+    std::string ext = fileName.substr(fileName.size() - 4);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".avi";
+}
+
+struct RecordingFiles::Attempt {
+    int row = 0;
+    std::string cameraFolder;
+    std::string path;
+    double reserve = 0;
+    std::set<std::string> inUse;
+};
+
+bool RecordingFiles::PrepareRecordingFile(
+    std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode)
+{
+    const int row = iIndex;
+    std::optional<std::int32_t> savedFolder;
+    try {
+        const RecordingWay way = ChooseRecordingWay(lStartMode, UseOverWrite, KeepMotionFile);
+        if (way.firstFolder)
+            SetCamLong(row, DriverIndex, 1);
+        lFailCode = 0;
+        savedFolder = CamLong(row, DriverIndex);
+
+        const fso::FileSystemObject fs;
+        const std::string timeName = RecordingTimeName(rt::Now());
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const std::int32_t n = CamLong(row, DriverIndex);
+            if (n < 1 || n > 4)
+                rt::Raise(rt::kErrSubscript, "No recording folder " + std::to_string(n));
+            const std::int32_t bit = 1 << (n - 1);
+            const std::string folderText = CamProp(row, kFolderProperty[n - 1]).toText();
+            const bool enabled = (CamLong(row, PathOptions) & bit) != 0;
+            // Folder 1 is skipped when disabled before its text is looked at;
+            // the other three end the preparation on an empty text first.
+            if (n == 1 && !enabled) {
+                SetCamLong(row, DriverIndex, 2);
+                continue;
+            }
+            if (folderText.empty())
+                return false;
+            if (!enabled) {
+                SetCamLong(row, DriverIndex, n == 4 ? 1 : n + 1);
+                continue;
+            }
+
+            Attempt a;
+            a.row = row;
+            a.cameraFolder = JoinFolder(
+                folderText, CameraFolderName(CamProp(row, SysName).toText(), way.motionFolder));
+            a.path = UnusedRecordingPath(fs, a.cameraFolder, timeName);
+            CheckAVIFileName(a.path);
+            cams_.cam(CtrlOfRow(row)).SetAVIFileName(a.path);
+            fs.GetFolder(a.cameraFolder);
+            a.reserve = DiskReservedSpace * kMegabyte;
+            const std::optional<double> freeBytes = MeasureFreeSpace(a);
+
+            if (way.recycle && OverWriteMode == 0)
+                return RecycleByAge(a, freeBytes, lFailCode);
+            if (way.recycle && OverWriteMode == 1)
+                return RecycleBySpace(a, freeBytes, lFailCode);
+            if (!way.recycle && freeBytes && *freeBytes > a.reserve) {
+                warnedFolders_.erase(a.cameraFolder);
+                return true;
+            }
+            SetCamLong(row, DriverIndex, n == 4 ? 1 : n + 1);
+        }
+        SetCamLong(row, DriverIndex, *savedFolder);
+        return false;
+    } catch (const std::exception& e) {
+        qCWarning(lcRecording) << "preparing the recording file of camera" << row
+                               << "failed:" << e.what();
+        if (savedFolder)
+            rt::PassOver([&] { SetCamLong(row, DriverIndex, *savedFolder); });
+        return false;
+    }
+}
+
+std::optional<double> RecordingFiles::MeasureFreeSpace(const Attempt& a)
+{
+    std::optional<double> freeBytes = disks_.DiskFreeSpace(a.cameraFolder);
+    if (!freeBytes) {
+        qCWarning(lcRecording) << "the free space of" << a.cameraFolder.c_str()
+                               << "could not be measured; nothing is recycled";
+        main_.SetStatusText("The free space of " + a.cameraFolder +
+            " could not be measured ; nothing was recycled .");
+    }
+    return freeBytes;
+}
+
+std::set<std::string> RecordingFiles::FilesInUse(const std::string& cameraFolder)
+{
+    std::set<std::string> names;
+    for (int r = 0; r < NumOfCamera; ++r) {
+        rt::PassOver([&] {
+            ILiveControl& c = cams_.cam(CtrlOfRow(r));
+            if (c.PlayState() != 2 && !c.IsRecording())
+                return;
+            const std::filesystem::path file(c.AVIFileName());
+            std::error_code ec;
+            if (std::filesystem::equivalent(file.parent_path(), cameraFolder, ec))
+                names.insert(file.filename().string());
+        });
+    }
+    return names;
+}
+
+bool RecordingFiles::RecycleByAge(
+    const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode)
+{
+    // Without a measurement nothing is recycled, not even by age.
+    if (!freeBytes)
+        return true;
+    lFailCode = 1;
+    const std::set<std::string> inUse = FilesInUse(a.cameraFolder);
+    const DATE now = rt::Now();
+    const fso::FileSystemObject fs;
+    for (const fso::File& file : fs.GetFolder(a.cameraFolder).Files()) {
+        if (!IsRecordingName(file.Name()) || inUse.count(file.Name()))
+            continue;
+        if (rt::DateDiff(rt::Interval::Minute, LocalDate(file.DateLastModified()), now) >
+            OverWriteTime) {
+            file.Delete(false);
+            rt::Sleep(kWaitAfterDeleteMs);
+        }
+    }
+    if (*freeBytes < a.reserve) {
+        if (fs.GetFolder(a.cameraFolder).Files().size() > kKeptRecordings) {
+            DeleteOldestRecording(a.cameraFolder, inUse);
+            rt::Sleep(kWaitAfterDeleteMs);
+        }
+        LowSpaceNotice(a, *freeBytes);
+    } else {
+        warnedFolders_.erase(a.cameraFolder);
+    }
+    lFailCode = 0;
+    return true;
+}
+
+bool RecordingFiles::RecycleBySpace(
+    const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode)
+{
+    lFailCode = 1;
+    if (!freeBytes)
+        return true;
+    if (*freeBytes > a.reserve + kSpaceMargin) {
+        warnedFolders_.erase(a.cameraFolder);
+        return true;
+    }
+    const std::set<std::string> inUse = FilesInUse(a.cameraFolder);
+    const fso::FileSystemObject fs;
+    auto recordingsLeft = [&] {
+        std::size_t count = 0;
+        for (const fso::File& file : fs.GetFolder(a.cameraFolder).Files())
+            count += IsRecordingName(file.Name()) && !inUse.count(file.Name()) ? 1 : 0;
+        return count;
+    };
+    double latest = *freeBytes;
+    while (recordingsLeft() > kKeptRecordings) {
+        DeleteOldestRecording(a.cameraFolder, inUse);
+        rt::Sleep(kWaitAfterDeleteMs);
+        const std::optional<double> measured = MeasureFreeSpace(a);
+        if (!measured) {
+            lFailCode = 0;
+            return true;
+        }
+        latest = *measured;
+        if (latest > a.reserve) {
+            warnedFolders_.erase(a.cameraFolder);
+            lFailCode = 0;
+            return true;
+        }
+    }
+    // Too few recordings left to make room; above the reserve there is no
+    // shortage to report.
+    if (latest <= a.reserve)
+        LowSpaceNotice(a, latest);
+    lFailCode = 0;
+    return true;
+}
+
+void RecordingFiles::DeleteOldestRecording(
+    const std::string& cameraFolder, const std::set<std::string>& inUse)
+{
+    const fso::FileSystemObject fs;
+    DATE candidateTime = rt::Now();
+    std::optional<fso::File> candidate;
+    for (const fso::File& file : fs.GetFolder(cameraFolder).Files()) {
+        if (!IsRecordingName(file.Name()) || inUse.count(file.Name()))
+            continue;
+        const DATE modified = LocalDate(file.DateLastModified());
+        if (rt::DateDiff(rt::Interval::Second, modified, candidateTime) > 0) {
+            candidateTime = modified;
+            candidate = file;
+        }
+    }
+    if (!candidate)
+        throw fso::FsoError(fso::kErrFileNotFound, "No recording older than now to recycle");
+    candidate->Delete(false);
+}
+
+void RecordingFiles::LowSpaceNotice(const Attempt& a, double freeBytes)
+{
+    main_.SetStatusText(kLowSpaceNotice);
+    qCWarning(lcRecording) << "low disk space in" << a.cameraFolder.c_str() << ":" << freeBytes
+                           << "bytes free, reserve" << a.reserve;
+    if (freeBytes >= kWarningThreshold || !warnedFolders_.insert(a.cameraFolder).second)
+        return;
+    const long long shortfall = std::llround(a.reserve - freeBytes);
+    MsgBox(CamProp(a.row, SysIPAddress).toText() + "\r\n" +
+            "DISK is FULL please kill the other files total sizes is " + WithSignPlace(shortfall),
+        vbExclamation, "Kestrum");
+}
+
+void RecordingFiles::CheckAVIFileName(const std::string& sAVIFile)
+{
+    rt::PassOver([&] {
+        const fso::FileSystemObject fs;
+        if (fs.FileExists(sAVIFile)) {
+            fs.DeleteFile(sAVIFile, true);
+            return;
+        }
+        const std::string folder =
+            modFileDisk::GetPathPart(QString::fromStdString(sAVIFile)).toStdString();
+        if (!fs.FolderExists(folder))
+            CreateDeepDirectory(folder);
+    });
+}
+
+bool RecordingFiles::CreateDeepDirectory(const std::string& sPath)
+{
+    bool result = false;
+    const auto error = rt::PassOver([&] {
+        std::vector<std::string> pieces;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t slash = sPath.find('/', start);
+            pieces.push_back(sPath.substr(start, slash - start));
+            if (slash == std::string::npos)
+                break;
+            start = slash + 1;
+        }
+        if (pieces.size() > 1 && pieces.back().empty())
+            pieces.pop_back();
+        const fso::FileSystemObject fs;
+        std::string path = pieces.front() + "/";
+        if (!fs.FolderExists(path)) {
+            MsgBox(LangText("frmMain", "str_frmMain_Msg12"), vbCritical, "Kestrum");
+            return;
+        }
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            if (pieces[i].empty())
+                continue;
+            path += pieces[i];
+            if (!fs.FolderExists(path))
+                fs.CreateFolder(path);
+            path += "/";
+        }
+        result = true;
+    });
+    if (error)
+        ShowErrorBox(*error, "CreateDeepDirectory");
+    return error ? false : result;
+}
+
+}  // namespace kestrum::recording

@@ -1,0 +1,79 @@
+#pragma once
+// The recording file of a camera: which of its four folders, the camera's own
+// folder in it, a name from the local date and time, and room on the disk,
+// recycling the camera's old recordings when the operator asked for it.
+
+#include "app/recording/RecordingPorts.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace kestrum::recording {
+
+// StartMode of a recording.
+inline constexpr std::int32_t kStartManual = 0;
+inline constexpr std::int32_t kStartSchedule = 1;
+inline constexpr std::int32_t kStartMotion = 2;
+
+// How a recording of this start mode is kept, by the recycling options.
+struct RecordingWay {
+    bool recycle = false;       // old recordings may be deleted for room
+    bool motionFolder = false;  // SysName + "_MotionFiles"
+    bool firstFolder = false;   // DriverIndex := 1 before the attempts
+};
+RecordingWay ChooseRecordingWay(
+    std::int32_t lStartMode, std::int32_t useOverWrite, std::int32_t keepMotionFile);
+
+// The camera's folder name: its server-reported name made into one plain
+// name, so that it never leads out of the recording folder.
+std::string CameraFolderName(const std::string& sysName, bool motionFolder);
+
+// sValue with "0" in front up to iNumOfDigit characters.
+std::string Fmt(const std::string& sValue, std::int16_t iNumOfDigit);
+
+// The date-time name of a recording, "yyyyMMddHHmmss", for a local date.
+std::string RecordingTimeName(double localDate);
+
+// Whether a file name is a recording that recycling may delete.
+bool IsRecordingName(const std::string& fileName);
+
+class RecordingFiles {
+public:
+    RecordingFiles(ILiveControls& cams, IMainWindowSurface& main, IFreeSpace& disks)
+        : cams_(cams), main_(main), disks_(disks)
+    {
+    }
+
+    // Prepares the next recording file of camera row iIndex and hands its
+    // path to the camera's live control (AVIFileName). lFailCode (read after
+    // a false result): 1 when it failed while recycling, 0 otherwise.
+    bool PrepareRecordingFile(
+        std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode);
+
+    // Makes a recording path usable: deletes a file at that path, or creates
+    // its folder. Never reports.
+    void CheckAVIFileName(const std::string& sAVIFile);
+    // Creates every missing folder of sPath; true when it exists afterwards.
+    bool CreateDeepDirectory(const std::string& sPath);
+
+private:
+    struct Attempt;
+    bool RecycleByAge(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
+    bool RecycleBySpace(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
+    void LowSpaceNotice(const Attempt& a, double freeBytes);
+    void DeleteOldestRecording(const std::string& cameraFolder, const std::set<std::string>& inUse);
+    // Names of files in the camera folder that a camera records into now.
+    std::set<std::string> FilesInUse(const std::string& cameraFolder);
+    std::optional<double> MeasureFreeSpace(const Attempt& a);
+
+    ILiveControls& cams_;
+    IMainWindowSurface& main_;
+    IFreeSpace& disks_;
+    // Camera folders whose low-space box was shown in the current run of
+    // short preparations.
+    std::set<std::string> warnedFolders_;
+};
+
+}  // namespace kestrum::recording

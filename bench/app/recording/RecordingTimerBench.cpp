@@ -1,0 +1,347 @@
+// What recording costs the program: preparing a file with recycling in a
+// folder of 10,000 recordings, one recording-timer tick over sixteen cameras,
+// and the frames lost when sixteen recording cameras are split. Each reports
+// its baseline of the same run and the ratio.
+
+#include "app/program/CamAccess.h"
+#include "app/recording/LocalTime.h"
+#include "app/recording/Recording.h"
+#include "platform/camera/recording/RecordingEngine.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace kestrum;
+using namespace kestrum::recording;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kCameras = 16;
+
+fs::path Scratch()
+{
+    std::string pattern = (fs::temp_directory_path() / "kestrum-recbench-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+}
+
+// A live control that only remembers what it is told.
+class BenchControl final : public ILiveControl {
+public:
+    std::int32_t PlayState() override { return recording ? 2 : 1; }
+    bool IsRecording() override { return recording; }
+    std::int32_t AVIFileBytes() override { return bytes; }
+    std::string AVIFileName() override { return file; }
+    void SetAVIFileName(const std::string& path) override { file = path; }
+    void CaptureVideoStart() override { recording = true; }
+    void CaptureVideoStop() override { recording = false; }
+    void Play() override { }
+    void Stop() override { recording = false; }
+    void SetLoginUserName(const std::string&) override { }
+    void SetLoginStoredPassword(const std::string&) override { }
+    void SetNotifyID(std::int32_t) override { }
+    std::string EMailImageFile() override { return {}; }
+    void SetEMailImageFile(const std::string&) override { }
+    void CaptureFrame(const std::string&) override { }
+    std::int32_t TriggerOutput(int) override { return 0; }
+    void SetTriggerOutput(int, std::int32_t) override { }
+    bool recording = false;
+    std::int32_t bytes = 0;
+    std::string file;
+};
+
+// A live control in front of a recording engine, as the camera control is.
+class EngineControl final : public ILiveControl {
+public:
+    std::int32_t PlayState() override { return engine.isRecording() ? 2 : 1; }
+    bool IsRecording() override { return engine.isRecording(); }
+    std::int32_t AVIFileBytes() override
+    {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(engine.bytes(), INT32_MAX));
+    }
+    std::string AVIFileName() override { return file; }
+    void SetAVIFileName(const std::string& path) override { file = path; }
+    void CaptureVideoStart() override { engine.startRecording(file); }
+    void CaptureVideoStop() override { engine.stopRecording(); }
+    void Play() override { }
+    void Stop() override { engine.stopRecording(); }
+    void SetLoginUserName(const std::string&) override { }
+    void SetLoginStoredPassword(const std::string&) override { }
+    void SetNotifyID(std::int32_t) override { }
+    std::string EMailImageFile() override { return {}; }
+    void SetEMailImageFile(const std::string&) override { }
+    void CaptureFrame(const std::string&) override { }
+    std::int32_t TriggerOutput(int) override { return 0; }
+    void SetTriggerOutput(int, std::int32_t) override { }
+    RecordingEngine engine {nullptr};
+    std::string file;
+};
+
+template <class Control>
+class Controls final : public ILiveControls {
+public:
+    ILiveControl& cam(int k) override { return controls[static_cast<std::size_t>(k)]; }
+    std::array<Control, kCameras> controls;
+};
+
+class NoWindow final : public IMainWindowSurface, public ICameraViewNotices {
+public:
+    void SetStatusText(const std::string&) override { }
+    void SetListIcon(int, int) override { }
+    int SelectedRow() override { return -1; }
+    void SetToolEnabled(const std::string&, bool) override { }
+    void SetTimer1Enabled(bool) override { }
+    bool Visible() override { return false; }
+    void DiskSpaceFull(std::int32_t) override { }
+    void HandleOpenAviFileFail(std::int32_t, std::int32_t) override { }
+};
+
+// Short of space until `deletionsNeeded` measurements have passed.
+class CountdownSpace final : public IFreeSpace {
+public:
+    std::optional<double> DiskFreeSpace(const std::string&) override
+    {
+        return measurements++ < 1 ? 0.0 : 1e15;
+    }
+    int measurements = 0;
+};
+
+class NoSaveDialog final : public ISaveCaptureDialog {
+public:
+    std::optional<std::string> ShowSave(
+        const std::string&, const std::string&, const std::string&, int) override
+    {
+        return std::nullopt;
+    }
+};
+
+void SetUpCameras(const fs::path& folder, int count)
+{
+    CamTable = {};
+    InitCamProperties();
+    for (int row = 0; row < count; ++row) {
+        for (int j = 0; j < kNumProperties; ++j)
+            PutNewSetting(static_cast<std::int16_t>(row), static_cast<std::int16_t>(j), CamValue());
+        CamProp(row, CtrlIndex) = CamValue(std::int32_t {row});
+        CamProp(row, SysName) = CamValue("Cam" + std::to_string(row));
+        CamProp(row, AVIFilePath) = CamValue(folder.string());
+    }
+    NumOfCamera = static_cast<std::int16_t>(count);
+}
+
+void WriteOld(const fs::path& file, long seconds)
+{
+    std::ofstream(file) << "x";
+    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+double Ms(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Recycling by space in a camera folder of 10,000 recordings: each
+// preparation enumerates the folder, finds the oldest, deletes it and
+// measures again. Baseline: the same preparation with recycling off.
+void BM_PrepareWithRecycling(benchmark::State& state)
+{
+    const fs::path folder = Scratch();
+    SetUpCameras(folder, 1);
+    const fs::path cameraFolder = folder / "Cam0";
+    fs::create_directories(cameraFolder);
+    const long base = 1600000000;
+    for (int i = 0; i < state.range(0); ++i)
+        WriteOld(cameraFolder / ("rec" + std::to_string(100000 + i) + ".avi"), base + i);
+    rt::FakeSleeper sleeper;  // the 100 ms waits after deletions are not measured
+    rt::ScopedSleeper sleeperScope(sleeper);
+    Controls<BenchControl> cams;
+    NoWindow window;
+    CountdownSpace space;
+    RecordingFiles files(cams, window, space);
+    UseOverWrite = 1;
+    OverWriteMode = 1;
+    DiskReservedSpace = 1;
+    double recyclingMs = 0;
+    double plainMs = 0;
+    long refill = 0;
+    for (auto _ : state) {
+        std::int32_t code = 0;
+        space.measurements = 0;
+        UseOverWrite = 1;
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(files.PrepareRecordingFile(0, code, 0));
+        auto t1 = std::chrono::steady_clock::now();
+        UseOverWrite = 0;
+        space.measurements = 1;
+        benchmark::DoNotOptimize(files.PrepareRecordingFile(0, code, 0));
+        auto t2 = std::chrono::steady_clock::now();
+        recyclingMs += Ms(t1 - t0);
+        plainMs += Ms(t2 - t1);
+        state.PauseTiming();
+        WriteOld(
+            cameraFolder / ("rec" + std::to_string(200000 + refill) + ".avi"), base - 1 - refill);
+        ++refill;
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["recycling_ms"] = recyclingMs / n;
+    state.counters["plain_ms"] = plainMs / n;
+    state.counters["ratio"] = recyclingMs / std::max(plainMs, 1e-9);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_PrepareWithRecycling)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One tick over sixteen recording cameras that all split (a new file each),
+// without the tick's pauses; baseline: the tick when none is due.
+void BM_TimerTickSixteenCameras(benchmark::State& state)
+{
+    const fs::path folder = Scratch();
+    SetUpCameras(folder, kCameras);
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper sleeperScope(sleeper);
+    Controls<BenchControl> cams;
+    NoWindow window;
+    DiskFreeSpaceOfFolder disks;
+    NoSaveDialog dialog;
+    UseOverWrite = 0;
+    DiskReservedSpace = 0;
+    Recording recording({cams, window, window, disks, dialog, {}});
+    for (auto& c : cams.controls)
+        c.recording = true;
+    double splitMs = 0;
+    double quietMs = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < kCameras; ++row) {
+            CamProp(row, AVIFileSize) = CamValue(std::int32_t {1});
+            CamProp(row, AVIOpenFileDate) = CamValue(rt::DateText(rt::Now()).toStdString());
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        recording.timer.tmrRecording_Timer();
+        auto t1 = std::chrono::steady_clock::now();
+        for (int row = 0; row < kCameras; ++row)
+            CamProp(row, AVIFileSize) = CamValue(std::int32_t {30});
+        recording.timer.tmrRecording_Timer();
+        auto t2 = std::chrono::steady_clock::now();
+        splitMs += Ms(t1 - t0);
+        quietMs += Ms(t2 - t1);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["split_tick_ms"] = splitMs / n;
+    state.counters["quiet_tick_ms"] = quietMs / n;
+    state.counters["ratio"] = splitMs / std::max(quietMs, 1e-9);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_TimerTickSixteenCameras)->Unit(benchmark::kMillisecond);
+
+std::vector<std::uint8_t> Frame(JpegCodec& codec, int i)
+{
+    Picture picture {320, 240, 3, {}};
+    picture.pixels.resize(320 * 240 * 3);
+    for (std::size_t p = 0; p < picture.pixels.size(); ++p)
+        picture.pixels[p] = static_cast<std::uint8_t>(p * 7 + static_cast<std::size_t>(i) * 13);
+    return codec.encode(picture, 70);
+}
+
+long FramesIn(const fs::path& folder)
+{
+    long frames = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file())
+            continue;
+        const std::string command =
+            "ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+            "stream=nb_read_packets -of csv=p=0 '" +
+            e.path().string() + "'";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char line[64] = {};
+        if (pipe && std::fgets(line, sizeof line, pipe))
+            frames += std::strtol(line, nullptr, 10);
+        if (pipe)
+            ::pclose(pipe);
+    }
+    return frames;
+}
+
+// Sixteen cameras recording at 25 frames a second; one tick splits them
+// all, with the tick's real pauses (500 ms after each stop, 100 ms after each
+// start). Frames lost = frames fed minus frames in the files; baseline: the
+// frames that arrived while a camera was between its stop and its start,
+// which a split without the control's hold would lose.
+void BM_SplitFramesLostSixteenCameras(benchmark::State& state)
+{
+    JpegCodec codec;
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int i = 0; i < 10; ++i)
+        frames.push_back(Frame(codec, i));
+    long lost = 0;
+    long inGap = 0;
+    for (auto _ : state) {
+        const fs::path folder = Scratch();
+        SetUpCameras(folder, kCameras);
+        Controls<EngineControl> cams;
+        NoWindow window;
+        DiskFreeSpaceOfFolder disks;
+        NoSaveDialog dialog;
+        UseOverWrite = 0;
+        DiskReservedSpace = 0;
+        Recording recording({cams, window, window, disks, dialog, {}});
+        std::atomic<bool> stop {false};
+        std::atomic<long> fed {0};
+        std::atomic<long> gap {0};
+        for (auto& c : cams.controls)
+            c.engine.onFrame(frames[0], std::chrono::system_clock::now());
+        for (int row = 0; row < kCameras; ++row)
+            recording.commands.CmdCameraCaptureVideoStart(static_cast<std::int16_t>(row), 0);
+        std::thread camera([&] {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 1; !stop; ++i) {
+                for (auto& c : cams.controls) {
+                    if (!c.engine.isRecording())
+                        ++gap;
+                    c.engine.onFrame(frames[static_cast<std::size_t>(i) % frames.size()],
+                        std::chrono::system_clock::now());
+                    ++fed;
+                }
+                std::this_thread::sleep_until(start + i * 40ms);
+            }
+        });
+        std::this_thread::sleep_for(500ms);
+        for (int row = 0; row < kCameras; ++row)
+            CamProp(row, AVIFileSize) = CamValue(std::int32_t {1});
+        recording.timer.tmrRecording_Timer();
+        std::this_thread::sleep_for(500ms);
+        stop = true;
+        camera.join();
+        for (int row = 0; row < kCameras; ++row)
+            recording.commands.CmdCameraCaptureVideoStop(static_cast<std::int16_t>(row));
+        state.PauseTiming();
+        lost += fed - FramesIn(folder);
+        inGap += gap;
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frames_lost_per_split"] = static_cast<double>(lost) / (n * kCameras);
+    state.counters["frames_between_stop_and_start"] = static_cast<double>(inGap) / (n * kCameras);
+    state.counters["ratio"] = static_cast<double>(lost) / std::max(1.0, static_cast<double>(inGap));
+}
+BENCHMARK(BM_SplitFramesLostSixteenCameras)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,146 @@
+// The real program, offscreen, against a simulated camera server: the
+// operator adds a camera from Camera -> Add, logs in to it, sees it play in
+// the list and in the camera view, and deletes it again.
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/ProgramWiring.h"
+#include "app/cameralist/frmAddCam.h"
+#include "app/cameralist/frmLoginCam.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/CamAccess.h"
+#include "app/program/modGlobals.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/com/Registry.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/SSActiveToolBars.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/ui/UiTestApp.h"
+
+namespace {
+
+template <class Pred>
+bool WaitFor(Pred pred, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!pred() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return pred();
+}
+
+// The program folder as the build lays it out, copied so that the test's
+// main.ini and profile stay its own.
+void CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry :
+        QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            CopyFolder(entry.filePath(), to + "/" + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    }
+}
+
+// Triggers the menu entry of a tool, as the operator picks it.
+void Pick(frmMain& main, const std::string& key)
+{
+    const std::vector<QAction*> actions = main.tbr->ActionsOf(key);
+    ASSERT_FALSE(actions.empty()) << key;
+    actions.back()->trigger();
+}
+
+TEST(CameraListAcceptanceTest, AddLogInWatchAndDelete)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
+    for (const char* part : {"lang", "template", "help"})
+        CopyFolder(bin + "/" + part, dir.filePath(part));
+    QFile::copy(bin + "/kestrum.ini", dir.filePath("kestrum.ini"));
+    {
+        QFile ini(dir.filePath("main.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+                  "\tLoadLastConfiguration = n0\r\n");
+    }
+    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(dir.path().toStdString());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    modals.OnNextModal([](kui::Form& form) {
+        auto& login = dynamic_cast<frmLogin&>(form);
+        login.txtUserName->setText("admin");
+        login.txtPassword->setText("");
+        login.cmdOK_Click();
+    });
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 5000));
+    ASSERT_EQ(kestrum::NumOfCamera, 0);
+
+    // Camera -> Add: the address of the server, then its login prompt.
+    const std::string address = sim.Camera(0).Address();
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& add = dynamic_cast<frmAddCam&>(form);
+        add.txtIPAddress->setText(QString::fromStdString(address));
+        add.cmdAdd_Click();
+    });
+    modals.OnNextModal([](kui::Form& form) {
+        auto& login = dynamic_cast<frmLoginCam&>(form);
+        login.txtUserName->setText("Admin");
+        login.txtPassword->setText("secret");
+        login.cmdOK_Click();
+    });
+    Pick(main, "ID_CameraAddCamera");
+    ASSERT_EQ(modals.Shown(), (std::vector<std::string> {"frmLogin", "frmAddCam", "frmLoginCam"}));
+    EXPECT_EQ(modals.Unanswered(), 0);
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    EXPECT_TRUE(main.m_bIsConfigDirty());
+    kui::ListModel& list = main.explorer->Model();
+    ASSERT_EQ(list.ListCount(), 1);
+    EXPECT_EQ(list.SelectedIndex(), 0);
+    EXPECT_EQ(list.CellText(0, 0), "Camera 1");
+    EXPECT_EQ(list.ItemIcon(0), 1) << "enabled";
+
+    kcam::Gif89a& control = kui::Forms::Get<frmCam>().cam(kestrum::CtrlOfRow(0));
+    EXPECT_EQ(control.PlayState(), 1);
+    Pick(main, "ID_View1Camera");
+    auto* widget = kui::Forms::Get<frmCam>().findChild<kcam::Gif89aControl*>(
+        QString("cam_%1").arg(kestrum::CtrlOfRow(0)));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return widget->PicturesShown() >= 3; }, 10000));
+    kui::Forms::Get<frmCam>().Hide();
+    main.Show();
+
+    // Camera -> Delete, confirmed.
+    list.SetSelectedIndex(0);
+    boxes.SetNextAnswer(vbYes);
+    Pick(main, "ID_CameraDelete");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(kestrum::NumOfCamera, 0);
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(control.PlayState(), 0);
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+}  // namespace

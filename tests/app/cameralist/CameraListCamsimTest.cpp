@@ -1,0 +1,232 @@
+// The add-camera dialog's Add, the LAN search and the address change against
+// simulated camera servers, through the real camera control.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/cameralist/AddCamLogic.h"
+#include "app/cameralist/BrowseCamLogic.h"
+#include "app/cameralist/ChangeIPLogic.h"
+#include "app/foundation/modHelpFunc.h"
+#include "platform/camera/CameraClient.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/cameralist/CameraListFakes.h"
+#include "platform/runtime/Clock.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/ui/UiTestApp.h"
+
+using namespace kestrum;
+using namespace kestrum::cameralist;
+using namespace kestrum::testing;
+
+namespace {
+
+// A camera control of its own, as each dialog has.
+struct RealCam {
+    kcam::Gif89aControl widget;
+    kcam::Gif89a cam {&widget};
+};
+
+class Box : public AddressBox {
+public:
+    std::string text;
+    int selected = 0;
+    std::string Text() override { return text; }
+    void SetText(const std::string& t) override { text = t; }
+    void SelectAll() override { ++selected; }
+};
+
+class Boxes : public ChangeIPBoxes {
+public:
+    std::map<ChangeIPField, std::string> text;
+    std::vector<ChangeIPField> selected;
+    std::string Text(ChangeIPField f) override { return text[f]; }
+    void SelectAll(ChangeIPField f) override { selected.push_back(f); }
+};
+
+class CameraListCamsimTest : public ProgramFixture {
+protected:
+    QApplication& app = UiTestApp();
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper scopedSleeper {sleeper};
+    KeyTexts lang;
+    FakeLoginPrompt login;
+    kui::ScriptedMessageBoxes boxes;
+
+    AddCamLogic Add(RealCam& cam, Box& box)
+    {
+        return AddCamLogic(AddCamServices {cam.cam, login, box, [] { FAIL() << "program ended"; }});
+    }
+};
+
+TEST_F(CameraListCamsimTest, AddAtAServerThatAsksForALogin)
+{
+    camtest::CamsimProcess sim(1);
+    RealCam cam;
+    Box box;
+    box.text = sim.Camera(0).Address();
+    AddCamLogic logic = Add(cam, box);
+
+    // Wrong password, then Cancel: the dialog stays, nothing is handed out.
+    login.answers = {{false, "operator", "wrong"}};
+    EXPECT_FALSE(logic.Add());
+    EXPECT_EQ(login.shown, 2);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "frmAddCam:str_frmAddCam_Msg3");
+    EXPECT_TRUE(logic.members.Cancel);
+    EXPECT_EQ(logic.members.m_sPassword, "");
+    EXPECT_EQ(box.selected, 1);
+    EXPECT_EQ(logic.members.MACAddress, sim.Camera(0).mac);
+
+    // A user account is granted: not the administrator, its stored password kept.
+    login.answers = {{false, "guest", "nope"}, {false, "operator", "op1"}};
+    EXPECT_TRUE(logic.Add());
+    EXPECT_FALSE(logic.members.Cancel);
+    EXPECT_FALSE(logic.members.IsAdmin);
+    EXPECT_EQ(logic.members.m_sUserName, "operator");
+    EXPECT_FALSE(logic.members.m_sPassword.empty());
+    EXPECT_NE(logic.members.m_sPassword, "op1");
+    EXPECT_EQ(logic.members.IPAddress, sim.Camera(0).Address());
+    EXPECT_EQ(logic.members.ServerName, "Camera 1");
+    EXPECT_EQ(logic.members.Protocol.size(), 10u);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(sleeper.Waits(), (std::vector<int> {1000, 1000}));
+
+    login.answers = {{false, "Admin", "secret"}};
+    EXPECT_TRUE(logic.Add());
+    EXPECT_TRUE(logic.members.IsAdmin);
+    EXPECT_EQ(logic.members.m_sUserName, "Admin");
+}
+
+TEST_F(CameraListCamsimTest, OpenServerIsAddedWithTheLoginItGranted)
+{
+    camtest::CamsimProcess guarded(1);
+    camtest::CamsimProcess open(1, {"--admin", "Root:"});
+    RealCam cam;
+    Box box;
+    AddCamLogic logic = Add(cam, box);
+    box.text = guarded.Camera(0).Address();
+    login.answers = {{false, "operator", "op1"}};
+    ASSERT_TRUE(logic.Add());
+
+    box.text = open.Camera(0).Address();
+    EXPECT_TRUE(logic.Add());
+    EXPECT_EQ(login.shown, 1) << "no prompt for an open server";
+    EXPECT_TRUE(logic.members.IsAdmin);
+    EXPECT_EQ(logic.members.m_sUserName, "Root");
+    EXPECT_EQ(logic.members.MACAddress, open.Camera(0).mac);
+}
+
+TEST_F(CameraListCamsimTest, NoServerAtTheAddress)
+{
+    RealCam cam;
+    Box box;
+    box.text = "127.0.0.1:" + std::to_string(camtest::ClosedPort());
+    AddCamLogic logic = Add(cam, box);
+    EXPECT_FALSE(logic.Add());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "frmAddCam:str_frmAddCam_Msg1");
+    EXPECT_EQ(box.selected, 1);
+    EXPECT_EQ(login.shown, 0);
+}
+
+// The address-change dialog as the search window shows it: its OK runs with
+// the entries the test gives.
+class ChangeIPByLogic : public IChangeIPDialog {
+public:
+    ChangeIPByLogic() : logic(ChangeIPServices {probe.cam, temp.cam, boxes}) { }
+    RealCam probe, temp;
+    Boxes boxes;
+    ChangeIPLogic logic;
+    std::string newAddress, mask = "255.0.0.0";
+    int shown = 0;
+    ChangeIPAnswer Ask(const std::string& ip, const std::string& macHex) override
+    {
+        ++shown;
+        logic.members.IPAddress = ip;
+        logic.members.MACAddress = macHex;
+        boxes.text[ChangeIPField::IPAddress] = newAddress;
+        boxes.text[ChangeIPField::SubnetMask] = mask;
+        if (!logic.OK())
+            return {};
+        return {logic.members.Cancel, logic.members.IPAddress};
+    }
+};
+
+TEST_F(CameraListCamsimTest, SearchListsEveryServerAndChangesOneByItsMac)
+{
+    camtest::CamsimProcess sim(16, {"--address", "127.0.1.1", "--distinct-addresses"});
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
+    RealCam cam;
+    FakeResultList list;
+    FakePasswordPrompt password;
+    ChangeIPByLogic change;
+    BrowseCamLogic browse(BrowseCamServices {cam.cam, list, password, login, change});
+
+    browse.Search();
+    ASSERT_EQ(list.Count(), 16);
+    EXPECT_EQ(list.Cell(3, 2), "127.0.1.4");
+    EXPECT_EQ(list.Cell(3, 1), "00 80 F0 00 00 04");
+    EXPECT_EQ(list.selected, -1);
+    EXPECT_FALSE(browse.Add());
+    EXPECT_EQ(boxes.Shown().back().prompt, "frmBrowseCam:str_frmBrowseCam_Msg1");
+
+    list.selected = 3;
+    ASSERT_TRUE(browse.Add());
+    EXPECT_FALSE(browse.members.Cancel);
+    EXPECT_EQ(browse.members.IPAddress, "127.0.1.4");
+    EXPECT_EQ(browse.members.MACAddress, sim.Camera(3).mac);
+
+    // The server does not answer at its bare listed address here: the change
+    // goes by its MAC address, behind the login prompt.
+    login.answers = {{false, "Admin", "secret"}};
+    change.newAddress = "127.0.2.50";
+    // Waits for the moved server instead of the five seconds.
+    sleeper.OnSleep([&](int ms) {
+        if (ms == 5000) {
+            ASSERT_TRUE(sim.WaitRestarts(3, 1));
+        }
+    });
+    browse.ChangeIPAddress();
+    EXPECT_EQ(login.shown, 1);
+    EXPECT_EQ(change.shown, 1);
+    EXPECT_TRUE(change.logic.members.Success);
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {5000});
+    ASSERT_EQ(list.Count(), 16);
+    const int row = list.selected;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.Cell(row, 2), "127.0.2.50");
+    EXPECT_EQ(list.Cell(row, 1), "00 80 F0 00 00 04");
+
+    // A refused login ends the command without the change dialog.
+    list.selected = 5;
+    login.answers = {{false, "Admin", "wrong"}};
+    browse.ChangeIPAddress();
+    EXPECT_EQ(change.shown, 1);
+    EXPECT_EQ(list.selected, 5);
+}
+
+TEST_F(CameraListCamsimTest, RefusedChangeIsReportedAndStillCloses)
+{
+    camtest::CamsimProcess sim(2);
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
+    ChangeIPByLogic change;
+    // Nobody logged in to this server: it refuses to be changed.
+    change.newAddress = "127.0.3.9";
+    const ChangeIPAnswer answer = change.Ask("127.0.0.1",
+        modHelpFunc::MACDecToHex(QString::fromStdString(sim.Camera(1).mac)).toStdString());
+    EXPECT_FALSE(answer.Cancel);
+    EXPECT_FALSE(change.logic.members.Success);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "frmChangeIPAddress:str_frmChangeIPAddress_Msg6");
+    EXPECT_EQ(sim.State(1)["restarts"].toInt(), 0);
+}
+
+}  // namespace

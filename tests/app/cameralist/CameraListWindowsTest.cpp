@@ -1,0 +1,105 @@
+// The add-camera dialog and the LAN search window as the operator uses them,
+// offscreen, against simulated servers.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "app/cameralist/CameraListWindows.h"
+#include "app/cameralist/frmAddCam.h"
+#include "app/cameralist/frmBrowseCam.h"
+#include "app/cameraview/frmCam.h"
+#include "platform/camera/Gif89aControl.h"
+#include "platform/camera/CameraClient.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/cameralist/CameraListFakes.h"
+#include "platform/runtime/Clock.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/ui/UiTestApp.h"
+
+using namespace kestrum;
+using namespace kestrum::cameralist;
+using namespace kestrum::testing;
+
+namespace {
+
+class CameraListWindowsTest : public ProgramFixture {
+protected:
+    QApplication& app = UiTestApp();
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper scopedSleeper {sleeper};
+    KeyTexts lang;
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+
+    void SetUp() override
+    {
+        BindCameraListWindows(CameraListWindowServices {
+            [](QWidget* parent) {
+                auto* control = new kcam::Gif89aControl(parent);
+                return CamSlot {control, static_cast<IDispatch*>(control)};
+            },
+            [] { FAIL() << "program ended"; }});
+    }
+    void TearDown() override
+    {
+        kui::Forms::Unload<frmBrowseCam>();
+        kui::Forms::Unload<frmAddCam>();
+    }
+};
+
+TEST_F(CameraListWindowsTest, BrowseFillsTheAddressAndKeepsItsResults)
+{
+    camtest::CamsimProcess sim(16, {"--address", "127.0.1.1", "--distinct-addresses"});
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
+    frmAddCam& add = kui::Forms::Get<frmAddCam>();
+    EXPECT_EQ(add.windowTitle().toStdString(), "frmAddCam:str_frmAddCam_Title");
+    EXPECT_FALSE(add.cmdAdd->isEnabled());
+    add.txtIPAddress->setText("1");
+    EXPECT_TRUE(add.cmdAdd->isEnabled());
+    add.txtIPAddress->clear();
+    EXPECT_FALSE(add.cmdAdd->isEnabled());
+
+    modals.OnNextModal([](kui::Form& form) {
+        auto& browse = dynamic_cast<frmBrowseCam&>(form);
+        EXPECT_FALSE(browse.cmdAdd->isEnabled());
+        browse.cmdSearch_Click();
+        ASSERT_EQ(browse.list->Model().ListCount(), 16);
+        browse.list->Model().UserSelect(6);
+        EXPECT_TRUE(browse.cmdAdd->isEnabled());
+        EXPECT_TRUE(browse.cmdChangeIPAddress->isEnabled());
+        browse.cmdAdd_Click();
+    });
+    add.cmdBrowse_Click();
+    EXPECT_EQ(add.txtIPAddress->text().toStdString(), "127.0.1.7");
+    EXPECT_TRUE(add.cmdAdd->isEnabled());
+
+    // Shown again: the last results and selection, no new search.
+    sim.Command(2, "offline");
+    modals.OnNextModal([](kui::Form& form) {
+        auto& browse = dynamic_cast<frmBrowseCam&>(form);
+        EXPECT_EQ(browse.list->Model().ListCount(), 16);
+        EXPECT_EQ(browse.list->Model().SelectedIndex(), 6);
+        EXPECT_TRUE(browse.cmdAdd->isEnabled());
+        browse.cmdCancel_Click();
+    });
+    add.txtIPAddress->setText("10.1.1.1");
+    add.cmdBrowse_Click();
+    EXPECT_EQ(add.txtIPAddress->text().toStdString(), "10.1.1.1") << "Cancel takes nothing";
+    ASSERT_EQ(modals.Shown().size(), 2u);
+
+    // The close box only hides the dialog, as Cancel does.
+    add.Show();
+    add.close();
+    EXPECT_TRUE(kui::Forms::IsLoaded<frmAddCam>());
+    EXPECT_FALSE(add.isVisible());
+    EXPECT_TRUE(add.Members().Cancel);
+    EXPECT_EQ(add.txtIPAddress->text().toStdString(), "10.1.1.1");
+}
+
+}  // namespace

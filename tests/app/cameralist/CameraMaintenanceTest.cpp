@@ -1,0 +1,332 @@
+// Adding, deleting and the property command against fake camera controls,
+// a fake main window and fake dialogs, on the program's camera table.
+
+#include "app/cameralist/CameraMaintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/program/CamAccess.h"
+#include "platform/camera/DispValue.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/cameralist/CameraListFakes.h"
+#include "tests/support/FakeCameraServer.h"
+#include "tests/support/FakeWindows.h"
+#include "tests/support/ProgramFixture.h"
+
+using namespace kestrum;
+using namespace kestrum::cameralist;
+using namespace kestrum::testing;
+
+namespace {
+
+class CameraMaintenanceTest : public ProgramFixture {
+protected:
+    FakeCameraControls cams;
+    std::array<FakeServer, 16> servers;
+    FakeServer tempServer;
+    FakeMainWindow main;
+    FakeListWindow list;
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper scopedSleeper {sleeper};
+    KeyTexts lang;
+    FakeAddCam addCam;
+    FakePasswordPrompt password;
+    FakePropertyDialog property;
+    kui::ScriptedMessageBoxes boxes;
+
+    CameraMaintenanceTest()
+    {
+        ProgramFolder = "/prog";
+        for (int k = 0; k < 16; ++k)
+            ActAsServer(cams.Fake(k), servers[static_cast<std::size_t>(k)]);
+        ActAsServer(cams.Temp(), tempServer);
+        // The administrator "admin" / "s3cret" and a user "guest" / "guest".
+        cams.Temp().On("VerifyLogin", [](std::vector<VARIANT*>& args) {
+            std::string user, typed;
+            kcam::ToText(args.at(0), &user);
+            kcam::ToText(args.at(1), &typed);
+            const std::int16_t level = user == "admin" && typed == "s3cret" ? 3
+                : user == "guest" && typed == "guest"                       ? 2
+                                                                            : 0;
+            return kcom::Variant(level);
+        });
+        list.log = &main.log;
+    }
+
+    CameraMaintenance Commands()
+    {
+        return CameraMaintenance(CameraMaintenanceServices {list, addCam, password, property});
+    }
+
+    FakeServer& Server(int k) { return servers[static_cast<std::size_t>(k)]; }
+
+    void ThreeCameras()
+    {
+        for (int k = 0; k < 3; ++k) {
+            AddCamera(k, "10.0.0." + std::to_string(k + 1));
+            SetCamText(k, SysMACAddress, "0.128.240.0.0." + std::to_string(k + 1));
+            SetCamText(k, SysName, "Cam " + std::to_string(k));
+            SetCamText(k, NewLoginID, "Admin");
+            Server(k).playState = 1;
+            Trigger1SwitchTime[static_cast<std::size_t>(k)] = "pulse " + std::to_string(k);
+        }
+        list.listCount = 3;
+    }
+
+    void ChooseServer(const std::string& mac)
+    {
+        addCam.members = {};
+        addCam.members.Cancel = false;
+        addCam.members.IPAddress = "127.0.0.9:8080";
+        addCam.members.MACAddress = mac;
+        addCam.members.ServerName = "New One";
+        addCam.members.Location = "Dialog location";
+        addCam.members.m_sUserName = "guest";
+        addCam.members.m_sPassword = "ha1-guest";
+    }
+
+    static bool CalledBefore(
+        const FakeGif89a& cam, const std::string& first, const std::string& then)
+    {
+        const auto& calls = cam.Calls();
+        const auto a = std::find(calls.begin(), calls.end(), first);
+        const auto b = std::find(calls.begin(), calls.end(), then);
+        return a != calls.end() && b != calls.end() && a < b;
+    }
+};
+
+TEST_F(CameraMaintenanceTest, DeletingRowZeroMovesTheOthersWithTheirControls)
+{
+    ThreeCameras();
+    Server(0).playState = 2;  // recording
+    boxes.SetNextAnswer(vbYes);
+    std::int16_t row = 0;
+    Commands().DeleteCamera(row);
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "frmMain:str_frmMain_Msg5");
+    EXPECT_EQ(boxes.Shown()[0].buttons, vbQuestion | vbYesNo);
+    EXPECT_EQ(NumOfCamera, 2);
+    EXPECT_EQ(CamText(0, SysName), "Cam 1");
+    EXPECT_EQ(CamText(1, SysName), "Cam 2");
+    EXPECT_EQ(CtrlOfRow(0), 1);
+    EXPECT_EQ(CtrlOfRow(1), 2);
+    EXPECT_EQ(CamText(2, SysName), "") << "the old last row holds empty texts";
+    EXPECT_EQ(cams.Fake(1).Value("NotifyID"), "0");
+    EXPECT_EQ(cams.Fake(1).Value("EMailImageFile"), "/prog/Email 0.jpg");
+    EXPECT_EQ(cams.Fake(2).Value("NotifyID"), "1");
+    EXPECT_EQ(cams.Fake(2).Value("EMailImageFile"), "/prog/Email 1.jpg");
+    EXPECT_EQ(Server(1).playState, 1) << "moved cameras keep playing";
+    // The deleted camera's recording is finished, its control stopped and silent.
+    EXPECT_TRUE(CalledBefore(cams.Fake(0), "CaptureVideoStop", "Stop"));
+    EXPECT_EQ(Server(0).playState, 0);
+    EXPECT_EQ(cams.Fake(0).Value("NotifyWindow"), "0");
+    EXPECT_EQ(Trigger1SwitchTime[0], "pulse 1");
+    EXPECT_EQ(Trigger1SwitchTime[1], "pulse 2");
+    EXPECT_EQ(Trigger1SwitchTime[2], "");
+    EXPECT_TRUE(main.configDirty);
+    EXPECT_EQ(list.rebuilds, 1);
+
+    // The next camera takes the free control 0 and row 2.
+    ChooseServer("0.128.240.0.0.9");
+    cams.Fake(0).Cam().Rotation(90);
+    cams.Fake(0).Cam().MotionActions(15);
+    Commands().AddCamera();
+    EXPECT_EQ(NumOfCamera, 3);
+    EXPECT_EQ(CtrlOfRow(2), 0);
+    EXPECT_EQ(cams.Fake(0).Value("NotifyID"), "2");
+    EXPECT_EQ(cams.Fake(0).Value("EMailImageFile"), "/prog/Email 2.jpg");
+    EXPECT_EQ(cams.Fake(0).Value("NotifyWindow"), "77");
+    EXPECT_EQ(cams.Fake(0).Value("NotifyOption"), "200");
+    EXPECT_EQ(Server(0).playState, 1);
+    // Nothing of the deleted camera's settings stays on the control.
+    EXPECT_EQ(cams.Fake(0).Value("Rotation"), std::to_string(CamLong(2, RotateAngle)));
+    EXPECT_NE(cams.Fake(0).Value("Rotation"), "90");
+    EXPECT_NE(cams.Fake(0).Value("MotionActions"), "15");
+    EXPECT_EQ(cams.Fake(0).Value("RecordRate"), std::to_string(CamLong(2, AVIRecordingKBytes)));
+    EXPECT_EQ(cams.Fake(0).Value("DateStamp"), std::to_string(CamLong(2, DisplayDateMode)));
+    EXPECT_EQ(main.selectedRow, 2);
+    EXPECT_TRUE(list.focused);
+}
+
+TEST_F(CameraMaintenanceTest, DeletingTheLastRowTouchesNoOtherControl)
+{
+    ThreeCameras();
+    boxes.SetNextAnswer(vbYes);
+    std::int16_t row = 2;
+    Commands().DeleteCamera(row);
+    EXPECT_EQ(NumOfCamera, 2);
+    EXPECT_EQ(cams.Fake(0).Count("NotifyID"), 0);
+    EXPECT_EQ(cams.Fake(1).Count("NotifyID"), 0);
+    EXPECT_EQ(Server(2).playState, 0);
+    EXPECT_EQ(Trigger1SwitchTime[2], "");
+}
+
+TEST_F(CameraMaintenanceTest, AnsweringNoKeepsTheCamera)
+{
+    ThreeCameras();
+    boxes.SetNextAnswer(vbNo);
+    std::int16_t row = 1;
+    Commands().DeleteCamera(row);
+    EXPECT_EQ(NumOfCamera, 3);
+    EXPECT_EQ(Server(1).playState, 1);
+    EXPECT_FALSE(main.configDirty);
+}
+
+TEST_F(CameraMaintenanceTest, SeventeenthCameraAndKnownMacAreRefused)
+{
+    for (int k = 0; k < 16; ++k) {
+        AddCamera(k, "10.0.0.1");
+        SetCamText(k, SysMACAddress, "0.0.0.0.0." + std::to_string(k));
+    }
+    Commands().AddCamera();
+    EXPECT_EQ(addCam.shown, 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "frmMain:str_frmMain_Msg6");
+
+    NumOfCamera = 2;
+    ChooseServer("0.0.0.0.0.1");
+    Commands().AddCamera();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].prompt, "frmMain:str_frmMain_Msg7");
+    EXPECT_EQ(NumOfCamera, 2);
+    EXPECT_FALSE(main.configDirty);
+
+    addCam.members.Cancel = true;
+    addCam.members.MACAddress = "1.2.3.4.5.6";
+    Commands().AddCamera();
+    EXPECT_EQ(NumOfCamera, 2);
+}
+
+TEST_F(CameraMaintenanceTest, AddedCameraTakesTheServersValuesAndItsOwnLogin)
+{
+    ChooseServer("0.128.240.0.0.5");
+    tempServer.config["SysAdminPassword"] = "";  // withheld from a user account
+    tempServer.config["SysLocation"] = "Server location";
+    Server(0).config["SysAdminPassword"] = "";
+    Commands().AddCamera();
+
+    ASSERT_EQ(NumOfCamera, 1);
+    EXPECT_EQ(CamText(0, NewLoginID), "User");
+    EXPECT_EQ(CamText(0, SysIPAddress), "127.0.0.9:8080");
+    EXPECT_EQ(CamText(0, SysLocation), "Server location");
+    EXPECT_EQ(CamText(0, SysGetImagePort), "8481");
+    EXPECT_EQ(CamText(0, SysRealTimeData), "2003-6-17  9:5:3");
+    EXPECT_EQ(CamText(0, LoginUser), "guest");
+    EXPECT_EQ(CamText(0, LoginPassword), "ha1-guest");
+    // A user account learns no administrator password: the live control keeps
+    // the camera's own login and plays.
+    EXPECT_EQ(cams.Fake(0).Value("LoginUserName"), "guest");
+    EXPECT_EQ(cams.Fake(0).Value("LoginStoredPassword"), "ha1-guest");
+    EXPECT_EQ(cams.Fake(0).Value("ServerAddress"), "127.0.0.9:8080");
+    EXPECT_EQ(Server(0).playState, 1);
+    EXPECT_TRUE(main.configDirty);
+}
+
+TEST_F(CameraMaintenanceTest, AddWithoutAUsableProbeKeepsTheDialogsLocation)
+{
+    ChooseServer("0.128.240.0.0.5");
+    tempServer.reportsStatus = 1;
+    tempServer.checkConnection = 0;
+    tempServer.clockReadable = false;
+    Commands().AddCamera();
+    EXPECT_EQ(CamText(0, SysLocation), "Dialog location");
+    EXPECT_NE(CamText(0, SysRealTimeData), "2003-6-17  9:5:3");
+    EXPECT_EQ(cams.Temp().Value("LoginUserName"), "guest");
+}
+
+class CameraPropertyTest : public CameraMaintenanceTest {
+protected:
+    CameraPropertyTest()
+    {
+        ThreeCameras();
+        main.selectedRow = 1;
+    }
+};
+
+TEST_F(CameraPropertyTest, AdministratorLoginOpensTheDialogWithoutPrompt)
+{
+    property.whileShown = [this] { main.log.push_back("shown"); };
+    main.log.clear();
+    Commands().CmdCameraProperty();
+    EXPECT_EQ(password.shown, 0);
+    EXPECT_EQ(cams.Temp().Calls(), std::vector<std::string> {"Stop"});
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {3000});
+    EXPECT_EQ(property.activeCamera, "1");
+    EXPECT_EQ(property.events, (std::vector<std::string> {"Load", "Show", "Unload"}));
+    EXPECT_EQ(main.log, (std::vector<std::string> {"shown", "UpdateCamInfo(1)", "rebuild"}));
+    EXPECT_EQ(Server(1).playState, 1);
+    EXPECT_EQ(CamText(1, CtrlEnable), "1");
+    EXPECT_EQ(CommandBusy, 0);
+}
+
+TEST_F(CameraPropertyTest, UserLoginAsksTheServerForTheAdministratorPassword)
+{
+    SetCamText(1, NewLoginID, "User");
+    tempServer.config["SysAdminPassword"] = "";  // a user account never reads it
+    password.entries = {"wrong", "S3CRET", "s3cret"};
+    Commands().CmdCameraProperty();
+    EXPECT_EQ(password.verdicts, (std::vector<bool> {false, false, true}));
+    EXPECT_EQ(cams.Temp().Count("VerifyLogin"), 3);
+    EXPECT_EQ(cams.Temp().Value("ServerAddress"), "10.0.0.2");
+    EXPECT_EQ(property.events.size(), 3u);
+}
+
+TEST_F(CameraPropertyTest, CancelledPromptLeavesTheCameraStopped)
+{
+    SetCamText(1, NewLoginID, "User");
+    password.entries = {"wrong"};
+    cams.Fake(1).Cam().MotionActions(9);
+    Commands().CmdCameraProperty();
+    EXPECT_TRUE(property.events.empty());
+    EXPECT_EQ(Server(1).playState, 0);
+    EXPECT_EQ(cams.Fake(1).Value("MotionActions"), "0");
+    EXPECT_EQ(list.rebuilds, 0);
+}
+
+TEST_F(CameraPropertyTest, UnreadableConfigurationEndsWithItsBox)
+{
+    SetCamText(1, NewLoginID, "User");
+    cams.Temp().On(
+        "GetConfig", [](std::vector<VARIANT*>&) { return kcom::Variant(std::int16_t {0}); });
+    Commands().CmdCameraProperty();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "Get Config Error");
+    EXPECT_EQ(boxes.Shown()[0].title, "KESTRUM");
+    EXPECT_EQ(password.shown, 0);
+    EXPECT_TRUE(property.events.empty());
+}
+
+TEST_F(CameraPropertyTest, CancelledDialogSkipsTheRefreshButRestartsTheCamera)
+{
+    property.cancel = true;
+    SetCamInt16(1, CtrlEnable, 2);
+    Commands().CmdCameraProperty();
+    EXPECT_TRUE(std::find(main.log.begin(), main.log.end(), "UpdateCamInfo(1)") == main.log.end());
+    EXPECT_EQ(Server(1).playState, 1);
+    EXPECT_EQ(CamText(1, CtrlEnable), "1");
+}
+
+TEST_F(CameraPropertyTest, DisabledCameraStaysDisabledAndStopped)
+{
+    SetCamInt16(1, CtrlEnable, 0);
+    property.whileShown = [] { SetCamInt16(1, CtrlEnable, 0); };
+    Commands().CmdCameraProperty();
+    EXPECT_EQ(CamText(1, CtrlEnable), "0");
+    EXPECT_EQ(Server(1).playState, 0);
+}
+
+TEST_F(CameraPropertyTest, MotionMaskFollowsTheRecordingMode)
+{
+    SetCamInt16(1, RecordingActionMode, 2);
+    SetCamInt16(1, UseMotionDetect, 0);
+    SetCamLong(1, MotionDetectMode, 9);
+    Commands().CmdCameraProperty();
+    EXPECT_EQ(CamLong(1, MotionDetectMode), 11);
+    EXPECT_EQ(cams.Fake(1).Value("MotionActions"), "0");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The real program, offscreen, against a simulated camera server: the
+// operator starts a recording from Camera -> Start Recording, waits, stops
+// it, and finds a playable file in the camera's own folder.
+
+#include "app/ProgramWiring.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/modGlobals.h"
+#include "platform/com/Registry.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/SSActiveToolBars.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/camera/recording/TestFrames.h"
+#include "tests/platform/ui/UiTestApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+template <class Pred>
+bool WaitFor(Pred pred, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!pred() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return pred();
+}
+
+void CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry :
+        QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            CopyFolder(entry.filePath(), to + "/" + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    }
+}
+
+void Pick(frmMain& main, const std::string& key)
+{
+    const std::vector<QAction*> actions = main.tbr->ActionsOf(key);
+    ASSERT_FALSE(actions.empty()) << key;
+    actions.back()->trigger();
+}
+
+void WriteFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TEST(RecordingAcceptanceTest, StartWaitStopGivesAPlayableFileInTheCameraFolder)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
+    for (const char* part : {"lang", "template", "help"})
+        CopyFolder(bin + "/" + part, dir.filePath(part));
+    QFile::copy(bin + "/kestrum.ini", dir.filePath("kestrum.ini"));
+
+    // A profile with the simulated camera, recording into <dir>/rec.
+    const QByteArray stored =
+        QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
+    const QByteArray profile = "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n"
+                               "\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n"
+                               "\tSysIPAddress = s\"" +
+        QByteArray::fromStdString(sim.Camera(0).Address()) + "\"\r\n\tSysMACAddress = s\"" +
+        QByteArray::fromStdString(sim.Camera(0).mac) +
+        "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n"
+        "\tLoginPassword = s\"" +
+        stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() + "\"\r\n";
+    WriteFile(dir.filePath("test.kst"), profile);
+    WriteFile(dir.filePath("main.ini"),
+        "[General]\r\n\tPrivateConfig = s\"" + dir.filePath("test.kst").toUtf8() +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+            "\tLoadLastConfiguration = n1\r\n");
+    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(dir.path().toStdString());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    modals.OnNextModal([](kui::Form& form) {
+        auto& login = dynamic_cast<frmLogin&>(form);
+        login.txtUserName->setText("admin");
+        login.txtPassword->setText("");
+        login.cmdOK_Click();
+    });
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    kui::ListModel& list = main.explorer->Model();
+    list.SetSelectedIndex(0);
+
+    Pick(main, "ID_CameraCaptureVideoStart");
+    EXPECT_TRUE(main.m_Succeed());
+    EXPECT_EQ(list.ItemIcon(0), 3) << "recording";
+    WaitFor([] { return false; }, 3000);  // the timer runs its ticks meanwhile
+    Pick(main, "ID_CameraCaptureVideoStop");
+    EXPECT_EQ(list.ItemIcon(0), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // The camera's folder is named after the name its server reports.
+    const std::string name = kestrum::CamTable[0].Prop[kestrum::SysName].Value.toText();
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(
+             dir.filePath("rec/" + QString::fromStdString(name)).toStdString()))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".avi");
+    const auto probe = kestrum::recording::testing::Probe(files[0]);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_EQ(probe.codec, "mjpeg");
+    EXPECT_GT(probe.frames, 20);
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "app/recording/RecordingFiles.h"
+
+#include "RecordingFakes.h"
+
+namespace kestrum::recording::test {
+namespace {
+
+TEST(RecordingWayTest, ChoiceTable)
+{
+    struct Case {
+        std::int32_t mode, overwrite, keep;
+        RecordingWay want;
+    };
+    const Case cases[] = {
+        {2, 1, 1, {false, true, false}},
+        {2, 1, 0, {true, false, true}},
+        {2, 0, 1, {false, true, false}},
+        {2, 0, 0, {false, false, false}},
+        {0, 1, 1, {true, false, true}},
+        {1, 1, 0, {true, false, true}},
+        {0, 0, 1, {false, false, false}},
+        {1, 2, 0, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        const RecordingWay got = ChooseRecordingWay(c.mode, c.overwrite, c.keep);
+        EXPECT_EQ(got.recycle, c.want.recycle) << c.mode << c.overwrite << c.keep;
+        EXPECT_EQ(got.motionFolder, c.want.motionFolder) << c.mode << c.overwrite << c.keep;
+        EXPECT_EQ(got.firstFolder, c.want.firstFolder) << c.mode << c.overwrite << c.keep;
+    }
+}
+
+TEST(RecordingNamesTest, FmtNamesAndRecordings)
+{
+    EXPECT_EQ(Fmt("7", 2), "07");
+    EXPECT_EQ(Fmt("2026", 2), "2026");
+    EXPECT_EQ(Fmt("", 3), "000");
+    EXPECT_EQ(RecordingTimeName(Dec14At(9, 5, 3)), "20261214090503");
+    EXPECT_TRUE(IsRecordingName("a.AVI"));
+    EXPECT_TRUE(IsRecordingName("20261214090503.avi"));
+    EXPECT_FALSE(IsRecordingName("notes.txt"));
+    EXPECT_FALSE(IsRecordingName("SAVI"));  // "AVI" without the dot is no recording
+    EXPECT_FALSE(IsRecordingName(".av"));
+}
+
+TEST(RecordingNamesTest, ServerNamesStayInsideTheRecordingFolder)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Cam1", "Cam1"},
+        {"..", "_"},
+        {".", "_"},
+        {"../../etc", ".._.._etc"},
+        {"a/b\\c", "a_b_c"},
+        {std::string("x\x01y\ny", 5), "x_y_y"},
+        {"", "_"},
+    };
+    for (const auto& [name, folder] : cases) {
+        EXPECT_EQ(CameraFolderName(name, false), folder) << name;
+        EXPECT_EQ(CameraFolderName(name, true), folder + "_MotionFiles") << name;
+    }
+}
+
+class PrepareTest : public RecordingFixture {
+protected:
+    void SetUp() override
+    {
+        RecordingFixture::SetUp();
+        AddCameras(2);
+    }
+    bool Prepare(int row, std::int32_t mode = kStartManual)
+    {
+        failCode = -7;
+        return files.PrepareRecordingFile(static_cast<std::int16_t>(row), failCode, mode);
+    }
+    std::string Recording(const std::string& folder, const std::string& name) const
+    {
+        return Folder(folder) + "/" + name;
+    }
+
+    RecordingFiles files {cams, main, disks};
+    std::int32_t failCode = 0;
+};
+
+TEST_F(PrepareTest, PathFromFolderCameraNameAndTime)
+{
+    for (const std::string& text : {Folder("rec"), Folder("rec") + "/"}) {
+        CamProp(0, AVIFilePath) = CamValue(text);
+        ASSERT_TRUE(Prepare(0));
+        EXPECT_EQ(cams[0].aviFileName, Recording("rec/Cam0", "20261214090503.avi"));
+        EXPECT_TRUE(std::filesystem::is_directory(Folder("rec/Cam0")));
+    }
+    CamProp(1, SysName) = CamValue("../../outside");
+    ASSERT_TRUE(Prepare(1));
+    EXPECT_EQ(cams[1].aviFileName, Recording("rec/.._.._outside", "20261214090503.avi"));
+}
+
+TEST_F(PrepareTest, KeptMotionRecordingGoesBesideTheCameraFolder)
+{
+    UseOverWrite = 1;
+    KeepMotionFile = 1;
+    CamProp(0, DriverIndex) = CamValue(std::int32_t {2});
+    CamProp(0, PathOptions) = CamValue(std::int32_t {3});
+    CamProp(0, AVIFilePath2) = CamValue(Folder("two"));
+    ASSERT_TRUE(Prepare(0, kStartMotion));
+    EXPECT_EQ(cams[0].aviFileName, Recording("two/Cam0_MotionFiles", "20261214090503.avi"));
+    EXPECT_EQ(CamLong(0, DriverIndex), 2);  // not forced back to folder 1
+}
+
+TEST_F(PrepareTest, FolderRotation)
+{
+    struct Case {
+        const char* name;
+        std::int32_t pathOptions, driverIndex;
+        const char* folder2;
+        bool want;
+        std::int32_t driverAfter;
+        const char* file;  // under the program folder, when prepared
+    };
+    const Case cases[] = {
+        {"folder 1 disabled, 2 used", 2, 1, "two", true, 2, "two/Cam0/20261214090503.avi"},
+        {"no folder enabled", 0, 1, "two", false, 1, nullptr},
+        {"folder 2 empty ends at once", 4, 2, "", false, 2, nullptr},
+        {"no such folder number", 1, 0, "two", false, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        CamProp(0, PathOptions) = CamValue(c.pathOptions);
+        CamProp(0, DriverIndex) = CamValue(c.driverIndex);
+        CamProp(0, AVIFilePath2) = CamValue(c.folder2[0] ? Folder(c.folder2) : std::string());
+        CamProp(0, AVIFilePath3) = CamValue(Folder("three"));
+        cams[0].aviFileName.clear();
+        EXPECT_EQ(Prepare(0), c.want) << c.name;
+        EXPECT_EQ(failCode, 0) << c.name;
+        EXPECT_EQ(CamLong(0, DriverIndex), c.driverAfter) << c.name;
+        if (c.file) {
+            EXPECT_EQ(cams[0].aviFileName, Folder(c.file)) << c.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(Folder("three"))) << c.name;
+    }
+}
+
+TEST_F(PrepareTest, WithoutRecyclingTheFolderNeedsMoreThanTheReserve)
+{
+    DiskReservedSpace = 100;
+    const double reserve = 100.0 * 1024 * 1024;
+    CamProp(0, PathOptions) = CamValue(std::int32_t {3});
+    CamProp(0, AVIFilePath2) = CamValue(Folder("two"));
+    disks.byPrefix[Folder("rec")] = reserve;  // equal is not enough
+    disks.byPrefix[Folder("two")] = reserve + 1;
+    ASSERT_TRUE(Prepare(0));
+    EXPECT_EQ(CamLong(0, DriverIndex), 2);
+    EXPECT_EQ(cams[0].aviFileName, Folder("two/Cam0/20261214090503.avi"));
+
+    // Neither has room: every folder is tried and the folder number is put back.
+    disks.byPrefix[Folder("two")] = 5.0;
+    EXPECT_FALSE(Prepare(0));
+    EXPECT_EQ(failCode, 0);
+    EXPECT_EQ(CamLong(0, DriverIndex), 2);
+}
+
+TEST_F(PrepareTest, SecondPreparationInTheSameSecondKeepsTheFirstRecording)
+{
+    ASSERT_TRUE(Prepare(0));
+    const std::string first = cams[0].aviFileName;
+    WriteFile(first, clock.Now(), 100);
+    ASSERT_TRUE(Prepare(0));
+    EXPECT_NE(cams[0].aviFileName, first);
+    EXPECT_EQ(cams[0].aviFileName, Folder("rec/Cam0/20261214090503_2.avi"));
+    EXPECT_TRUE(std::filesystem::exists(first));
+}
+
+TEST_F(PrepareTest, FailedMeasurementDeletesNothingAndIsReported)
+{
+    UseOverWrite = 1;
+    DiskReservedSpace = 1000;
+    WriteFile(Folder("rec/Cam0/20200101000000.avi"), Dec14At(0, 0, 0) - 400);
+    for (std::int32_t mode : {0, 1}) {
+        OverWriteMode = mode;
+        disks.otherwise = std::nullopt;
+        main.status.clear();
+        EXPECT_TRUE(Prepare(0)) << mode;
+        EXPECT_TRUE(std::filesystem::exists(Folder("rec/Cam0/20200101000000.avi"))) << mode;
+        ASSERT_FALSE(main.status.empty());
+        EXPECT_NE(main.status.back().find("could not be measured"), std::string::npos);
+    }
+    // Without recycling the folder cannot be shown to have room.
+    UseOverWrite = 0;
+    EXPECT_FALSE(Prepare(0));
+}
+
+class RecycleTest : public PrepareTest {
+protected:
+    void SetUp() override
+    {
+        PrepareTest::SetUp();
+        UseOverWrite = 1;
+        DiskReservedSpace = 500;
+        OverWriteTime = 60;
+        CamProp(0, DriverIndex) = CamValue(std::int32_t {3});
+        for (int k = 0; k < 6; ++k)
+            WriteFile(Old(k), clock.Now() - (10 - k) / 24.0);  // 10 .. 5 hours old
+        WriteFile(Folder("rec/Cam0/notes.txt"), clock.Now() - 30);
+        WriteFile(Folder("rec/Cam0/old.AVIX"), clock.Now() - 30);
+        WriteFile(Folder("rec/Cam0/Sub/x.avi"), clock.Now() - 30);
+    }
+    std::string Old(int k) const
+    {
+        return Folder("rec/Cam0/2026121400000" + std::to_string(k) + ".avi");
+    }
+    std::size_t Recordings() const
+    {
+        std::size_t n = 0;
+        for (const std::string& name : FilesIn(Folder("rec/Cam0")))
+            n += IsRecordingName(name) ? 1 : 0;
+        return n;
+    }
+    static constexpr double kMB = 1024.0 * 1024.0;
+};
+
+TEST_F(RecycleTest, ByAgeDeletesOnlyOldRecordings)
+{
+    OverWriteMode = 0;
+    OverWriteTime = 7 * 60;  // recordings 8, 9 and 10 hours old go
+    WriteFile(Folder("rec/Cam0/20261214090000.avi"), clock.Now() - 7 / 24.0);  // exactly 7 h: stays
+    ASSERT_TRUE(Prepare(0));
+    EXPECT_EQ(CamLong(0, DriverIndex), 1);
+    EXPECT_FALSE(std::filesystem::exists(Old(0)));
+    EXPECT_FALSE(std::filesystem::exists(Old(2)));
+    EXPECT_TRUE(std::filesystem::exists(Old(3)));
+    EXPECT_TRUE(std::filesystem::exists(Folder("rec/Cam0/20261214090000.avi")));
+    for (const char* other : {"notes.txt", "old.AVIX", "Sub/x.avi"})
+        EXPECT_TRUE(std::filesystem::exists(Folder(std::string("rec/Cam0/") + other))) << other;
+    EXPECT_EQ(sleeper.Waits(), std::vector<int>({100, 100, 100}));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(RecycleTest, ByAgeShortOfSpaceDeletesTheOldestAndWarnsOncePerRun)
+{
+    OverWriteMode = 0;
+    OverWriteTime = 100000;
+    disks.otherwise = 200 * kMB;
+    ASSERT_TRUE(Prepare(0));
+    EXPECT_FALSE(std::filesystem::exists(Old(0)));
+    EXPECT_TRUE(std::filesystem::exists(Old(1)));
+    EXPECT_EQ(main.status.back(), "This Path is no disk-space to chang then HDD Reserved Space .");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt,
+        "127.0.0.1\r\nDISK is FULL please kill the other files total sizes is  " +
+            std::to_string(300 * 1048576LL));
+    EXPECT_EQ(boxes.Shown()[0].title, "Kestrum");
+
+    ASSERT_TRUE(Prepare(0));  // the same run: no second box
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Old(1)));
+
+    disks.otherwise = 900 * kMB;  // room again ends the run
+    ASSERT_TRUE(Prepare(0));
+    disks.otherwise = 100 * kMB;
+    ASSERT_TRUE(Prepare(0));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+TEST_F(RecycleTest, BySpaceDeletesOldestUntilAboveTheReserveAndKeepsThree)
+{
+    OverWriteMode = 1;
+    // Each deletion frees 100 MB, starting from 250 MB free.
+    double freeBytes = 250 * kMB;
+    disks.perMeasurement = [&](const std::string&) {
+        const double now = freeBytes;
+        freeBytes += 100 * kMB;
+        return std::optional<double>(now);
+    };
+    ASSERT_TRUE(Prepare(0));
+    // 350, 450, 550: three deletions bring it above 500 MB.
+    EXPECT_FALSE(std::filesystem::exists(Old(2)));
+    EXPECT_TRUE(std::filesystem::exists(Old(3)));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // Never fewer than three recordings, and other files are no recordings.
+    disks.perMeasurement = nullptr;
+    disks.otherwise = 10 * kMB;
+    ASSERT_TRUE(Prepare(0));
+    EXPECT_EQ(Recordings(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(Folder("rec/Cam0/notes.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Folder("rec/Cam0/old.AVIX")));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(RecycleTest, NeverDeletesAFileAnotherCameraRecordsInto)
+{
+    OverWriteMode = 1;
+    disks.otherwise = 10 * kMB;
+    // Camera 1 has the same name, so the same folder, and records into the
+    // oldest file.
+    CamProp(1, SysName) = CamValue("Cam0");
+    cams[1].state = 2;
+    cams[1].aviFileName = Old(0);
+    ASSERT_TRUE(Prepare(0));
+    EXPECT_TRUE(std::filesystem::exists(Old(0)));
+    EXPECT_EQ(Recordings(), 4u);  // three deletable ones kept, plus the one in use
+}
+
+TEST_F(PrepareTest, CreateDeepDirectory)
+{
+    EXPECT_TRUE(files.CreateDeepDirectory(Folder("a/b/c/")));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder("a/b/c")));
+    EXPECT_TRUE(files.CreateDeepDirectory(Folder("a/b/c")));
+    // A root that does not exist is reported with the language text.
+    EXPECT_FALSE(files.CreateDeepDirectory("no-such-root-here/x"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical);
+    // A file in the way is reported in the error box.
+    WriteFile(Folder("f"), clock.Now());
+    EXPECT_FALSE(files.CreateDeepDirectory(Folder("f/g")));
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].title, "CreateDeepDirectory");
+}
+
+}  // namespace
+}  // namespace kestrum::recording::test

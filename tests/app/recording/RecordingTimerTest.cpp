@@ -1,0 +1,195 @@
+#include "app/recording/RecordingTimer.h"
+
+#include "app/recording/RecordingCommands.h"
+#include "app/recording/RecordingSchedule.h"
+#include "RecordingFakes.h"
+
+namespace kestrum::recording::test {
+namespace {
+
+constexpr std::int32_t kMiB = 1048576;
+
+class RecordingTimerTest : public RecordingFixture {
+protected:
+    void SetUp() override
+    {
+        RecordingFixture::SetUp();
+        AddCameras(3);
+    }
+    // Camera row recording since `opened` with the given start mode.
+    void Recording(int row, std::int32_t startMode, DATE opened)
+    {
+        cams[row].state = 2;
+        cams[row].aviFileName = Folder("rec/Cam" + std::to_string(row) + "/earlier.avi");
+        CamProp(row, AVIStartMode) = CamValue(startMode);
+        CamProp(row, AVIOpenFileDate) = CamValue(rt::DateText(opened).toStdString());
+    }
+    void Tick() { timer.tmrRecording_Timer(); }
+    int Splits(int row) const
+    {
+        return static_cast<int>(cams.controls[static_cast<std::size_t>(row)].started.size());
+    }
+
+    RecordingFiles files {cams, main, disks};
+    RecordingTimer timer {cams, main, view, files};
+};
+
+TEST_F(RecordingTimerTest, SplitsBySizeAndRestartsWithTheSameStartMode)
+{
+    Recording(0, kStartMotion, clock.Now());
+    cams[0].bytes = 29 * kMiB - 1;
+    Tick();
+    EXPECT_EQ(Splits(0), 0);
+    cams[0].bytes = 29 * kMiB;
+    const DATE tickTime = clock.Now();
+    Tick();
+    ASSERT_EQ(Splits(0), 1);
+    EXPECT_EQ(cams[0].calls, (std::vector<std::string> {"CaptureVideoStop", "CaptureVideoStart"}));
+    EXPECT_EQ(cams[0].started[0], Folder("rec/Cam0/20261214090503.avi"));
+    EXPECT_EQ(CamLong(0, AVIStartMode), kStartMotion);
+    EXPECT_EQ(CamProp(0, AVIOpenFileDate).toText(), rt::DateText(tickTime).toStdString());
+    EXPECT_EQ(main.icons[0], kIconRecording);
+    EXPECT_EQ(sleeper.Waits(), (std::vector<int> {500, 100}));
+    EXPECT_EQ(main.timer1, (std::vector<bool> {false, true, false, true}));
+
+    // A size of 1 MB splits at every tick.
+    CamProp(0, AVIFileSize) = CamValue(std::int32_t {1});
+    Tick();
+    Tick();
+    EXPECT_EQ(Splits(0), 3);
+}
+
+TEST_F(RecordingTimerTest, SplitsByTimeAlsoLongAfterTheOpening)
+{
+    struct Case {
+        const char* name;
+        double secondsAgo;
+        bool split;
+    };
+    const Case cases[] = {
+        {"1199 s", 1199, false},
+        {"1200 s", 1200, true},
+        {"three clock hours back", 3 * 3600, true},
+        {"two days back", 2 * 86400, true},
+        {"opened in the future", -600, false},
+    };
+    for (const Case& c : cases) {
+        cams[0] = FakeLiveControl();
+        CamProp(0, AVIFileMode) = CamValue(std::int32_t {1});
+        Recording(0, kStartManual, clock.Now() - c.secondsAgo / 86400.0);
+        Tick();
+        EXPECT_EQ(Splits(0), c.split ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(RecordingTimerTest, ScheduleStartsAndStopsOnlyItsOwnRecordings)
+{
+    CamProp(0, RecordingActionMode) = CamValue(std::int32_t {1});
+    CamProp(0, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
+    CamProp(0, AVIStartTimeOfWeekMode) = CamValue("9:05:00");
+    CamProp(0, AVIStopTimeOfWeekMode) = CamValue("9:30:00");
+    CamProp(0, CtrlEnable) = CamValue(std::int16_t {1});
+    Tick();
+    ASSERT_EQ(Splits(0), 1);
+    EXPECT_EQ(CamLong(0, AVIStartMode), kStartSchedule);
+    EXPECT_TRUE(RecordFlag(CamProp(0, AVIAutoStartFlag)));
+    EXPECT_EQ(main.icons[0], kIconRecording);
+
+    // A manual recording of camera 1 in the same window is left alone.
+    CamProp(1, RecordingActionMode) = CamValue(std::int32_t {1});
+    for (CamPropertyIndex p :
+        {AVIRecordingScheduleMode, AVIStartTimeOfWeekMode, AVIStopTimeOfWeekMode})
+        CamProp(1, p) = CamProp(0, p);
+    Recording(1, kStartManual, clock.Now());
+
+    clock.Set(Dec14At(9, 30, 1));
+    Tick();
+    EXPECT_EQ(cams[0].state, 1);
+    EXPECT_EQ(CamLong(0, AVIStartMode), kStartManual);
+    EXPECT_EQ(main.icons[0], kIconEnabled);
+    EXPECT_EQ(cams[1].state, 2);
+    EXPECT_TRUE(cams[1].calls.empty());
+}
+
+TEST_F(RecordingTimerTest, AFailingCameraStopsAloneAndIsReportedOnce)
+{
+    // Camera 0's split size does not fit; camera 2's schedule date is
+    // unreadable; camera 1 records on.
+    Recording(0, kStartManual, clock.Now());
+    CamProp(0, AVIFileSize) = CamValue(std::int32_t {2049});
+    Recording(1, kStartManual, clock.Now());
+    CamProp(2, RecordingActionMode) = CamValue(std::int32_t {1});
+    CamProp(2, AVIStartDateOfDateMode) = CamValue("not a date");
+    for (int k = 0; k < 3; ++k) {
+        Tick();
+        clock.AdvanceSeconds(1);
+    }
+    EXPECT_EQ(cams[0].state, 1);
+    EXPECT_EQ(main.icons[0], kIconEnabled);
+    EXPECT_EQ(cams[1].state, 2);
+    EXPECT_TRUE(cams[1].calls.empty());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "Error: 6. Overflow");
+    EXPECT_EQ(boxes.Shown()[0].title, "tmrRecording_Timer");
+    EXPECT_EQ(boxes.Shown()[1].prompt, "Error: 13. Type mismatch");
+    EXPECT_EQ(main.timer1.back(), true);
+
+    // Once the camera's step goes through again, a new failure is shown again.
+    CamProp(2, RecordingActionMode) = CamValue(std::int32_t {0});
+    Tick();
+    CamProp(2, RecordingActionMode) = CamValue(std::int32_t {1});
+    Tick();
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+}
+
+TEST_F(RecordingTimerTest, ControlIndexOfTheWrongTypeIsShownOnce)
+{
+    CamProp(1, CtrlIndex) = CamValue(1.0);
+    CamProp(2, CtrlIndex) = CamValue(std::int32_t {16});  // passed over silently
+    Recording(0, kStartManual, clock.Now());
+    CamProp(0, CtrlEnable) = CamValue(std::int16_t {2});  // broken: not split
+    cams[0].bytes = 100 * kMiB;
+    Tick();
+    Tick();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "Type Error !! Type NO:5");
+    EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical);
+    EXPECT_EQ(Splits(0), 0);
+}
+
+TEST_F(RecordingTimerTest, FailedRestartIsReportedWhereTheOperatorLooks)
+{
+    Recording(0, kStartManual, clock.Now());
+    CamProp(0, AVIFileSize) = CamValue(std::int32_t {1});
+    CamProp(0, PathOptions) = CamValue(std::int32_t {0});
+    Tick();
+    EXPECT_EQ(main.icons[0], kIconEnabled);
+    ASSERT_EQ(main.status.size(), 1u);
+    EXPECT_EQ(main.status[0], "9:05:03  Disk space is full.    127.0.0.1 Recording has stopped !");
+
+    view.visible = true;
+    cams[0].state = 2;
+    Tick();
+    EXPECT_EQ(view.openFail, (std::vector<std::pair<int, int>> {{0, 0}}));
+    EXPECT_EQ(main.status.size(), 1u);
+
+    // Recycling that fails switches recycling off.
+    view.visible = false;
+    cams[0].state = 2;
+    CamProp(0, PathOptions) = CamValue(std::int32_t {1});
+    UseOverWrite = 1;
+    OverWriteTime = 100000;
+    DiskReservedSpace = 100;
+    disks.otherwise = 1.0;
+    for (int k = 0; k < 4; ++k)
+        WriteFile(Folder("rec/Cam0/note" + std::to_string(k) + ".txt"), clock.Now() - 1);
+    Tick();
+    const std::string& notice = main.status.back();
+    EXPECT_EQ(notice.substr(notice.find(' ')),
+        "   Recording fail !   127.0.0.1  It will automatically disable the over-write "
+        "function . ErrorNo:1");
+    EXPECT_EQ(UseOverWrite, 0);
+}
+
+}  // namespace
+}  // namespace kestrum::recording::test
