@@ -12,6 +12,7 @@
 #include "app/program/modGlobals.h"
 #include "app/program/MainWindow.h"
 #include "app/recording/Gif89aLiveControls.h"
+#include "app/recording/Recording.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -123,6 +124,7 @@ void BindWindows(const std::string& programFolder)
     frmCamServices view;
     view.makeCam = MakeCameraControl;
     view.endProgram = [] { std::exit(3); };
+    view.prepareRecordingFile = recording::PrepareRecordingFile;
     BindfrmCam(std::move(view));
 
     frmMainServices main;

@@ -1,13 +1,25 @@
 #include "app/cameraview/CameraView.h"
 
+#include "app/cameraview/ViewCommandRules.h"
 #include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
 #include "app/program/MainWindow.h"
 
 namespace kestrum::cameraview {
 
-CameraView::CameraView(CameraViewScene& scene) : scene_(scene)
+CameraView::CameraView(CameraViewScene& scene, PrepareRecordingFileFn prepare)
+    : scene_(scene), commands_(scene), recording_(scene, std::move(prepare))
 {
 }
+
+namespace {
+
+bool ActiveInTable()
+{
+    return ActiveCamera >= 0 && ActiveCamera < NumOfCamera;
+}
+
+}  // namespace
 
 void CameraView::ArrangeCameras(std::int32_t mode, std::int16_t page)
 {
@@ -51,6 +63,82 @@ void CameraView::Form_Activate()
         scene_.FocusButton(k);
 }
 
+void CameraView::cmdCam_Click(int index)
+{
+    if (LanguageConfig == "kovra")
+        ShowSingleCamera(index);
+    else
+        SelectCamera(index);
+}
+
+void CameraView::cmdCam_MouseUp(int index, int button)
+{
+    if (LanguageConfig != "kovra" || button != 2)
+        return;
+    scene_.FocusButton(index);
+    SelectCamera(index);
+}
+
+void CameraView::FindCamera(int index)
+{
+    const int count = NumOfCamera;
+    for (int row = 0; row < count; ++row) {
+        if (CtrlOfRow(row) == index) {
+            ActiveCamera = static_cast<std::int16_t>(row);
+            MainWindow().SelectRow(row);
+            return;
+        }
+    }
+}
+
+void CameraView::SetCameraToolStates()
+{
+    // The tools follow a configured camera only; with none they stay.
+    if (!ActiveInTable())
+        return;
+    const int a = ActiveCamera;
+    const std::int32_t state = CamLong(a, CtrlEnable);
+    LiveToolInputs live;
+    if (state == 1) {
+        kcam::Gif89a& c = CamOfRow(a);
+        live.trigger1Output = c.Trigger1Output();
+        live.trigger2Output = c.Trigger2Output();
+        live.recording = c.IsRecording();
+        live.mirror = c.Mirror();
+    }
+    scene_.ApplyTools(SelectionToolStates(
+        state, CamLong(a, UseMotionDetect), CamLong(a, RecordingActionMode), live));
+    toolsFor_ = std::make_pair(a, live.recording);
+}
+
+void CameraView::SelectCamera(int index)
+{
+    FindCamera(index);
+    scene_.ColourButtonGreen(index);
+    SetCameraToolStates();
+    scene_.PopupMenu("ID_CameraFullScreen");
+}
+
+void CameraView::ShowSingleCamera(int index)
+{
+    FindCamera(index);
+    paging_.ViewMode = ViewOne;
+    paging_.Page = ActiveCamera;
+    ArrangeCameras(ViewOne, paging_.Page);
+    scene_.SetToolChecked("ID_View1Camera", 1);
+}
+
+void CameraView::FollowRecording()
+{
+    if (!toolsFor_ || !ActiveInTable())
+        return;
+    const int a = ActiveCamera;
+    if (toolsFor_->first != a || CamLong(a, CtrlEnable) != 1)
+        return;
+    if (CamOfRow(a).IsRecording() != toolsFor_->second)
+        SetCameraToolStates();
+}
+
 void CameraView::ShowMode(std::int32_t mode, const char* toolKey)
 {
     paging_.ViewMode = mode;
@@ -59,39 +147,81 @@ void CameraView::ShowMode(std::int32_t mode, const char* toolKey)
     scene_.SetToolChecked(toolKey, 1);
 }
 
-bool CameraView::tbr_ToolClick(const std::string& key)
+void CameraView::tbr_ToolClick(const std::string& key)
 {
-    if (CommandBusy)
-        return true;
+    if (CommandBusy != 0)
+        return;
     MainWindow().SetStatusNotice({});
-    if (key == "ID_ViewList") {
+    const auto tool = ViewToolOf(key);
+    if (!tool)
+        return;
+    const int active = ActiveCamera;
+    const bool activeSlot = active >= 0 && active <= 15;
+    switch (*tool) {
+    case ViewTool::ViewList:
         scene_.HideView();
         MainWindow().ShowWindow();
         MainWindow().SetToolChecked("ID_ViewList", 1);
-    } else if (key == "ID_View1Camera") {
+        break;
+    case ViewTool::View1Camera:
         paging_.ViewMode = ViewOne;
-        int active = ActiveCamera;
-        if (active > 15 || active < 0) {
-            active = 0;
+        if (!activeSlot)
             ActiveCamera = 0;
-        }
-        paging_.Page = static_cast<std::int16_t>(active);
+        paging_.Page = ActiveCamera;
         ArrangeCameras(paging_.ViewMode, paging_.Page);
         scene_.SetToolChecked("ID_View1Camera", 1);
-    } else if (key == "ID_View4Cameras") {
+        break;
+    case ViewTool::View4Cameras:
         ShowMode(ViewFour, "ID_View4Cameras");
-    } else if (key == "ID_View9Cameras") {
+        break;
+    case ViewTool::View9Cameras:
         ShowMode(ViewNine, "ID_View9Cameras");
-    } else if (key == "ID_View16Cameras") {
+        break;
+    case ViewTool::View16Cameras:
         ShowMode(ViewSixteen, "ID_View16Cameras");
-    } else if (key == "ID_NextPage") {
+        break;
+    case ViewTool::CameraEnable:
+        commands_.CameraEnable();
+        break;
+    case ViewTool::CameraCaptureFrameSingleFrame:
+        if (activeSlot && CamLong(active, CtrlEnable) == 1)
+            recording_.CaptureSingleFrame();
+        break;
+    case ViewTool::CameraCaptureVideoStart:
+        if (activeSlot)
+            recording_.CaptureVideoStartTool();
+        break;
+    case ViewTool::CameraCaptureVideoPause:
+        break;
+    case ViewTool::CameraCaptureVideoStop:
+        if (activeSlot)
+            recording_.CaptureVideoStopTool();
+        break;
+    case ViewTool::NextPage:
         NextPage();
-    } else if (key == "ID_PreviousPage") {
+        break;
+    case ViewTool::PreviousPage:
         PreviousPage();
-    } else {
-        return false;
+        break;
+    case ViewTool::Mirror:
+        commands_.Mirror();
+        break;
+    case ViewTool::CW:
+        commands_.CW();
+        break;
+    case ViewTool::CCW:
+        commands_.CCW();
+        break;
+    case ViewTool::EnableMotion:
+        commands_.EnableMotion();
+        break;
+    case ViewTool::Trigger1OFF:
+        commands_.TriggerOff(1);
+        break;
+    case ViewTool::Trigger2OFF:
+        commands_.TriggerOff(2);
+        break;
     }
-    return true;
 }
 
 }  // namespace kestrum::cameraview

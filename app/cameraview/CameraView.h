@@ -1,32 +1,25 @@
 #pragma once
 // The camera view's behaviour without its widgets: ViewMode and Page, the
-// arrangement on resize and activation, and the tool commands that switch
-// between the list and the views of one, four, nine or sixteen cameras and
-// page through them.
+// arrangement on resize and activation, the camera buttons that select a
+// camera, and the tool dispatcher with the view's commands.
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/cameraview/CameraLayout.h"
+#include "app/cameraview/CameraViewScene.h"
+#include "app/cameraview/ViewCommands.h"
+#include "app/cameraview/ViewRecording.h"
 
 namespace kestrum::cameraview {
 
-// What the window does for the logic.
-class CameraViewScene {
-public:
-    virtual ~CameraViewScene() = default;
-    virtual ClientArea Area() const = 0;
-    virtual void Apply(const Arrangement& arrangement) = 0;
-    virtual void ColourButtonGreen(int k) = 0;
-    virtual void FocusButton(int k) = 0;
-    virtual void SetToolChecked(const std::string& key, int state) = 0;
-    virtual void HideView() = 0;
-};
-
 class CameraView {
 public:
-    explicit CameraView(CameraViewScene& scene);
+    explicit CameraView(CameraViewScene& scene, PrepareRecordingFileFn prepare = {});
+    CameraView(const CameraView&) = delete;
+    CameraView& operator=(const CameraView&) = delete;
 
     std::int32_t ViewMode() const { return paging_.ViewMode; }
     std::int16_t Page() const { return paging_.Page; }
@@ -39,17 +32,34 @@ public:
 
     void Form_Resize();
     void Form_Activate();
-    // The dispatcher's start and its list, view and page commands. False
-    // when the key is none of these (the status notice is then already
-    // cleared and the caller dispatches the remaining commands); true when
-    // it was carried out or the click was ignored because a command runs.
-    bool tbr_ToolClick(const std::string& key);
+
+    // The camera buttons (index k belongs to the camera whose CtrlIndex is
+    // k). button: 1 left, 2 right.
+    void cmdCam_Click(int index);
+    void cmdCam_MouseUp(int index, int button);
+    void SelectCamera(int index);
+    void ShowSingleCamera(int index);
+
+    // Sets the tool states of the active camera as selecting it does, when
+    // its recording started or stopped since they were last set (by a
+    // schedule, motion, the main window or a failure).
+    void FollowRecording();
+
+    void tbr_ToolClick(const std::string& key);
+
+    ViewRecording& Recording() { return recording_; }
 
 private:
+    void FindCamera(int index);
+    void SetCameraToolStates();
     void ShowMode(std::int32_t mode, const char* toolKey);
 
     CameraViewScene& scene_;
     CameraPaging paging_;
+    ViewCommands commands_;
+    ViewRecording recording_;
+    // The camera row and recording state the camera tools were last set for.
+    std::optional<std::pair<int, bool>> toolsFor_;
 };
 
 }  // namespace kestrum::cameraview

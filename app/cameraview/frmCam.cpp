@@ -1,11 +1,16 @@
 #include "app/cameraview/frmCam.h"
 
+#include "app/cameraview/ViewNotices.h"
 #include "app/program/modGlobals.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +46,23 @@ private:
     kui::SSActiveToolBars& host_;
 };
 
+// The view's commands trap no errors of their own: one that reaches the
+// window is logged and shown in the program's error box, and the command
+// ends there (its busy flag and pointer are already given back).
+template <class Command>
+void Reported(const char* procName, Command&& command)
+{
+    try {
+        command();
+    } catch (const rt::RuntimeError& e) {
+        qCWarning(lcCameraView) << procName << "failed:" << e.Number() << e.what();
+        ShowErrorBox(e, procName);
+    } catch (const std::exception& e) {
+        qCWarning(lcCameraView) << procName << "failed:" << e.what();
+        ShowErrorBox(rt::kErrInvalidCall, e.what(), procName);
+    }
+}
+
 }  // namespace
 
 void BindfrmCam(frmCamServices services)
@@ -48,7 +70,10 @@ void BindfrmCam(frmCamServices services)
     BoundServices() = std::move(services);
 }
 
-frmCam::frmCam() : s_(BoundServices()), view_(*this), previousView_(kestrum::SetCamView(this))
+frmCam::frmCam()
+    : s_(BoundServices()),
+      view_(*this, s_.prepareRecordingFile),
+      previousView_(kestrum::SetCamView(this))
 {
     setObjectName("frmCam");
     setWindowTitle("Kestrum");
@@ -82,8 +107,21 @@ frmCam::frmCam() : s_(BoundServices()), view_(*this), previousView_(kestrum::Set
         button->setFont(buttonFont);
         button->setFixedSize(kCameraButtonSize, kCameraButtonSize);
         button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, k] { cmdCam_Click(k); });
         buttons_[static_cast<std::size_t>(k)] = button;
     }
+
+    // camTemp lies outside the visible area.
+    CamSlot temp = s_.makeCam(this, -1);
+    temp.widget->setObjectName("camTemp");
+    temp.widget->setGeometry(-100, -100, 10, 10);
+    temp.widget->hide();
+    camTemp_ = kcam::Gif89a(temp.control);
+
+    followRecording_ = new QTimer(this);
+    followRecording_->setInterval(kFollowRecordingMs);
+    connect(followRecording_, &QTimer::timeout, this,
+        [this] { Reported("FollowRecording", [this] { view_.FollowRecording(); }); });
 }
 
 frmCam::~frmCam()
@@ -134,12 +172,49 @@ void frmCam::Form_Unload(int&)
 
 void frmCam::tbr_ToolClick(const std::string& key)
 {
-    if (!view_.tbr_ToolClick(key) && s_.otherTool)
-        s_.otherTool(key);
+    Reported("tbr_ToolClick", [&] { view_.tbr_ToolClick(key); });
+}
+
+void frmCam::cmdCam_Click(int index)
+{
+    Reported("cmdCam_Click", [&] { view_.cmdCam_Click(index); });
+}
+
+void frmCam::cmdCam_MouseUp(int index, int button)
+{
+    Reported("cmdCam_MouseUp", [&] { view_.cmdCam_MouseUp(index, button); });
+}
+
+void frmCam::DiskSpaceFull(int iIndex)
+{
+    kestrum::cameraview::DiskSpaceFull(iIndex);
+}
+
+void frmCam::HandleOpenAviFileFail(int iIndex, int ErrorNo)
+{
+    kestrum::cameraview::HandleOpenAviFileFail(iIndex, ErrorNo);
+}
+
+void frmCam::showEvent(QShowEvent* e)
+{
+    kui::Form::showEvent(e);
+    followRecording_->start();
+}
+
+void frmCam::hideEvent(QHideEvent* e)
+{
+    followRecording_->stop();
+    kui::Form::hideEvent(e);
 }
 
 bool frmCam::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        for (int k = 0; k < kCameraSlots; ++k)
+            if (watched == buttons_[static_cast<std::size_t>(k)])
+                cmdCam_MouseUp(k, 2);
+    }
     if (e->type() == QEvent::FocusOut) {
         for (QPushButton* button : buttons_) {
             if (watched == button)
@@ -196,6 +271,23 @@ void frmCam::SetToolChecked(const std::string& key, int state)
 {
     if (toolbar_->Model().HasTool(key))
         toolbar_->Model().Tools(key).SetChecked(state);
+}
+
+void frmCam::SetToolEnabled(const std::string& key, bool enabled)
+{
+    if (toolbar_->Model().HasTool(key))
+        toolbar_->Model().Tools(key).SetEnabled(enabled);
+}
+
+int frmCam::ToolChecked(const std::string& key) const
+{
+    return toolbar_->Model().HasTool(key) ? toolbar_->Model().Tools(key).Checked() : 0;
+}
+
+void frmCam::PopupMenu(const std::string& key)
+{
+    if (toolbar_->Model().HasTool(key))
+        toolbar_->Model().PopupMenu(key);
 }
 
 void frmCam::HideView()

@@ -18,6 +18,7 @@
 #include "platform/ui/SSActiveToolBars.h"
 
 class QPushButton;
+class QTimer;
 
 struct CamSlot {
     QWidget* widget = nullptr;     // made as a child of the given parent
@@ -27,12 +28,13 @@ struct CamSlot {
 // What the window needs of the program; bound once with BindfrmCam before
 // the window's first reference.
 struct frmCamServices {
-    // Makes camera control k inside parent.
+    // Makes camera control k inside parent; k is -1 for the scratch
+    // control camTemp.
     std::function<CamSlot(QWidget* parent, int k)> makeCam;
     // Ends the process at once, without unloading any window.
     std::function<void()> endProgram;
-    // Tool keys the view does not carry out itself (the later commands).
-    std::function<void(const std::string&)> otherTool;
+    // The recording engine's preparation of a recording file.
+    kestrum::cameraview::PrepareRecordingFileFn prepareRecordingFile;
 };
 
 void BindfrmCam(frmCamServices services);
@@ -56,10 +58,21 @@ public:
     kui::SSActiveToolBars& tbr() { return *toolbar_; }
     QWidget* PictureArea() const { return pictureArea_; }
 
+    // The view's own scratch control (outside the visible area).
+    kcam::Gif89a& camTemp() { return camTemp_; }
+
     void tbr_ToolClick(const std::string& key);
+    void cmdCam_Click(int index);
+    void cmdCam_MouseUp(int index, int button);
 
     // The camera view's notices (the recording's).
     bool Visible() override { return isVisible(); }
+    void DiskSpaceFull(int iIndex) override;
+    void HandleOpenAviFileFail(int iIndex, int ErrorNo) override;
+
+    // How often the view looks whether the active camera's recording
+    // started or stopped, while it is shown.
+    static constexpr int kFollowRecordingMs = 500;
 
 protected:
     void Form_Load() override;
@@ -67,6 +80,8 @@ protected:
     void Form_Resize() override;
     void Form_Unload(int& cancel) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     kestrum::cameraview::ClientArea Area() const override;
@@ -74,6 +89,10 @@ private:
     void ColourButtonGreen(int k) override;
     void FocusButton(int k) override;
     void SetToolChecked(const std::string& key, int state) override;
+    void SetToolEnabled(const std::string& key, bool enabled) override;
+    int ToolChecked(const std::string& key) const override;
+    void PopupMenu(const std::string& key) override;
+    kcam::Gif89a& ViewCamTemp() override { return camTemp_; }
     void HideView() override;
 
     frmCamServices s_;
@@ -82,6 +101,8 @@ private:
     std::array<QWidget*, kestrum::cameraview::kCameraSlots> camWidgets_ {};
     std::array<kcam::Gif89a, kestrum::cameraview::kCameraSlots> controls_ {};
     std::array<QPushButton*, kestrum::cameraview::kCameraSlots> buttons_ {};
+    kcam::Gif89a camTemp_;
+    QTimer* followRecording_ = nullptr;
     kestrum::cameraview::CameraView view_;
     kestrum::ICamView* previousView_;
 };

@@ -22,7 +22,8 @@ public:
     CamSlot Make(QWidget* parent, int k)
     {
         auto* control = new kcam::Gif89aControl(parent);
-        controls_.at(static_cast<std::size_t>(k)) = control;
+        if (k >= 0)  // -1 is the view's camTemp
+            controls_.at(static_cast<std::size_t>(k)) = control;
         return CamSlot {control, static_cast<IDispatch*>(control)};
     }
     kcam::Gif89aControl* Control(int k) const { return controls_.at(static_cast<std::size_t>(k)); }

@@ -26,7 +26,7 @@ protected:
     std::array<FakeServer, 16> servers;
     kui::ScriptedMessageBoxes boxes;
     FakeMainWindow main;
-    std::vector<std::string> otherTools;
+    FakeGif89a viewTemp;
     int ended = 0;
 
     void SetUp() override
@@ -38,10 +38,9 @@ protected:
             ActAsServer(cams.Fake(k), servers[static_cast<std::size_t>(k)]);
         frmCamServices s;
         s.makeCam = [this](QWidget* parent, int k) {
-            return CamSlot {new QWidget(parent), &cams.Fake(k)};
+            return CamSlot {new QWidget(parent), k < 0 ? &viewTemp : &cams.Fake(k)};
         };
         s.endProgram = [this] { ++ended; };
-        s.otherTool = [this](const std::string& key) { otherTools.push_back(key); };
         BindfrmCam(std::move(s));
     }
 
@@ -188,8 +187,9 @@ TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
 
     form.tbr_ToolClick("id_view1camera");
     EXPECT_EQ(form.ViewMode(), 3) << "keys compare exactly";
+    cams.Fake(3).Answer("Rotation", 0);
     tools.Click("ID_CW");
-    EXPECT_EQ(otherTools, (std::vector<std::string> {"id_view1camera", "ID_CW"}));
+    EXPECT_EQ(cams.Fake(3).Value("Rotation"), "270") << "the camera tools act on the active camera";
 }
 
 TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
