@@ -118,6 +118,7 @@ void BindWindows(const std::string& programFolder)
         ? QCoreApplication::applicationDirPath().toStdString()
         : programFolder;
     SetCameraControls(&p.cams);
+    BindPropertyDialog();
     cameralist::BindCameraListWindows(cameralist::CameraListWindowServices {
         [](QWidget* parent) { return MakeCameraControl(parent, 0); }, [] { std::exit(3); }});
 

@@ -2,7 +2,6 @@
 // configuration, asks for the login and shows the camera list.
 
 #include "app/ProgramWiring.h"
-#include "app/PropertyDialogWiring.h"
 #include "app/mainwindow/frmMain.h"
 #include "platform/com/com.h"
 #include "platform/network/NetworkSettings.h"
@@ -22,7 +21,6 @@ int main(int argc, char* argv[])
     CoInitialize(nullptr);
 
     kestrum::program::BindWindows();
-    kestrum::program::BindPropertyDialog();
     frmMain& main = kui::Forms::Get<frmMain>();
     if (!main.StartFailed())
         main.Show();

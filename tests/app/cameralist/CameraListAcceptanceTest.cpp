@@ -1,6 +1,6 @@
 // The real program, offscreen, against a simulated camera server: the
 // operator adds a camera from Camera -> Add, logs in to it, sees it play in
-// the list and in the camera view, and deletes it again.
+// the list and in the camera view, opens its properties, and deletes it again.
 
 #include <QAction>
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
+#include "app/propertydialog/frmProperty.h"
 #include "app/program/CamAccess.h"
 #include "app/program/modGlobals.h"
 #include "platform/camera/Gif89aControl.h"
@@ -61,7 +63,7 @@ void Pick(frmMain& main, const std::string& key)
     actions.back()->trigger();
 }
 
-TEST(CameraListAcceptanceTest, AddLogInWatchAndDelete)
+TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
 {
     QApplication& app = UiTestApp();
     (void)app;
@@ -128,6 +130,26 @@ TEST(CameraListAcceptanceTest, AddLogInWatchAndDelete)
     ASSERT_TRUE(WaitFor([&] { return widget->PicturesShown() >= 3; }, 10000));
     kui::Forms::Get<frmCam>().Hide();
     main.Show();
+
+    // Camera -> Properties: the dialog opens filled from the server, with
+    // nothing marked as changed; Cancel closes it and keeps the camera.
+    bool dialogFilled = false;
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& dlg = dynamic_cast<frmProperty&>(form);
+        dialogFilled = dlg.Control<QLineEdit>("txtSysName")->text() == "Camera 1" &&
+            !dlg.Control<QLineEdit>("txtSysIPAddress")->text().isEmpty();
+        EXPECT_EQ(dlg.ChangedGroups, 0);
+        EXPECT_EQ(dlg.ChangedSubGroups, 0);
+        dlg.cmdCancel->click();
+    });
+    list.SetSelectedIndex(0);
+    Pick(main, "ID_CameraProperty");
+    EXPECT_EQ(modals.Shown().back(), "frmProperty");
+    EXPECT_TRUE(dialogFilled);
+    EXPECT_EQ(modals.Unanswered(), 0);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(kestrum::NumOfCamera, 1);
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysName), "Camera 1");
 
     // Camera -> Delete, confirmed.
     list.SetSelectedIndex(0);
