@@ -29,38 +29,17 @@
 #include "platform/ui/SSActiveToolBars.h"
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/ProgramAcceptance.h"
 
 namespace {
 
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return pred();
-}
+using kestrum::testing::CopyFolder;
+using kestrum::testing::PickTool;
+using kestrum::testing::WaitFor;
 
-// The program folder as the build lays it out, copied so that the test's
-// main.ini and profile stay its own.
-void CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& entry :
-        QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            CopyFolder(entry.filePath(), to + "/" + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
-    }
-}
-
-// Triggers the menu entry of a tool, as the operator picks it.
 void Pick(frmMain& main, const std::string& key)
 {
-    const std::vector<QAction*> actions = main.tbr->ActionsOf(key);
-    ASSERT_FALSE(actions.empty()) << key;
-    actions.back()->trigger();
+    PickTool(*main.tbr, key);
 }
 
 TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)

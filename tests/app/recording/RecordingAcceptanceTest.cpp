@@ -14,6 +14,7 @@
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/ProgramAcceptance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,32 +31,13 @@
 
 namespace {
 
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return pred();
-}
-
-void CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& entry :
-        QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            CopyFolder(entry.filePath(), to + "/" + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
-    }
-}
+using kestrum::testing::CopyFolder;
+using kestrum::testing::PickTool;
+using kestrum::testing::WaitFor;
 
 void Pick(frmMain& main, const std::string& key)
 {
-    const std::vector<QAction*> actions = main.tbr->ActionsOf(key);
-    ASSERT_FALSE(actions.empty()) << key;
-    actions.back()->trigger();
+    PickTool(*main.tbr, key);
 }
 
 void WriteFile(const QString& path, const QByteArray& text)

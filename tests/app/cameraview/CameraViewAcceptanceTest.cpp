@@ -1,0 +1,137 @@
+// The real program, offscreen, against simulated camera servers: the
+// operator opens the four-camera view, clicks a camera's button, records it
+// from the view's toolbar for a few seconds, stops, and the file plays.
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/ProgramWiring.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/CamAccess.h"
+#include "app/program/modGlobals.h"
+#include "platform/camera/CameraProtocol.h"
+#include "platform/com/Registry.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/SSActiveToolBars.h"
+#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/platform/camera/recording/TestFrames.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/ProgramAcceptance.h"
+
+namespace {
+
+using kestrum::testing::CopyFolder;
+using kestrum::testing::PickTool;
+using kestrum::testing::WaitFor;
+
+void Write(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+void Pick(kui::SSActiveToolBars& bar, const std::string& key)
+{
+    PickTool(bar, key);
+}
+
+TEST(CameraViewAcceptanceTest, RecordACameraFromTheFourCameraView)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(4);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
+    for (const char* part : {"lang", "template", "help"})
+        CopyFolder(bin + "/" + part, dir.filePath(part));
+    QFile::copy(bin + "/kestrum.ini", dir.filePath("kestrum.ini"));
+
+    // A profile with the four servers, recording into the test's folder.
+    const std::string records = dir.filePath("records").toStdString();
+    const std::string stored = kcam::DigestHa1("Admin", "secret");
+    std::string profile =
+        "[General]\r\n\tVersion = s\"3.42\"\r\n[Camera]\r\n\tNumOfCamera = n4\r\n";
+    for (int i = 0; i < 4; ++i) {
+        profile += "[" + std::to_string(i) + "]\r\n";
+        profile += "\tSysIPAddress = s\"" + sim.Camera(i).Address() + "\"\r\n";
+        profile += "\tSysMACAddress = s\"" + sim.Camera(i).mac + "\"\r\n";
+        profile += "\tSysName = s\"Camera " + std::to_string(i + 1) + "\"\r\n";
+        profile += "\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n";
+        profile += "\tLoginPassword = s\"" + stored + "\"\r\n";
+        profile += "\tAVIFilePath = s\"" + records + "\"\r\n";
+    }
+    Write(dir.filePath("view.kst"), profile);
+    Write(dir.filePath("main.ini"),
+        "[General]\r\n\tPrivateConfig = s\"" + dir.filePath("view.kst").toStdString() +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+            "\tLoadLastConfiguration = n1\r\n");
+    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(dir.path().toStdString());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    modals.OnNextModal([](kui::Form& form) {
+        auto& login = dynamic_cast<frmLogin&>(form);
+        login.txtUserName->setText("admin");
+        login.txtPassword->setText("");
+        login.cmdOK_Click();
+    });
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    ASSERT_EQ(kestrum::NumOfCamera, 4);
+
+    // View -> 4 Cameras, then the button of camera 2.
+    Pick(*main.tbr, "ID_View4Cameras");
+    frmCam& view = kui::Forms::Get<frmCam>();
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_EQ(view.ViewMode(), 1);
+    const int k = kestrum::CtrlOfRow(2);
+    kcam::Gif89a& camera = view.cam(k);
+    ASSERT_TRUE(WaitFor([&] { return camera.PlayState() == 1 && camera.DataRate() != 0; }, 10000));
+    view.cmdCam(k)->click();
+    EXPECT_EQ(kestrum::ActiveCamera, 2);
+    ASSERT_NE(view.tbr().LastPopup(), nullptr) << "the camera menu opens";
+    view.tbr().LastPopup()->close();
+
+    // Start Recording from the view's toolbar, a few seconds, Stop.
+    Pick(view.tbr(), "ID_CameraCaptureVideoStart");
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_EQ(camera.PlayState(), 2);
+    EXPECT_FALSE(view.tbr().Model().Tools("ID_CameraEnable").Enabled());
+    const std::string file = camera.AVIFileName();
+    EXPECT_EQ(file.rfind(records + "/", 0), 0u) << file;
+    const QDeadlineTimer recorded(3000);
+    WaitFor([&] { return recorded.hasExpired(); }, 4000);
+    Pick(view.tbr(), "ID_CameraCaptureVideoStop");
+    EXPECT_EQ(camera.PlayState(), 1);
+    EXPECT_TRUE(view.tbr().Model().Tools("ID_CameraCaptureVideoStart").Enabled());
+    EXPECT_EQ(main.explorer->Model().ItemIcon(2), 1);
+
+    const auto probe = kestrum::recording::testing::Probe(file);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_EQ(probe.codec, "mjpeg");
+    EXPECT_GE(probe.frames, 10);
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+}  // namespace
