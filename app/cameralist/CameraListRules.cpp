@@ -37,11 +37,6 @@ bool IsAddressText(const std::string& text)
     return true;
 }
 
-std::string AlertPictureFile(const std::string& programFolder, int row)
-{
-    return programFolder + "/Email" + (row < 0 ? "" : " ") + std::to_string(row) + ".jpg";
-}
-
 std::int16_t FindFreeCtrlIndex()
 {
     std::array<bool, 16> taken {};

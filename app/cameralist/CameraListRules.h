@@ -20,10 +20,6 @@ std::string WithWebPort(const std::string& address, std::int32_t port);
 // with 1 or 2), each at most 255.
 bool IsAddressText(const std::string& text);
 
-// The alert picture of table row `row`: the folder, "/Email", the row with
-// a place for its sign (a blank before a number that is not negative), ".jpg".
-std::string AlertPictureFile(const std::string& programFolder, int row);
-
 // The lowest live-control index 0..15 that no configured camera holds; 0
 // when all are taken.
 std::int16_t FindFreeCtrlIndex();

@@ -1,5 +1,6 @@
 #include "app/cameraview/ViewRecording.h"
 
+#include "app/program/modGlobals.h"
 #include <optional>
 
 #include "app/program/CamAccess.h"
@@ -22,12 +23,6 @@ void CameraNotices(int row, kcam::Gif89a& c)
 }
 
 }  // namespace
-
-std::string AlertPictureFile(int row)
-{
-    const std::string number = row < 0 ? std::to_string(row) : " " + std::to_string(row);
-    return ProgramFolder + "/Email" + number + ".jpg";
-}
 
 void ViewRecording::ConnectionPrelude(int row)
 {

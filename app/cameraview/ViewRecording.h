@@ -20,11 +20,6 @@ inline constexpr int kWaitAfterViewRecordingMs = 100;
 using PrepareRecordingFileFn =
     std::function<bool(std::int16_t row, std::int32_t& failCode, std::int32_t startMode)>;
 
-// The alert-picture file of camera row `row` in the program folder:
-// "Email", the row with a place for its sign (a blank before a number that
-// is not negative) and ".jpg".
-std::string AlertPictureFile(int row);
-
 class ViewRecording {
 public:
     ViewRecording(CameraViewScene& scene, PrepareRecordingFileFn prepare)

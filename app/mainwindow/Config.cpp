@@ -359,7 +359,7 @@ void Configuration::SetUpControls(std::int16_t mode)
         cam(i).NotifyWindow(p_.surface.WindowHandle());
         cam(i).NotifyID(i);
         // The row with a place for its sign: "Email 0.jpg".
-        cam(i).EMailImageFile(ProgramFolder + "/Email " + std::to_string(i) + ".jpg");
+        cam(i).EMailImageFile(AlertPictureFile(i));
         cam(i).Rotation(prop[RotateAngle].Value.toLong());
         cam(i).RecordRate(prop[AVIRecordingKBytes].Value.toLong());
         cam(i).DateStamp(prop[DisplayDateMode].Value.toLong());

@@ -97,4 +97,14 @@ std::string LangText(const std::string& section, const std::string& key)
     }
 }
 
+std::string AlertPictureFile(const std::string& folder, int row)
+{
+    return folder + "/Email" + (row < 0 ? "" : " ") + std::to_string(row) + ".jpg";
+}
+
+std::string AlertPictureFile(int row)
+{
+    return AlertPictureFile(ProgramFolder, row);
+}
+
 }  // namespace kestrum

@@ -25,6 +25,12 @@ inline constexpr int kMaxColumns = 63;
 // Folder of the executable, without a trailing separator.
 extern std::string ProgramFolder;
 
+// The picture a camera's control writes for an alert mail: the folder,
+// "/Email", the row with a place for its sign (a blank before a number that
+// is not negative), ".jpg" ("Email 0.jpg"); without a folder, ProgramFolder.
+std::string AlertPictureFile(const std::string& folder, int row);
+std::string AlertPictureFile(int row);
+
 extern CamTableType CamTable;
 extern std::int16_t NumOfCamera;
 extern std::array<ColumnInfo, kMaxColumns> ColumnTable;

@@ -1,5 +1,6 @@
 #include "app/recording/FrameCapture.h"
 
+#include "app/program/modGlobals.h"
 #include "app/program/CamAccess.h"
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingLog.h"

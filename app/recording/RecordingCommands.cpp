@@ -1,5 +1,6 @@
 #include "app/recording/RecordingCommands.h"
 
+#include "app/program/modGlobals.h"
 #include "app/program/CamAccess.h"
 #include "app/recording/TriggerCycle.h"
 #include "platform/runtime/RuntimeError.h"
@@ -7,12 +8,6 @@
 #include "platform/runtime/DateTime.h"
 
 namespace kestrum::recording {
-
-std::string AlertPictureFile(int row)
-{
-    const std::string number = row < 0 ? std::to_string(row) : " " + std::to_string(row);
-    return ProgramFolder + "/Email" + number + ".jpg";
-}
 
 void RecordingCommands::CmdCameraCaptureVideoStart(std::int16_t ClickIndex, std::int32_t lStartMode)
 {

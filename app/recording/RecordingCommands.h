@@ -11,10 +11,6 @@
 
 namespace kestrum::recording {
 
-// The picture file a camera's control writes for an alert mail: the program
-// folder, "/Email", the row with a place for its sign, ".jpg" ("Email 0.jpg").
-std::string AlertPictureFile(int row);
-
 // CamListIcon
 inline constexpr int kIconDisabled = 0;
 inline constexpr int kIconEnabled = 1;

@@ -1,6 +1,7 @@
 // The small rules of camera-list maintenance, as tables.
 
 #include "app/cameralist/CameraListRules.h"
+#include "app/program/modGlobals.h"
 
 #include <gtest/gtest.h>
 
