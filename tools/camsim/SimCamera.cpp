@@ -199,6 +199,7 @@ QJsonObject SimCamera::Info() const
         {"upTime", static_cast<double>(NowSecs() - startedAt_)},
         {"status", firmwareMode_ ? 2 : 0},
         {"protocol", QString::fromStdString(protocol_)},
+        {"admin", keys_["SysAdminID"]},
     };
 }
 
