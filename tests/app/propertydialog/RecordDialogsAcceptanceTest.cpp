@@ -40,17 +40,10 @@
 
 namespace {
 
-using kestrum::testing::CopyFolder;
+using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::WaitFor;
 using namespace kestrum::propertydialog;
-
-void WriteFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
 
 // Camera -> Properties; the Recording tab's start mode and its Advance
 // Setting button; the sub-dialog answered by `step`; then the properties'
@@ -79,29 +72,17 @@ TEST(RecordDialogsAcceptanceTest, MotionAndScheduleSettingsHoldAfterCancelAndThe
     camtest::CamsimProcess sim(1);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
-    for (const char* part : {"lang", "template", "help"})
-        CopyFolder(bin + "/" + part, dir.filePath(part));
-    QFile::copy(bin + "/kestrum.ini", dir.filePath("kestrum.ini"));
-
     // A camera recorded by hand, dynamically, with motion detection on.
     const QByteArray stored =
         QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
-    const QByteArray profile = "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n"
-                               "\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n"
-                               "\tSysIPAddress = s\"" +
-        QByteArray::fromStdString(sim.Camera(0).Address()) + "\"\r\n\tSysMACAddress = s\"" +
-        QByteArray::fromStdString(sim.Camera(0).mac) +
-        "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n"
-        "\tLoginPassword = s\"" +
-        stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() +
-        "\"\r\n\tRecordingActionMode = n0\r\n\tRecordingOptions = n1\r\n"
-        "\tMotionDetectMode = n4\r\n\tUseMotionDetect = n1\r\n";
-    WriteFile(dir.filePath("test.kst"), profile);
-    WriteFile(dir.filePath("main.ini"),
-        "[General]\r\n\tPrivateConfig = s\"" + dir.filePath("test.kst").toUtf8() +
-            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
-            "\tLoadLastConfiguration = n1\r\n");
+    MakeProgramFolder(dir.path(), 1,
+        "[0]\r\n\tSysIPAddress = s\"" + QByteArray::fromStdString(sim.Camera(0).Address()) +
+            "\"\r\n\tSysMACAddress = s\"" + QByteArray::fromStdString(sim.Camera(0).mac) +
+            "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n\tLoginPassword = s\"" +
+            stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() +
+            "\"\r\n\tRecordingActionMode = n0\r\n\tRecordingOptions = n1\r\n"
+            "\tMotionDetectMode = n4\r\n\tUseMotionDetect = n1\r\n");
+    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
     kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
     kestrum::program::BindWindows(dir.path().toStdString());
 
