@@ -1,5 +1,6 @@
 #include "app/propertydialog/RecordDialogControls.h"
 
+#include "app/program/CamAccess.h"
 #include "app/propertydialog/NumberText.h"
 #include "app/propertydialog/PropertyLog.h"
 #include "platform/runtime/RuntimeError.h"
@@ -8,9 +9,13 @@ namespace kestrum::propertydialog {
 
 void RecordStep(const char* what, int row, const std::function<void()>& step)
 {
-    if (const auto error = rt::PassOver(step))
-        qCWarning(lcPropertyDialog)
-            << "camera row" << row << what << "skipped:" << error->Description().c_str();
+    const auto error = rt::PassOver(step);
+    if (!error)
+        return;
+    std::string address;
+    rt::PassOver([&] { address = CamText(row, SysIPAddress); });
+    qCWarning(lcPropertyDialog) << "camera row" << row << address.c_str() << what
+                                << "skipped:" << error->Description().c_str();
 }
 
 int RowOf(const std::string& activeCamera)

@@ -27,7 +27,7 @@ public:
 };
 
 // Runs one load or store step of a record dialog; a run-time error skips it
-// (logged with what was skipped and the camera row).
+// (logged with what was skipped and the camera's row and address).
 void RecordStep(const char* what, int row, const std::function<void()>& step);
 
 // The camera table row that the property dialog's m_iActiveCamera holds as
