@@ -422,8 +422,8 @@ std::shared_ptr<const FrameLoop> SimCamera::Frames() const
 
 void SimCamera::RenderFrames(int brightness)
 {
-    auto frames = std::make_shared<FrameLoop>(RenderFrameLoop(
-        options_.index + 1, options_.frameWidth, options_.frameHeight, 8, brightness));
+    auto frames = std::make_shared<FrameLoop>(RenderFrameLoop(options_.index + 1,
+        options_.frameWidth, options_.frameHeight, 8, brightness, options_.pictures));
     std::lock_guard lock(mutex_);
     frames_ = std::move(frames);
 }
