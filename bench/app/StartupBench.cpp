@@ -103,8 +103,7 @@ bool Write(const QString& path, const std::string& text)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) &&
-        f.write(text.data(), static_cast<qint64>(text.size())) ==
-        static_cast<qint64>(text.size());
+        f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
 // A private program folder whose main.ini loads a profile of the cameras.
@@ -119,8 +118,8 @@ bool PrepareFolder(const QString& folder, const camtest::CamsimProcess& sim)
     std::string profile = "[General]\r\n\tVersion = s\"3.42\"\r\n[Camera]\r\n\tNumOfCamera = n" +
         std::to_string(kCameras) + "\r\n";
     for (int i = 0; i < kCameras; ++i) {
-        profile += "[" + std::to_string(i) + "]\r\n\tSysIPAddress = s\"" +
-            sim.Camera(i).Address() + "\"\r\n\tSysMACAddress = s\"" + sim.Camera(i).mac +
+        profile += "[" + std::to_string(i) + "]\r\n\tSysIPAddress = s\"" + sim.Camera(i).Address() +
+            "\"\r\n\tSysMACAddress = s\"" + sim.Camera(i).mac +
             "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n\tLoginPassword = s\"" +
             stored + "\"\r\n";
     }
@@ -204,7 +203,8 @@ int main(int argc, char** argv)
         own <= 1000 ? "met" : "missed");
     std::printf("  program start to every camera connected_ms %lld, of it own %lld\n",
         static_cast<long long>(connected), static_cast<long long>(connected - pausesBeforeView));
-    std::printf("  view opened to all painted_ms %lld\n", static_cast<long long>(total - connected));
+    std::printf(
+        "  view opened to all painted_ms %lld\n", static_cast<long long>(total - connected));
 
     kui::Forms::Unload<frmCam>();
     main.Hide();

@@ -109,13 +109,14 @@ CopyCost FfmpegCopy(const std::vector<std::vector<std::uint8_t>>& frames, long p
             *error = "no named pipe";
             return {};
         }
-        args.insert(args.end(), {"-f", "mjpeg", "-framerate", std::to_string(kFramesPerSecond),
-                                    "-probesize", "32", "-analyzeduration", "0", "-i",
-                                    pipes.back().string()});
+        args.insert(args.end(),
+            {"-f", "mjpeg", "-framerate", std::to_string(kFramesPerSecond), "-probesize", "32",
+                "-analyzeduration", "0", "-i", pipes.back().string()});
     }
     for (int c = 0; c < kCameras; ++c)
-        args.insert(args.end(), {"-map", std::to_string(c), "-c", "copy",
-                                    (folder / ("ffmpeg" + std::to_string(c) + ".avi")).string()});
+        args.insert(args.end(),
+            {"-map", std::to_string(c), "-c", "copy",
+                (folder / ("ffmpeg" + std::to_string(c) + ".avi")).string()});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -238,9 +239,8 @@ void BM_SixteenCamerasRecording(benchmark::State& state)
         100.0 * ourCpu / iterations / static_cast<double>(seconds.count());
     state.counters["our_cpu_us_per_frame"] = 1e6 * ourCpu / static_cast<double>(framesRecorded);
     // ffmpeg's CPU per frame while the streams flowed, and with its start.
-    const double ffmpegPerFrame = ffmpeg.steadyFrames > 0
-        ? ffmpeg.steadyCpu / static_cast<double>(ffmpeg.steadyFrames)
-        : 0;
+    const double ffmpegPerFrame =
+        ffmpeg.steadyFrames > 0 ? ffmpeg.steadyCpu / static_cast<double>(ffmpeg.steadyFrames) : 0;
     state.counters["ffmpeg_copy_cpu_us_per_frame"] = 1e6 * ffmpegPerFrame;
     state.counters["ffmpeg_whole_cpu_us_per_frame"] =
         1e6 * ffmpeg.wholeCpu / static_cast<double>(framesRecorded);
