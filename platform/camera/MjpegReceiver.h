@@ -48,14 +48,15 @@ public:
     bool WaitFirstFrame(std::chrono::milliseconds timeout);
     // Waits until the server has accepted the stream (logged in, answered
     // with the live picture); false after the timeout, or as soon as the
-    // first connection ended without that. Returns at once once decided.
+    // first connection ended without that; at once when that is known.
     bool WaitAccepted(std::chrono::milliseconds timeout);
     void SetViewSize(int width, int height);
     void PictureShown() { decodePending_ = false; }
     // Bytes per second over the last two seconds, the answer that accepted
     // the stream included; 0 when nothing came for two seconds.
     double DataRate() const;
-    // Whether a frame arrived within the last two seconds.
+    // Whether a frame (or the answer that accepted the stream) arrived
+    // within the last two seconds.
     bool Receiving() const;
     bool LoginRefused() const { return loginRefused_; }
 
