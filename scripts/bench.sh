@@ -10,7 +10,7 @@ export QT_QPA_PLATFORM=offscreen
 export KESTRUM_BIN_DIR=$build/bin
 brief=()
 [ "${BENCH_FULL:-0}" = 1 ] || brief=(--benchmark_min_time=0.01)
-for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench RecordingTimerBench CameraViewBench CameraSettingsBench; do
+for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench RecordingTimerBench CameraViewBench CameraSettingsBench FirmwareUploadBench; do
   [ -x "$build/bench/$bench" ] || continue
   echo "benchmark $bench"
   "$build/bench/$bench" "${brief[@]}" >"$out/$bench.txt" 2>&1 || { cat "$out/$bench.txt"; exit 1; }
