@@ -57,9 +57,9 @@ private:
     ICameraControls* previous_;
 };
 
-class ToolsCamsim : public kestrum::testing::ProgramFixture {
+class ToolsTabCamsim : public kestrum::testing::ProgramFixture {
 protected:
-    ~ToolsCamsim() override
+    ~ToolsTabCamsim() override
     {
         kui::Forms::Unload<frmProperty>();
         kui::Timer::SetManualMode(false);
@@ -118,7 +118,7 @@ protected:
     kui::ScriptedModals modals;
 };
 
-TEST_F(ToolsCamsim, FactoryResetMovesTheServerToTheFactoryAddress)
+TEST_F(ToolsTabCamsim, FactoryResetMovesTheServerToTheFactoryAddress)
 {
     camtest::CamsimProcess sim(1,
         {"--admin", "Admin:", "--shared-ports", "--address", "127.0.71.1", "--factory-address",
@@ -147,7 +147,7 @@ TEST_F(ToolsCamsim, FactoryResetMovesTheServerToTheFactoryAddress)
     EXPECT_EQ(controls.live.CheckConnection(), -1);
 }
 
-TEST_F(ToolsCamsim, AnotherServerAtTheFactoryAddressStopsTheReset)
+TEST_F(ToolsTabCamsim, AnotherServerAtTheFactoryAddressStopsTheReset)
 {
     camtest::CamsimProcess sim(1,
         {"--admin", "Admin:", "--shared-ports", "--address", "127.0.72.1", "--factory-address",
@@ -180,7 +180,7 @@ TEST_F(ToolsCamsim, AnotherServerAtTheFactoryAddressStopsTheReset)
     EXPECT_EQ(other.State(0)["adminUser"].toString(), "Admin");
 }
 
-class FirmwareCamsim : public ToolsCamsim {
+class FirmwareCamsim : public ToolsTabCamsim {
 protected:
     FirmwareCamsim()
         : tftpPort(camtest::ClosedPort(SOCK_DGRAM)),
