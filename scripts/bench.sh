@@ -22,7 +22,7 @@ run() {
 }
 brief=()
 [ "${BENCH_FULL:-0}" = 1 ] || brief=(--benchmark_min_time=0.01)
-for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench RecordingTimerBench CameraViewBench CameraSettingsBench; do
+for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench RecordingTimerBench CameraViewBench CameraSettingsBench FirmwareUploadBench; do
   [ -x "$build/bench/$bench" ] || continue
   run "$bench" "$build/bench/$bench" "${brief[@]}"
 done
