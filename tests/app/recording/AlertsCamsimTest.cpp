@@ -15,6 +15,7 @@
 #include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/camera/TestApp.h"
 #include "tests/platform/camera/recording/TestFrames.h"
+#include "tests/support/ProgramAcceptance.h"
 
 #include <QTimer>
 
@@ -24,9 +25,6 @@ namespace kestrum::recording::test {
 namespace {
 
 namespace fs = std::filesystem;
-using kestrum::testing::ReadBytes;
-using kestrum::testing::ReceivedMail;
-using kestrum::testing::SmtpServer;
 
 // The camera table, program state and recording piece as the program has
 // them, with the real camera and mail controls behind the ports and the
@@ -139,7 +137,7 @@ TEST_F(MotionCamsimTest, MotionRecordsPulsesMailsOnceAndStopsThirtySecondsAfterT
 {
     const std::string motionStart = NowText();
     camsim.Command(0, "motion?on=1");
-    ASSERT_TRUE(camtest::WaitFor(
+    ASSERT_TRUE(kestrum::testing::WaitFor(
         [&] { return control(0).PlayState() == 2 && smtp.Mails().size() == 1; }, 15000));
 
     // The motion recording, in the camera's motion folder.
@@ -172,16 +170,16 @@ TEST_F(MotionCamsimTest, MotionRecordsPulsesMailsOnceAndStopsThirtySecondsAfterT
 
     // More alert pictures within SendNextTime send nothing; the first after it does.
     const int alerts = arrived[3];
-    ASSERT_TRUE(camtest::WaitFor([&] { return arrived[3] >= alerts + 2; }, 10000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return arrived[3] >= alerts + 2; }, 10000));
     EXPECT_EQ(smtp.Mails().size(), 1u);
     clock.AdvanceSeconds(60);
-    ASSERT_TRUE(camtest::WaitFor([&] { return smtp.Mails().size() == 2; }, 10000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return smtp.Mails().size() == 2; }, 10000));
 
     // Motion ends; thirty seconds after the last notice the recording stops,
     // and the output goes off on the next tick.
     camsim.Command(0, "motion?on=0");
     const long long sent = FramesSent();
-    ASSERT_TRUE(camtest::WaitFor([&] { return FramesSent() > sent + 20; }, 10000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return FramesSent() > sent + 20; }, 10000));
     clock.AdvanceSeconds(30);
     recording.motion.tmrMotion_Timer();
     EXPECT_EQ(control(0).PlayState(), 2);
@@ -231,7 +229,7 @@ TEST_F(AlertMailSmtpTest, FiveAlertsWhileFourSendsRunGiveFourMailsAndDropTheFift
         }
     });
     release.start(20);
-    ASSERT_TRUE(camtest::WaitFor(
+    ASSERT_TRUE(kestrum::testing::WaitFor(
         [&] { return smtp.Mails().size() == 4 && MailerBusy == std::array<std::int16_t, 4> {}; },
         20000));
     EXPECT_EQ(busyWhileHeld, (std::array<std::int16_t, 4> {-1, -1, -1, -1}));
@@ -254,9 +252,9 @@ TEST_F(AlertMailSmtpTest, FiveAlertsWhileFourSendsRunGiveFourMailsAndDropTheFift
 
 TEST_F(AlertMailSmtpTest, AnUnreachableServerFreesTheSenderAndShowsTheFailure)
 {
-    CamProp(1, MailServer) = CamValue("127.0.0.1:" + std::to_string(camtest::ClosedPort()));
+    CamProp(1, MailServer) = CamValue("127.0.0.1:" + std::to_string(FreePort()));
     ASSERT_TRUE(PostMessage(hwnd, WM_USER + 3, 1, 0));
-    ASSERT_TRUE(camtest::WaitFor([&] { return arrived[3] == 1; }, 10000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return arrived[3] == 1; }, 10000));
     EXPECT_EQ(MailerBusy[0], 0);
     ASSERT_EQ(main.status.size(), 1u);
     EXPECT_NE(main.status[0].find("127.0.0.2  The alert mail could not be sent"), std::string::npos)

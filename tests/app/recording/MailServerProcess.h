@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrum::testing {
+namespace kestrum::recording::test {
 
 inline std::string ReadBytes(const std::filesystem::path& file)
 {
@@ -142,4 +142,4 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace kestrum::testing
+}  // namespace kestrum::recording::test
