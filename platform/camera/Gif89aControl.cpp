@@ -593,6 +593,10 @@ struct Gif89aControl::MemberCall {
     {
         return AnswerInfo(&ServerInfo::protocol);
     }
+    HRESULT InfoAdminID()
+    {
+        return AnswerInfo(&ServerInfo::admin);
+    }
     HRESULT InfoUpTime()
     {
         const ServerInfo* info = c.SelectedInfo();

@@ -91,7 +91,8 @@ enum MemberKind : unsigned { KindM = 1, KindG = 2, KindP = 4, KindRef = 8 };
     X(UseProxy, 158, KindP|KindG, UseProxy) \
     X(ProxyServer, 159, KindP|KindRef, ProxyServer) \
     X(ProxyServerPort, 160, KindP, ProxyServerPort) \
-    X(VerifyLogin, 161, KindG, VerifyLogin)
+    X(VerifyLogin, 161, KindG, VerifyLogin) \
+    X(InfoAdminID, 162, KindG, InfoAdminID)
 // clang-format on
 
 // The dispatch identifiers: DISPID_Play, DISPID_Stop, ...
