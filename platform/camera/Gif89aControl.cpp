@@ -15,6 +15,9 @@ namespace kcam {
 
 namespace {
 
+// The longest a DataRate read waits for a stream that is still being set up.
+constexpr auto kAnswerWait = std::chrono::milliseconds(1500);
+
 // Writes an out argument passed by reference.
 bool SetOut(VARIANT* arg, long long n)
 {
@@ -376,6 +379,11 @@ struct Gif89aControl::MemberCall {
     }
     HRESULT DataRate()
     {
+        // Play does not wait for the camera: read right after it, the rate
+        // waits for the server's answer to the stream (a few milliseconds on
+        // a LAN), so that it tells a camera that streams from one that does not.
+        if (c.receiver_ && !c.client_.Host().empty() && c.client_.ImagePort() > 0)
+            c.receiver_->WaitAccepted(kAnswerWait);
         if (result) {
             result->vt = VT_R8;
             result->dblVal = c.receiver_ ? c.receiver_->DataRate() : 0.0;
@@ -810,9 +818,6 @@ void Gif89aControl::Play()
                 Qt::QueuedConnection);
         });
     UpdateViewSize();
-    // The program reads DataRate right after Play: give the first frame a moment.
-    if (!client_.Host().empty() && client_.ImagePort() > 0)
-        receiver_->WaitFirstFrame(std::chrono::milliseconds(1500));
     signalTimer_->start();
 }
 
