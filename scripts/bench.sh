@@ -15,8 +15,11 @@ for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench Recording
   echo "benchmark $bench"
   "$build/bench/$bench" "${brief[@]}" >"$out/$bench.txt" 2>&1 || { cat "$out/$bench.txt"; exit 1; }
 done
-if [ -x "$build/bench/SixteenViewCpu" ]; then
-  echo "benchmark SixteenViewCpu"
-  "$build/bench/SixteenViewCpu" 3 >"$out/SixteenViewCpu.txt" 2>&1 || { cat "$out/SixteenViewCpu.txt"; exit 1; }
+# The live view once more on an X server of a 1280x800 screen, where present.
+if [ -x "$build/bench/CameraViewBench" ] && command -v xvfb-run >/dev/null; then
+  echo "benchmark CameraViewBench (Xvfb)"
+  xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb \
+    "$build/bench/CameraViewBench" --benchmark_filter=SixteenUpView >"$out/CameraViewBench-xvfb.txt" 2>&1 ||
+    { cat "$out/CameraViewBench-xvfb.txt"; exit 1; }
 fi
 echo "benchmark reports in $out"
