@@ -20,7 +20,7 @@ namespace {
 void SetNotices(kcam::Gif89a& control, int row)
 {
     control.NotifyID(row);
-    control.EMailImageFile(AlertPictureFile(ProgramFolder, row));
+    control.EMailImageFile(AlertPictureFile(row));
 }
 
 // Rotation, record rate, date stamp, motion level and actions of `row`'s
@@ -86,11 +86,8 @@ PasswordCheck AdminLoginCheck(kcam::Gif89a& control, const std::string& adminID)
 void UseReportedAdminLogin(kcam::Gif89a& control)
 {
     control.LoginMode(0);
-    const std::string adminPassword = control.GetConfigString("SysAdminPassword");
-    if (adminPassword.empty())
-        return;  // withheld from a user account: the record's login stays
     control.LoginUserName(control.GetConfigString("SysAdminID"));
-    control.LoginPlainPassword(adminPassword);
+    control.LoginPlainPassword(control.GetConfigString("SysAdminPassword"));
 }
 
 void CameraMaintenance::AddCamera()

@@ -199,6 +199,7 @@ QJsonObject SimCamera::Info() const
         {"upTime", static_cast<double>(NowSecs() - startedAt_)},
         {"status", firmwareMode_ ? 2 : 0},
         {"protocol", QString::fromStdString(protocol_)},
+        {"admin", keys_["SysAdminID"]},
     };
 }
 
@@ -307,10 +308,12 @@ void SimCamera::SetOnline(bool online)
 {
     if (online == online_.load())
         return;
-    if (online)
+    if (online) {
         Start();
-    else
+    } else {
         StopServing();
+        tftp_.reset();  // a vanished server receives no firmware either
+    }
 }
 
 void SimCamera::SetRefuseLogins(bool refuse)
