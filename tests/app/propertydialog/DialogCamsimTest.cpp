@@ -4,6 +4,7 @@
 // chosen on the Recording tab reaches the camera record at OK.
 
 #include "tests/app/propertydialog/FakePropertyHost.h"
+#include "tests/app/propertydialog/RealCameraControls.h"
 
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
@@ -33,28 +34,12 @@
 using namespace kestrum;
 using namespace kestrum::propertydialog;
 using kestrum::test::FakePropertyHost;
+using kestrum::test::RealControls;
 
 namespace {
 
 constexpr int kRow = 0;
 constexpr int kCtrl = 4;
-
-// cam(kCtrl) is a real control; so is the dialog's preview.
-class RealControls final : public ICameraControls {
-public:
-    RealControls() : previous_(SetCameraControls(this)) { }
-    ~RealControls() override { SetCameraControls(previous_); }
-    RealControls(const RealControls&) = delete;
-    RealControls& operator=(const RealControls&) = delete;
-    kcam::Gif89a& cam(int) override { return live; }
-    kcam::Gif89a& camTemp() override { return temp; }
-
-    kcam::Gif89aControl liveWidget, previewWidget, tempWidget;
-    kcam::Gif89a live {&liveWidget}, preview {&previewWidget}, temp {&tempWidget};
-
-private:
-    ICameraControls* previous_;
-};
 
 class DialogCamsim : public kestrum::testing::ProgramFixture {
 protected:

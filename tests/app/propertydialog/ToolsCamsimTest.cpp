@@ -4,7 +4,8 @@
 // upload reaches the server, which comes back with the new version; a
 // server that stops during the upload ends the dialog through its watchdog.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
+#include "tests/app/propertydialog/RealCameraControls.h"
 
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
@@ -36,26 +37,11 @@
 using namespace kestrum;
 using namespace kestrum::propertydialog;
 using kestrum::test::FakePropertyHost;
+using kestrum::test::RealControls;
 
 namespace {
 
 constexpr int kRow = 0;
-
-class RealControls final : public ICameraControls {
-public:
-    RealControls() : previous_(SetCameraControls(this)) { }
-    ~RealControls() override { SetCameraControls(previous_); }
-    RealControls(const RealControls&) = delete;
-    RealControls& operator=(const RealControls&) = delete;
-    kcam::Gif89a& cam(int) override { return live; }
-    kcam::Gif89a& camTemp() override { return temp; }
-
-    kcam::Gif89aControl liveWidget, previewWidget, tempWidget;
-    kcam::Gif89a live {&liveWidget}, preview {&previewWidget}, temp {&tempWidget};
-
-private:
-    ICameraControls* previous_;
-};
 
 class ToolsTabCamsim : public kestrum::testing::ProgramFixture {
 protected:
