@@ -19,7 +19,7 @@
 #include "bench/app/cameraview/FirstFrameProxy.h"
 #include "platform/camera/CameraProtocol.h"
 #include "tests/app/cameraview/BinDir.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "platform/runtime/Clock.h"
 #include "tests/support/FakeCameraServer.h"
 #include "tests/support/ProgramFixture.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum;
@@ -128,7 +129,8 @@ TEST_F(CameraListCamsimTest, NoServerAtTheAddress)
 {
     RealCam cam;
     Box box;
-    box.text = "127.0.0.1:" + std::to_string(camtest::ClosedPort());
+    const BoundPort refusing;
+    box.text = "127.0.0.1:" + std::to_string(refusing.Port());
     AddCamLogic logic = Add(cam, box);
     EXPECT_FALSE(logic.Add());
     ASSERT_EQ(boxes.Shown().size(), 1u);

@@ -3,7 +3,9 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/Wait.h"
 #include "tests/platform/camera/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +171,7 @@ TEST(Gif89aSequences, AddThenRefreshACameraThatNeedsALogin)
     live.cam.LoginStoredPassword(stored);
     live.cam.Play();
     EXPECT_GT(live.cam.DataRate(), 0.0);
-    EXPECT_TRUE(camtest::WaitFor([&] { return live.widget->PicturesShown() > 0; }, 5000));
+    EXPECT_TRUE(kestrum::testing::WaitFor([&] { return live.widget->PicturesShown() > 0; }, 5000));
     // Turned a quarter, the 160x120 view needs 160 rows of the picture: 3/8 of 480.
     EXPECT_EQ(live.widget->Picture().size(), QSize(240, 180));
     EXPECT_EQ(live.cam.Rotation(), 90);
@@ -179,7 +181,8 @@ TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers)
 {
     CamsimProcess sim(2);
     Control ctl;
-    ctl.cam.ServerAddress("127.0.0.1:" + std::to_string(camtest::ClosedPort()));
+    const kestrum::testing::BoundPort refusing;
+    ctl.cam.ServerAddress("127.0.0.1:" + std::to_string(refusing.Port()));
     EXPECT_EQ(ctl.cam.ProbeServer(), 0);
     ctl.cam.ServerAddress("127.0.0.1");  // port 80: nobody there either
     EXPECT_EQ(ctl.cam.ProbeServer(), 0);
@@ -501,13 +504,14 @@ TEST(Gif89aView, LiveFramesArriveDecodedAtTheShownSize)
     ctl.cam.Play();
     EXPECT_EQ(ctl.cam.PlayState(), 1);
     EXPECT_GT(ctl.cam.DataRate(), 0.0);
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
     // 640x480 shown in 160x120 is decoded at a quarter.
     EXPECT_EQ(ctl.widget->Picture().size(), QSize(160, 120));
     ctl.cam.ViewWidth(410);
     ctl.cam.ViewHeight(300);
     const int before = ctl.widget->PicturesShown();
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() >= before + 3; }, 5000));
+    ASSERT_TRUE(
+        kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= before + 3; }, 5000));
     EXPECT_EQ(ctl.widget->Picture().size(), QSize(480, 360));  // 5/8 would be 400 wide: too small
     ctl.cam.Stop();
     EXPECT_EQ(ctl.cam.PlayState(), 0);
@@ -529,22 +533,23 @@ TEST(Gif89aView, OfflineServerShowsNoSignalUntilFramesReturn)
     ctl.widget->resize(160, 120);
     ctl.Connect(sim.Camera(0).Address());
     ctl.cam.Play();
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
     EXPECT_FALSE(ctl.widget->NoSignal());
     const int live = Brightness(*ctl.widget);
 
     sim.Command(0, "offline");
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->NoSignal(); }, 4000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ctl.widget->NoSignal(); }, 4000));
     EXPECT_EQ(ctl.cam.DataRate(), 0.0);
     EXPECT_EQ(ctl.cam.PlayState(), 1);
     EXPECT_FALSE(ctl.widget->Picture().isNull());  // the last frame stays, dimmed
     EXPECT_LT(Brightness(*ctl.widget), live * 3 / 4);
 
     sim.Command(0, "online");
-    ASSERT_TRUE(camtest::WaitFor([&] { return !ctl.widget->NoSignal(); }, 6000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return !ctl.widget->NoSignal(); }, 6000));
     EXPECT_GT(ctl.cam.DataRate(), 0.0);
     const int shown = ctl.widget->PicturesShown();
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() > shown; }, 3000));
+    ASSERT_TRUE(
+        kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() > shown; }, 3000));
     EXPECT_NEAR(Brightness(*ctl.widget), live, live / 8 + 2);
     ctl.cam.Stop();
     EXPECT_FALSE(ctl.widget->NoSignal());
