@@ -59,9 +59,10 @@ bool AddCamLogic::Add()
         if (c.ConnectStatus() == 0 &&
             UsesSecondWebPort(members.Protocol, c.GetConfigInt("SysPortFlag"),
                 c.GetConfigInt("SysWebServerPort"))) {
+            // Read before ConnectStatus 99 drops the configuration that holds it.
+            const std::int32_t secondPort = c.GetConfigInt("SysWebServerPort");
             c.ConnectStatus(99);
-            const std::string moved =
-                WithWebPort(s_.address.Text(), c.GetConfigInt("SysWebServerPort"));
+            const std::string moved = WithWebPort(s_.address.Text(), secondPort);
             s_.address.SetText(moved);
             c.ServerAddress(moved);
             members.IPAddress = moved;

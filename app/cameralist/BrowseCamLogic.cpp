@@ -78,6 +78,10 @@ bool BrowseCamLogic::GainAccess(
     ProxyFlag = c.UseProxy();
 
     if (c.ProbeServer() == -1) {
+        // No login here reads the configuration of a protected server: the
+        // administrator's name comes with the server's information.
+        c.InfoIndex(-1);
+        const std::string adminID = c.InfoAdminID();
         c.InfoIndex(row);
         const std::string mac = c.InfoMACAddress();
         c.ServerMACAddress(mac);
@@ -87,7 +91,7 @@ bool BrowseCamLogic::GainAccess(
         // A server without an administrator password is open to anyone.
         if (c.AccessLevel() != 3) {
             kui::SetMousePointer(vbDefault);
-            if (s_.checkPassword.AskCancelled(AdminLoginCheck(c, c.GetConfigString("SysAdminID"))))
+            if (s_.checkPassword.AskCancelled(AdminLoginCheck(c, adminID)))
                 return false;
         }
         return true;

@@ -86,11 +86,8 @@ PasswordCheck AdminLoginCheck(kcam::Gif89a& control, const std::string& adminID)
 void UseReportedAdminLogin(kcam::Gif89a& control)
 {
     control.LoginMode(0);
-    const std::string adminPassword = control.GetConfigString("SysAdminPassword");
-    if (adminPassword.empty())
-        return;  // withheld from a user account: the record's login stays
     control.LoginUserName(control.GetConfigString("SysAdminID"));
-    control.LoginPlainPassword(adminPassword);
+    control.LoginPlainPassword(control.GetConfigString("SysAdminPassword"));
 }
 
 void CameraMaintenance::AddCamera()

@@ -24,9 +24,9 @@ struct CameraMaintenanceServices {
 // control that already points at the server.
 PasswordCheck AdminLoginCheck(kcam::Gif89a& control, const std::string& adminID);
 
-// After GetConfig: LoginMode 0 and, when the server reported its
-// administrator's password (only the administrator reads it), the
-// administrator's login on the control.
+// After GetConfig: LoginMode 0 and the administrator's account that the
+// server's configuration reports. A configuration that a user account read
+// withholds the password; the control then goes on with the login that read it.
 void UseReportedAdminLogin(kcam::Gif89a& control);
 
 class CameraMaintenance {

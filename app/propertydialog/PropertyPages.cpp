@@ -8,6 +8,9 @@
 #include "app/propertydialog/frmAddUser.h"
 #include "app/propertydialog/frmProgress.h"
 #include "app/propertydialog/frmFilePath.h"
+#include "app/propertydialog/frmMotionSetting.h"
+#include "app/propertydialog/frmSchedule.h"
+#include "app/program/MainWindow.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/runtime/RuntimeError.h"
@@ -311,6 +314,10 @@ PageRecording1::PageRecording1(DialogState& state, QWidget& dialog)
         });
     ui.cmdScheduleSetting->setEnabled(false);
     ui.cmdMotionActiveSetting->setEnabled(false);
+    connect(
+        ui.cmdScheduleSetting, &QPushButton::clicked, this, [this] { cmdScheduleSetting_Click(); });
+    connect(ui.cmdMotionActiveSetting, &QPushButton::clicked, this,
+        [this] { cmdMotionActiveSetting_Click(); });
     connect(ui.cboKBytesPerSecond, &QComboBox::currentIndexChanged, this,
         [this] { state_.RecordingDirty = true; });
     connect(ui.txtLimitFileSize, &QLineEdit::textChanged, this,
@@ -405,6 +412,33 @@ void PageRecording1::EditSelectedPath()
         ApplyFolderEdit(paths, row, {dlg.m_sPath, dlg.m_bChecked, dlg.m_bWorkIng},
             {state_.iPathSele, state_.iWorkingPath});
     kui::Forms::Unload<frmFilePath>();
+}
+
+namespace {
+
+// The changes are in the camera record as soon as the dialog closes with OK,
+// whatever the property dialog does afterwards: the profile has changed.
+template <class Dialog>
+void ShowRecordDialog(QWidget& owner)
+{
+    Dialog& dlg = kui::Forms::Get<Dialog>();
+    dlg.m_bDirtyConfig = false;
+    dlg.Show(vbModal, &owner);
+    if (dlg.m_bDirtyConfig)
+        MainWindow().SetConfigDirty(true);
+    kui::Forms::Unload<Dialog>();
+}
+
+}  // namespace
+
+void PageRecording1::cmdScheduleSetting_Click()
+{
+    ShowRecordDialog<frmSchedule>(dialog_);
+}
+
+void PageRecording1::cmdMotionActiveSetting_Click()
+{
+    ShowRecordDialog<frmMotionSetting>(dialog_);
 }
 
 }  // namespace kestrum::propertydialog

@@ -135,6 +135,10 @@ public:
     void PathChecked(int row);
     void EditSelectedPath();
     void Stepped(LimitBox box, bool up);
+    // The advance settings: the schedule and motion dialogs, which write the
+    // camera record themselves.
+    void cmdScheduleSetting_Click();
+    void cmdMotionActiveSetting_Click();
 
 private:
     void LimitTyped(QLineEdit& box);

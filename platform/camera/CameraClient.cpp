@@ -112,6 +112,7 @@ std::optional<ServerInfo> InfoFrom(const QJsonObject& o)
     i.rom = Text(o, "rom");
     i.fw = Text(o, "fw");
     i.protocol = Text(o, "protocol");
+    i.admin = Text(o, "admin");
     i.webPort = o.value("webPort").toInt();
     i.imagePort = o.value("imagePort").toInt();
     i.upTime = static_cast<std::int32_t>(o.value("upTime").toDouble());

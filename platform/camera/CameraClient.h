@@ -18,6 +18,7 @@ namespace kcam {
 
 struct ServerInfo {
     std::string mac, ip, name, location, model, hw, rom, fw, protocol;
+    std::string admin;  // the administrator's account name
     int webPort = 0;
     int imagePort = 0;
     std::int32_t upTime = 0;

@@ -416,6 +416,10 @@ std::string Gif89a::InfoProtocol()
 {
     return GetText(DISPID_InfoProtocol);
 }
+std::string Gif89a::InfoAdminID()
+{
+    return GetText(DISPID_InfoAdminID);
+}
 std::int16_t Gif89a::SetIPAddress(std::string& ip, std::string& mask, std::string& gateway)
 {
     RefText i(ip), m(mask), g(gateway);

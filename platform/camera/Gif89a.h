@@ -108,6 +108,8 @@ public:
     std::string InfoLocation();
     std::int16_t InfoServerStatus();
     std::string InfoProtocol();
+    // The administrator's account name the server tells anyone (ours).
+    std::string InfoAdminID();
     std::int16_t SetIPAddress(std::string& ip, std::string& mask, std::string& gateway);
 
     // Recording

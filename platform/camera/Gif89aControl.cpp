@@ -559,6 +559,9 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
     case DISPID_InfoProtocol:
         ResultText(result, info ? info->protocol : "");
         return S_OK;
+    case DISPID_InfoAdminID:
+        ResultText(result, info ? info->admin : "");
+        return S_OK;
     case DISPID_SetIPAddress: {
         std::string ip, mask, gateway;
         if (!ToText(arg(0), &ip) || !ToText(arg(1), &mask) || !ToText(arg(2), &gateway))

@@ -89,7 +89,8 @@ enum MemberKind : unsigned { KindM = 1, KindG = 2, KindP = 4, KindRef = 8 };
     X(UseProxy, 158, KindP|KindG) \
     X(ProxyServer, 159, KindP|KindRef) \
     X(ProxyServerPort, 160, KindP) \
-    X(VerifyLogin, 161, KindG)
+    X(VerifyLogin, 161, KindG) \
+    X(InfoAdminID, 162, KindG)
 // clang-format on
 
 // The dispatch identifiers: DISPID_Play, DISPID_Stop, ...

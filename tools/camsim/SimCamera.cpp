@@ -199,6 +199,7 @@ QJsonObject SimCamera::Info() const
         {"upTime", static_cast<double>(NowSecs() - startedAt_)},
         {"status", firmwareMode_ ? 2 : 0},
         {"protocol", QString::fromStdString(protocol_)},
+        {"admin", keys_["SysAdminID"]},
     };
 }
 
@@ -421,8 +422,8 @@ std::shared_ptr<const FrameLoop> SimCamera::Frames() const
 
 void SimCamera::RenderFrames(int brightness)
 {
-    auto frames = std::make_shared<FrameLoop>(RenderFrameLoop(
-        options_.index + 1, options_.frameWidth, options_.frameHeight, 8, brightness));
+    auto frames = std::make_shared<FrameLoop>(RenderFrameLoop(options_.index + 1,
+        options_.frameWidth, options_.frameHeight, 8, brightness, options_.pictures));
     std::lock_guard lock(mutex_);
     frames_ = std::move(frames);
 }

@@ -47,6 +47,7 @@ struct SimCameraOptions {
     int frameWidth = 640;
     int frameHeight = 480;
     int framesPerSecond = 10;
+    Pictures pictures = Pictures::Flat;
 };
 
 class SimCamera {

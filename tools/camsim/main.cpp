@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QJsonDocument>
 
@@ -48,15 +49,19 @@ struct Options {
     int height = 480;
     std::string adminUser = "Admin";
     std::string adminPassword = "secret";
+    camsim::Pictures pictures = camsim::Pictures::Flat;
 };
 
-[[noreturn]] void Usage()
+[[noreturn]] void Usage(const QString& why = {})
 {
+    if (!why.isEmpty())
+        std::fprintf(stderr, "camsim: %s\n", why.toLocal8Bit().constData());
     std::fprintf(stderr,
         "usage: camsim [--cameras N] [--base-port P] [--search-port P] [--control-port P]\n"
         "              [--address 127.0.0.1] [--distinct-addresses] [--shared-ports]\n"
         "              [--factory-address 127.x.y.z] [--tftp-port P] [--restart-ms MS]\n"
-        "              [--fps N] [--size WxH] [--admin USER:PASSWORD]\n");
+        "              [--fps N] [--size WxH] [--admin USER:PASSWORD] [--pictures "
+        "flat|detailed]\n");
     std::exit(2);
 }
 
@@ -78,50 +83,79 @@ std::string AddressFor(const Options& o, int i)
     return buf;
 }
 
-Options Parse(int argc, char** argv)
+Options Parse(const QStringList& arguments)
 {
+    QCommandLineParser parser;
+    const QCommandLineOption cameras("cameras", "", "N");
+    const QCommandLineOption basePort("base-port", "", "P");
+    const QCommandLineOption searchPort("search-port", "", "P");
+    const QCommandLineOption controlPort("control-port", "", "P");
+    const QCommandLineOption address("address", "", "IP");
+    const QCommandLineOption distinctAddresses("distinct-addresses");
+    const QCommandLineOption sharedPorts("shared-ports");
+    const QCommandLineOption factoryAddress("factory-address", "", "IP");
+    const QCommandLineOption tftpPort("tftp-port", "", "P");
+    const QCommandLineOption restartMs("restart-ms", "", "MS");
+    const QCommandLineOption fps("fps", "", "N");
+    const QCommandLineOption size("size", "", "WxH");
+    const QCommandLineOption admin("admin", "", "USER:PASSWORD");
+    const QCommandLineOption pictures("pictures", "", "flat|detailed");
+    parser.addOptions({cameras, basePort, searchPort, controlPort, address, distinctAddresses,
+        sharedPorts, factoryAddress, tftpPort, restartMs, fps, size, admin, pictures});
+    if (!parser.parse(arguments))
+        Usage(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        Usage("unexpected " + parser.positionalArguments().front());
+
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Usage();
-            return argv[++i];
-        };
-        if (a == "--cameras")
-            o.cameras = std::atoi(value().c_str());
-        else if (a == "--base-port")
-            o.basePort = std::atoi(value().c_str());
-        else if (a == "--search-port")
-            o.searchPort = std::atoi(value().c_str());
-        else if (a == "--control-port")
-            o.controlPort = std::atoi(value().c_str());
-        else if (a == "--address")
-            o.address = value();
-        else if (a == "--distinct-addresses")
-            o.distinctAddresses = true;
-        else if (a == "--shared-ports")
-            o.sharedPorts = o.distinctAddresses = true;
-        else if (a == "--factory-address")
-            o.factoryAddress = value();
-        else if (a == "--tftp-port")
-            o.tftpPort = std::atoi(value().c_str());
-        else if (a == "--restart-ms")
-            o.restartMs = std::atoi(value().c_str());
-        else if (a == "--fps")
-            o.fps = std::atoi(value().c_str());
-        else if (a == "--size") {
-            if (std::sscanf(value().c_str(), "%dx%d", &o.width, &o.height) != 2)
-                Usage();
-        } else if (a == "--admin") {
-            std::string v = value();
-            auto colon = v.find(':');
-            if (colon == std::string::npos)
-                Usage();
-            o.adminUser = v.substr(0, colon);
-            o.adminPassword = v.substr(colon + 1);
-        } else
-            Usage();
+    // An option given twice counts as last given; one absent keeps its default.
+    auto number = [&](const QCommandLineOption& option, int& into) {
+        if (!parser.isSet(option))
+            return;
+        bool ok = false;
+        into = parser.value(option).toInt(&ok);
+        if (!ok)
+            Usage("--" + option.names().front() + " needs a number");
+    };
+    auto text = [&](const QCommandLineOption& option, std::string& into) {
+        if (parser.isSet(option))
+            into = parser.value(option).toStdString();
+    };
+    number(cameras, o.cameras);
+    number(basePort, o.basePort);
+    number(searchPort, o.searchPort);
+    number(controlPort, o.controlPort);
+    number(tftpPort, o.tftpPort);
+    number(restartMs, o.restartMs);
+    number(fps, o.fps);
+    text(address, o.address);
+    text(factoryAddress, o.factoryAddress);
+    o.sharedPorts = parser.isSet(sharedPorts);
+    o.distinctAddresses = parser.isSet(distinctAddresses) || o.sharedPorts;
+    if (parser.isSet(size)) {
+        const QStringList wh = parser.value(size).split('x');
+        bool okW = false, okH = false;
+        if (wh.size() == 2) {
+            o.width = wh[0].toInt(&okW);
+            o.height = wh[1].toInt(&okH);
+        }
+        if (!okW || !okH)
+            Usage("--size needs WxH");
+    }
+    if (parser.isSet(admin)) {
+        const QString v = parser.value(admin);
+        const qsizetype colon = v.indexOf(':');
+        if (colon < 0)
+            Usage("--admin needs USER:PASSWORD");
+        o.adminUser = v.left(colon).toStdString();
+        o.adminPassword = v.mid(colon + 1).toStdString();
+    }
+    if (parser.isSet(pictures)) {
+        const QString kind = parser.value(pictures);
+        if (kind == "detailed")
+            o.pictures = camsim::Pictures::Detailed;
+        else if (kind != "flat")
+            Usage("--pictures is flat or detailed");
     }
     if (o.cameras < 1 || o.cameras > 64 || o.fps < 1 || o.fps > 60 || o.width < 16 ||
         o.height < 16 || o.width > 1920 || o.height > 1080 || o.restartMs < 0 || o.tftpPort < 0 ||
@@ -308,7 +342,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);  // fonts for the rendered frames
-    Options o = Parse(argc, argv);
+    Options o = Parse(QCoreApplication::arguments());
     std::signal(SIGINT, [](int) { g_quit = true; });
     std::signal(SIGTERM, [](int) { g_quit = true; });
     std::signal(SIGPIPE, SIG_IGN);
@@ -316,7 +350,7 @@ int main(int argc, char** argv)
     std::vector<std::shared_ptr<const camsim::FrameLoop>> frames;
     for (int i = 0; i < o.cameras; ++i)
         frames.push_back(std::make_shared<camsim::FrameLoop>(
-            camsim::RenderFrameLoop(i + 1, o.width, o.height, 8)));
+            camsim::RenderFrameLoop(i + 1, o.width, o.height, 8, 64, o.pictures)));
     // With shared ports the first camera picks a free pair; when another
     // address has one of them taken, every camera tries again on a new pair.
     std::vector<std::unique_ptr<camsim::SimCamera>> cameras;
@@ -336,6 +370,7 @@ int main(int argc, char** argv)
             co.factoryAddress = o.factoryAddress;
             co.tftpPort = o.tftpPort;
             co.framesPerSecond = o.fps;
+            co.pictures = o.pictures;
             made.push_back(
                 std::make_unique<camsim::SimCamera>(co, frames[static_cast<std::size_t>(i)]));
             if (!made.back()->Start()) {

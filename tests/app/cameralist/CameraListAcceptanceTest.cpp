@@ -1,6 +1,7 @@
 // The real program, offscreen, against a simulated camera server: the
-// operator adds a camera from Camera -> Add, logs in to it, sees it play in
-// the list and in the camera view, opens its properties, and deletes it again.
+// operator adds a camera from Camera -> Add, logs in to it with a user
+// account, sees it play in the list and in the camera view, opens its
+// properties behind the administrator-password prompt, and deletes it again.
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include "app/ProgramWiring.h"
 #include "app/cameralist/frmAddCam.h"
+#include "app/cameralist/frmCheckPassword.h"
 #include "app/cameralist/frmLoginCam.h"
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
@@ -85,8 +87,8 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     });
     modals.OnNextModal([](kui::Form& form) {
         auto& login = dynamic_cast<frmLoginCam&>(form);
-        login.txtUserName->setText("Admin");
-        login.txtPassword->setText("secret");
+        login.txtUserName->setText("operator");
+        login.txtPassword->setText("op1");
         login.cmdOK_Click();
     });
     Pick(main, "ID_CameraAddCamera");
@@ -99,6 +101,7 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     EXPECT_EQ(list.SelectedIndex(), 0);
     EXPECT_EQ(list.CellText(0, 0), "Camera 1");
     EXPECT_EQ(list.ItemIcon(0), 1) << "enabled";
+    EXPECT_EQ(kestrum::CamText(0, kestrum::NewLoginID), "User");
 
     kcam::Gif89a& control = kui::Forms::Get<frmCam>().cam(kestrum::CtrlOfRow(0));
     EXPECT_EQ(control.PlayState(), 1);
@@ -110,8 +113,16 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     kui::Forms::Get<frmCam>().Hide();
     main.Show();
 
-    // Camera -> Properties: the dialog opens filled from the server, with
+    // Camera -> Properties: the server judges the administrator password
+    // (wrong, then right); the dialog opens filled from the server, with
     // nothing marked as changed; Cancel closes it and keeps the camera.
+    modals.OnNextModal([](kui::Form& form) {
+        auto& prompt = dynamic_cast<frmCheckPassword&>(form);
+        prompt.txtPassword->setText("op1");
+        prompt.cmdOK_Click();
+        prompt.txtPassword->setText("secret");
+        prompt.cmdOK_Click();
+    });
     bool dialogFilled = false;
     modals.OnNextModal([&](kui::Form& form) {
         auto& dlg = dynamic_cast<frmProperty&>(form);
@@ -126,7 +137,8 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     EXPECT_EQ(modals.Shown().back(), "frmProperty");
     EXPECT_TRUE(dialogFilled);
     EXPECT_EQ(modals.Unanswered(), 0);
-    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "the wrong password is refused";
+    EXPECT_EQ(boxes.Shown()[0].Icon(), vbCritical);
     EXPECT_EQ(kestrum::NumOfCamera, 1);
     EXPECT_EQ(kestrum::CamText(0, kestrum::SysName), "Camera 1");
 
@@ -134,7 +146,7 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     list.SetSelectedIndex(0);
     boxes.SetNextAnswer(vbYes);
     Pick(main, "ID_CameraDelete");
-    ASSERT_EQ(boxes.Shown().size(), 1u);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(kestrum::NumOfCamera, 0);
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(control.PlayState(), 0);

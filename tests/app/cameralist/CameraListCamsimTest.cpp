@@ -231,4 +231,148 @@ TEST_F(CameraListCamsimTest, RefusedChangeIsReportedAndStillCloses)
     EXPECT_EQ(sim.State(1)["restarts"].toInt(), 0);
 }
 
+// Servers at their own loopback addresses on one port pair, that pair the
+// control's default: a server is reached at the bare address a search lists.
+class CameraListBareAddressTest : public CameraListCamsimTest {
+protected:
+    void Start(camtest::CamsimProcess& sim)
+    {
+        sim.UseSharedPortsAsDefault();
+        kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
+    }
+    static std::string MacHex(const camtest::CamsimCamera& camera)
+    {
+        return modHelpFunc::MACDecToHex(QString::fromStdString(camera.mac)).toStdString();
+    }
+};
+
+TEST_F(CameraListBareAddressTest, SearchResultIsAddedByItsBareAddress)
+{
+    camtest::CamsimProcess sim(3, {"--address", "127.0.4.1", "--shared-ports"});
+    Start(sim);
+    RealCam searchCam, addCam;
+    FakeResultList list;
+    FakePasswordPrompt password;
+    ChangeIPByLogic change;
+    BrowseCamLogic browse(BrowseCamServices {searchCam.cam, list, password, login, change});
+    browse.Search();
+    ASSERT_EQ(list.Count(), 3);
+    list.selected = 2;
+    ASSERT_TRUE(browse.Add());
+    ASSERT_EQ(browse.members.IPAddress, sim.Camera(2).ip);
+
+    Box box;
+    box.text = browse.members.IPAddress;
+    AddCamLogic logic = Add(addCam, box);
+    login.answers = {{false, "Admin", "secret"}};
+    ASSERT_TRUE(logic.Add());
+    EXPECT_EQ(logic.members.IPAddress, sim.Camera(2).ip);
+    EXPECT_EQ(box.text, sim.Camera(2).ip);
+    EXPECT_EQ(logic.members.MACAddress, sim.Camera(2).mac);
+    EXPECT_TRUE(logic.members.IsAdmin);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// A server that serves its web interface on a second port as well: the
+// address, typed bare or with the first port, is moved to the second one.
+TEST_F(CameraListBareAddressTest, AddressMovesToTheSecondWebPort)
+{
+    camtest::CamsimProcess sim(
+        1, {"--address", "127.0.4.11", "--shared-ports", "--admin", "Root:"});
+    Start(sim);
+    const std::string ip = sim.Camera(0).ip;
+    const int second = camtest::ClosedPort();
+    kcam::CameraClient open;
+    open.SetServerAddress(ip);
+    ASSERT_TRUE(open.GetConfig());
+    ASSERT_TRUE(open.SetConfigValue("SysPortFlag", 1));
+    ASSERT_TRUE(open.SetConfigValue("SysWebServerPort", second));
+    ASSERT_TRUE(open.SetConfig(1, 0));
+    ASSERT_TRUE(sim.WaitRestarts(0, 1));
+
+    const std::string moved = ip + ":" + std::to_string(second);
+    for (const std::string& typed : {ip, sim.Camera(0).Address()}) {
+        SCOPED_TRACE(typed);
+        RealCam cam;
+        Box box;
+        box.text = typed;
+        AddCamLogic logic = Add(cam, box);
+        ASSERT_TRUE(logic.Add());
+        EXPECT_EQ(logic.members.IPAddress, moved);
+        EXPECT_EQ(box.text, moved);
+        EXPECT_TRUE(logic.members.IsAdmin);
+        RealCam at;
+        at.cam.ServerAddress(logic.members.IPAddress);
+        EXPECT_EQ(at.cam.ProbeServer(), -1);
+    }
+    EXPECT_EQ(login.shown, 0);
+}
+
+// A protected server that answers at its listed address: the search window
+// has no login, so the prompt learns the administrator's name from the
+// server and asks the server whether the typed password is that account's.
+TEST_F(CameraListBareAddressTest, ChangeOfAServerAnsweringAtItsAddress)
+{
+    camtest::CamsimProcess sim(
+        3, {"--address", "127.0.4.21", "--shared-ports", "--admin", "Boss:pw9"});
+    Start(sim);
+    RealCam cam;
+    FakeResultList list;
+    FakePasswordPrompt password;
+    ChangeIPByLogic change;
+    BrowseCamLogic browse(BrowseCamServices {cam.cam, list, password, login, change});
+    browse.Search();
+    ASSERT_EQ(list.Count(), 3);
+
+    // Cancel at the prompt: no change.
+    list.selected = 0;
+    browse.ChangeIPAddress();
+    EXPECT_EQ(password.shown, 1);
+    EXPECT_EQ(change.shown, 0);
+
+    list.selected = 1;
+    password.entries = {"secret", "pw9"};
+    change.newAddress = "127.0.4.40";
+    sleeper.OnSleep([&](int ms) {
+        if (ms == 5000) {
+            ASSERT_TRUE(sim.WaitRestarts(1, 1));
+        }
+    });
+    browse.ChangeIPAddress();
+    EXPECT_EQ(password.shown, 2);
+    EXPECT_EQ(password.verdicts, (std::vector<bool> {false, true}));
+    EXPECT_EQ(login.shown, 0) << "not the path by MAC address";
+    EXPECT_EQ(change.shown, 1);
+    EXPECT_TRUE(change.logic.members.Success);
+    ASSERT_EQ(list.Count(), 3);
+    ASSERT_GE(list.selected, 0);
+    EXPECT_EQ(list.Cell(list.selected, 2), "127.0.4.40");
+    EXPECT_EQ(list.Cell(list.selected, 1), MacHex(sim.Camera(1)));
+    EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+}
+
+// The new address is probed first: one where a server already answers is
+// refused before anything is sent; a free one is sent.
+TEST_F(CameraListBareAddressTest, ChangeToAnAddressThatAnswersIsRefused)
+{
+    camtest::CamsimProcess sim(2, {"--address", "127.0.4.31", "--shared-ports"});
+    Start(sim);
+    ChangeIPByLogic change;
+    change.newAddress = sim.Camera(1).ip;
+    EXPECT_TRUE(change.Ask(sim.Camera(0).ip, MacHex(sim.Camera(0))).Cancel);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, sim.Camera(1).ip + "\r\nGeneral:str_Msg3");
+    EXPECT_EQ(change.boxes.selected, std::vector<ChangeIPField> {ChangeIPField::IPAddress});
+    EXPECT_FALSE(change.logic.members.Success);
+
+    // Nobody at this one: the change goes out (and this server, whose
+    // administrator nobody logged in as, refuses it).
+    change.newAddress = "127.0.4.39";
+    EXPECT_FALSE(change.Ask(sim.Camera(0).ip, MacHex(sim.Camera(0))).Cancel);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].prompt, "frmChangeIPAddress:str_frmChangeIPAddress_Msg6");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(sim.State(i)["restarts"].toInt(), 0);
+}
+
 }  // namespace

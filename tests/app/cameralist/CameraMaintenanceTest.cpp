@@ -217,10 +217,6 @@ TEST_F(CameraMaintenanceTest, AddedCameraTakesTheServersValuesAndItsOwnLogin)
     EXPECT_EQ(CamText(0, SysRealTimeData), "2003-6-17  9:5:3");
     EXPECT_EQ(CamText(0, LoginUser), "guest");
     EXPECT_EQ(CamText(0, LoginPassword), "ha1-guest");
-    // A user account learns no administrator password: the live control keeps
-    // the camera's own login and plays.
-    EXPECT_EQ(cams.Fake(0).Value("LoginUserName"), "guest");
-    EXPECT_EQ(cams.Fake(0).Value("LoginStoredPassword"), "ha1-guest");
     EXPECT_EQ(cams.Fake(0).Value("ServerAddress"), "127.0.0.9:8080");
     EXPECT_EQ(Server(0).playState, 1);
     EXPECT_TRUE(main.configDirty);

@@ -1,12 +1,15 @@
 // The real program, offscreen, against simulated camera servers: the
 // operator opens the four-camera view, clicks a camera's button, records it
-// from the view's toolbar for a few seconds, stops, and the file plays.
+// from the view's toolbar for a few seconds, stops, and the file plays; then
+// takes a snapshot from the same toolbar and saves it where the save dialog
+// says.
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include "platform/com/Registry.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "tests/support/Camsim.h"
 #include "tests/platform/camera/recording/TestFrames.h"
@@ -50,7 +54,7 @@ void Pick(kui::SSActiveToolBars& bar, const std::string& key)
     PickTool(bar, key);
 }
 
-TEST(CameraViewAcceptanceTest, RecordACameraFromTheFourCameraView)
+TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
 {
     UiTestApp();
     camtest::CamsimProcess sim(4);
@@ -128,6 +132,25 @@ TEST(CameraViewAcceptanceTest, RecordACameraFromTheFourCameraView)
     EXPECT_EQ(probe.complaints, "");
     EXPECT_EQ(probe.codec, "mjpeg");
     EXPECT_GE(probe.frames, 10);
+
+    // Snapshot: the control writes a temporary picture, its notice reaches
+    // the program, which asks where to save it and moves it there.
+    kui::ScriptedFileDialogs saveDialogs;
+    const QString shot = dir.filePath("front door.jpg");
+    saveDialogs.SetNextFileName(shot.toStdString());
+    Pick(view.tbr(), "ID_CameraCaptureFrameSingleFrame");
+    const std::string temp = kestrum::CamText(2, kestrum::TempFileName);
+    EXPECT_EQ(temp.rfind(dir.path().toStdString() + "/", 0), 0u) << temp;
+    ASSERT_TRUE(WaitFor([&] { return !saveDialogs.Shown().empty(); }, 5000));
+    EXPECT_EQ(saveDialogs.Shown()[0].kind, kui::FileDialogKind::Save);
+    EXPECT_EQ(saveDialogs.Shown()[0].title, "Save Image");
+    EXPECT_EQ(saveDialogs.Shown()[0].initDir, dir.path().toStdString());
+    const QImage saved(shot, "JPEG");
+    EXPECT_EQ(saved.size(), QSize(640, 480));
+    EXPECT_FALSE(std::filesystem::exists(temp)) << "the temporary picture is removed";
+    EXPECT_EQ(kestrum::CamProp(2, kestrum::CaptureFlag), kestrum::CamValue(false));
+    EXPECT_EQ(saveDialogs.Unanswered(), 0);
+    EXPECT_TRUE(boxes.Shown().empty());
 
     kui::Forms::Unload<frmCam>();
     main.Hide();

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <chrono>
 #include <mutex>
@@ -142,25 +143,35 @@ TEST(Camsim, MotionAndAddressFromTheControlInterface)
     EXPECT_EQ(c.Probed()->ip, "127.0.0.5");
 }
 
+// The next `count` frames the server sends (fewer when it sends none for 3 s).
+std::vector<std::string> NextFrames(const camtest::CamsimCamera& cam, std::size_t count)
+{
+    std::mutex m;
+    std::condition_variable arrived;
+    std::vector<std::string> frames;
+    kcam::MjpegReceiver rx(
+        {cam.ip, cam.imagePort, "", "Admin", kcam::DigestHa1("Admin", "secret")},
+        [&](std::span<const std::uint8_t> f, kcam::MjpegReceiver::Clock::time_point, bool) {
+            std::lock_guard lock(m);
+            if (frames.size() < count)
+                frames.emplace_back(f.begin(), f.end());
+            arrived.notify_all();
+        },
+        nullptr);
+    std::unique_lock lock(m);
+    arrived.wait_for(lock, std::chrono::seconds(3), [&] { return frames.size() == count; });
+    return frames;
+}
+
 // The mean brightness (0..255) of the next frame the server sends.
 int FrameBrightness(const camtest::CamsimCamera& cam)
 {
-    std::mutex m;
-    std::string jpeg;
-    {
-        kcam::MjpegReceiver rx(
-            {cam.ip, cam.imagePort, "", "Admin", kcam::DigestHa1("Admin", "secret")},
-            [&](std::span<const std::uint8_t> f, kcam::MjpegReceiver::Clock::time_point, bool) {
-                std::lock_guard lock(m);
-                jpeg.assign(f.begin(), f.end());
-            },
-            nullptr);
-        if (!rx.WaitFirstFrame(std::chrono::seconds(3)))
-            return -1;
-    }
+    const std::vector<std::string> frames = NextFrames(cam, 1);
+    if (frames.empty())
+        return -1;
     kcam::JpegDecoder decoder;
-    return camtest::MeanBrightness(
-        decoder.Decode(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 0, 0));
+    return camtest::MeanBrightness(decoder.Decode(
+        reinterpret_cast<const unsigned char*>(frames[0].data()), frames[0].size(), 0, 0));
 }
 
 TEST(Camsim, BrightnessOfAPictureAdjustmentShowsInTheFrames)
@@ -173,6 +184,58 @@ TEST(Camsim, BrightnessOfAPictureAdjustmentShowsInTheFrames)
     EXPECT_GT(FrameBrightness(sim.Camera(0)), normal * 3 / 2);
     ASSERT_TRUE(c.SetImage({-1, -1, -1, 16, -1, -1, -1}));
     EXPECT_LT(FrameBrightness(sim.Camera(0)), normal / 2);
+}
+
+// Flat pictures unless asked for detailed ones, which weigh what a real
+// camera's VGA frames do; in both the picture moves from frame to frame.
+TEST(Camsim, DetailedPicturesWeighWhatACameraSends)
+{
+    struct Case {
+        QStringList args;
+        std::size_t least, most;
+    } cases[] = {
+        {{}, 4 * 1024, 16 * 1024},
+        {{"--pictures", "flat"}, 4 * 1024, 16 * 1024},
+        {{"--pictures", "detailed"}, 40 * 1024, 60 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CamsimProcess sim(1, c.args);
+        const std::vector<std::string> frames = NextFrames(sim.Camera(0), 3);
+        ASSERT_EQ(frames.size(), 3u);
+        for (const std::string& jpeg : frames) {
+            EXPECT_GE(jpeg.size(), c.least);
+            EXPECT_LE(jpeg.size(), c.most);
+        }
+        EXPECT_NE(frames[0], frames[1]);
+        EXPECT_NE(frames[1], frames[2]);
+    }
+}
+
+// A command line camsim does not understand ends it at once with the usage.
+TEST(Camsim, RefusesACommandLineItDoesNotUnderstand)
+{
+    const QList<QStringList> refused = {
+        {"--pictures", "bright"},
+        {"--cameras", "many"},
+        {"--cameras", "0"},
+        {"--size", "640"},
+        {"--admin", "nobody"},
+        {"--address", "10.0.0.1"},
+        {"--colour"},
+        {"stray"},
+        {"--fps"},
+    };
+    for (const QStringList& args : refused) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess camsim;
+        camsim.start(qEnvironmentVariable("KESTRUM_BIN_DIR") + "/camsim",
+            QStringList(args) << "--search-port"
+                              << "0");
+        ASSERT_TRUE(camsim.waitForFinished(10000));
+        EXPECT_EQ(camsim.exitCode(), 2);
+        EXPECT_TRUE(camsim.readAllStandardError().contains("camsim")) << "it says why";
+    }
 }
 
 // WlanWEPFlag bit 8 tells which key was written last: the hexadecimal one
