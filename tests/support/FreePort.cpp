@@ -18,6 +18,11 @@ BoundPort::BoundPort(Kind kind)
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof sa;
+    const int on = 1;
+    if (fd_ >= 0 && kind == Tcp) {
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    }
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
         if (fd_ >= 0)
@@ -43,11 +48,6 @@ void BoundPort::HandTo(QProcess& process) const
     // dup2 clears close-on-exec on the copy: the program keeps it.
     const int fd = fd_;
     process.setChildProcessModifier([fd] { ::dup2(fd, STDIN_FILENO); });
-}
-
-int ReleasedPort()
-{
-    return BoundPort().Port();
 }
 
 }  // namespace kestrum::testing

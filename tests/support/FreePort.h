@@ -9,9 +9,11 @@
 // - tftpd-hpa and aiosmtpd are handed the bound socket as their standard
 //   input (tftpd-hpa's inetd mode; a few lines of Python around aiosmtpd):
 //   `HandTo`.
-// - tinyproxy binds only the port its configuration names: it gets a port
-//   released just before, and when it reports that it could not bind that
-//   port, it starts again on another (Tinyproxy.h).
+// - tinyproxy (SO_REUSEADDR) and camsim for a second web port a test
+//   configures (httplib: SO_REUSEPORT) bind only the port they are told. A
+//   TCP port here is bound with both options and never listens, so such a
+//   peer can bind it and listen on it while the object holds it; a program
+//   that asks for any free port never gets it.
 // - A port where nothing answers: a bound TCP socket that does not listen
 //   refuses every connection; a bound UDP socket receives and never answers.
 
@@ -40,10 +42,5 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
-
-// A port that was free a moment ago, for a peer that binds only the port it
-// is told: the caller must see when the peer could not bind it and try again
-// on another.
-int ReleasedPort();
 
 }  // namespace kestrum::testing

@@ -4,8 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include <memory>
-
+#include "tests/support/FreePort.h"
 #include "tests/support/PeerProcess.h"
 
 namespace kestrum::testing {
@@ -15,12 +14,12 @@ public:
     // Returns once the proxy accepts connections; throws when it does not.
     Tinyproxy();
 
-    int Port() const { return port_; }
+    int Port() const { return port_.Port(); }
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<PeerProcess> process_;
-    int port_ = 0;
+    BoundPort port_;  // tinyproxy binds it itself
+    PeerProcess process_;
 };
 
 }  // namespace kestrum::testing

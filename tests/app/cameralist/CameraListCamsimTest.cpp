@@ -281,7 +281,8 @@ TEST_F(CameraListBareAddressTest, AddressMovesToTheSecondWebPort)
         1, {"--address", "127.0.4.11", "--shared-ports", "--admin", "Root:"});
     Start(sim);
     const std::string ip = sim.Camera(0).ip;
-    const int second = camtest::ClosedPort();
+    const BoundPort held;  // camsim binds it itself
+    const int second = held.Port();
     kcam::CameraClient open;
     open.SetServerAddress(ip);
     ASSERT_TRUE(open.GetConfig());

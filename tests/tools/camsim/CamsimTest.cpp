@@ -291,7 +291,8 @@ TEST(Camsim, TriggerOutputsNeedRightsBitZero)
 TEST(Camsim, SecondWebPortIsServed)
 {
     CamsimProcess sim(1);
-    const int second = kestrum::testing::ReleasedPort();
+    const kestrum::testing::BoundPort held;  // camsim binds it itself
+    const int second = held.Port();
     auto c = Admin(sim.Camera(0));
     ASSERT_TRUE(c.GetConfig());
     ASSERT_TRUE(c.SetConfigValue("SysPortFlag", 1));
