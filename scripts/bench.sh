@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark once, briefly, and keeps each report in
-# build/artifacts/bench/ (BENCH_FULL=1 runs them at their own lengths).
+# build/artifacts/bench/ (BENCH_FULL=1 runs them at their own lengths). Each
+# report begins with the machine's core count and load as the benchmark
+# started, so that figures of different runs can be told apart.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRUM_BUILD_DIR:-$root/build}
@@ -8,15 +10,27 @@ out=$build/artifacts/bench
 mkdir -p "$out"
 export QT_QPA_PLATFORM=offscreen
 export KESTRUM_BIN_DIR=$build/bin
+# run NAME COMMAND...: one benchmark, its report in $out/NAME.txt.
+run() {
+  local name=$1
+  shift
+  echo "benchmark $name"
+  {
+    echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min), $(date -u +%Y-%m-%dT%H:%M:%SZ)"
+    "$@"
+  } >"$out/$name.txt" 2>&1 || { cat "$out/$name.txt"; exit 1; }
+}
 brief=()
 [ "${BENCH_FULL:-0}" = 1 ] || brief=(--benchmark_min_time=0.01)
-for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench RecordingTimerBench CameraViewBench CameraSettingsBench; do
+for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench RecordingTimerBench CameraViewBench CameraSettingsBench FirmwareUploadBench; do
   [ -x "$build/bench/$bench" ] || continue
-  echo "benchmark $bench"
-  "$build/bench/$bench" "${brief[@]}" >"$out/$bench.txt" 2>&1 || { cat "$out/$bench.txt"; exit 1; }
+  run "$bench" "$build/bench/$bench" "${brief[@]}"
 done
 if [ -x "$build/bench/SixteenViewCpu" ]; then
-  echo "benchmark SixteenViewCpu"
-  "$build/bench/SixteenViewCpu" 3 >"$out/SixteenViewCpu.txt" 2>&1 || { cat "$out/SixteenViewCpu.txt"; exit 1; }
+  run SixteenViewCpu "$build/bench/SixteenViewCpu" 3
+fi
+# About 17 s: the camera refresh pauses a second for each camera.
+if [ -x "$build/bench/StartupBench" ]; then
+  run StartupBench "$build/bench/StartupBench"
 fi
 echo "benchmark reports in $out"

@@ -20,7 +20,7 @@ namespace {
 void SetNotices(kcam::Gif89a& control, int row)
 {
     control.NotifyID(row);
-    control.EMailImageFile(AlertPictureFile(ProgramFolder, row));
+    control.EMailImageFile(AlertPictureFile(row));
 }
 
 // Rotation, record rate, date stamp, motion level and actions of `row`'s

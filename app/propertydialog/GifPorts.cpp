@@ -1,7 +1,6 @@
 #include "app/propertydialog/GifPorts.h"
 
 #include "platform/camera/Gif89a.h"
-#include "platform/camera/Gif89aControl.h"
 
 namespace kestrum::propertydialog {
 
@@ -25,16 +24,7 @@ std::int16_t GifLiveCamera::DeleteUser(std::int16_t index)
 
 std::int16_t GifLiveCamera::Reboot()
 {
-    // The typed wrapper drops the control's answer; ask the control itself.
-    DISPPARAMS none {nullptr, nullptr, 0, 0};
-    kcom::Variant result;
-    const HRESULT hr = control_.Dispatch()->Invoke(
-        kcam::DISPID_Reboot, IID_NULL, 0, DISPATCH_METHOD, &none, result.Put(), nullptr, nullptr);
-    if (FAILED(hr))
-        return 0;
-    return result.vt == VT_I2
-        ? result.iVal
-        : static_cast<std::int16_t>(result.vt == VT_BOOL ? result.boolVal : 0);
+    return control_.Reboot();
 }
 
 std::int16_t GifLiveCamera::CheckConnection()

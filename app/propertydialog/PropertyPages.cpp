@@ -8,6 +8,9 @@
 #include "app/propertydialog/frmAddUser.h"
 #include "app/propertydialog/frmProgress.h"
 #include "app/propertydialog/frmFilePath.h"
+#include "app/propertydialog/frmProperty.h"
+#include "app/propertydialog/frmTFTPProgress.h"
+#include "platform/ui/CommonDialog.h"
 #include "app/propertydialog/frmMotionSetting.h"
 #include "app/propertydialog/frmSchedule.h"
 #include "app/program/MainWindow.h"
@@ -19,6 +22,7 @@
 #include "app/foundation/modBitOps.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
 
 namespace kestrum::propertydialog {
@@ -252,13 +256,19 @@ void PageUsers::cmdDeleteUser_Click()
 
 // ---- Tools
 
-PageTools::PageTools(DialogState& state, QWidget& dialog)
+PageTools::PageTools(DialogState& state, frmProperty& dialog)
     : DesignedPage("Tools", state), dialog_(dialog)
 {
     connect(ui.cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
-    ui.cmdFactoryReset->setEnabled(false);
-    ui.cmdBrowse->setEnabled(false);
-    ui.cmdUpdateFirmware->setEnabled(false);
+    connect(ui.cmdFactoryReset, &QPushButton::clicked, this, [this] { cmdFactoryReset_Click(); });
+    connect(ui.cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(
+        ui.cmdUpdateFirmware, &QPushButton::clicked, this, [this] { cmdUpdateFirmware_Click(); });
+}
+
+ServerTools PageTools::Tools()
+{
+    return ServerTools(state_, *this, HostText);
 }
 
 void PageTools::cmdReset_Click()
@@ -285,6 +295,61 @@ void PageTools::cmdReset_Click()
     // Refused, or not back after the wait.
     if (accepted != -1)
         MsgBox(HostText(kSection, "str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+}
+
+void PageTools::cmdFactoryReset_Click()
+{
+    Tools().FactoryReset(dialog_.Control<QLineEdit>("txtSysIPAddress")->text().toStdString());
+}
+
+void PageTools::cmdBrowse_Click()
+{
+    kui::CommonDialog cdlg;
+    cdlg.CancelError = true;
+    cdlg.Flags = kui::cdlOFNFileMustExist + kui::cdlOFNHideReadOnly;
+    cdlg.DialogTitle = "Open Profile";
+    cdlg.Filter = state_.sBINFile;
+    cdlg.FilterIndex = 0;
+    try {
+        cdlg.ShowOpen();
+    } catch (const rt::RuntimeError&) {
+        return;  // cancelled
+    }
+    ui.txtFirmwareFileName->setText(QString::fromStdString(cdlg.FileName));
+}
+
+void PageTools::cmdUpdateFirmware_Click()
+{
+    Tools().UpdateFirmware(ui.txtFirmwareFileName->text().toStdString(),
+        dialog_.tab->TabVisibleByKey("Wireless"), Host().LanguageConfig());
+}
+
+void PageTools::WaitForRestart(std::int32_t opTimeMs)
+{
+    ShowProgress(dialog_, HostText(kSection, "str_frmProperty_reboot"), opTimeMs);
+}
+
+void PageTools::ShowDeviceInfo(const DeviceInfo& info)
+{
+    const std::pair<const char*, const std::string*> labels[] = {
+        {"lblDevServerModel", &info.serverModel}, {"lblDevFWVersion", &info.fwVersion},
+        {"lblDevIPAddress", &info.ipAddress}, {"lblDevMACAddress", &info.macAddress}};
+    for (const auto& [name, text] : labels)
+        dialog_.Control<QLabel>(name)->setText(QString::fromStdString(*text));
+}
+
+void PageTools::Upload(const std::string& server, const std::string& firmwareFile)
+{
+    frmTFTPProgress& upload = kui::Forms::Get<frmTFTPProgress>();
+    upload.TFTPServer = server;
+    upload.FirmwareFile = firmwareFile;
+    upload.Show(vbModal, &dialog_);
+    kui::Forms::Unload<frmTFTPProgress>();
+}
+
+void PageTools::SetHourglass(bool on)
+{
+    Host().SetHourglass(on);
 }
 
 // ---- Recording

@@ -8,6 +8,7 @@
 #include "app/propertydialog/DialogState.h"
 #include "app/propertydialog/ImageAdjust.h"
 #include "app/propertydialog/RecordingRules.h"
+#include "app/propertydialog/ServerTools.h"
 #include "app/propertydialog/UserTable.h"
 
 #include "ui_PageDNS.h"
@@ -29,6 +30,7 @@
 namespace kcam {
 class Gif89a;
 }
+class frmProperty;
 
 #include <functional>
 #include <memory>
@@ -115,15 +117,24 @@ private:
     QWidget& dialog_;
 };
 
-// Restarting the camera server (the firmware upload and the factory reset
-// are not built yet).
-class PageTools : public DesignedPage<Ui::PageTools> {
+// Restarting the camera server, restoring its factory settings, and
+// loading new firmware into it.
+class PageTools : public DesignedPage<Ui::PageTools>, private ToolsWindow {
 public:
-    PageTools(DialogState& state, QWidget& dialog);
+    PageTools(DialogState& state, frmProperty& dialog);
     void cmdReset_Click();
+    void cmdFactoryReset_Click();
+    void cmdBrowse_Click();
+    void cmdUpdateFirmware_Click();
 
 private:
-    QWidget& dialog_;
+    void WaitForRestart(std::int32_t opTimeMs) override;
+    void ShowDeviceInfo(const DeviceInfo& info) override;
+    void Upload(const std::string& server, const std::string& firmwareFile) override;
+    void SetHourglass(bool on) override;
+    ServerTools Tools();
+
+    frmProperty& dialog_;
 };
 
 class PageRecording1 : public DesignedPage<Ui::PageRecording1> {

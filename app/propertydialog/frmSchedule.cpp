@@ -54,6 +54,7 @@ frmSchedule::frmSchedule()
     date->addWidget(labAVIStop, 1, 0);
     date->addWidget(txtAVIStopDateOfDate, 1, 1);
     date->addWidget(txtAVIStopTimeOfDate, 1, 2);
+    date->setColumnStretch(3, 1);
 
     fraWeek = Named(new QGroupBox, "fraWeek");
     auto* days = new QHBoxLayout;

@@ -161,6 +161,8 @@ TEXTS = {
                                                      'ファームウェアファイルがありません。ファイルを選び直してください。'),
     ('frmTFTPProgress', 'str_frmTFTPProgress_Msg2'): ('The firmware upload failed. Check the connection to the camera server and try again.',
                                                      'ファームウェアの転送に失敗しました。カメラサーバーとの接続を確認してもう一度実行してください。'),
+    ('frmTFTPProgress', 'str_frmTFTPProgress_Msg3'): ('The firmware file could not be copied for the upload. Check the free space of the temporary folder and try again.',
+                                                     'ファームウェアファイルを転送用にコピーできませんでした。一時フォルダーの空き容量を確認してもう一度実行してください。'),
     ('frmTFTPProgress', 'str_frmTFTPProgress_reboot'): ('The camera server is restarting with the new firmware...',
                                                         '新しいファームウェアでカメラサーバーを再起動しています...'),
     ('Camera_FW_Path', 'str_001_default'): ('Firmware (*.bin)|*.bin|All files (*.*)|*.*',

@@ -522,13 +522,13 @@ void Gif89a::NotifyOption(std::int32_t o)
 {
     Put(DISPID_NotifyOption, kcom::Variant(o));
 }
-void Gif89a::Reboot()
+std::int16_t Gif89a::Reboot()
 {
-    Method(DISPID_Reboot);
+    return static_cast<std::int16_t>(AsLong(Method(DISPID_Reboot)));
 }
-void Gif89a::FactoryReset()
+std::int16_t Gif89a::FactoryReset()
 {
-    Method(DISPID_FactoryReset);
+    return static_cast<std::int16_t>(AsLong(Method(DISPID_FactoryReset)));
 }
 std::int16_t Gif89a::StartFirmwareUpdate()
 {

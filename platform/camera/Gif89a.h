@@ -139,8 +139,9 @@ public:
     void NotifyWindow(std::int32_t hwnd);
     void NotifyID(std::int32_t id);
     void NotifyOption(std::int32_t option);
-    void Reboot();
-    void FactoryReset();
+    // -1 when the server took the command (it restarts), 0 otherwise.
+    std::int16_t Reboot();
+    std::int16_t FactoryReset();
     std::int16_t StartFirmwareUpdate();
     std::string ControlVersion();
 

@@ -15,6 +15,9 @@ namespace kcam {
 
 namespace {
 
+// The longest a DataRate read waits for a stream that is still being set up.
+constexpr auto kAnswerWait = std::chrono::milliseconds(1500);
+
 // Writes an out argument passed by reference.
 bool SetOut(VARIANT* arg, long long n)
 {
@@ -351,6 +354,11 @@ HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, V
         Result(result, static_cast<SHORT>(recorder_->isRecording() ? 2 : (receiver_ ? 1 : 0)));
         return S_OK;
     case DISPID_DataRate:
+        // Play does not wait for the camera: read right after it, the rate
+        // waits for the server's answer to the stream (a few milliseconds on
+        // a LAN), so that it tells a camera that streams from one that does not.
+        if (receiver_ && !client_.Host().empty() && client_.ImagePort() > 0)
+            receiver_->WaitAccepted(kAnswerWait);
         if (result) {
             result->vt = VT_R8;
             result->dblVal = receiver_ ? receiver_->DataRate() : 0.0;
@@ -724,9 +732,6 @@ void Gif89aControl::Play()
                 Qt::QueuedConnection);
         });
     UpdateViewSize();
-    // The program reads DataRate right after Play: give the first frame a moment.
-    if (!client_.Host().empty() && client_.ImagePort() > 0)
-        receiver_->WaitFirstFrame(std::chrono::milliseconds(1500));
     signalTimer_->start();
 }
 

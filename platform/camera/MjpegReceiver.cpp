@@ -23,6 +23,7 @@ struct Transfer {
     MultipartParser* parser = nullptr;
     long status = 0;
     bool typeOk = false;
+    std::size_t headerBytes = 0;
     std::string challenge;
     bool failed = false;
 };
@@ -61,6 +62,14 @@ bool MjpegReceiver::WaitFirstFrame(std::chrono::milliseconds timeout)
     return firstFrame_;
 }
 
+bool MjpegReceiver::WaitAccepted(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    cv_.wait_for(
+        lock, timeout, [this] { return accepted_ || firstTryOver_ || loginRefused_ || stop_; });
+    return accepted_;
+}
+
 void MjpegReceiver::SetViewSize(int width, int height)
 {
     viewWidth_ = width;
@@ -91,14 +100,31 @@ bool MjpegReceiver::Receiving() const
         std::chrono::steady_clock::now() - samples_.back().first <= kRateWindow;
 }
 
-void MjpegReceiver::OnPart(std::string_view jpeg, bool motion)
+void MjpegReceiver::AddSample(std::size_t bytes)
 {
     const auto now = std::chrono::steady_clock::now();
+    samples_.emplace_back(now, bytes);
+    while (!samples_.empty() && now - samples_.front().first > kRateWindow)
+        samples_.pop_front();
+}
+
+// The stream's answer is data arriving too: the rate is not 0 from the
+// moment the server accepted the stream, before its first picture.
+void MjpegReceiver::OnAccepted(std::size_t headerBytes)
+{
     {
         std::lock_guard lock(mutex_);
-        samples_.emplace_back(now, jpeg.size());
-        while (!samples_.empty() && now - samples_.front().first > kRateWindow)
-            samples_.pop_front();
+        AddSample(headerBytes);
+        accepted_ = true;
+    }
+    cv_.notify_all();
+}
+
+void MjpegReceiver::OnPart(std::string_view jpeg, bool motion)
+{
+    {
+        std::lock_guard lock(mutex_);
+        AddSample(jpeg.size());
         firstFrame_ = true;
     }
     cv_.notify_all();
@@ -175,6 +201,7 @@ bool MjpegReceiver::RunOnce()
             if (line.rfind("HTTP/", 0) == 0) {
                 tr->status = 0;
                 tr->typeOk = false;
+                tr->headerBytes = 0;
                 auto sp = line.find(' ');
                 if (sp != std::string_view::npos)
                     tr->status = std::atol(std::string(line.substr(sp + 1, 3)).c_str());
@@ -191,6 +218,9 @@ bool MjpegReceiver::RunOnce()
             if (lower.rfind("content-type:", 0) == 0 &&
                 lower.find("multipart/x-mixed-replace") != std::string::npos)
                 tr->typeOk = true;
+            tr->headerBytes += line.size();
+            if ((line == "\r\n" || line == "\n") && tr->status == 200 && tr->typeOk)
+                tr->self->OnAccepted(tr->headerBytes);
             return size * n;
         });
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);

@@ -46,11 +46,17 @@ public:
     // Waits until the first frame arrived; false after the timeout, or as soon
     // as the first connection ended without a frame.
     bool WaitFirstFrame(std::chrono::milliseconds timeout);
+    // Waits until the server has accepted the stream (logged in, answered
+    // with the live picture); false after the timeout, or as soon as the
+    // first connection ended without that; at once when that is known.
+    bool WaitAccepted(std::chrono::milliseconds timeout);
     void SetViewSize(int width, int height);
     void PictureShown() { decodePending_ = false; }
-    // Bytes per second over the last two seconds; 0 when nothing came for two seconds.
+    // Bytes per second over the last two seconds, the answer that accepted
+    // the stream included; 0 when nothing came for two seconds.
     double DataRate() const;
-    // Whether a frame arrived within the last two seconds.
+    // Whether a frame (or the answer that accepted the stream) arrived
+    // within the last two seconds.
     bool Receiving() const;
     bool LoginRefused() const { return loginRefused_; }
 
@@ -58,6 +64,8 @@ private:
     void Run();
     bool RunOnce();  // true: answer the server's challenge at once
     void OnPart(std::string_view jpeg, bool motion);
+    void OnAccepted(std::size_t headerBytes);
+    void AddSample(std::size_t bytes);  // with mutex_ held
 
     const StreamTarget target_;
     FrameHandler onFrame_;
@@ -74,6 +82,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool firstFrame_ = false;
+    bool accepted_ = false;
     bool firstTryOver_ = false;
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::size_t>> samples_;
     std::thread thread_;

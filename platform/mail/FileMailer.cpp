@@ -180,8 +180,12 @@ std::string FileMailer::Attachments(int index) const
     return m_attachments[static_cast<std::size_t>(index - 1)];
 }
 
+// Events posted before a nested loop began are not dispatched by that loop
+// under the GLib event dispatcher until something new is posted; sending
+// them first lets the caller's messages in, as a message loop would.
 void FileMailer::DoEvents()
 {
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
 
@@ -249,8 +253,13 @@ void FileMailer::Send()
     // Not a nested QEventLoop: once the application has been told to quit,
     // such a loop returns at once without dispatching anything, and the
     // worker's result would never arrive.
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The events already posted go first (see DoEvents); one of them may be
+    // the result itself.
+    while (!done) {
+        QCoreApplication::sendPostedEvents();
+        if (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     m_worker.join();
     m_busy = false;
 

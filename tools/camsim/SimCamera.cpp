@@ -308,10 +308,12 @@ void SimCamera::SetOnline(bool online)
 {
     if (online == online_.load())
         return;
-    if (online)
+    if (online) {
         Start();
-    else
+    } else {
         StopServing();
+        tftp_.reset();  // a vanished server receives no firmware either
+    }
 }
 
 void SimCamera::SetRefuseLogins(bool refuse)

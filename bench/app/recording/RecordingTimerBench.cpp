@@ -1,7 +1,7 @@
 // What recording costs the program: preparing a file with recycling in a
-// folder of 10,000 recordings, one recording-timer tick over sixteen cameras,
-// and the frames lost when sixteen recording cameras are split. Each reports
-// its baseline of the same run and the ratio.
+// folder of 10,000 recordings, one recording-timer tick and one motion-timer
+// tick over sixteen cameras, and the frames lost when sixteen recording
+// cameras are split. Each reports its baseline of the same run and the ratio.
 
 #include "app/program/CamAccess.h"
 #include "app/recording/LocalTime.h"
@@ -54,11 +54,12 @@ public:
     std::string EMailImageFile() override { return {}; }
     void SetEMailImageFile(const std::string&) override { }
     void CaptureFrame(const std::string&) override { }
-    std::int32_t TriggerOutput(int) override { return 0; }
-    void SetTriggerOutput(int, std::int32_t) override { }
+    std::int32_t TriggerOutput(int output) override { return outputs.at(output - 1); }
+    void SetTriggerOutput(int output, std::int32_t on) override { outputs.at(output - 1) = on; }
     bool recording = false;
     std::int32_t bytes = 0;
     std::string file;
+    std::array<std::int32_t, 2> outputs {};
 };
 
 // A live control in front of a recording engine, as the camera control is.
@@ -244,6 +245,67 @@ void BM_TimerTickSixteenCameras(benchmark::State& state)
     fs::remove_all(folder);
 }
 BENCHMARK(BM_TimerTickSixteenCameras)->Unit(benchmark::kMillisecond);
+
+// One motion-timer tick over sixteen cameras in motion recordings, both
+// outputs of each pulsing (a second on in a cycle of three, the clock a
+// second on at every tick, the cycle-end waits not slept); baseline: the
+// tick when no camera records.
+void BM_MotionTickSixteenCameras(benchmark::State& state)
+{
+    const fs::path folder = Scratch();
+    SetUpCameras(folder, kCameras);
+    rt::FakeClock clock(rt::SystemClock().Now());
+    rt::FakeSleeper sleeper(&clock);
+    rt::ScopedClock clockScope(clock);
+    rt::ScopedSleeper sleeperScope(sleeper);
+    Controls<BenchControl> cams;
+    NoWindow window;
+    DiskFreeSpaceOfFolder disks;
+    NoSaveDialog dialog;
+    Recording recording({cams, window, window, disks, dialog, {}});
+    for (int row = 0; row < kCameras; ++row) {
+        // As the motion start leaves them: a cycle begun, the outputs armed.
+        const auto r = static_cast<std::size_t>(row);
+        Trigger1SwitchTime.at(r) = Trigger2SwitchTime.at(r) =
+            rt::DateText(clock.Now()).toStdString();
+        Trigger1Armed.at(r) = Trigger2Armed.at(r) = -1;
+        CamProp(row, CtrlEnable) = CamValue(std::int32_t {1});
+        CamProp(row, MotionDetectMode) = CamValue(std::int32_t {2});
+        CamProp(row, AVIStartMode) = CamValue(std::int32_t {kStartMotion});
+        for (const auto key : {Trigger1Enable, Trigger2Enable})
+            CamProp(row, key) = CamValue(std::int32_t {1});
+        for (const auto key : {Trigger1OnTime, Trigger2OnTime})
+            CamProp(row, key) = CamValue(std::int32_t {1});
+        for (const auto key : {Trigger1Interval, Trigger2Interval})
+            CamProp(row, key) = CamValue(std::int32_t {3});
+    }
+    auto setRecording = [&](bool on) {
+        for (auto& c : cams.controls)
+            c.recording = on;
+    };
+    double motionMs = 0;
+    double quietMs = 0;
+    for (auto _ : state) {
+        clock.AdvanceSeconds(1);
+        for (int row = 0; row < kCameras; ++row)
+            CamProp(row, LastMotionTime) = CamValue(rt::DateText(clock.Now()).toStdString());
+        setRecording(true);
+        auto t0 = std::chrono::steady_clock::now();
+        recording.motion.tmrMotion_Timer();
+        auto t1 = std::chrono::steady_clock::now();
+        setRecording(false);
+        recording.motion.tmrMotion_Timer();
+        auto t2 = std::chrono::steady_clock::now();
+        motionMs += Ms(t1 - t0);
+        quietMs += Ms(t2 - t1);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["motion_tick_ms"] = motionMs / n;
+    state.counters["quiet_tick_ms"] = quietMs / n;
+    state.counters["ratio"] = motionMs / std::max(quietMs, 1e-9);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_MotionTickSixteenCameras)->Unit(benchmark::kMillisecond);
 
 std::vector<std::uint8_t> Frame(JpegCodec& codec, int i)
 {

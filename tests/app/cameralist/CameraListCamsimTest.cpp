@@ -65,6 +65,16 @@ protected:
     {
         return AddCamLogic(AddCamServices {cam.cam, login, box, [] { FAIL() << "program ended"; }});
     }
+    // In place of the search window's five seconds after a change: until
+    // camera i has restarted.
+    void AwaitRestart(camtest::CamsimProcess& sim, int i)
+    {
+        sleeper.OnSleep([&sim, i](int ms) {
+            if (ms == 5000) {
+                ASSERT_TRUE(sim.WaitRestarts(i, 1));
+            }
+        });
+    }
 };
 
 TEST_F(CameraListCamsimTest, AddAtAServerThatAsksForALogin)
@@ -162,57 +172,62 @@ public:
     }
 };
 
-TEST_F(CameraListCamsimTest, SearchListsEveryServerAndChangesOneByItsMac)
-{
-    camtest::CamsimProcess sim(16, {"--address", "127.0.1.1", "--distinct-addresses"});
-    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
+// The search window: its own control, a scripted password prompt and the
+// address-change dialog above; the login prompt is the test's.
+struct SearchWindow {
+    explicit SearchWindow(ILoginPrompt& login)
+        : browse(BrowseCamServices {cam.cam, list, password, login, change})
+    {
+    }
     RealCam cam;
     FakeResultList list;
     FakePasswordPrompt password;
     ChangeIPByLogic change;
-    BrowseCamLogic browse(BrowseCamServices {cam.cam, list, password, login, change});
+    BrowseCamLogic browse;
+};
 
-    browse.Search();
-    ASSERT_EQ(list.Count(), 16);
-    EXPECT_EQ(list.Cell(3, 2), "127.0.1.4");
-    EXPECT_EQ(list.Cell(3, 1), "00 80 F0 00 00 04");
-    EXPECT_EQ(list.selected, -1);
-    EXPECT_FALSE(browse.Add());
+TEST_F(CameraListCamsimTest, SearchListsEveryServerAndChangesOneByItsMac)
+{
+    camtest::CamsimProcess sim(16, {"--address", "127.0.1.1", "--distinct-addresses"});
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
+    SearchWindow w(login);
+
+    w.browse.Search();
+    ASSERT_EQ(w.list.Count(), 16);
+    EXPECT_EQ(w.list.Cell(3, 2), "127.0.1.4");
+    EXPECT_EQ(w.list.Cell(3, 1), "00 80 F0 00 00 04");
+    EXPECT_EQ(w.list.selected, -1);
+    EXPECT_FALSE(w.browse.Add());
     EXPECT_EQ(boxes.Shown().back().prompt, "frmBrowseCam:str_frmBrowseCam_Msg1");
 
-    list.selected = 3;
-    ASSERT_TRUE(browse.Add());
-    EXPECT_FALSE(browse.members.Cancel);
-    EXPECT_EQ(browse.members.IPAddress, "127.0.1.4");
-    EXPECT_EQ(browse.members.MACAddress, sim.Camera(3).mac);
+    w.list.selected = 3;
+    ASSERT_TRUE(w.browse.Add());
+    EXPECT_FALSE(w.browse.members.Cancel);
+    EXPECT_EQ(w.browse.members.IPAddress, "127.0.1.4");
+    EXPECT_EQ(w.browse.members.MACAddress, sim.Camera(3).mac);
 
     // The server does not answer at its bare listed address here: the change
     // goes by its MAC address, behind the login prompt.
     login.answers = {{false, "Admin", "secret"}};
-    change.newAddress = "127.0.2.50";
-    // Waits for the moved server instead of the five seconds.
-    sleeper.OnSleep([&](int ms) {
-        if (ms == 5000) {
-            ASSERT_TRUE(sim.WaitRestarts(3, 1));
-        }
-    });
-    browse.ChangeIPAddress();
+    w.change.newAddress = "127.0.2.50";
+    AwaitRestart(sim, 3);
+    w.browse.ChangeIPAddress();
     EXPECT_EQ(login.shown, 1);
-    EXPECT_EQ(change.shown, 1);
-    EXPECT_TRUE(change.logic.members.Success);
+    EXPECT_EQ(w.change.shown, 1);
+    EXPECT_TRUE(w.change.logic.members.Success);
     EXPECT_EQ(sleeper.Waits(), std::vector<int> {5000});
-    ASSERT_EQ(list.Count(), 16);
-    const int row = list.selected;
+    ASSERT_EQ(w.list.Count(), 16);
+    const int row = w.list.selected;
     ASSERT_GE(row, 0);
-    EXPECT_EQ(list.Cell(row, 2), "127.0.2.50");
-    EXPECT_EQ(list.Cell(row, 1), "00 80 F0 00 00 04");
+    EXPECT_EQ(w.list.Cell(row, 2), "127.0.2.50");
+    EXPECT_EQ(w.list.Cell(row, 1), "00 80 F0 00 00 04");
 
     // A refused login ends the command without the change dialog.
-    list.selected = 5;
+    w.list.selected = 5;
     login.answers = {{false, "Admin", "wrong"}};
-    browse.ChangeIPAddress();
-    EXPECT_EQ(change.shown, 1);
-    EXPECT_EQ(list.selected, 5);
+    w.browse.ChangeIPAddress();
+    EXPECT_EQ(w.change.shown, 1);
+    EXPECT_EQ(w.list.selected, 5);
 }
 
 TEST_F(CameraListCamsimTest, RefusedChangeIsReportedAndStillCloses)
@@ -250,19 +265,16 @@ TEST_F(CameraListBareAddressTest, SearchResultIsAddedByItsBareAddress)
 {
     camtest::CamsimProcess sim(3, {"--address", "127.0.4.1", "--shared-ports"});
     Start(sim);
-    RealCam searchCam, addCam;
-    FakeResultList list;
-    FakePasswordPrompt password;
-    ChangeIPByLogic change;
-    BrowseCamLogic browse(BrowseCamServices {searchCam.cam, list, password, login, change});
-    browse.Search();
-    ASSERT_EQ(list.Count(), 3);
-    list.selected = 2;
-    ASSERT_TRUE(browse.Add());
-    ASSERT_EQ(browse.members.IPAddress, sim.Camera(2).ip);
+    SearchWindow w(login);
+    w.browse.Search();
+    ASSERT_EQ(w.list.Count(), 3);
+    w.list.selected = 2;
+    ASSERT_TRUE(w.browse.Add());
+    ASSERT_EQ(w.browse.members.IPAddress, sim.Camera(2).ip);
 
     Box box;
-    box.text = browse.members.IPAddress;
+    box.text = w.browse.members.IPAddress;
+    RealCam addCam;
     AddCamLogic logic = Add(addCam, box);
     login.answers = {{false, "Admin", "secret"}};
     ASSERT_TRUE(logic.Add());
@@ -317,38 +329,30 @@ TEST_F(CameraListBareAddressTest, ChangeOfAServerAnsweringAtItsAddress)
     camtest::CamsimProcess sim(
         3, {"--address", "127.0.4.21", "--shared-ports", "--admin", "Boss:pw9"});
     Start(sim);
-    RealCam cam;
-    FakeResultList list;
-    FakePasswordPrompt password;
-    ChangeIPByLogic change;
-    BrowseCamLogic browse(BrowseCamServices {cam.cam, list, password, login, change});
-    browse.Search();
-    ASSERT_EQ(list.Count(), 3);
+    SearchWindow w(login);
+    w.browse.Search();
+    ASSERT_EQ(w.list.Count(), 3);
 
-    // Cancel at the prompt: no change.
-    list.selected = 0;
-    browse.ChangeIPAddress();
-    EXPECT_EQ(password.shown, 1);
-    EXPECT_EQ(change.shown, 0);
+    // Cancel at the prompt: no w.change.
+    w.list.selected = 0;
+    w.browse.ChangeIPAddress();
+    EXPECT_EQ(w.password.shown, 1);
+    EXPECT_EQ(w.change.shown, 0);
 
-    list.selected = 1;
-    password.entries = {"secret", "pw9"};
-    change.newAddress = "127.0.4.40";
-    sleeper.OnSleep([&](int ms) {
-        if (ms == 5000) {
-            ASSERT_TRUE(sim.WaitRestarts(1, 1));
-        }
-    });
-    browse.ChangeIPAddress();
-    EXPECT_EQ(password.shown, 2);
-    EXPECT_EQ(password.verdicts, (std::vector<bool> {false, true}));
+    w.list.selected = 1;
+    w.password.entries = {"secret", "pw9"};
+    w.change.newAddress = "127.0.4.40";
+    AwaitRestart(sim, 1);
+    w.browse.ChangeIPAddress();
+    EXPECT_EQ(w.password.shown, 2);
+    EXPECT_EQ(w.password.verdicts, (std::vector<bool> {false, true}));
     EXPECT_EQ(login.shown, 0) << "not the path by MAC address";
-    EXPECT_EQ(change.shown, 1);
-    EXPECT_TRUE(change.logic.members.Success);
-    ASSERT_EQ(list.Count(), 3);
-    ASSERT_GE(list.selected, 0);
-    EXPECT_EQ(list.Cell(list.selected, 2), "127.0.4.40");
-    EXPECT_EQ(list.Cell(list.selected, 1), MacHex(sim.Camera(1)));
+    EXPECT_EQ(w.change.shown, 1);
+    EXPECT_TRUE(w.change.logic.members.Success);
+    ASSERT_EQ(w.list.Count(), 3);
+    ASSERT_GE(w.list.selected, 0);
+    EXPECT_EQ(w.list.Cell(w.list.selected, 2), "127.0.4.40");
+    EXPECT_EQ(w.list.Cell(w.list.selected, 1), MacHex(sim.Camera(1)));
     EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
 }
 

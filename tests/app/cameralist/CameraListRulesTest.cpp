@@ -1,7 +1,6 @@
 // The small rules of camera-list maintenance, as tables.
 
 #include "app/cameralist/CameraListRules.h"
-#include "app/program/modGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +45,6 @@ TEST(CameraListRulesTest, AddressTextsHaveFourPartsUpTo255)
         {"300.1.1.1", "299.1.1.1", "256.1.1.1", "1.2.3.256", "1.2.3.4.5", "192.168.0.1000",
             "192.168.000.1", "192.168.0", "", " 1.2.3.4", "1.2.3.4:80", "a.b.c.d", "-1.2.3.4"})
         EXPECT_FALSE(IsAddressText(bad)) << bad;
-}
-
-TEST(CameraListRulesTest, AlertPictureKeepsThePlaceOfTheSign)
-{
-    EXPECT_EQ(AlertPictureFile("/opt/k", 0), "/opt/k/Email 0.jpg");
-    EXPECT_EQ(AlertPictureFile("/opt/k", 15), "/opt/k/Email 15.jpg");
 }
 
 TEST_F(FreeControlTest, TheLowestNotHeld)

@@ -33,6 +33,15 @@ int RunErrorNumber(const std::function<void()>& f)
     return 0;
 }
 
+TEST_F(ProgramFloorTest, AlertPictureKeepsThePlaceOfTheSign)
+{
+    EXPECT_EQ(AlertPictureFile("/opt/k", 0), "/opt/k/Email 0.jpg");
+    EXPECT_EQ(AlertPictureFile("/opt/k", 15), "/opt/k/Email 15.jpg");
+    EXPECT_EQ(AlertPictureFile("/opt/k", -1), "/opt/k/Email-1.jpg");
+    ProgramFolder = "/prog";
+    EXPECT_EQ(AlertPictureFile(3), "/prog/Email 3.jpg");
+}
+
 TEST_F(ProgramFloorTest, RecordValuesCompareAsNumbers)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProgress.h"
 #include "app/propertydialog/frmProperty.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Timer.h"
 
@@ -16,13 +17,22 @@
 using namespace kestrum::propertydialog;
 using kestrum::test::FakePropertyHost;
 
-TEST(ToolsTab, RestartIsAskedWaitedOutAndCheckedAfterwards)
+namespace {
+
+void EnsureApp()
 {
     static int argc = 1;
     static char name[] = "kestrum-tools-tab-test";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv);
+}
+
+}  // namespace
+
+TEST(ToolsTab, RestartIsAskedWaitedOutAndCheckedAfterwards)
+{
+    EnsureApp();
     FakePropertyHost host;
     frmProperty& dlg = kui::Forms::Get<frmProperty>();
     dlg.m_iActiveCamera = "0";
@@ -70,5 +80,28 @@ TEST(ToolsTab, RestartIsAskedWaitedOutAndCheckedAfterwards)
         }
     }
     kui::Timer::SetManualMode(false);
+    kui::Forms::Unload<frmProperty>();
+}
+
+TEST(ToolsTab, BrowseFillsThePathAndCancelKeepsIt)
+{
+    EnsureApp();
+    FakePropertyHost host;
+    frmProperty& dlg = kui::Forms::Get<frmProperty>();
+    dlg.sBINFile = "Firmware (*.bin)|*.bin";
+    auto& tools = static_cast<PageTools&>(*dlg.Pages()[11]);
+    kui::ScriptedFileDialogs files;
+    files.SetNextFileName("/srv/firmware/kc.bin");
+    files.SetNextCancel();
+
+    tools.cmdBrowse_Click();
+    tools.cmdBrowse_Click();
+
+    EXPECT_EQ(tools.ui.txtFirmwareFileName->text(), "/srv/firmware/kc.bin");
+    ASSERT_EQ(files.Shown().size(), 2u);
+    EXPECT_EQ(files.Shown()[0].title, "Open Profile");
+    EXPECT_EQ(files.Shown()[0].flags, 4100);
+    ASSERT_EQ(files.Shown()[0].filters.size(), 1u);
+    EXPECT_EQ(files.Shown()[0].filters[0].pattern, "*.bin");
     kui::Forms::Unload<frmProperty>();
 }

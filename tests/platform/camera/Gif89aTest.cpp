@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 
@@ -562,6 +563,24 @@ TEST(Gif89aView, WrongAccountGetsNoPicture)
     ctl.Connect(sim.Camera(0).Address(), "Admin", "wrong");
     ctl.cam.Play();
     EXPECT_EQ(ctl.cam.DataRate(), 0.0);
+    ctl.cam.Stop();
+}
+
+// Play does not wait for the camera's first picture: read right after it,
+// DataRate already tells a camera that accepted the stream, before any
+// picture came.
+TEST(Gif89aView, PlayReturnsBeforeTheFirstPictureWithTheStreamAccepted)
+{
+    CamsimProcess sim(1, {"--fps", "1"});  // a picture a second, the first a second after asking
+    Control ctl;
+    std::atomic<int> frames {0};
+    ctl.widget->SetFrameSink([&](auto, auto, bool) { ++frames; });
+    ctl.Connect(sim.Camera(0).Address());
+    ctl.cam.Play();
+    EXPECT_GT(ctl.cam.DataRate(), 0.0);
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(kestrum::testing::WaitFor([&] { return frames > 0; }, 5000));
+    EXPECT_GT(ctl.cam.DataRate(), 0.0);
     ctl.cam.Stop();
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+// What the Tools tab does to the camera server itself through the camera's
+// live control cam(LiveCtrlIndex): the factory reset, after which the server
+// answers at the factory address, and the firmware upload; after either the
+// live control is attached to the server again and the Information tab shows
+// what the server reports. The camera record is the selected camera's row.
+
+#include "app/propertydialog/DialogState.h"
+#include "app/propertydialog/UserAccounts.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrum::propertydialog {
+
+// The Information tab's four device labels.
+struct DeviceInfo {
+    std::string serverModel;
+    std::string fwVersion;
+    std::string ipAddress;
+    std::string macAddress;  // as hex text
+};
+
+// What the tools need of the dialog's window.
+class ToolsWindow {
+public:
+    virtual ~ToolsWindow() = default;
+    // Waits out the server's restart in the progress window (the dialog's
+    // restart title).
+    virtual void WaitForRestart(std::int32_t opTimeMs) = 0;
+    virtual void ShowDeviceInfo(const DeviceInfo& info) = 0;
+    // The upload dialog, shown modally until it closes.
+    virtual void Upload(const std::string& server, const std::string& firmwareFile) = 0;
+    virtual void SetHourglass(bool on) = 0;
+};
+
+class ServerTools {
+public:
+    ServerTools(DialogState& state, ToolsWindow& window, Texts texts)
+        : state_(state), window_(window), texts_(std::move(texts))
+    {
+    }
+
+    // cmdFactoryReset. shownAddress: the address box's text. Ends at the
+    // address-conflict message or at No with nothing sent and the live
+    // control addressed at the record's address again.
+    void FactoryReset(const std::string& shownAddress);
+
+    // cmdUpdateFirmware: checks the file, puts the server into its upload
+    // mode and shows the upload dialog; the live control is attached again
+    // whatever the outcome.
+    void UpdateFirmware(
+        const std::string& firmwareFile, bool wirelessTabShown, const std::string& language);
+
+    // Addresses the live control at the record's address; when a server
+    // answers there, binds it to that server, fetches its configuration and
+    // shows its device information. True when a server answered.
+    bool Reattach();
+
+private:
+    std::string Text(const char* key) const;
+    void AddressLiveControl(const std::string& address);
+
+    DialogState& state_;
+    ToolsWindow& window_;
+    Texts texts_;
+};
+
+// The host part of an address that may carry ":port".
+std::string HostOfAddress(const std::string& address);
+
+}  // namespace kestrum::propertydialog

@@ -1,0 +1,143 @@
+// The real program, offscreen, against a simulated camera server: the
+// operator opens a camera's properties, loads new firmware from the Tools
+// tab and sees the new version on the Information tab, then restores the
+// server's factory settings; the camera is then found at the factory address
+// and the profile counts as changed.
+
+#include "app/ProgramWiring.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/CamAccess.h"
+#include "app/program/modGlobals.h"
+#include "app/propertydialog/PropertyPages.h"
+#include "app/propertydialog/frmProgress.h"
+#include "app/propertydialog/frmProperty.h"
+#include "app/propertydialog/frmTFTPProgress.h"
+#include "platform/com/Registry.h"
+#include "platform/network/NetworkSettings.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/SSActiveToolBars.h"
+#include "platform/ui/Timer.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/ProgramAcceptance.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::PickTool;
+using kestrum::testing::WaitFor;
+using namespace kestrum::propertydialog;
+
+// Answers the next restart wait once the server has restarted `count` times.
+void WaitOutRestart(kui::ScriptedModals& modals, camtest::CamsimProcess& sim, int count)
+{
+    modals.OnNextModal([&sim, count](kui::Form& f) {
+        EXPECT_TRUE(sim.WaitRestarts(0, count, std::chrono::seconds(20)));
+        auto& wait = dynamic_cast<frmProgress&>(f);
+        for (int i = 0; i < 1200 && kui::Forms::IsLoaded<frmProgress>(); ++i)
+            wait.timer1->Tick();
+    });
+}
+
+TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    // camsim binds it only once the upload starts: a port free now.
+    const int tftpPort = kestrum::testing::BoundPort(kestrum::testing::BoundPort::Udp).Port();
+    camtest::CamsimProcess sim(1,
+        {"--shared-ports", "--address", "127.0.73.1", "--factory-address", "127.0.73.20",
+            "--tftp-port", QString::number(tftpPort)});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray stored =
+        QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
+    MakeProgramFolder(dir.path(), 1,
+        "[0]\r\n\tSysIPAddress = s\"127.0.73.1\"\r\n\tSysMACAddress = s\"" +
+            QByteArray::fromStdString(sim.Camera(0).mac) +
+            "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n\tLoginPassword = s\"" +
+            stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() + "\"\r\n");
+    const QString image = dir.filePath("kc-7.80.bin");
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("KCAMFW 7.80\n");
+        f.write(QByteArray(2 * 1024 * 1024, 'x'));
+    }
+    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
+    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(dir.path().toStdString());
+    sim.UseSharedPortsAsDefault();
+    knet::NetworkSettings settings = knet::Settings();
+    settings.factoryAddress = "127.0.73.20";
+    settings.tftpPort = tftpPort;
+    knet::SetSettings(settings);
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    modals.OnNextModal([](kui::Form& form) {
+        auto& login = dynamic_cast<frmLogin&>(form);
+        login.txtUserName->setText("admin");
+        login.txtPassword->setText("");
+        login.cmdOK_Click();
+    });
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    main.explorer->Model().SetSelectedIndex(0);
+
+    std::string versionShown, addressShown;
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& dlg = dynamic_cast<frmProperty&>(form);
+        dlg.tab->SelectTab("Tools");
+        auto& tools = dynamic_cast<PageTools&>(*dlg.Pages()[11]);
+        tools.ui.txtFirmwareFileName->setText(image);
+        tools.ui.cmdUpdateFirmware->click();
+        versionShown = dlg.Control<QLabel>("lblDevFWVersion")->text().toStdString();
+
+        boxes.SetNextAnswer(vbYes);
+        WaitOutRestart(modals, sim, 2);
+        tools.ui.cmdFactoryReset->click();
+        addressShown = dlg.Control<QLabel>("lblDevIPAddress")->text().toStdString();
+        dlg.cmdCancel->click();
+    });
+    modals.OnNextModal([](kui::Form&) {
+        EXPECT_TRUE(WaitFor([] { return !kui::Forms::IsLoaded<frmTFTPProgress>(); }, 60000));
+    });
+    WaitOutRestart(modals, sim, 1);
+    PickTool(*main.tbr, "ID_CameraProperty");
+
+    EXPECT_EQ(modals.Shown(),
+        (std::vector<std::string> {
+            "frmLogin", "frmProperty", "frmTFTPProgress", "frmProgress", "frmProgress"}));
+    EXPECT_EQ(modals.Unanswered(), 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);  // the factory reset's question
+    EXPECT_EQ(versionShown, "7.80");
+    EXPECT_EQ(addressShown, "127.0.73.20");
+    EXPECT_EQ(sim.State(0)["fw"].toString(), "7.80");
+    EXPECT_EQ(sim.State(0)["ip"].toString(), "127.0.73.20");
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysIPAddress), "127.0.73.20");
+    EXPECT_EQ(kestrum::CamText(0, kestrum::LoginUser), "");
+    EXPECT_TRUE(main.m_bIsConfigDirty());
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+    knet::SetSettings({});
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The real program, offscreen, against a simulated camera server and an SMTP
+// server: the profile puts the camera in motion recording with an alert mail
+// and a trigger output; motion on the camera starts a recording in its
+// motion folder, pulses the output and sends the mail; thirty seconds after
+// the motion the program ends the recording, and the file plays.
+
+#include "app/ProgramWiring.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/modGlobals.h"
+#include "platform/com/Registry.h"
+#include "platform/runtime/Clock.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/platform/camera/recording/TestFrames.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/ProgramAcceptance.h"
+#include "tests/support/SmtpServer.h"
+
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using kestrum::testing::CopyFolder;
+using kestrum::testing::WaitFor;
+
+void WriteFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// The system's time, moved on when the test lets time pass at once.
+class ShiftedClock final : public rt::IClock {
+public:
+    DATE Now() const override { return system_.Now() + shiftSeconds / 86400.0; }
+    double shiftSeconds = 0;
+
+private:
+    rt::SystemClock system_;
+};
+
+TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    kestrum::testing::SmtpServer smtp;
+    ShiftedClock clock;
+    rt::ScopedClock clockScope(clock);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
+    for (const char* part : {"lang", "template", "help"})
+        CopyFolder(bin + "/" + part, dir.filePath(part));
+    QFile::copy(bin + "/kestrum.ini", dir.filePath("kestrum.ini"));
+
+    // The camera records on motion, mails the alert picture and pulses its
+    // first output for two seconds.
+    const QByteArray stored =
+        QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
+    const QByteArray profile = "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n"
+                               "\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n"
+                               "\tSysIPAddress = s\"" +
+        QByteArray::fromStdString(sim.Camera(0).Address()) + "\"\r\n\tSysMACAddress = s\"" +
+        QByteArray::fromStdString(sim.Camera(0).mac) +
+        "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n"
+        "\tLoginPassword = s\"" +
+        stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() +
+        "\"\r\n"
+        "\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n\tMotionDetectMode = n8\r\n"
+        "\tTrigger1Enable = n1\r\n\tTrigger1OnTime = n2\r\n\tTrigger1Interval = n300\r\n"
+        "\tMailServer = s\"" +
+        QByteArray::fromStdString(smtp.Address()) +
+        "\"\r\n\tMailFrom = s\"kestrum@example.com\"\r\n\tMailTo = s\"guard@example.com\"\r\n"
+        "\tMailSubject = s\" motion at the gate\"\r\n\tSendNextTime = n60\r\n";
+    WriteFile(dir.filePath("test.kst"), profile);
+    WriteFile(dir.filePath("main.ini"),
+        "[General]\r\n\tPrivateConfig = s\"" + dir.filePath("test.kst").toUtf8() +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
+            "\tLoadLastConfiguration = n1\r\n");
+    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(dir.path().toStdString());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    modals.OnNextModal([](kui::Form& form) {
+        auto& login = dynamic_cast<frmLogin&>(form);
+        login.txtUserName->setText("admin");
+        login.txtPassword->setText("");
+        login.cmdOK_Click();
+    });
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    kui::ListModel& list = main.explorer->Model();
+    auto trigger1 = [&] { return sim.State(0)["trigger1"].toInt() == 1; };
+
+    // A minute after start-up, when the first alert mail may go.
+    clock.shiftSeconds = 61;
+    sim.Command(0, "motion?on=1");
+    ASSERT_TRUE(WaitFor([&] { return list.ItemIcon(0) == 3; }, 15000)) << "recording";
+    EXPECT_TRUE(WaitFor(trigger1, 3000)) << "the output goes on with the recording";
+    ASSERT_TRUE(WaitFor([&] { return smtp.Mails().size() == 1; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return !trigger1(); }, 5000)) << "and off after two seconds";
+
+    const std::string name = kestrum::CamTable[0].Prop[kestrum::SysName].Value.toText();
+    const std::filesystem::path folder =
+        dir.filePath("rec/" + QString::fromStdString(name) + "_MotionFiles").toStdString();
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+
+    const kestrum::testing::ReceivedMail mail = smtp.Read(smtp.Mails()[0]);
+    EXPECT_TRUE(mail.subject.ends_with(" motion at the gate")) << mail.subject;
+    EXPECT_EQ(mail.to, "guard@example.com");
+    EXPECT_EQ(mail.text, files[0].string());
+    EXPECT_EQ(mail.attachmentName, "Email 0.jpg");
+    EXPECT_TRUE(mail.attachment.starts_with("\xFF\xD8")) << "a JPEG picture";
+
+    // Motion ends; half a minute later the motion timer ends the recording.
+    sim.Command(0, "motion?on=0");
+    const auto framesSent = [&] { return sim.State(0)["framesSent"].toInteger(); };
+    const long long sent = framesSent();
+    ASSERT_TRUE(WaitFor([&] { return framesSent() > sent + 20; }, 10000));
+    EXPECT_EQ(list.ItemIcon(0), 3);
+    clock.shiftSeconds += 32;
+    ASSERT_TRUE(WaitFor([&] { return list.ItemIcon(0) == 1; }, 5000)) << "stopped";
+    const auto probe = kestrum::recording::testing::Probe(files[0]);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_EQ(probe.codec, "mjpeg");
+    EXPECT_GT(probe.frames, 20);
+    EXPECT_EQ(smtp.Mails().size(), 1u);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+}  // namespace
