@@ -11,7 +11,6 @@
 #include "app/propertydialog/frmProperty.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
-#include "platform/ui/Screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -37,7 +36,6 @@ public:
     void SetActiveCamera(std::int16_t row) override { kestrum::ActiveCamera = row; }
     std::int16_t CtrlIndex(int row) override { return static_cast<std::int16_t>(CtrlOfRow(row)); }
     void SwitchTimer1(bool on) override { MainWindow().SetTimerEnabled(MainTimer::timer1, on); }
-    void SetHourglass(bool on) override { kui::SetMousePointer(on ? vbHourglass : vbDefault); }
     LiveCamera& LiveControl(int k) override
     {
         auto& port = live_[k];

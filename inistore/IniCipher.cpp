@@ -1,4 +1,4 @@
-#include "IniCipher.h"
+#include "inistore/IniCipher.h"
 
 #include <nettle/twofish.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "IniValue.h"
+#include "inistore/IniValue.h"
 
 namespace xerbini {
 

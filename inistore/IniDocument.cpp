@@ -1,11 +1,11 @@
-#include "IniDocument.h"
+#include "inistore/IniDocument.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
 
-#include "IniCipher.h"
+#include "inistore/IniCipher.h"
 
 namespace xerbini {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "IniEntry.h"
-#include "IniScanner.h"
-#include "TDListeBase.h"
+#include "inistore/IniEntry.h"
+#include "inistore/IniScanner.h"
+#include "inistore/TDListeBase.h"
 
 namespace xerbini {
 

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "IniValue.h"
-#include "OwnedString.h"
+#include "inistore/IniValue.h"
+#include "inistore/OwnedString.h"
 
 namespace xerbini {
 

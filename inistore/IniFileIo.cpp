@@ -1,4 +1,4 @@
-#include "IniFileIo.h"
+#include "inistore/IniFileIo.h"
 
 #include <dirent.h>
 #include <fcntl.h>

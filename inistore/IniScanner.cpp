@@ -1,4 +1,4 @@
-#include "IniScanner.h"
+#include "inistore/IniScanner.h"
 
 #include <limits>
 

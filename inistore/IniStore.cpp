@@ -1,9 +1,9 @@
-#include "IniStore.h"
+#include "inistore/IniStore.h"
 
 #include <new>
 
-#include "IniCipher.h"
-#include "IniFileIo.h"
+#include "inistore/IniCipher.h"
+#include "inistore/IniFileIo.h"
 
 namespace xerbini {
 

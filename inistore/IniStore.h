@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "IniDocument.h"
-#include "IniValue.h"
+#include "inistore/IniDocument.h"
+#include "inistore/IniValue.h"
 
 namespace xerbini {
 

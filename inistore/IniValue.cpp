@@ -1,4 +1,4 @@
-#include "IniValue.h"
+#include "inistore/IniValue.h"
 
 namespace xerbini {
 

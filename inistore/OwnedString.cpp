@@ -1,4 +1,4 @@
-#include "OwnedString.h"
+#include "inistore/OwnedString.h"
 
 #include <cstring>
 

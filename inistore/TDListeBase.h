@@ -7,7 +7,7 @@
 #include <new>
 #include <string_view>
 
-#include "Fehler.h"
+#include "inistore/Fehler.h"
 
 namespace xerbini {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "XerbIniFile.h"
-#include "XerbIniTypeLib.h"
+#include "inistore/XerbIniFile.h"
+#include "inistore/XerbIniTypeLib.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/Registry.h"
 #include "platform/com/ServerExports.h"

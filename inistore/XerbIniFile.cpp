@@ -1,4 +1,4 @@
-#include "XerbIniFile.h"
+#include "inistore/XerbIniFile.h"
 
 #include <cstring>
 #include <string>
@@ -7,7 +7,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Utf.h"
 #include "platform/com/Variant.h"
-#include "XerbIniTypeLib.h"
+#include "inistore/XerbIniTypeLib.h"
 
 namespace xerbini {
 

@@ -3,8 +3,8 @@
 // VARIANTs, runs the operation on its IniStore, and reports failures as
 // error information with DISP_E_EXCEPTION.
 
-#include "IXerbIniFile.h"
-#include "IniStore.h"
+#include "inistore/IXerbIniFile.h"
+#include "inistore/IniStore.h"
 #include "platform/com/Aggregation.h"
 
 namespace xerbini {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "IXerbIniFile.h"
+#include "inistore/IXerbIniFile.h"
 
 namespace xerbini {
 

@@ -25,9 +25,10 @@ void BrowseCamLogic::Search()
 {
     kcam::Gif89a& c = s_.camTemp;
     s_.list.Clear();
-    kui::SetMousePointer(vbHourglass);
-    c.SearchServers();
-    kui::SetMousePointer(vbDefault);
+    {
+        HourglassScope hourglass;
+        c.SearchServers();
+    }
     const int count = c.InfoCount();
     for (int i = 0; i < count; ++i) {
         c.InfoIndex(i);
@@ -116,10 +117,12 @@ void BrowseCamLogic::ChangeIPAddress()
         return;
     const std::string ip = s_.list.Cell(row, 2);
     const std::string macHex = s_.list.Cell(row, 1);
-    kui::SetMousePointer(vbHourglass);
     std::string findMac;
-    const bool access = GainAccess(row, ip, macHex, findMac);
-    kui::SetMousePointer(vbDefault);
+    bool access = false;
+    {
+        HourglassScope hourglass;
+        access = GainAccess(row, ip, macHex, findMac);
+    }
     if (!access)
         return;
 
@@ -127,9 +130,10 @@ void BrowseCamLogic::ChangeIPAddress()
     if (change.Cancel)
         return;
     DoEvents();
-    kui::SetMousePointer(vbHourglass);
-    rt::Sleep(5000);
-    kui::SetMousePointer(vbDefault);
+    {
+        HourglassScope hourglass;
+        rt::Sleep(5000);
+    }
     DoEvents();
 
     Search();

@@ -236,7 +236,7 @@ void CameraMaintenance::CmdCameraProperty()
     s_.property.Load();
     s_.property.SetActiveCamera(std::to_string(row));
     s_.property.ShowModal();
-    CommandBusy = -1;
+    CommandBusyScope busy;
     if (!s_.property.Cancel()) {
         Pointer(true);
         MainWindow().UpdateCamInfo(static_cast<std::int16_t>(row));
@@ -262,7 +262,6 @@ void CameraMaintenance::CmdCameraProperty()
     SetCamLong(row, MotionDetectMode, motion);
     live.MotionActions(MotionActionsFor(motion, rt::CLng(CamNumber(row, UseMotionDetect))));
     Pointer(false);
-    CommandBusy = 0;
 }
 
 }  // namespace kestrum::cameralist

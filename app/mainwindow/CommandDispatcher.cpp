@@ -1,6 +1,7 @@
 #include "app/mainwindow/CommandDispatcher.h"
 
 #include "app/program/Cameras.h"
+#include "app/program/ProgramServices.h"
 #include "platform/ui/MsgBox.h"
 #include "app/program/CamAccess.h"
 #include "app/program/modGlobals.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 
 namespace kestrum {
 
@@ -59,53 +61,17 @@ std::span<const char* const> CommandDispatcher::CommandKeys()
     return keys;
 }
 
-void CommandDispatcher::TimerOff()
-{
-    p_.timers.SetEnabled(MainTimer::timer1, false);
-    timerOffByCommand_ = true;
-}
-
-void CommandDispatcher::TimerOn()
-{
-    p_.timers.SetEnabled(MainTimer::timer1, true);
-    timerOffByCommand_ = false;
-}
-
-void CommandDispatcher::SetBusy(bool busy)
-{
-    CommandBusy = busy ? -1 : 0;
-    busyByCommand_ = busy;
-}
-
-void CommandDispatcher::Hourglass(bool on)
-{
-    p_.host.SetHourglass(on);
-    hourglassByCommand_ = on;
-}
-
 bool CommandDispatcher::WithTimerOff(void (IDispatcherHost::*call)())
 {
-    TimerOff();
+    Timer1OffScope timerOff;
     (p_.host.*call)();
-    TimerOn();
     return true;
-}
-
-void CommandDispatcher::RestoreAfterFailure()
-{
-    if (busyByCommand_)
-        SetBusy(false);
-    if (hourglassByCommand_)
-        Hourglass(false);
-    if (timerOffByCommand_)
-        TimerOn();
 }
 
 void CommandDispatcher::tbr_ToolClick(const std::string& key, int checked)
 {
     if (CommandBusy != 0)
         return;
-    timerOffByCommand_ = busyByCommand_ = hourglassByCommand_ = false;
     try {
         p_.host.SetStatusText("");
         const Click click {checked, p_.explorer.SelectedRow()};
@@ -115,7 +81,7 @@ void CommandDispatcher::tbr_ToolClick(const std::string& key, int checked)
         if (refresh)
             p_.host.UpdateToolbarState();
     } catch (const std::exception&) {
-        RestoreAfterFailure();
+        // Ends silently; the guards have put back what the command switched.
     }
 }
 
@@ -123,7 +89,6 @@ void CommandDispatcher::explorer_DblClick()
 {
     if (CommandBusy != 0)
         return;
-    timerOffByCommand_ = busyByCommand_ = hourglassByCommand_ = false;
     try {
         const int sel = p_.explorer.SelectedRow();
         if (p_.host.ListCount() <= 0 || sel < 0 || sel >= NumOfCamera)
@@ -131,23 +96,20 @@ void CommandDispatcher::explorer_DblClick()
         LastPlayState = cam(CtrlOfRow(sel)).PlayState();
         if (LastPlayState == 2)
             return;
-        TimerOff();
+        Timer1OffScope timerOff;
         p_.host.CmdCameraProperty();
-        TimerOn();
     } catch (const std::exception&) {
-        RestoreAfterFailure();
+        // Ends silently; the guards have put back what the command switched.
     }
 }
 
 void CommandDispatcher::explorer_RightClick()
 {
-    timerOffByCommand_ = busyByCommand_ = hourglassByCommand_ = false;
     try {
-        TimerOff();
+        Timer1OffScope timerOff;
         p_.host.PopupCameraMenu();
-        TimerOn();
     } catch (const std::exception&) {
-        RestoreAfterFailure();
+        // Ends silently; the guards have put back what the command switched.
     }
 }
 
@@ -205,9 +167,11 @@ bool CommandDispatcher::ViewStatusBar(const Click& c)
 
 bool CommandDispatcher::ViewColumns(const Click&)
 {
-    TimerOff();
-    const bool cancelled = p_.host.ShowColumns();
-    TimerOn();
+    bool cancelled = false;
+    {
+        Timer1OffScope timerOff;
+        cancelled = p_.host.ShowColumns();
+    }
     if (!cancelled) {
         p_.explorer.ClearItems();
         p_.explorer.ClearColumns();
@@ -234,7 +198,7 @@ bool CommandDispatcher::View(const Click& c, std::int32_t mode, const char* key)
     int sel = c.sel;
     if (mode == 0 && (sel > 15 || sel < 0))
         sel = 0;
-    TimerOff();
+    Timer1OffScope timerOff;
     p_.host.SetViewMode(mode);
     ActiveCamera = static_cast<std::int16_t>(sel);
     p_.host.SetPage(static_cast<std::int16_t>(mode == 0 ? sel : 0));
@@ -242,10 +206,8 @@ bool CommandDispatcher::View(const Click& c, std::int32_t mode, const char* key)
     p_.host.SetCameraViewToolChecked(key, 1);
     // The camera view hands back through the main window's activation,
     // which switches timer1 on again for the multi-camera modes.
-    if (mode == 0)
-        TimerOn();
-    else
-        timerOffByCommand_ = false;
+    if (mode != 0)
+        timerOff.LeaveOff();
     return true;
 }
 
@@ -253,19 +215,18 @@ bool CommandDispatcher::ViewRefresh(const Click&)
 {
     if (NumOfCamera < 1)
         return false;
-    TimerOff();
-    SetBusy(true);
+    Timer1OffScope timerOff;
+    CommandBusyScope busy;
     p_.host.RefreshAllCameras();
-    SetBusy(false);
-    TimerOn();
     return true;
 }
 
 bool CommandDispatcher::CameraAddCamera(const Click& c)
 {
-    TimerOff();
-    p_.host.AddCamera();
-    TimerOn();
+    {
+        Timer1OffScope timerOff;
+        p_.host.AddCamera();
+    }
     p_.tools.SetEnabled("ID_CameraDelete", c.sel >= 0);
     return true;
 }
@@ -274,10 +235,11 @@ bool CommandDispatcher::CameraDelete(const Click& c)
 {
     if (!HasCamera(c))
         return false;
-    TimerOff();
-    std::int16_t row = static_cast<std::int16_t>(c.sel);
-    p_.host.DeleteCamera(row);
-    TimerOn();
+    {
+        Timer1OffScope timerOff;
+        std::int16_t row = static_cast<std::int16_t>(c.sel);
+        p_.host.DeleteCamera(row);
+    }
     p_.tools.SetEnabled("ID_CameraDelete", true);
     return true;
 }
@@ -288,9 +250,8 @@ bool CommandDispatcher::CameraProperty(const Click& c)
         return false;
     LastPlayState = cam(CtrlOfRow(c.sel)).PlayState();
     if (CamLong(c.sel, CtrlEnable) != 2 && LastPlayState != 2) {
-        TimerOff();
+        Timer1OffScope timerOff;
         p_.host.CmdCameraProperty();
-        TimerOn();
     }
     return true;
 }
@@ -346,9 +307,8 @@ bool CommandDispatcher::CameraEnable(const Click& c)
         if (cam(ctrl).ConnectStatus() == 0) {
             answers = true;
         } else {
-            Hourglass(true);
+            HourglassScope hourglass;
             answers = cam(ctrl).CheckConnection() == -1;
-            Hourglass(false);
         }
     }
     if (answers) {
@@ -366,10 +326,9 @@ bool CommandDispatcher::CameraCaptureFrameSingleFrame(const Click& c)
     if (!HasCamera(c))
         return false;
     if (p_.toolReader.Checked("ID_CameraEnable") == 1) {
-        TimerOff();
+        Timer1OffScope timerOff;
         std::int16_t row = static_cast<std::int16_t>(c.sel);
         p_.host.CmdCameraCaptureFrameSingleFrame(row);
-        TimerOn();
     }
     return true;
 }
@@ -383,33 +342,31 @@ bool CommandDispatcher::CameraCaptureVideoStart(const Click& c)
 {
     if (!HasCamera(c))
         return false;
-    Hourglass(true);
-    SetBusy(true);
-    ProxyPrelude(c.sel);
-    if (CamLong(c.sel, CtrlEnable) != 1) {
-        Hourglass(false);
-        SetBusy(false);
-        return false;
+    // timer1 comes on again after the pointer and the busy flag are back.
+    std::optional<Timer1OffScope> timerOff;
+    bool started = false;
+    {
+        HourglassScope hourglass;
+        CommandBusyScope busy;
+        ProxyPrelude(c.sel);
+        if (CamLong(c.sel, CtrlEnable) != 1)
+            return false;
+        std::int16_t row = static_cast<std::int16_t>(c.sel);
+        std::int32_t manual = 0;
+        p_.host.CmdCameraCaptureVideoStart(row, manual);
+        rt::Sleep(kWaitAfterRecordingCommandMs);
+        started = p_.host.Succeeded();
+        if (started) {
+            timerOff.emplace();
+            for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty",
+                     "ID_CameraCaptureVideoStart"})
+                p_.tools.SetEnabled(key, false);
+            p_.tools.SetEnabled("ID_CameraCaptureVideoStop", true);
+            SetCamLong(c.sel, AVIStartMode, 0);
+        }
     }
-    std::int16_t row = static_cast<std::int16_t>(c.sel);
-    std::int32_t manual = 0;
-    p_.host.CmdCameraCaptureVideoStart(row, manual);
-    rt::Sleep(kWaitAfterRecordingCommandMs);
-    if (p_.host.Succeeded()) {
-        TimerOff();
-        for (const char* key : {"ID_CameraEnable", "ID_CameraDelete", "ID_CameraProperty",
-                 "ID_CameraCaptureVideoStart"})
-            p_.tools.SetEnabled(key, false);
-        p_.tools.SetEnabled("ID_CameraCaptureVideoStop", true);
-        SetCamLong(c.sel, AVIStartMode, 0);
-        Hourglass(false);
-        SetBusy(false);
-        TimerOn();
-    } else {
-        Hourglass(false);
-        SetBusy(false);
+    if (!started)
         MsgBox(LangText("General", "str_Msg2"), vbExclamation | vbOKOnly, "Kestrum");
-    }
     return false;
 }
 
@@ -417,11 +374,13 @@ bool CommandDispatcher::CameraCaptureVideoStop(const Click& c)
 {
     if (!HasCamera(c))
         return false;
-    Hourglass(true);
-    SetBusy(true);
+    // timer1 comes on again after the pointer and the busy flag are back.
+    std::optional<Timer1OffScope> timerOff;
+    HourglassScope hourglass;
+    CommandBusyScope busy;
     ProxyPrelude(c.sel);
     if (CamLong(c.sel, CtrlEnable) == 1) {
-        TimerOff();
+        timerOff.emplace();
         std::int16_t row = static_cast<std::int16_t>(c.sel);
         p_.host.CmdCameraCaptureVideoStop(row);
         rt::Sleep(kWaitAfterRecordingCommandMs);
@@ -431,9 +390,6 @@ bool CommandDispatcher::CameraCaptureVideoStop(const Click& c)
         p_.tools.SetEnabled("ID_CameraCaptureVideoStart", true);
         SetCamLong(c.sel, AVIStartMode, 0);
     }
-    Hourglass(false);
-    SetBusy(false);
-    TimerOn();
     return false;
 }
 

@@ -4,7 +4,8 @@
 //
 // Commands run from one table of keys. A command that fails ends silently,
 // but whatever it switched for its run (the busy flag, timer1, the hourglass)
-// is put back, so a failure never leaves the program deaf to later commands.
+// is put back by the floor's guards, so a failure never leaves the program
+// deaf to later commands.
 
 #include "app/mainwindow/MainCommandPorts.h"
 #include "app/mainwindow/MainWindowPorts.h"
@@ -33,7 +34,6 @@ public:
     virtual void SetStatusBarVisible(bool visible) = 0;
     virtual void SetStatusText(const std::string& text) = 0;  // panel 1
     virtual void Resize() = 0;
-    virtual void SetHourglass(bool on) = 0;
     virtual void PopupCameraMenu() = 0;
     virtual int ListCount() = 0;
     virtual void BuildCameraList(std::int16_t bNewTable) = 0;  // -1 right after a profile load
@@ -68,7 +68,6 @@ public:
         IExplorer& explorer;
         IToolStates& tools;
         IToolReader& toolReader;
-        IMainTimers& timers;
     };
 
     explicit CommandDispatcher(Ports ports) : p_(ports) { }
@@ -130,19 +129,10 @@ private:
     void SetStatusCells(int row, const std::string& textKey);
     void ProxyPrelude(int row);
 
-    // Switches that a failing command must not leave behind.
-    void TimerOff();
-    void TimerOn();
-    void SetBusy(bool busy);
-    void Hourglass(bool on);
-    void RestoreAfterFailure();
     // Runs a command with timer1 off, as every modal or long one is.
     bool WithTimerOff(void (IDispatcherHost::*call)());
 
     Ports p_;
-    bool timerOffByCommand_ = false;
-    bool busyByCommand_ = false;
-    bool hourglassByCommand_ = false;
 };
 
 }  // namespace kestrum

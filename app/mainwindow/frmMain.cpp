@@ -227,13 +227,6 @@ public:
         if (w_.tbr->Model().HasTool(key))
             w_.tbr->Model().Tools(key).SetEnabled(enabled);
     }
-    void SetTimer1Enabled(bool enabled) override
-    {
-        if (enabled)
-            w_.timer1->start();
-        else
-            w_.timer1->stop();
-    }
 
 private:
     frmMain& w_;
@@ -310,7 +303,7 @@ frmMain::frmMain()
     life_ = std::make_unique<MainLifeCycle>(
         MainLifeCycle::Ports {*this, *this, *explorerPort_, *toolPort_, *this, *this});
     dispatcher_ = std::make_unique<CommandDispatcher>(
-        CommandDispatcher::Ports {*this, *explorerPort_, *toolPort_, *this, *this});
+        CommandDispatcher::Ports {*this, *explorerPort_, *toolPort_, *this});
     port_ = std::make_unique<MainWindowPort>(*this);
     previousPort_ = SetMainWindow(port_.get());
 

@@ -46,7 +46,8 @@ Timer1OffScope::Timer1OffScope()
 
 Timer1OffScope::~Timer1OffScope()
 {
-    MainWindow().SetTimerEnabled(MainTimer::timer1, true);
+    if (!leaveOff_)
+        MainWindow().SetTimerEnabled(MainTimer::timer1, true);
 }
 
 HourglassScope::HourglassScope() : previous_(kui::MousePointer())

@@ -40,6 +40,12 @@ public:
     ~Timer1OffScope();
     Timer1OffScope(const Timer1OffScope&) = delete;
     Timer1OffScope& operator=(const Timer1OffScope&) = delete;
+    // Leaves timer1 off at the end of a guard that got this far: whoever
+    // took over (the camera view) switches it on again.
+    void LeaveOff() { leaveOff_ = true; }
+
+private:
+    bool leaveOff_ = false;
 };
 
 // The hourglass pointer for the life of the guard, the pointer it found

@@ -33,7 +33,6 @@ public:
     virtual std::int16_t CtrlIndex(int row) = 0;
 
     virtual void SwitchTimer1(bool on) = 0;
-    virtual void SetHourglass(bool on) = 0;
 
     // cam(ctrlIndex) of the camera view.
     virtual LiveCamera& LiveControl(int ctrlIndex) = 0;

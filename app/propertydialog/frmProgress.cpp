@@ -24,22 +24,40 @@ void Place(QWidget& w, int left, int top, int width, int height)
 
 }  // namespace
 
+ProgressControls BuildProgressControls(kui::Form& window)
+{
+    ProgressControls c {new QLabel(&window), new QLabel(&window), new kui::ProgressBar(&window)};
+    c.lblProgress->setObjectName("lblProgress");
+    c.lblComplete->setObjectName("lblComplete");
+    c.progressbar->setObjectName("progressbar");
+    c.progressbar->SetMin(0);
+    Place(*c.lblProgress, 120, 360, 615, 255);
+    Place(*c.lblComplete, 840, 360, 4335, 255);
+    Place(*c.progressbar, 120, 720, 5700, 255);
+    window.SetFixedDialog(5895, 1575);
+    return c;
+}
+
+void LoadProgressControls(const ProgressControls& c)
+{
+    const std::string language = Host().LanguageConfig();
+    for (QWidget* w : {c.lblComplete, c.lblProgress}) {
+        kui::WidgetFontTarget target(*w);
+        ModFont::SetFont(target, 9, 400, 8.25, language);
+    }
+    c.lblComplete->setText(
+        QString::fromStdString(Host().LanguageText("frmProgress", "str_lblComplete")));
+}
+
 frmProgress::frmProgress()
 {
     setObjectName("frmProgress");
     setWindowTitle("Kestrum");
-    lblProgress = new QLabel(this);
-    lblProgress->setObjectName("lblProgress");
-    lblComplete = new QLabel(this);
-    lblComplete->setObjectName("lblComplete");
-    progressbar = new kui::ProgressBar(this);
-    progressbar->setObjectName("progressbar");
-    progressbar->SetMin(0);
+    const ProgressControls c = BuildProgressControls(*this);
+    lblProgress = c.lblProgress;
+    lblComplete = c.lblComplete;
+    progressbar = c.progressbar;
     progressbar->SetMax(ProgressTicks::kMaximum);
-    Place(*lblProgress, 120, 360, 615, 255);
-    Place(*lblComplete, 840, 360, 4335, 255);
-    Place(*progressbar, 120, 720, 5700, 255);
-    SetFixedDialog(5895, 1575);
     // No control box: the wait ends only by itself.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     timer1 = new kui::Timer(this, "timer1");
@@ -50,13 +68,7 @@ frmProgress::frmProgress()
 
 void frmProgress::Form_Load()
 {
-    const std::string language = Host().LanguageConfig();
-    for (QWidget* w : {lblComplete, lblProgress}) {
-        kui::WidgetFontTarget target(*w);
-        ModFont::SetFont(target, 9, 400, 8.25, language);
-    }
-    lblComplete->setText(
-        QString::fromStdString(Host().LanguageText("frmProgress", "str_lblComplete")));
+    LoadProgressControls({lblProgress, lblComplete, progressbar});
     timer1->SetInterval(ProgressTicks::kIntervalMs);
     CenterOnScreen();
 }

@@ -40,6 +40,17 @@ private:
     std::optional<ProgressTicks> ticks_;
 };
 
+// The labels and the bar that frmProgress and the upload dialog share, laid
+// out alike in a window of the same size.
+struct ProgressControls {
+    QLabel* lblProgress;
+    QLabel* lblComplete;
+    kui::ProgressBar* progressbar;
+};
+ProgressControls BuildProgressControls(kui::Form& window);
+// Their fonts and the "complete" caption, at the window's Load.
+void LoadProgressControls(const ProgressControls& controls);
+
 // Waits in frmProgress with this caption over the owner.
 void ShowProgress(QWidget& owner, const std::string& caption, std::int32_t opTimeMs);
 

@@ -2,6 +2,7 @@
 
 #include "app/foundation/ModFont.h"
 #include "app/foundation/modBitOps.h"
+#include "app/program/ProgramServices.h"
 #include "app/propertydialog/ChangeTracking.h"
 #include "app/propertydialog/FocusLeave.h"
 #include "app/propertydialog/NumberText.h"
@@ -234,7 +235,7 @@ void frmProperty::Fill()
 {
     PropertyHost& host = Host();
     FirstActivation = false;
-    host.SetHourglass(true);
+    kestrum::HourglassScope hourglass;
     tab->setCurrentIndex(0);
     ChangedGroups = 0;
     ChangedSubGroups = 0;
@@ -257,7 +258,6 @@ void frmProperty::Fill()
     LastDefaultGateway = Control<QLineEdit>("txtSysDefaultGateway")->text().toStdString();
     address_->EnableByAssignment();
     recording_->EnablePathList(host.UseOverWrite() == 0);
-    host.SetHourglass(false);
 }
 
 void frmProperty::Form_Deactivate()
@@ -278,10 +278,11 @@ void frmProperty::cmdCancel_Click()
 {
     PropertyHost& host = Host();
     image_->Preview().Stop();
-    host.SetHourglass(true);
-    LiveImage(host.LiveControl(LiveCtrlIndex), image_->Preview())
-        .RestoreOnCancel(ChangedGroups, ChangedSubGroups, LoadedImage);
-    host.SetHourglass(false);
+    {
+        kestrum::HourglassScope hourglass;
+        LiveImage(host.LiveControl(LiveCtrlIndex), image_->Preview())
+            .RestoreOnCancel(ChangedGroups, ChangedSubGroups, LoadedImage);
+    }
     ChangedGroups = 0;
     ChangedSubGroups = 0;
     Cancel = true;

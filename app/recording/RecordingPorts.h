@@ -1,8 +1,9 @@
 #pragma once
 // What recording, motion and alerts drive outside their own folder, as narrow
 // interfaces: the camera view's live controls, the main window's list, status
-// bar, tools and timer1, the camera view's notices, free disk space and the
-// save dialog of a captured frame. The program binds them; tests give fakes.
+// bar and tools (timer1 is the floor's Timer1OffScope), the camera view's
+// notices, free disk space and the save dialog of a captured frame. The
+// program binds them; tests give fakes.
 
 #include <cstdint>
 #include <optional>
@@ -50,7 +51,6 @@ public:
     virtual void SetListIcon(int row, int icon) = 0;          // CamListIcon of explorer's row
     virtual int SelectedRow() = 0;                            // negative when none
     virtual void SetToolEnabled(const std::string& key, bool enabled) = 0;
-    virtual void SetTimer1Enabled(bool enabled) = 0;
 };
 
 // The camera view window's notices, used while it is visible.

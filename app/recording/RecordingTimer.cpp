@@ -1,6 +1,7 @@
 #include "app/recording/RecordingTimer.h"
 
 #include "app/program/CamAccess.h"
+#include "app/program/ProgramServices.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingLog.h"
@@ -55,24 +56,25 @@ void RecordingTimer::tmrRecording_Timer()
         return;
     ticking_ = true;
     const DATE tickTime = rt::Now();
-    main_.SetTimer1Enabled(false);
-    for (int row = 0; row < NumOfCamera; ++row) {
-        bool clean = false;
-        const auto error = rt::PassOver([&] { clean = CameraStep(row, tickTime); });
-        if (!error) {
-            if (clean)
-                shown_.erase(row);
-            continue;
+    {
+        Timer1OffScope timerOff;
+        for (int row = 0; row < NumOfCamera; ++row) {
+            bool clean = false;
+            const auto error = rt::PassOver([&] { clean = CameraStep(row, tickTime); });
+            if (!error) {
+                if (clean)
+                    shown_.erase(row);
+                continue;
+            }
+            qCWarning(lcRecording)
+                << "recording timer: camera" << row << CamProp(row, SysIPAddress).toText().c_str()
+                << "failed:" << error->Number() << error->Description().c_str();
+            ReportOnce(row, std::to_string(error->Number()) + error->Description(),
+                rt::ErrorBoxText(error->Number(), error->Description()), "tmrRecording_Timer",
+                vbOKOnly);
+            StopAfterFailure(row);
         }
-        qCWarning(lcRecording) << "recording timer: camera" << row
-                               << CamProp(row, SysIPAddress).toText().c_str()
-                               << "failed:" << error->Number() << error->Description().c_str();
-        ReportOnce(row, std::to_string(error->Number()) + error->Description(),
-            rt::ErrorBoxText(error->Number(), error->Description()), "tmrRecording_Timer",
-            vbOKOnly);
-        StopAfterFailure(row);
     }
-    main_.SetTimer1Enabled(true);
     ticking_ = false;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "IniStore.h"
+#include "inistore/IniStore.h"
 
 namespace {
 

@@ -296,14 +296,9 @@ std::string CameraClient::ProxyUrl() const
 
 void CameraClient::TakeChallenge(const std::string& wwwAuthenticate)
 {
-    auto params = ParseDigestHeader(wwwAuthenticate);
-    if (!params)
-        return;
-    auto n = params->find("nonce");
-    if (n == params->end() || n->second.size() > 256)
-        return;
-    if (n->second != nonce_) {
-        nonce_ = n->second;
+    auto nonce = ChallengeNonce(wwwAuthenticate);
+    if (nonce && *nonce != nonce_) {
+        nonce_ = *nonce;
         nc_ = 0;
     }
 }
@@ -312,14 +307,7 @@ std::string CameraClient::AuthorizationFor(const std::string& method, const std:
 {
     if (!HasLogin() || nonce_.empty())
         return {};
-    char nc[16];
-    std::snprintf(nc, sizeof nc, "%08x", ++nc_);
-    const std::string cnonce = RandomHex(8);
-    return "Digest username=" + QuoteParam(user_) + ", realm=" + QuoteParam(kRealm) +
-        ", nonce=" + QuoteParam(nonce_) + ", uri=" + QuoteParam(uri) + ", qop=auth, nc=" + nc +
-        ", cnonce=" + QuoteParam(cnonce) + ", response=" +
-        QuoteParam(DigestResponse(StoredPassword(), method, uri, nonce_, nc, cnonce)) +
-        ", algorithm=SHA-256";
+    return DigestAuthorization(user_, StoredPassword(), method, uri, nonce_, ++nc_, RandomHex(8));
 }
 
 std::optional<CameraClient::Reply> CameraClient::Http(const std::string& method,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 namespace kcam {
 
@@ -130,6 +131,30 @@ std::string QuoteParam(std::string_view value)
     }
     out += '"';
     return out;
+}
+
+std::optional<std::string> ChallengeNonce(std::string_view wwwAuthenticate)
+{
+    auto params = ParseDigestHeader(wwwAuthenticate);
+    if (!params)
+        return std::nullopt;
+    auto nonce = params->find("nonce");
+    if (nonce == params->end() || nonce->second.size() > kMaxNonceBytes)
+        return std::nullopt;
+    return nonce->second;
+}
+
+std::string DigestAuthorization(std::string_view user, std::string_view ha1,
+    std::string_view method, std::string_view uri, std::string_view nonce, std::uint32_t nc,
+    std::string_view cnonce)
+{
+    char count[16];
+    std::snprintf(count, sizeof count, "%08x", nc);
+    return "Digest username=" + QuoteParam(user) + ", realm=" + QuoteParam(kRealm) +
+        ", nonce=" + QuoteParam(nonce) + ", uri=" + QuoteParam(uri) + ", qop=auth, nc=" + count +
+        ", cnonce=" + QuoteParam(cnonce) +
+        ", response=" + QuoteParam(DigestResponse(ha1, method, uri, nonce, count, cnonce)) +
+        ", algorithm=SHA-256";
 }
 
 std::string DatagramSignature(std::string_view ha1, std::string_view nonce, std::string_view op,

@@ -35,6 +35,16 @@ std::string DigestResponse(std::string_view ha1, std::string_view method, std::s
 // header is not a digest header or does not parse.
 std::optional<std::map<std::string, std::string>> ParseDigestHeader(std::string_view header);
 std::string QuoteParam(std::string_view value);
+// The nonce of a server's digest challenge (its WWW-Authenticate header);
+// nullopt when the header is no digest challenge or its nonce is missing or
+// longer than kMaxNonceBytes.
+inline constexpr std::size_t kMaxNonceBytes = 256;
+std::optional<std::string> ChallengeNonce(std::string_view wwwAuthenticate);
+// The Authorization value of a digest login; nc counts the requests sent
+// with this nonce, from 1.
+std::string DigestAuthorization(std::string_view user, std::string_view ha1,
+    std::string_view method, std::string_view uri, std::string_view nonce, std::uint32_t nc,
+    std::string_view cnonce);
 
 // A MAC-addressed datagram command is signed with the sender's HA1.
 std::string DatagramSignature(std::string_view ha1, std::string_view nonce, std::string_view op,

@@ -176,6 +176,556 @@ HRESULT Gif89aControl::Error(std::string_view text)
     return kcom::SetError(kIidGif89a, "GIF89LibCtl.Gif89a", text);
 }
 
+// One call of a member: its arguments, where its answer goes, and a handler
+// for every row of the member table (the row's last column names it).
+struct Gif89aControl::MemberCall {
+    Gif89aControl& c;
+    DISPID member;
+    bool put;
+    DISPPARAMS* params;
+    VARIANT* result;
+    const VARIANT* value;  // the value of a put
+
+    // Runs the handler that the member's row names.
+    HRESULT Run()
+    {
+        switch (member) {
+#define KCAM_HANDLER_CASE(name, id, kinds, handler)                                                \
+    case DISPID_##name:                                                                            \
+        return handler();
+            KCAM_GIF89A_MEMBERS(KCAM_HANDLER_CASE)
+#undef KCAM_HANDLER_CASE
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+    VARIANT* Arg(UINT i) const
+    {
+        return kcom::DispArg(params, i);
+    }
+    HRESULT PutLong(int& field) const
+    {
+        long long n = 0;
+        if (!ToLong(value, &n))
+            return DISP_E_TYPEMISMATCH;
+        field = static_cast<int>(n);
+        return S_OK;
+    }
+    HRESULT PutText(std::string& field) const
+    {
+        return ToText(value, &field) ? S_OK : DISP_E_TYPEMISMATCH;
+    }
+    // A put whose value goes to a setter of the connection or the recorder.
+    template <class Setter>
+    HRESULT PutLongTo(Setter set) const
+    {
+        long long n = 0;
+        if (!ToLong(value, &n))
+            return DISP_E_TYPEMISMATCH;
+        set(n);
+        return S_OK;
+    }
+    template <class Setter>
+    HRESULT PutTextTo(Setter set) const
+    {
+        std::string text;
+        if (!ToText(value, &text))
+            return DISP_E_TYPEMISMATCH;
+        set(text);
+        return S_OK;
+    }
+    HRESULT Answer(SHORT v) const
+    {
+        Result(result, v);
+        return S_OK;
+    }
+    HRESULT AnswerLong(long long v) const
+    {
+        ResultLong(result, v);
+        return S_OK;
+    }
+    HRESULT AnswerText(const std::string& s) const
+    {
+        ResultText(result, s);
+        return S_OK;
+    }
+    // A field of the server that InfoIndex selects; empty when none is.
+    HRESULT AnswerInfo(std::string ServerInfo::*field) const
+    {
+        const ServerInfo* info = c.SelectedInfo();
+        return AnswerText(info ? info->*field : "");
+    }
+    bool UserAndPassword(std::string& user, std::string& password) const
+    {
+        return ToText(Arg(0), &user) && ToText(Arg(1), &password);
+    }
+
+    // A number the control keeps for the program without acting on it.
+    HRESULT Kept()
+    {
+        if (!put)
+            return AnswerLong(c.kept_[member]);
+        return PutLongTo([&](long long n) { c.kept_[member] = n; });
+    }
+
+    // ---- connection
+    HRESULT ServerAddress()
+    {
+        return PutTextTo([&](const std::string& t) { c.client_.SetServerAddress(t); });
+    }
+    HRESULT ServerMACAddress()
+    {
+        return PutTextTo([&](const std::string& t) { c.client_.SetServerMacAddress(t); });
+    }
+    HRESULT UseProxy()
+    {
+        if (!put)
+            return Answer(static_cast<SHORT>(c.useProxy_));
+        return PutLongTo([&](long long n) {
+            c.useProxy_ = static_cast<SHORT>(n);
+            c.client_.SetUseProxy(n != 0);
+        });
+    }
+    HRESULT ProxyServer()
+    {
+        return PutTextTo([&](const std::string& t) { c.client_.SetProxyServer(t); });
+    }
+    HRESULT ProxyServerPort()
+    {
+        return PutLongTo([&](long long n) { c.client_.SetProxyServerPort(static_cast<int>(n)); });
+    }
+    HRESULT ConnectStatus()
+    {
+        if (!put)
+            return AnswerLong(c.client_.ConnectStatus());
+        return PutLongTo([&](long long n) { c.client_.SetConnectStatus(static_cast<int>(n)); });
+    }
+    HRESULT CheckConnection()
+    {
+        return Answer(Flag(c.client_.CheckConnection()));
+    }
+    HRESULT ProbeServer()
+    {
+        return Answer(Flag(c.client_.Probe()));
+    }
+
+    // ---- login
+    HRESULT LoginUserName()
+    {
+        return PutTextTo([&](const std::string& t) { c.client_.SetUserName(t); });
+    }
+    HRESULT LoginPlainPassword()
+    {
+        return PutTextTo([&](const std::string& t) { c.client_.SetPlainPassword(t); });
+    }
+    HRESULT LoginStoredPassword()
+    {
+        if (!put)
+            return AnswerText(c.client_.StoredPassword());
+        return PutTextTo([&](const std::string& t) { c.client_.SetStoredPassword(t); });
+    }
+    HRESULT AccessLevel()
+    {
+        return Answer(static_cast<SHORT>(c.client_.AccessLevel()));
+    }
+    HRESULT MACAccessLevel()
+    {
+        return Answer(static_cast<SHORT>(c.client_.MacAccessLevel()));
+    }
+    HRESULT VerifyLogin()
+    {
+        std::string user, password;
+        if (!UserAndPassword(user, password))
+            return DISP_E_TYPEMISMATCH;
+        return Answer(static_cast<SHORT>(c.client_.VerifyLogin(user, password)));
+    }
+    HRESULT LoginServer()
+    {
+        std::string user, password;
+        if (!UserAndPassword(user, password))
+            return DISP_E_TYPEMISMATCH;
+        c.client_.SetLogin(user, password);
+        int level = c.client_.AccessLevel();
+        if (level == 3)
+            c.client_.GetConfig();
+        // The access level says 2 for a refused login too; a login answers 0 then.
+        if (level == 2 && c.client_.CheckConnection() == false)
+            level = 0;
+        return Answer(static_cast<SHORT>(level));
+    }
+    HRESULT MACLogin()
+    {
+        std::string user, password;
+        if (!UserAndPassword(user, password))
+            return DISP_E_TYPEMISMATCH;
+        return Answer(static_cast<SHORT>(c.client_.MacLogin(user, password)));
+    }
+
+    // ---- view
+    HRESULT Play()
+    {
+        c.Play();
+        return S_OK;
+    }
+    HRESULT Stop()
+    {
+        c.Stop();
+        return S_OK;
+    }
+    HRESULT PlayState()
+    {
+        return Answer(static_cast<SHORT>(c.recorder_->isRecording() ? 2 : (c.receiver_ ? 1 : 0)));
+    }
+    HRESULT DataRate()
+    {
+        // Play does not wait for the camera: read right after it, the rate
+        // waits for the server's answer to the stream (a few milliseconds on
+        // a LAN), so that it tells a camera that streams from one that does not.
+        if (c.receiver_ && !c.client_.Host().empty() && c.client_.ImagePort() > 0)
+            c.receiver_->WaitAccepted(kAnswerWait);
+        if (result) {
+            result->vt = VT_R8;
+            result->dblVal = c.receiver_ ? c.receiver_->DataRate() : 0.0;
+        }
+        return S_OK;
+    }
+    HRESULT Rotation()
+    {
+        if (!put)
+            return AnswerLong(c.rotation_);
+        HRESULT hr = PutLong(c.rotation_);
+        c.UpdateViewSize();
+        c.update();
+        return hr;
+    }
+    HRESULT Mirror()
+    {
+        if (!put)
+            return AnswerLong(c.mirror_);
+        HRESULT hr = PutLong(c.mirror_);
+        c.update();
+        return hr;
+    }
+    HRESULT ViewWidth()
+    {
+        HRESULT hr = PutLong(c.viewWidth_);
+        c.UpdateViewSize();
+        return hr;
+    }
+    HRESULT ViewHeight()
+    {
+        HRESULT hr = PutLong(c.viewHeight_);
+        c.UpdateViewSize();
+        return hr;
+    }
+
+    // ---- settings
+    HRESULT GetConfig()
+    {
+        return Answer(Flag(c.client_.GetConfig()));
+    }
+    // GetConfigInt and GetConfigString.
+    HRESULT ConfigValue()
+    {
+        std::string key;
+        if (!ToText(Arg(0), &key))
+            return DISP_E_TYPEMISMATCH;
+        const bool asText = member == DISPID_GetConfigString;
+        // Without a configuration there is nothing to read: the caller that did
+        // not check GetConfig gets an empty value. A key the server lacks is an error.
+        if (!c.client_.HasConfig() && key != "TriggerIndex" && key != "TriggerOutputTimeIndex")
+            return asText ? AnswerText("") : AnswerLong(0);
+        auto v = c.client_.ConfigValue(key);
+        if (!v)
+            return c.Error("The server has no configuration key " + key);
+        if (asText)
+            return AnswerText(
+                v->isString() ? v->toString().toStdString() : std::to_string(v->toInteger()));
+        if (!v->isString())
+            return AnswerLong(v->toInteger());
+        bool ok = false;
+        const long long i = v->toString().trimmed().toLongLong(&ok);
+        if (!ok || i < std::numeric_limits<LONG>::min() || i > std::numeric_limits<LONG>::max())
+            return c.Error("The configuration key " + key + " holds no number");
+        return AnswerLong(i);
+    }
+    HRESULT SetConfigValue()
+    {
+        std::string key;
+        if (!ToText(Arg(0), &key))
+            return DISP_E_TYPEMISMATCH;
+        const VARIANT* raw = Arg(1);
+        if (!raw)
+            return DISP_E_PARAMNOTFOUND;
+        auto current = c.client_.ConfigValue(key);
+        QJsonValue v;
+        if (current && current->isString()) {
+            std::string s;
+            if (!ToText(raw, &s))
+                return DISP_E_TYPEMISMATCH;
+            v = QString::fromStdString(s);
+        } else {
+            long long n = 0;
+            if (!ToLong(raw, &n))
+                return DISP_E_TYPEMISMATCH;
+            v = static_cast<qint64>(n);
+        }
+        if (!c.client_.SetConfigValue(key, v))
+            return c.Error(c.client_.LastError());
+        return S_OK;
+    }
+    HRESULT SetConfig()
+    {
+        long long mode = 0, mask = 0;
+        if (!ToLong(Arg(0), &mode) || !ToLong(Arg(1), &mask))
+            return DISP_E_TYPEMISMATCH;
+        return Answer(Flag(c.client_.SetConfig(static_cast<int>(mode), static_cast<int>(mask))));
+    }
+    HRESULT SetImage()
+    {
+        std::array<int, 7> values {};
+        for (UINT i = 0; i < 7; ++i) {
+            long long n = 0;
+            if (!ToLong(Arg(i), &n))
+                return DISP_E_TYPEMISMATCH;
+            values[i] = static_cast<SHORT>(n);
+        }
+        return Answer(Flag(c.client_.SetImage(values)));
+    }
+
+    // ---- users and clock
+    HRESULT UserCount()
+    {
+        auto count = c.client_.UserCount();
+        if (!count)
+            return c.Error(c.client_.LastError());
+        return Answer(static_cast<SHORT>(*count));
+    }
+    HRESULT GetUser()
+    {
+        long long n = 0;
+        if (!ToLong(Arg(0), &n))
+            return DISP_E_TYPEMISMATCH;
+        auto user = c.client_.GetUser(static_cast<int>(n));
+        if (!user)
+            return Answer(0);
+        SetOut(Arg(1), user->name);
+        SetOut(Arg(2), user->password);
+        SetOut(Arg(3), user->rights);
+        return Answer(-1);
+    }
+    HRESULT AddUser()
+    {
+        UserEntry u;
+        long long n = 0;
+        if (!ToText(Arg(0), &u.name) || !ToText(Arg(1), &u.password) || !ToLong(Arg(2), &n))
+            return DISP_E_TYPEMISMATCH;
+        u.rights = static_cast<int>(n);
+        return Answer(Flag(c.client_.AddUser(u)));
+    }
+    HRESULT DeleteUser()
+    {
+        long long n = 0;
+        if (!ToLong(Arg(0), &n))
+            return DISP_E_TYPEMISMATCH;
+        return Answer(Flag(c.client_.DeleteUser(static_cast<int>(n))));
+    }
+    HRESULT GetDateTime()
+    {
+        auto clock = c.client_.GetDateTime();
+        if (!clock)
+            return Answer(0);
+        for (UINT i = 0; i < 7; ++i)
+            SetOut(Arg(i), (*clock)[i]);
+        return Answer(-1);
+    }
+    HRESULT SetDateTime()
+    {
+        ClockFields f {};
+        for (UINT i = 0; i < 7; ++i) {
+            long long n = 0;
+            if (!ToLong(Arg(i), &n))
+                return DISP_E_TYPEMISMATCH;
+            f[i] = static_cast<int>(n);
+        }
+        return Answer(Flag(c.client_.SetDateTime(f)));
+    }
+
+    // ---- search
+    HRESULT SearchServers()
+    {
+        return Answer(Flag(c.client_.SearchServers()));
+    }
+    HRESULT InfoCount()
+    {
+        return Answer(static_cast<SHORT>(c.client_.Found().size()));
+    }
+    HRESULT InfoIndex()
+    {
+        return PutLong(c.infoIndex_);
+    }
+    HRESULT InfoHWVersion()
+    {
+        return AnswerInfo(&ServerInfo::hw);
+    }
+    HRESULT InfoROMVersion()
+    {
+        return AnswerInfo(&ServerInfo::rom);
+    }
+    HRESULT InfoFWVersion()
+    {
+        return AnswerInfo(&ServerInfo::fw);
+    }
+    HRESULT InfoIPAddress()
+    {
+        return AnswerInfo(&ServerInfo::ip);
+    }
+    HRESULT InfoMACAddress()
+    {
+        return AnswerInfo(&ServerInfo::mac);
+    }
+    HRESULT InfoServerModel()
+    {
+        return AnswerInfo(&ServerInfo::model);
+    }
+    HRESULT InfoServerName()
+    {
+        return AnswerInfo(&ServerInfo::name);
+    }
+    HRESULT InfoLocation()
+    {
+        return AnswerInfo(&ServerInfo::location);
+    }
+    HRESULT InfoProtocol()
+    {
+        return AnswerInfo(&ServerInfo::protocol);
+    }
+    HRESULT InfoAdminID()
+    {
+        return AnswerInfo(&ServerInfo::admin);
+    }
+    HRESULT InfoUpTime()
+    {
+        const ServerInfo* info = c.SelectedInfo();
+        return AnswerLong(info ? info->upTime : 0);
+    }
+    HRESULT InfoServerStatus()
+    {
+        const ServerInfo* info = c.SelectedInfo();
+        return Answer(static_cast<SHORT>(info ? info->status : 0));
+    }
+    HRESULT SetIPAddress()
+    {
+        std::string ip, mask, gateway;
+        if (!ToText(Arg(0), &ip) || !ToText(Arg(1), &mask) || !ToText(Arg(2), &gateway))
+            return DISP_E_TYPEMISMATCH;
+        return Answer(Flag(c.client_.SetIPAddress(ip, mask, gateway)));
+    }
+
+    // ---- trigger outputs: Trigger1Output and Trigger2Output
+    HRESULT TriggerOutput()
+    {
+        const bool first = member == DISPID_Trigger1Output;
+        int& state = first ? c.trigger1_ : c.trigger2_;
+        if (!put)
+            return AnswerLong(state);
+        long long n = 0;
+        if (!ToLong(value, &n))
+            return DISP_E_TYPEMISMATCH;
+        if (!c.client_.SetOutput(first ? 1 : 2, n != 0))
+            return c.Error("The trigger output could not be switched: " + c.client_.LastError());
+        state = n != 0 ? 1 : 0;
+        return S_OK;
+    }
+
+    // ---- commands and version
+    HRESULT Reboot()
+    {
+        return Answer(Flag(c.client_.Command("reboot")));
+    }
+    HRESULT FactoryReset()
+    {
+        return Answer(Flag(c.client_.Command("factoryreset")));
+    }
+    HRESULT StartFirmwareUpdate()
+    {
+        return Answer(Flag(c.client_.Command("firmware", &c.tftpPort_)));
+    }
+    HRESULT ControlVersion()
+    {
+        return AnswerText(kControlVersion);
+    }
+    HRESULT NotifyWindow()
+    {
+        return PutLong(c.notifyWindow_);
+    }
+    HRESULT NotifyID()
+    {
+        return PutLong(c.notifyId_);
+    }
+
+    // ---- recording
+    HRESULT AVIFileName()
+    {
+        return put ? PutText(c.aviFileName_) : AnswerText(c.aviFileName_);
+    }
+    HRESULT CaptureVideoStart()
+    {
+        // Trouble opening the file arrives as WM_USER with code 3.
+        return Answer(Flag(c.recorder_->startRecording(c.aviFileName_)));
+    }
+    HRESULT CaptureVideoStop()
+    {
+        return Answer(Flag(c.recorder_->stopRecording()));
+    }
+    HRESULT IsRecording()
+    {
+        if (result) {
+            result->vt = VT_BOOL;
+            result->boolVal = c.recorder_->isRecording() ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        return S_OK;
+    }
+    HRESULT AVIFileBytes()
+    {
+        return AnswerLong(std::min<std::int64_t>(c.recorder_->bytes(), 0x7fffffff));
+    }
+    HRESULT RecordRate()
+    {
+        if (!put)
+            return AnswerLong(c.recorder_->recordRate());
+        return PutLongTo([&](long long n) { c.recorder_->setRecordRate(static_cast<int>(n)); });
+    }
+    HRESULT DateStamp()
+    {
+        if (!put)
+            return AnswerLong(c.recorder_->dateStamp());
+        return PutLongTo([&](long long n) { c.recorder_->setDateStamp(static_cast<int>(n)); });
+    }
+    HRESULT CaptureFrame()
+    {
+        std::string file;
+        if (!ToText(Arg(0), &file))
+            return DISP_E_TYPEMISMATCH;
+        return Answer(Flag(c.recorder_->captureFrame(file)));
+    }
+    HRESULT MotionActions()
+    {
+        return PutLongTo([&](long long n) { c.recorder_->setMotionActions(static_cast<int>(n)); });
+    }
+    HRESULT MotionLevel()
+    {
+        return PutLongTo([&](long long n) { c.recorder_->setMotionLevel(static_cast<int>(n)); });
+    }
+    HRESULT EMailImageFile()
+    {
+        if (!put)
+            return AnswerText(c.recorder_->eMailImageFile());
+        return PutTextTo([&](const std::string& t) { c.recorder_->setEMailImageFile(t); });
+    }
+};
+
 HRESULT Gif89aControl::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
     VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr)
 {
@@ -194,8 +744,18 @@ HRESULT Gif89aControl::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAM
     if (!call && !put && !get)
         return DISP_E_MEMBERNOTFOUND;
     DISPPARAMS none {nullptr, nullptr, 0, 0};
-    HRESULT hr = Dispatch(
-        member, put ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD, params ? params : &none, result);
+    if (!params)
+        params = &none;
+    // The value of a property put: the named argument, else the only one.
+    const VARIANT* value = nullptr;
+    if (put) {
+        value = kcom::DispArg(params, static_cast<UINT>(DISPID_PROPERTYPUT));
+        if (!value)
+            value = kcom::DispArg(params, 0);
+        if (!value)
+            return DISP_E_PARAMNOTFOUND;
+    }
+    HRESULT hr = MemberCall {*this, member, put, params, result, value}.Run();
     if (hr == DISP_E_EXCEPTION)
         kcom::FillExcepInfo(excepInfo, hr);
     return hr;
@@ -208,480 +768,6 @@ const ServerInfo* Gif89aControl::SelectedInfo() const
     if (infoIndex_ >= 0 && infoIndex_ < static_cast<int>(client_.Found().size()))
         return &client_.Found()[static_cast<std::size_t>(infoIndex_)];
     return nullptr;
-}
-
-HRESULT Gif89aControl::Dispatch(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
-{
-    const bool put = flags == DISPATCH_PROPERTYPUT;
-    auto arg = [&](UINT i) { return kcom::DispArg(params, i); };
-    // The value of a property put: the named argument, else the only one.
-    const VARIANT* value =
-        put ? kcom::DispArg(params, static_cast<UINT>(DISPID_PROPERTYPUT)) : nullptr;
-    if (put && !value)
-        value = arg(0);
-    if (put && !value)
-        return DISP_E_PARAMNOTFOUND;
-    long long n = 0;
-    std::string text;
-    auto putLong = [&](int& field) -> HRESULT {
-        if (!ToLong(value, &n))
-            return DISP_E_TYPEMISMATCH;
-        field = static_cast<int>(n);
-        return S_OK;
-    };
-    auto putText = [&](std::string& field) -> HRESULT {
-        if (!ToText(value, &text))
-            return DISP_E_TYPEMISMATCH;
-        field = text;
-        return S_OK;
-    };
-    auto info = SelectedInfo();
-
-    switch (member) {
-    // ---- connection
-    case DISPID_ServerAddress:
-        if (!ToText(value, &text))
-            return DISP_E_TYPEMISMATCH;
-        client_.SetServerAddress(text);
-        return S_OK;
-    case DISPID_ServerMACAddress:
-        if (!ToText(value, &text))
-            return DISP_E_TYPEMISMATCH;
-        client_.SetServerMacAddress(text);
-        return S_OK;
-    case DISPID_UseProxy:
-        if (put) {
-            if (!ToLong(value, &n))
-                return DISP_E_TYPEMISMATCH;
-            useProxy_ = static_cast<SHORT>(n);
-            client_.SetUseProxy(n != 0);
-            return S_OK;
-        }
-        Result(result, static_cast<SHORT>(useProxy_));
-        return S_OK;
-    case DISPID_ProxyServer:
-        if (!ToText(value, &text))
-            return DISP_E_TYPEMISMATCH;
-        client_.SetProxyServer(text);
-        return S_OK;
-    case DISPID_ProxyServerPort:
-        if (!ToLong(value, &n))
-            return DISP_E_TYPEMISMATCH;
-        client_.SetProxyServerPort(static_cast<int>(n));
-        return S_OK;
-    case DISPID_ConnectMode:
-        return putLong(connectMode_);
-    case DISPID_ConnectStatus:
-        if (put) {
-            if (!ToLong(value, &n))
-                return DISP_E_TYPEMISMATCH;
-            client_.SetConnectStatus(static_cast<int>(n));
-            return S_OK;
-        }
-        ResultLong(result, client_.ConnectStatus());
-        return S_OK;
-    case DISPID_CheckConnection:
-        Result(result, Flag(client_.CheckConnection()));
-        return S_OK;
-    case DISPID_ProbeServer:
-        Result(result, Flag(client_.Probe()));
-        return S_OK;
-
-    // ---- login
-    case DISPID_LoginMode:
-        return putLong(loginMode_);
-    case DISPID_LoginUserName:
-        if (!ToText(value, &text))
-            return DISP_E_TYPEMISMATCH;
-        client_.SetUserName(text);
-        return S_OK;
-    case DISPID_LoginPlainPassword:
-        if (!ToText(value, &text))
-            return DISP_E_TYPEMISMATCH;
-        client_.SetPlainPassword(text);
-        return S_OK;
-    case DISPID_LoginStoredPassword:
-        if (put) {
-            if (!ToText(value, &text))
-                return DISP_E_TYPEMISMATCH;
-            client_.SetStoredPassword(text);
-            return S_OK;
-        }
-        ResultText(result, client_.StoredPassword());
-        return S_OK;
-    case DISPID_AccessLevel:
-        Result(result, static_cast<SHORT>(client_.AccessLevel()));
-        return S_OK;
-    case DISPID_MACAccessLevel:
-        Result(result, static_cast<SHORT>(client_.MacAccessLevel()));
-        return S_OK;
-    case DISPID_VerifyLogin: {
-        std::string user, password;
-        if (!ToText(arg(0), &user) || !ToText(arg(1), &password))
-            return DISP_E_TYPEMISMATCH;
-        Result(result, static_cast<SHORT>(client_.VerifyLogin(user, password)));
-        return S_OK;
-    }
-    case DISPID_LoginServer:
-    case DISPID_MACLogin: {
-        std::string user, password;
-        if (!ToText(arg(0), &user) || !ToText(arg(1), &password))
-            return DISP_E_TYPEMISMATCH;
-        int level = 0;
-        if (member == DISPID_MACLogin) {
-            level = client_.MacLogin(user, password);
-        } else {
-            client_.SetLogin(user, password);
-            level = client_.AccessLevel();
-            if (level == 3)
-                client_.GetConfig();
-            // The access level says 2 for a refused login too; a login answers 0 then.
-            if (level == 2 && client_.CheckConnection() == false)
-                level = 0;
-        }
-        Result(result, static_cast<SHORT>(level));
-        return S_OK;
-    }
-
-    // ---- view
-    case DISPID_Play:
-        Play();
-        return S_OK;
-    case DISPID_Stop:
-        Stop();
-        return S_OK;
-    case DISPID_PlayState:
-        Result(result, static_cast<SHORT>(recorder_->isRecording() ? 2 : (receiver_ ? 1 : 0)));
-        return S_OK;
-    case DISPID_DataRate:
-        // Play does not wait for the camera: read right after it, the rate
-        // waits for the server's answer to the stream (a few milliseconds on
-        // a LAN), so that it tells a camera that streams from one that does not.
-        if (receiver_ && !client_.Host().empty() && client_.ImagePort() > 0)
-            receiver_->WaitAccepted(kAnswerWait);
-        if (result) {
-            result->vt = VT_R8;
-            result->dblVal = receiver_ ? receiver_->DataRate() : 0.0;
-        }
-        return S_OK;
-    case DISPID_Rotation:
-        if (put) {
-            HRESULT hr = putLong(rotation_);
-            UpdateViewSize();
-            update();
-            return hr;
-        }
-        ResultLong(result, rotation_);
-        return S_OK;
-    case DISPID_Mirror:
-        if (put) {
-            HRESULT hr = putLong(mirror_);
-            update();
-            return hr;
-        }
-        ResultLong(result, mirror_);
-        return S_OK;
-    case DISPID_ViewWidth: {
-        HRESULT hr = putLong(viewWidth_);
-        UpdateViewSize();
-        return hr;
-    }
-    case DISPID_ViewHeight: {
-        HRESULT hr = putLong(viewHeight_);
-        UpdateViewSize();
-        return hr;
-    }
-
-    // ---- settings
-    case DISPID_GetConfig:
-        Result(result, Flag(client_.GetConfig()));
-        return S_OK;
-    case DISPID_GetConfigInt:
-    case DISPID_GetConfigString: {
-        if (!ToText(arg(0), &text))
-            return DISP_E_TYPEMISMATCH;
-        // Without a configuration there is nothing to read: the caller that did
-        // not check GetConfig gets an empty value. A key the server lacks is an error.
-        if (!client_.HasConfig() && text != "TriggerIndex" && text != "TriggerOutputTimeIndex") {
-            if (member == DISPID_GetConfigString)
-                ResultText(result, "");
-            else
-                ResultLong(result, 0);
-            return S_OK;
-        }
-        auto v = client_.ConfigValue(text);
-        if (!v)
-            return Error("The server has no configuration key " + text);
-        if (member == DISPID_GetConfigString) {
-            ResultText(result,
-                v->isString() ? v->toString().toStdString() : std::to_string(v->toInteger()));
-            return S_OK;
-        }
-        if (v->isString()) {
-            bool ok = false;
-            const long long i = v->toString().trimmed().toLongLong(&ok);
-            if (!ok || i < std::numeric_limits<LONG>::min() || i > std::numeric_limits<LONG>::max())
-                return Error("The configuration key " + text + " holds no number");
-            ResultLong(result, i);
-        } else {
-            ResultLong(result, v->toInteger());
-        }
-        return S_OK;
-    }
-    case DISPID_SetConfigValue: {
-        if (!ToText(arg(0), &text))
-            return DISP_E_TYPEMISMATCH;
-        const VARIANT* raw = arg(1);
-        if (!raw)
-            return DISP_E_PARAMNOTFOUND;
-        auto current = client_.ConfigValue(text);
-        QJsonValue v;
-        if (current && current->isString()) {
-            std::string s;
-            if (!ToText(raw, &s))
-                return DISP_E_TYPEMISMATCH;
-            v = QString::fromStdString(s);
-        } else {
-            if (!ToLong(raw, &n))
-                return DISP_E_TYPEMISMATCH;
-            v = static_cast<qint64>(n);
-        }
-        if (!client_.SetConfigValue(text, v))
-            return Error(client_.LastError());
-        return S_OK;
-    }
-    case DISPID_SetConfig: {
-        long long mode = 0, mask = 0;
-        if (!ToLong(arg(0), &mode) || !ToLong(arg(1), &mask))
-            return DISP_E_TYPEMISMATCH;
-        Result(result, Flag(client_.SetConfig(static_cast<int>(mode), static_cast<int>(mask))));
-        return S_OK;
-    }
-    case DISPID_SetImage: {
-        std::array<int, 7> values {};
-        for (UINT i = 0; i < 7; ++i) {
-            if (!ToLong(arg(i), &n))
-                return DISP_E_TYPEMISMATCH;
-            values[i] = static_cast<SHORT>(n);
-        }
-        Result(result, Flag(client_.SetImage(values)));
-        return S_OK;
-    }
-
-    // ---- users and clock
-    case DISPID_UserCount: {
-        auto count = client_.UserCount();
-        if (!count)
-            return Error(client_.LastError());
-        Result(result, static_cast<SHORT>(*count));
-        return S_OK;
-    }
-    case DISPID_GetUser: {
-        if (!ToLong(arg(0), &n))
-            return DISP_E_TYPEMISMATCH;
-        auto user = client_.GetUser(static_cast<int>(n));
-        if (!user) {
-            Result(result, 0);
-            return S_OK;
-        }
-        SetOut(arg(1), user->name);
-        SetOut(arg(2), user->password);
-        SetOut(arg(3), user->rights);
-        Result(result, -1);
-        return S_OK;
-    }
-    case DISPID_AddUser: {
-        UserEntry u;
-        if (!ToText(arg(0), &u.name) || !ToText(arg(1), &u.password) || !ToLong(arg(2), &n))
-            return DISP_E_TYPEMISMATCH;
-        u.rights = static_cast<int>(n);
-        Result(result, Flag(client_.AddUser(u)));
-        return S_OK;
-    }
-    case DISPID_DeleteUser:
-        if (!ToLong(arg(0), &n))
-            return DISP_E_TYPEMISMATCH;
-        Result(result, Flag(client_.DeleteUser(static_cast<int>(n))));
-        return S_OK;
-    case DISPID_GetDateTime: {
-        auto clock = client_.GetDateTime();
-        if (!clock) {
-            Result(result, 0);
-            return S_OK;
-        }
-        for (UINT i = 0; i < 7; ++i)
-            SetOut(arg(i), (*clock)[i]);
-        Result(result, -1);
-        return S_OK;
-    }
-    case DISPID_SetDateTime: {
-        ClockFields f {};
-        for (UINT i = 0; i < 7; ++i) {
-            if (!ToLong(arg(i), &n))
-                return DISP_E_TYPEMISMATCH;
-            f[i] = static_cast<int>(n);
-        }
-        Result(result, Flag(client_.SetDateTime(f)));
-        return S_OK;
-    }
-
-    // ---- search
-    case DISPID_SearchServers:
-        Result(result, Flag(client_.SearchServers()));
-        return S_OK;
-    case DISPID_InfoCount:
-        Result(result, static_cast<SHORT>(client_.Found().size()));
-        return S_OK;
-    case DISPID_InfoIndex:
-        return putLong(infoIndex_);
-    case DISPID_InfoHWVersion:
-        ResultText(result, info ? info->hw : "");
-        return S_OK;
-    case DISPID_InfoROMVersion:
-        ResultText(result, info ? info->rom : "");
-        return S_OK;
-    case DISPID_InfoFWVersion:
-        ResultText(result, info ? info->fw : "");
-        return S_OK;
-    case DISPID_InfoIPAddress:
-        ResultText(result, info ? info->ip : "");
-        return S_OK;
-    case DISPID_InfoMACAddress:
-        ResultText(result, info ? info->mac : "");
-        return S_OK;
-    case DISPID_InfoUpTime:
-        ResultLong(result, info ? info->upTime : 0);
-        return S_OK;
-    case DISPID_InfoServerModel:
-        ResultText(result, info ? info->model : "");
-        return S_OK;
-    case DISPID_InfoServerName:
-        ResultText(result, info ? info->name : "");
-        return S_OK;
-    case DISPID_InfoLocation:
-        ResultText(result, info ? info->location : "");
-        return S_OK;
-    case DISPID_InfoServerStatus:
-        Result(result, static_cast<SHORT>(info ? info->status : 0));
-        return S_OK;
-    case DISPID_InfoProtocol:
-        ResultText(result, info ? info->protocol : "");
-        return S_OK;
-    case DISPID_InfoAdminID:
-        ResultText(result, info ? info->admin : "");
-        return S_OK;
-    case DISPID_SetIPAddress: {
-        std::string ip, mask, gateway;
-        if (!ToText(arg(0), &ip) || !ToText(arg(1), &mask) || !ToText(arg(2), &gateway))
-            return DISP_E_TYPEMISMATCH;
-        Result(result, Flag(client_.SetIPAddress(ip, mask, gateway)));
-        return S_OK;
-    }
-
-    // ---- trigger outputs
-    case DISPID_Trigger1Output:
-    case DISPID_Trigger2Output: {
-        int& state = member == DISPID_Trigger1Output ? trigger1_ : trigger2_;
-        if (!put) {
-            ResultLong(result, state);
-            return S_OK;
-        }
-        if (!ToLong(value, &n))
-            return DISP_E_TYPEMISMATCH;
-        if (!client_.SetOutput(member == DISPID_Trigger1Output ? 1 : 2, n != 0))
-            return Error("The trigger output could not be switched: " + client_.LastError());
-        state = n != 0 ? 1 : 0;
-        return S_OK;
-    }
-
-    // ---- commands and version
-    case DISPID_Reboot:
-        Result(result, Flag(client_.Command("reboot")));
-        return S_OK;
-    case DISPID_FactoryReset:
-        Result(result, Flag(client_.Command("factoryreset")));
-        return S_OK;
-    case DISPID_StartFirmwareUpdate:
-        Result(result, Flag(client_.Command("firmware", &tftpPort_)));
-        return S_OK;
-    case DISPID_ControlVersion:
-        ResultText(result, kControlVersion);
-        return S_OK;
-    case DISPID_NotifyWindow:
-        return putLong(notifyWindow_);
-    case DISPID_NotifyID:
-        return putLong(notifyId_);
-    case DISPID_NotifyOption:
-        return putLong(notifyOption_);
-
-    // ---- recording
-    case DISPID_AVIFileName:
-        if (put)
-            return putText(aviFileName_);
-        ResultText(result, aviFileName_);
-        return S_OK;
-    case DISPID_CaptureVideoStart:
-        // Trouble opening the file arrives as WM_USER with code 3.
-        Result(result, Flag(recorder_->startRecording(aviFileName_)));
-        return S_OK;
-    case DISPID_CaptureVideoStop:
-        Result(result, Flag(recorder_->stopRecording()));
-        return S_OK;
-    case DISPID_IsRecording:
-        if (result) {
-            result->vt = VT_BOOL;
-            result->boolVal = recorder_->isRecording() ? VARIANT_TRUE : VARIANT_FALSE;
-        }
-        return S_OK;
-    case DISPID_AVIFileBytes:
-        ResultLong(
-            result, static_cast<LONG>(std::min<std::int64_t>(recorder_->bytes(), 0x7fffffff)));
-        return S_OK;
-    case DISPID_RecordRate:
-        if (put) {
-            if (!ToLong(value, &n))
-                return DISP_E_TYPEMISMATCH;
-            recorder_->setRecordRate(static_cast<int>(n));
-            return S_OK;
-        }
-        ResultLong(result, recorder_->recordRate());
-        return S_OK;
-    case DISPID_DateStamp:
-        if (put) {
-            if (!ToLong(value, &n))
-                return DISP_E_TYPEMISMATCH;
-            recorder_->setDateStamp(static_cast<int>(n));
-            return S_OK;
-        }
-        ResultLong(result, recorder_->dateStamp());
-        return S_OK;
-    case DISPID_CaptureFrame:
-        if (!ToText(arg(0), &text))
-            return DISP_E_TYPEMISMATCH;
-        Result(result, Flag(recorder_->captureFrame(text)));
-        return S_OK;
-    case DISPID_MotionActions:
-        if (!ToLong(value, &n))
-            return DISP_E_TYPEMISMATCH;
-        recorder_->setMotionActions(static_cast<int>(n));
-        return S_OK;
-    case DISPID_MotionLevel:
-        if (!ToLong(value, &n))
-            return DISP_E_TYPEMISMATCH;
-        recorder_->setMotionLevel(static_cast<int>(n));
-        return S_OK;
-    case DISPID_EMailImageFile:
-        if (put) {
-            if (!ToText(value, &text))
-                return DISP_E_TYPEMISMATCH;
-            recorder_->setEMailImageFile(text);
-            return S_OK;
-        }
-        ResultText(result, recorder_->eMailImageFile());
-        return S_OK;
-    default:
-        return DISP_E_MEMBERNOTFOUND;
-    }
 }
 
 void Gif89aControl::SetFrameSink(FrameSink sink)

@@ -1,8 +1,9 @@
 #pragma once
 // Our camera control: a widget that shows a camera server's live picture and
 // offers every member of the camera-control interface through
-// IDispatch::Invoke, by dispatch identifier. The program drives it through
-// the typed wrapper Gif89a.
+// IDispatch::Invoke, by dispatch identifier: each row of the member table
+// (Gif89aMembers.h) names its handler. The program drives it through the
+// typed wrapper Gif89a.
 //
 // Frames arrive on a receiver thread; the picture, the properties and the
 // window messages reach the program on the user-interface thread only.
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,7 +71,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    HRESULT Dispatch(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result);
+    // One call of a member, with one handler for every row of the member table.
+    struct MemberCall;
     HRESULT Error(std::string_view text);
     void Play();
     void Stop();
@@ -87,12 +90,10 @@ private:
     int playGeneration_ = 0;  // pictures of an ended play are dropped
 
     // Settings kept for the program; their meaning is this control's.
-    int connectMode_ = 0;
+    std::map<DISPID, long long> kept_;  // members whose handler is Kept
     int useProxy_ = 0;  // read back as put: the program stores it as its proxy option
-    int loginMode_ = 0;
     int notifyWindow_ = 0;
     int notifyId_ = 0;
-    int notifyOption_ = 0;
     int rotation_ = 0;
     int mirror_ = 0;
     int viewWidth_ = 0, viewHeight_ = 0;

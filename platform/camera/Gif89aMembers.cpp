@@ -8,7 +8,7 @@ namespace kcam {
 namespace {
 
 constexpr MemberInfo kMembers[] = {
-#define KCAM_MEMBER_INFO(name, id, kinds) {DISPID_##name, #name, kinds},
+#define KCAM_MEMBER_INFO(name, id, kinds, handler) {DISPID_##name, #name, kinds},
     KCAM_GIF89A_MEMBERS(KCAM_MEMBER_INFO)
 #undef KCAM_MEMBER_INFO
 };

@@ -174,15 +174,10 @@ bool MjpegReceiver::RunOnce()
         "http://" + target_.host + ":" + std::to_string(target_.port) + kStreamPath;
     curl_slist* headers = nullptr;
     if (!nonce_.empty() && !target_.user.empty() && !target_.ha1.empty()) {
-        char nc[16];
-        std::snprintf(nc, sizeof nc, "%08x", ++nc_);
         const std::string cnonce = std::to_string(QRandomGenerator::global()->generate64());
-        const std::string auth = "Authorization: Digest username=" + QuoteParam(target_.user) +
-            ", realm=" + QuoteParam(kRealm) + ", nonce=" + QuoteParam(nonce_) +
-            ", uri=" + QuoteParam(kStreamPath) + ", qop=auth, nc=" + nc +
-            ", cnonce=" + QuoteParam(cnonce) + ", response=" +
-            QuoteParam(DigestResponse(target_.ha1, "GET", kStreamPath, nonce_, nc, cnonce)) +
-            ", algorithm=SHA-256";
+        const std::string auth = "Authorization: " +
+            DigestAuthorization(
+                target_.user, target_.ha1, "GET", kStreamPath, nonce_, ++nc_, cnonce);
         headers = curl_slist_append(headers, auth.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -258,14 +253,13 @@ bool MjpegReceiver::RunOnce()
     const bool sentCredentials = headers != nullptr;
     curl_slist_free_all(headers);
     if (t.status == 401 && !target_.user.empty()) {
-        auto params = ParseDigestHeader(t.challenge);
-        if (params && params->count("nonce") && (*params)["nonce"].size() <= 256 &&
-            (*params)["nonce"] != nonce_) {
+        auto nonce = ChallengeNonce(t.challenge);
+        if (nonce && *nonce != nonce_) {
             // Only the challenge to a request without credentials is answered
             // at once; a new nonce after a login waits the pause like every
             // other failure, so a server handing out a new one each time
             // cannot make us spin.
-            nonce_ = (*params)["nonce"];
+            nonce_ = *nonce;
             nc_ = 0;
             return !sentCredentials;
         }

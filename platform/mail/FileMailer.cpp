@@ -7,13 +7,14 @@
 #include "platform/mail/MimeMessage.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QEventLoop>
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <cstdio>
 #include <random>
 
@@ -103,19 +104,9 @@ bool SplitServer(const std::string& text, int defaultPort, std::string& host, in
 
 std::string RfcDate()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const long offsetMinutes = local.tm_gmtoff / 60;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s, %d %s %04d %02d:%02d:%02d %c%02ld%02ld",
-        days[local.tm_wday % 7], local.tm_mday, months[local.tm_mon % 12], local.tm_year + 1900,
-        local.tm_hour, local.tm_min, local.tm_sec, offsetMinutes < 0 ? '-' : '+',
-        std::labs(offsetMinutes) / 60, std::labs(offsetMinutes) % 60);
-    return buffer;
+    // Qt's form leaves the optional day of the week out; mail readers show it.
+    const QDateTime now = QDateTime::currentDateTime();
+    return (QLocale::c().toString(now, u"ddd, ") + now.toString(Qt::RFC2822Date)).toStdString();
 }
 
 std::string NewBoundary()

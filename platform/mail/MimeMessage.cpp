@@ -1,36 +1,18 @@
 #include "platform/mail/MimeMessage.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cctype>
 
 namespace kestrum::mail {
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 std::string Base64(std::string_view data)
 {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(data[i]) << 16 |
-            static_cast<unsigned char>(data[i + 1]) << 8 | static_cast<unsigned char>(data[i + 2]);
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i < data.size()) {
-        unsigned v = static_cast<unsigned char>(data[i]) << 16;
-        if (i + 1 < data.size())
-            v |= static_cast<unsigned char>(data[i + 1]) << 8;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += i + 1 < data.size() ? kAlphabet[v >> 6 & 63] : '=';
-        out += '=';
-    }
-    return out;
+    return QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()))
+        .toBase64()
+        .toStdString();
 }
 
 std::string Trim(std::string_view text)

@@ -1,6 +1,7 @@
 #include "platform/runtime/DateTime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <QList>
@@ -13,33 +14,23 @@ namespace {
 
 constexpr long long kMsPerDay = 86400000LL;
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
-// civil-date algorithms).
-long long DaysFromCivil(long long y, unsigned m, unsigned d)
+namespace chr = std::chrono;
+
+// Day zero of the DATE type.
+constexpr chr::sys_days kDayZero {chr::year {1899} / 12 / 30};
+
+// Days since day zero of a (proleptic Gregorian) date.
+long long DaysOf(long long year, int month, int day)
 {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
+    const chr::year_month_day date {chr::year {static_cast<int>(year)},
+        chr::month {static_cast<unsigned>(month)}, chr::day {static_cast<unsigned>(day)}};
+    return (chr::sys_days {date} - kDayZero).count();
 }
 
-void CivilFromDays(long long z, int& year, int& month, int& day)
+chr::year_month_day DateOfDay(long long days)
 {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(y + (month <= 2));
+    return chr::year_month_day {kDayZero + chr::days {days}};
 }
-
-const long long kEpochDays = DaysFromCivil(1899, 12, 30);
 
 // A DATE as a count of milliseconds on a straight time line (the DATE type
 // itself is not straight below zero: -1.25 is 06:00 of 1899-12-29).
@@ -73,9 +64,9 @@ long long FloorDiv(long long a, long long b)
 
 int DaysInMonth(int year, int month)
 {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
+    const chr::year_month_day_last last {
+        chr::year {year}, chr::month_day_last {chr::month {static_cast<unsigned>(month)}}};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 bool ReadInt(QStringView text, int& value)
@@ -102,8 +93,7 @@ std::optional<DATE> ParseDatePart(QStringView text)
         return std::nullopt;
     if (y < 100 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
         return std::nullopt;
-    return static_cast<double>(
-        DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpochDays);
+    return static_cast<double>(DaysOf(y, m, d));
 }
 
 std::optional<DATE> ParseTimePart(QStringView text)
@@ -136,7 +126,7 @@ DATE DateSerial(int year, int month, int day)
     long long m = months - y * 12 + 1;
     if (y < 100 || y > 9999)
         Raise(kErrOverflow);
-    long long days = DaysFromCivil(y, static_cast<unsigned>(m), 1) - kEpochDays + (day - 1);
+    long long days = DaysOf(y, static_cast<int>(m), 1) + (day - 1);
     return Checked(static_cast<double>(days));
 }
 
@@ -157,8 +147,11 @@ DateParts SplitDate(DATE value)
     long long ms = ToLinearMs(value);
     long long days = FloorDiv(ms, kMsPerDay);
     long long secondOfDay = (ms - days * kMsPerDay) / 1000;
+    const chr::year_month_day date = DateOfDay(days);
     DateParts parts;
-    CivilFromDays(days + kEpochDays, parts.year, parts.month, parts.day);
+    parts.year = static_cast<int>(date.year());
+    parts.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    parts.day = static_cast<int>(static_cast<unsigned>(date.day()));
     parts.hour = static_cast<int>(secondOfDay / 3600);
     parts.minute = static_cast<int>(secondOfDay / 60 % 60);
     parts.second = static_cast<int>(secondOfDay % 60);
@@ -178,9 +171,8 @@ DATE TimeOnly(DATE value)
 
 int Weekday(DATE value)
 {
-    // 1899-12-30 was a Saturday.
-    long long days = FloorDiv(ToLinearMs(value), kMsPerDay);
-    return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
+    const long long days = FloorDiv(ToLinearMs(value), kMsPerDay);
+    return static_cast<int>(chr::weekday {kDayZero + chr::days {days}}.c_encoding()) + 1;
 }
 
 QString DateText(DATE value)
@@ -250,8 +242,7 @@ DATE DateAdd(Interval interval, long long count, DATE value)
             Raise(kErrOverflow);
         int d = std::min(p.day, DaysInMonth(static_cast<int>(y), m));
         long long timeMs = ms - FloorDiv(ms, kMsPerDay) * kMsPerDay;
-        long long days =
-            DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kEpochDays;
+        long long days = DaysOf(y, m, d);
         return Checked(FromLinearMs(days * kMsPerDay + timeMs));
     }
     case Interval::Week:

@@ -1,4 +1,4 @@
-#include "WindowMessages.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "IniCipher.h"
+#include "inistore/IniCipher.h"
 
 namespace xerbini {
 namespace {

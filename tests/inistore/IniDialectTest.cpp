@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "IniTestSupport.h"
+#include "tests/inistore/IniTestSupport.h"
 
 namespace xerbini {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "IniDocument.h"
+#include "inistore/IniDocument.h"
 
 namespace xerbini::test {
 

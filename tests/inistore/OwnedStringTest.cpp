@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OwnedString.h"
+#include "inistore/OwnedString.h"
 
 namespace xerbini {
 namespace {

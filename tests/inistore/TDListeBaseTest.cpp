@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "IniDocument.h"
+#include "inistore/IniDocument.h"
 
 namespace xerbini {
 namespace {

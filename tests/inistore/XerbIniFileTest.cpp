@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "IXerbIniFile.h"
+#include "inistore/IXerbIniFile.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Dispatch.h"

@@ -102,7 +102,6 @@ public:
     void SetListIcon(int, int) override { }
     int SelectedRow() override { return -1; }
     void SetToolEnabled(const std::string&, bool) override { }
-    void SetTimer1Enabled(bool) override { }
     bool Visible() override { return false; }
     void DiskSpaceFull(std::int32_t) override { }
     void HandleOpenAviFileFail(std::int32_t, std::int32_t) override { }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RegExTestSupport.h"
+#include "tests/app/foundation/RegExTestSupport.h"
 
 namespace {
 

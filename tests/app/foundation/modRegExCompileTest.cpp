@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/modRegEx.h"
-#include "RegExTestSupport.h"
+#include "tests/app/foundation/RegExTestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/foundation/modRegEx.h"
 #include "platform/runtime/VariantOps.h"
-#include "RegExTestSupport.h"
+#include "tests/app/foundation/RegExTestSupport.h"
 
 namespace {
 

@@ -46,7 +46,6 @@ struct FakeDispatcherHost : IDispatcherHost {
     }
     void SetStatusText(const std::string& t) override { statusText = t; }
     void Resize() override { Call("Resize"); }
-    void SetHourglass(bool on) override { Call(on ? "Hourglass" : "Default pointer"); }
     void PopupCameraMenu() override { Call("PopupCameraMenu"); }
     int ListCount() override { return listCount; }
     void BuildCameraList(std::int16_t b) override
@@ -152,7 +151,8 @@ protected:
     FakeCams cams {&log};
     NoSleep sleeper;
     rt::ScopedSleeper scopedSleeper {sleeper};
-    CommandDispatcher dispatcher {{host, explorer, tools, tools, timers}};
+    GuardedSwitches switches {timers, log};
+    CommandDispatcher dispatcher {{host, explorer, tools, tools}};
 };
 
 TEST_F(CommandDispatcherTest, KeysReachTheirCommands)
@@ -411,6 +411,19 @@ TEST_F(CommandDispatcherTest, FailingCommandLeavesTheProgramResponsive)
         Click("ID_FileNew", 0);
         EXPECT_EQ(log, (Log {"timer1 off", "FileNew", "timer1 on", "UpdateToolbarState"}));
     }
+}
+
+// The connection check of an enable raises: the hourglass it showed goes.
+TEST_F(CommandDispatcherTest, FailingConnectionCheckTakesTheHourglassAway)
+{
+    OneCamera(0, 0);
+    cams.connectStatus = 1;
+    cams.Fake(3).Fail("CheckConnection", "Object variable not set");
+    Click("ID_CameraEnable", 0, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Hourglass"), 1);
+    EXPECT_EQ(log.back(), "Default pointer");
+    EXPECT_EQ(kui::MousePointer(), vbDefault);
+    EXPECT_EQ(CommandBusy, 0);
 }
 
 TEST_F(CommandDispatcherTest, BusyFlagTurnsClicksAway)

@@ -5,6 +5,8 @@
 
 #include "app/mainwindow/CommandDispatcher.h"
 #include "app/mainwindow/MainLifeCycle.h"
+#include "app/program/MainWindow.h"
+#include "platform/ui/Screen.h"
 #include "tests/app/mainwindow/MainWindowFakes.h"
 
 #include <algorithm>
@@ -86,6 +88,43 @@ struct FakeTimers : IMainTimers {
         log.push_back(std::string(Name(t)) + (enabled ? " on" : " off"));
     }
     bool Enabled(MainTimer t) override { return on[t]; }
+};
+
+// What the floor's guards switch, timer1 (through the installed main window)
+// and the mouse pointer, lands in the same log while this lives.
+class GuardedSwitches final : public IMainWindow, public kui::MousePointerService {
+public:
+    GuardedSwitches(FakeTimers& timers, Log& log)
+        : timers_(timers),
+          log_(log),
+          previousWindow_(SetMainWindow(this)),
+          previousPointer_(kui::SetMousePointerService(this))
+    {
+    }
+    ~GuardedSwitches() override
+    {
+        SetMainWindow(previousWindow_);
+        kui::SetMousePointerService(previousPointer_);
+    }
+    GuardedSwitches(const GuardedSwitches&) = delete;
+    GuardedSwitches& operator=(const GuardedSwitches&) = delete;
+
+    void SetTimerEnabled(MainTimer timer, bool enabled) override
+    {
+        timers_.SetEnabled(timer, enabled);
+    }
+    void Apply(int pointer) override
+    {
+        log_.push_back(pointer == vbHourglass ? "Hourglass"
+                : pointer == vbDefault        ? "Default pointer"
+                                              : "Pointer " + std::to_string(pointer));
+    }
+
+private:
+    FakeTimers& timers_;
+    Log& log_;
+    IMainWindow* previousWindow_;
+    kui::MousePointerService* previousPointer_;
 };
 
 // The controls with their calls in the test's log.

@@ -54,7 +54,6 @@ struct QuietHost : IDispatcherHost {
     void SetStatusBarVisible(bool) override { }
     void SetStatusText(const std::string&) override { }
     void Resize() override { }
-    void SetHourglass(bool) override { }
     void PopupCameraMenu() override { }
     int ListCount() override { return NumOfCamera; }
     void BuildCameraList(std::int16_t) override { }
@@ -114,7 +113,7 @@ protected:
     FakeExplorer explorer {log};
     FakeTools tools;
     FakeTimers timers {log};
-    CommandDispatcher dispatcher {{host, explorer, tools, tools, timers}};
+    CommandDispatcher dispatcher {{host, explorer, tools, tools}};
 };
 
 TEST_F(MainWindowCamsimTest, EnableConnectsAnsweringServersAndMarksSilentOnesBroken)

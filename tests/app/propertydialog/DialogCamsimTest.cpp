@@ -3,7 +3,7 @@
 // settings (a screenshot of each lands in build/artifacts/), and a folder
 // chosen on the Recording tab reaches the camera record at OK.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"

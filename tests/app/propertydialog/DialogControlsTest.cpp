@@ -1,7 +1,7 @@
 // The dialog's controls as the settings exchange reaches them, and the
 // progress wait it shows.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProgress.h"

@@ -1,13 +1,15 @@
 #pragma once
 // The program around the property dialog, for tests: a fixture language
 // table in which every key of a present section reads "[key]", the options,
-// timer1 and the pointer as recorded switches, a recorded live control and
-// preview, a scripted folder selector and a loading step of the test's own.
+// timer1 and the pointer (hourglass or not, as the floor's guard sets it) as
+// recorded switches, a recorded live control and preview, a scripted folder
+// selector and a loading step of the test's own.
 
-#include "FakeImageCamera.h"
+#include "tests/app/propertydialog/FakeImageCamera.h"
 
 #include "app/propertydialog/PropertyHost.h"
 #include "platform/camera/Gif89a.h"
+#include "platform/ui/Screen.h"
 
 #include <QFile>
 #include <QFrame>
@@ -20,10 +22,18 @@
 
 namespace kestrum::test {
 
-class FakePropertyHost final : public propertydialog::PropertyHost {
+class FakePropertyHost final : public propertydialog::PropertyHost,
+                               private kui::MousePointerService {
 public:
-    FakePropertyHost() { propertydialog::SetPropertyHost(this); }
-    ~FakePropertyHost() override { propertydialog::SetPropertyHost(nullptr); }
+    FakePropertyHost() : previousPointer_(kui::SetMousePointerService(this))
+    {
+        propertydialog::SetPropertyHost(this);
+    }
+    ~FakePropertyHost() override
+    {
+        propertydialog::SetPropertyHost(nullptr);
+        kui::SetMousePointerService(previousPointer_);
+    }
 
     std::set<std::string> missingSections;
     std::string language = "english";
@@ -69,7 +79,7 @@ public:
     void SetActiveCamera(std::int16_t row) override { activeCamera = row; }
     std::int16_t CtrlIndex(int row) override { return static_cast<std::int16_t>(row + 4); }
     void SwitchTimer1(bool on) override { timer1.push_back(on); }
-    void SetHourglass(bool on) override { hourglass.push_back(on); }
+    void Apply(int pointer) override { hourglass.push_back(pointer == vbHourglass); }
     propertydialog::LiveCamera& LiveControl(int) override { return live ? *live : camera; }
     Preview CreatePreview(QWidget&) override
     {
@@ -92,6 +102,9 @@ public:
         if (load)
             load(dialog);
     }
+
+private:
+    kui::MousePointerService* previousPointer_;
 };
 
 }  // namespace kestrum::test

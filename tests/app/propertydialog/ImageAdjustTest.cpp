@@ -1,4 +1,4 @@
-#include "FakeImageCamera.h"
+#include "tests/app/propertydialog/FakeImageCamera.h"
 
 #include "app/propertydialog/ImageAdjust.h"
 #include "platform/runtime/Clock.h"

@@ -2,7 +2,7 @@
 // reaches the server, an out-of-range entry does not, and Cancel puts the
 // loaded picture settings back.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/propertydialog/GifPorts.h"
 #include "app/propertydialog/PropertyPages.h"

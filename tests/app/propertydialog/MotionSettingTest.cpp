@@ -1,7 +1,7 @@
 // The motion dialog's rules of its number fields, what its loading shows and
 // what its OK writes into the camera record.
 
-#include "FakeRecordControls.h"
+#include "tests/app/propertydialog/FakeRecordControls.h"
 
 #include "app/program/CamAccess.h"
 #include "app/propertydialog/MotionSetting.h"

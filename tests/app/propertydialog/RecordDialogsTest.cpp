@@ -2,7 +2,7 @@
 // buttons as the operator opens them: what they show of the camera record,
 // what their OK writes into it, and what the recording schedule then reads.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/program/CamAccess.h"
 #include "app/propertydialog/PropertyPages.h"

@@ -1,7 +1,7 @@
 // The Recording tab offscreen: the limit boxes with their up-down buttons,
 // the operator's ticks in the folder list, and the folder dialog.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmFilePath.h"

@@ -1,7 +1,7 @@
 // The schedule dialog's week mask, and its loading and OK over the camera
 // record, step by step.
 
-#include "FakeRecordControls.h"
+#include "tests/app/propertydialog/FakeRecordControls.h"
 
 #include "app/program/CamAccess.h"
 #include "app/propertydialog/ScheduleSetting.h"
@@ -91,7 +91,8 @@ TEST_F(ScheduleSetting, ModeSelectsItsOptionAndOkStoresByDateOrElseByWeek)
         EXPECT_EQ(controls.checked["OptScheduleMode_1"], c.byWeek) << c.stored.toText();
         // A mode the loading could not show is stored by week.
         StoreSchedule("2", controls);
-        EXPECT_EQ(CamProp(2, AVIRecordingScheduleMode), CamValue(static_cast<std::int16_t>(c.byDate ? 0 : 1)));
+        EXPECT_EQ(CamProp(2, AVIRecordingScheduleMode),
+            CamValue(static_cast<std::int16_t>(c.byDate ? 0 : 1)));
     }
 }
 

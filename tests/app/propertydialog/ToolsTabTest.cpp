@@ -1,7 +1,7 @@
 // The Tools tab's restart: asked first, waited out in the progress window,
 // and reported when the server refused it or did not come back.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProgress.h"

@@ -1,7 +1,7 @@
 // The User tab offscreen: the add-user dialog's checks, Add's refusals, and
 // the table following only what the server accepted.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/UserAccounts.h"

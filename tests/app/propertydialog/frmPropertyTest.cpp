@@ -3,7 +3,7 @@
 // tracking over every tracked control, the first activation and Cancel, and a
 // screenshot of every tab in build/artifacts/.
 
-#include "FakePropertyHost.h"
+#include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/foundation/ModFont.h"
 #include "app/propertydialog/ChangeTracking.h"

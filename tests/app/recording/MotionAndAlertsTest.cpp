@@ -2,7 +2,7 @@
 #include "app/recording/CameraNotifications.h"
 #include "app/recording/MotionTimer.h"
 
-#include "RecordingFakes.h"
+#include "tests/app/recording/RecordingFakes.h"
 
 namespace kestrum::recording::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/recording/Recording.h"
 #include "app/recording/RecordingSchedule.h"
 #include "platform/camera/Gif89aControl.h"
-#include "RecordingFakes.h"
+#include "tests/app/recording/RecordingFakes.h"
 #include "tests/support/Camsim.h"
 #include "tests/support/Wait.h"
 #include "tests/platform/camera/TestApp.h"

@@ -2,7 +2,7 @@
 
 #include "app/recording/FrameCapture.h"
 #include "app/recording/RecordingSchedule.h"
-#include "RecordingFakes.h"
+#include "tests/app/recording/RecordingFakes.h"
 
 namespace kestrum::recording::test {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/program/CamAccess.h"
 #include "app/program/CamRecord.h"
+#include "app/program/MainWindow.h"
 #include "app/program/modGlobals.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/RecordingPorts.h"
@@ -111,19 +112,33 @@ public:
     std::array<FakeLiveControl, 16> controls;
 };
 
-class FakeMainSurface final : public IMainWindowSurface {
+// The main window as recording writes into it; timer1, which the floor's
+// guard switches, through the installed main window.
+class FakeMainSurface final : public IMainWindowSurface, private IMainWindow {
 public:
+    FakeMainSurface() : previous_(SetMainWindow(this)) { }
+    ~FakeMainSurface() override { SetMainWindow(previous_); }
+    FakeMainSurface(const FakeMainSurface&) = delete;
+    FakeMainSurface& operator=(const FakeMainSurface&) = delete;
+
     void SetStatusText(const std::string& text) override { status.push_back(text); }
     void SetListIcon(int row, int icon) override { icons[row] = icon; }
     int SelectedRow() override { return selected; }
     void SetToolEnabled(const std::string& key, bool enabled) override { tools[key] = enabled; }
-    void SetTimer1Enabled(bool enabled) override { timer1.push_back(enabled); }
+    void SetTimerEnabled(MainTimer timer, bool enabled) override
+    {
+        if (timer == MainTimer::timer1)
+            timer1.push_back(enabled);
+    }
 
     std::vector<std::string> status;
     std::map<int, int> icons;
     int selected = -1;
     std::map<std::string, bool> tools;
     std::vector<bool> timer1;
+
+private:
+    IMainWindow* previous_;
 };
 
 class FakeCameraView final : public ICameraViewNotices {

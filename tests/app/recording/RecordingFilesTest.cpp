@@ -1,6 +1,6 @@
 #include "app/recording/RecordingFiles.h"
 
-#include "RecordingFakes.h"
+#include "tests/app/recording/RecordingFakes.h"
 
 namespace kestrum::recording::test {
 namespace {

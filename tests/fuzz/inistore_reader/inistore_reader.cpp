@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "IniDocument.h"
+#include "inistore/IniDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -56,6 +56,42 @@ TEST(Digest, HeaderParsing)
     EXPECT_EQ((*p)["username"], odd);
 }
 
+// What the control sends is what a server checks: the header parses back
+// and its response is the one the server computes from the password.
+TEST(Digest, AuthorizationAnswersTheChallenge)
+{
+    const std::string ha1 = kcam::DigestHa1("admin", "pw");
+    const auto p = kcam::ParseDigestHeader(
+        kcam::DigestAuthorization("admin", ha1, "POST", "/cgi/config", "n\"1", 10, "c1"));
+    ASSERT_TRUE(p);
+    const std::map<std::string, std::string> expected {{"username", "admin"},
+        {"realm", std::string(kcam::kRealm)}, {"nonce", "n\"1"}, {"uri", "/cgi/config"},
+        {"qop", "auth"}, {"nc", "0000000a"}, {"cnonce", "c1"},
+        {"response", kcam::DigestResponse(ha1, "POST", "/cgi/config", "n\"1", "0000000a", "c1")},
+        {"algorithm", "SHA-256"}};
+    EXPECT_EQ(*p, expected);
+}
+
+TEST(Digest, ChallengeNonce)
+{
+    struct Case {
+        std::string header;
+        std::optional<std::string> nonce;
+    };
+    const Case cases[] = {
+        {R"(Digest realm="KestrumCam", qop="auth", nonce="abc")", "abc"},
+        {R"(Digest realm="KestrumCam")", std::nullopt},
+        {R"(Basic realm="KestrumCam")", std::nullopt},
+        {"Digest nonce=\"" + std::string(kcam::kMaxNonceBytes, 'n') + "\"",
+            std::string(kcam::kMaxNonceBytes, 'n')},
+        {"Digest nonce=\"" + std::string(kcam::kMaxNonceBytes + 1, 'n') + "\"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header.substr(0, 60));
+        EXPECT_EQ(kcam::ChallengeNonce(c.header), c.nonce);
+    }
+}
+
 TEST(MacAddress, DecimalForm)
 {
     struct Case {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "ComTestSupport.h"
-#include "TestServer.h"
+#include "tests/platform/com/ComTestSupport.h"
+#include "tests/platform/com/TestServer.h"
 #include "platform/com/com.h"
 
 namespace {

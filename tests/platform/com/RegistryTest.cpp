@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ComTestSupport.h"
+#include "tests/platform/com/ComTestSupport.h"
 #include "platform/com/com.h"
 
 namespace {

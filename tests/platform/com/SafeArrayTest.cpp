@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ComTestSupport.h"
+#include "tests/platform/com/ComTestSupport.h"
 #include "platform/com/com.h"
 
 namespace {

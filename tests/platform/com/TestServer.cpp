@@ -1,7 +1,7 @@
 // A tiny in-process server for the creation tests: one aggregatable class
 // with an IDispatch interface, registered under a program id with CurVer.
 
-#include "TestServer.h"
+#include "tests/platform/com/TestServer.h"
 
 #include <cstring>
 #include <string>

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -103,6 +105,10 @@ TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
     EXPECT_TRUE(text.contains("Subject:2026/12/14 9:05:03Motion\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("To:one@example.com, Two <two@example.com>\n")) << text.toStdString();
+    // The date is the sending machine's clock with its zone.
+    const auto age = QRegularExpression("DateAge:(\\d+)\n").match(text);
+    ASSERT_TRUE(age.hasMatch()) << text.toStdString();
+    EXPECT_LT(age.captured(1).toInt(), 120);
     EXPECT_TRUE(text.contains("Text:/rec/Front door/20261214090503.avi")) << text.toStdString();
     EXPECT_TRUE(text.contains("Attachment:Email 0.jpg:image/jpeg")) << text.toStdString();
     EXPECT_EQ(ReadFile(out / "Email 0.jpg"), jpeg);

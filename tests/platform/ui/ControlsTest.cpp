@@ -7,7 +7,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/Validate.h"
 #include "platform/ui/WidgetFont.h"
-#include "UiTestApp.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 #include <QComboBox>
 #include <QLabel>

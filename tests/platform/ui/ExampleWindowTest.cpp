@@ -13,7 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WidgetFont.h"
-#include "UiTestApp.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 #include <QDir>
 #include <QHBoxLayout>

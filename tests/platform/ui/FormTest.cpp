@@ -2,7 +2,7 @@
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowPos.h"
-#include "UiTestApp.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 #include <QCursor>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "platform/ui/ControlError.h"
 #include "platform/ui/ListControls.h"
-#include "UiTestApp.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 #include "platform/ui/ControlError.h"
 #include "platform/ui/LayoutSource.h"
 #include "platform/ui/SSActiveToolBars.h"
-#include "UiTestApp.h"
+#include "tests/platform/ui/UiTestApp.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
 #include "platform/camera/recording/AviRecorder.h"
-#include "TestFrames.h"
+#include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>

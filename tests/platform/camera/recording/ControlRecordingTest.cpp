@@ -5,7 +5,7 @@
 #include "platform/camera/Gif89aControl.h"
 #include "platform/tftp/TFTP.h"
 #include "platform/ui/WindowMessages.h"
-#include "TestFrames.h"
+#include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/support/Camsim.h"
 #include "tests/support/Wait.h"
 #include "tests/platform/camera/TestApp.h"

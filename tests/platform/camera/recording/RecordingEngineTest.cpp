@@ -1,5 +1,5 @@
 #include "platform/camera/recording/RecordingEngine.h"
-#include "TestFrames.h"
+#include "tests/platform/camera/recording/TestFrames.h"
 
 #include <gtest/gtest.h>
 
