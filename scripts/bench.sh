@@ -26,8 +26,10 @@ for bench in IniStoreBench RegExBench CameraDecodeBench RecordingBench Recording
   [ -x "$build/bench/$bench" ] || continue
   run "$bench" "$build/bench/$bench" "${brief[@]}"
 done
-if [ -x "$build/bench/SixteenViewCpu" ]; then
-  run SixteenViewCpu "$build/bench/SixteenViewCpu" 3
+# The live view once more on an X server of a 1280x800 screen, where present.
+if [ -x "$build/bench/CameraViewBench" ] && command -v xvfb-run >/dev/null; then
+  run CameraViewBench-xvfb xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb \
+    "$build/bench/CameraViewBench" --benchmark_filter=SixteenUpView
 fi
 # About 17 s: the camera refresh pauses a second for each camera.
 if [ -x "$build/bench/StartupBench" ]; then

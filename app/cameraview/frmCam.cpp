@@ -106,6 +106,9 @@ frmCam::frmCam()
         button->setObjectName(QString("cmdCam_%1").arg(k));
         button->setFont(buttonFont);
         button->setFixedSize(kCameraButtonSize, kCameraButtonSize);
+        // It lies over the camera's picture, which a new frame does not
+        // repaint under it: the button fills its whole square itself.
+        button->setAutoFillBackground(true);
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, k] { cmdCam_Click(k); });
         buttons_[static_cast<std::size_t>(k)] = button;

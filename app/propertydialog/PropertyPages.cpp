@@ -18,6 +18,7 @@
 #include "platform/camera/Gif89a.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/CommonControls.h"
+#include "platform/ui/Screen.h"
 
 #include "app/foundation/modBitOps.h"
 
@@ -349,7 +350,7 @@ void PageTools::Upload(const std::string& server, const std::string& firmwareFil
 
 void PageTools::SetHourglass(bool on)
 {
-    Host().SetHourglass(on);
+    kui::SetMousePointer(on ? vbHourglass : vbDefault);
 }
 
 // ---- Recording

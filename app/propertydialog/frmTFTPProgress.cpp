@@ -4,6 +4,7 @@
 #include "app/propertydialog/PropertyHost.h"
 #include "app/propertydialog/frmProgress.h"
 #include "platform/ui/CommonControls.h"
+#include "platform/ui/Screen.h"
 
 #include <QLabel>
 
@@ -69,7 +70,7 @@ void frmTFTPProgress::CloseWindow()
 
 void frmTFTPProgress::SetHourglass(bool on)
 {
-    Host().SetHourglass(on);
+    kui::SetMousePointer(on ? vbHourglass : vbDefault);
 }
 
 }  // namespace kestrum::propertydialog

@@ -4,8 +4,8 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -404,6 +404,7 @@ struct Gif89aControl::MemberCall {
         if (!put)
             return AnswerLong(c.mirror_);
         HRESULT hr = PutLong(c.mirror_);
+        c.UpdateViewSize();
         c.update();
         return hr;
     }
@@ -813,7 +814,7 @@ void Gif89aControl::Play()
                     ++picturesShown_;
                     if (receiver_)
                         receiver_->PictureShown();
-                    update();
+                    update(UncoveredRegion());
                 },
                 Qt::QueuedConnection);
         });
@@ -848,11 +849,37 @@ void Gif89aControl::UpdateViewSize()
 {
     if (!receiver_)
         return;
-    int w = viewWidth_ > 0 ? viewWidth_ : width();
-    int h = viewHeight_ > 0 ? viewHeight_ : height();
+    // Decoded for ViewWidth x ViewHeight (else the control's size), turned
+    // and shown at the control's size.
+    PictureLayout layout;
+    layout.decodeWidth = viewWidth_ > 0 ? viewWidth_ : width();
+    layout.decodeHeight = viewHeight_ > 0 ? viewHeight_ : height();
     if (rotation_ % 180 != 0)
-        std::swap(w, h);
-    receiver_->SetViewSize(w, h);
+        std::swap(layout.decodeWidth, layout.decodeHeight);
+    layout.shownWidth = width();
+    layout.shownHeight = height();
+    layout.rotation = rotation_;
+    layout.mirror = mirror_ != 0;
+    receiver_->SetLayout(layout);
+}
+
+QRegion Gif89aControl::UncoveredRegion() const
+{
+    // Siblings come in stacking order: those after this control lie over it
+    // (the camera view's buttons) and keep what they painted.
+    QRegion region(rect());
+    const QWidget* parent = parentWidget();
+    if (!parent)
+        return region;
+    bool above = false;
+    for (const QObject* child : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (sibling == this)
+            above = true;
+        else if (above && sibling && sibling->isVisible() && !sibling->isWindow())
+            region -= sibling->geometry().translated(-pos());
+    }
+    return region;
 }
 
 void Gif89aControl::resizeEvent(QResizeEvent* event)
@@ -861,16 +888,23 @@ void Gif89aControl::resizeEvent(QResizeEvent* event)
     UpdateViewSize();
 }
 
-void Gif89aControl::paintEvent(QPaintEvent*)
+void Gif89aControl::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (!picture_.isNull()) {
-        QImage shown = mirror_ ? picture_.mirrored(true, false) : picture_;
-        if (rotation_ % 360 != 0)
-            shown = shown.transformed(QTransform().rotate(-rotation_));
-        p.drawImage(rect(), shown);
-    }
+    // The picture comes made at this size and in the screen's format: a copy,
+    // rectangle by rectangle of what is repainted (a region clip, as the
+    // buttons over the picture leave, would make it a slower blend). Only
+    // right after a resize it is stretched until the next frame.
+    if (picture_.size() == size()) {
+        for (const QRect& r : event->region()) {
+            p.setClipRect(r);
+            p.drawImage(r.topLeft(), picture_, r);
+        }
+        p.setClipping(false);
+    } else if (!picture_.isNull())
+        p.drawImage(rect(), picture_);
+    else
+        p.fillRect(rect(), Qt::black);
     if (!noSignal_)
         return;
     // The last picture stays, dimmed, so that an offline camera never looks live.

@@ -77,6 +77,8 @@ private:
     void Play();
     void Stop();
     void UpdateViewSize();
+    // What a new picture repaints: the control less the widgets laid over it.
+    QRegion UncoveredRegion() const;
     void CheckSignal();
     const ServerInfo* SelectedInfo() const;
 

@@ -44,24 +44,35 @@ void JpegDecoder::ScaledSize(
 QImage JpegDecoder::Decode(
     const unsigned char* data, std::size_t size, int targetWidth, int targetHeight)
 {
+    QImage image;
+    DecodeInto(data, size, targetWidth, targetHeight, image);
+    return image;
+}
+
+bool JpegDecoder::DecodeInto(
+    const unsigned char* data, std::size_t size, int targetWidth, int targetHeight, QImage& into)
+{
     if (!handle_ || !data || size == 0 || size > ULONG_MAX)
-        return {};
+        return false;
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(handle_, data, static_cast<unsigned long>(size), &width, &height,
             &subsamp, &colorspace) != 0)
-        return {};
+        return false;
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
-        return {};
+        return false;
     int w = 0, h = 0;
     ScaledSize(width, height, targetWidth, targetHeight, &w, &h);
-    QImage image(w, h, QImage::Format_RGB888);
-    if (image.isNull())
-        return {};
-    if (tjDecompress2(handle_, data, static_cast<unsigned long>(size), image.bits(), w,
-            static_cast<int>(image.bytesPerLine()), h, TJPF_RGB, TJFLAG_FASTDCT) != 0 &&
-        tjGetErrorCode(handle_) == TJERR_FATAL)
-        return {};
-    return image;
+    // bits() below copies the pixels only while someone else holds them.
+    if (into.size() != QSize(w, h) || into.format() != QImage::Format_RGB32)
+        into = QImage(w, h, QImage::Format_RGB32);
+    if (into.isNull())
+        return false;
+    // Format_RGB32 is 0xffRRGGBB in native order: B, G, R, X in memory on
+    // little-endian machines.
+    const int format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+    return tjDecompress2(handle_, data, static_cast<unsigned long>(size), into.bits(), w,
+               static_cast<int>(into.bytesPerLine()), h, format, TJFLAG_FASTDCT) == 0 ||
+        tjGetErrorCode(handle_) != TJERR_FATAL;
 }
 
 }  // namespace kcam

@@ -2,6 +2,9 @@
 // Decodes a JPEG frame at the smallest scale libjpeg-turbo offers that is not
 // below the size the picture is shown at: a 640x480 frame shown in a 160x120
 // cell is decoded at 1/4, which costs a fraction of a full decode.
+//
+// Pictures come as QImage::Format_RGB32, the format the window system's
+// backing store holds, so that painting them is a plain copy.
 
 #include <QImage>
 
@@ -18,6 +21,11 @@ public:
 
     // targetWidth/Height <= 0: full size. A null image when the data is no JPEG.
     QImage Decode(const unsigned char* data, std::size_t size, int targetWidth, int targetHeight);
+    // The same into `into`, whose pixels are reused when its size fits and
+    // nobody else holds them; false when the data is no JPEG (a broken one
+    // may leave part of a picture in `into`).
+    bool DecodeInto(const unsigned char* data, std::size_t size, int targetWidth, int targetHeight,
+        QImage& into);
 
     // The size Decode would produce for a picture of width x height.
     static void ScaledSize(

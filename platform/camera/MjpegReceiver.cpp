@@ -3,7 +3,6 @@
 #include "platform/network/Curl.h"
 
 #include "platform/camera/CameraProtocol.h"
-#include "platform/camera/JpegDecoder.h"
 #include "platform/camera/MultipartParser.h"
 
 #include <curl/curl.h>
@@ -17,6 +16,7 @@ namespace {
 constexpr auto kRateWindow = std::chrono::seconds(2);
 constexpr auto kReconnectPause = std::chrono::milliseconds(1000);
 constexpr const char* kStreamPath = "/stream";
+constexpr long kReadBufferBytes = 256 * 1024;
 
 struct Transfer {
     MjpegReceiver* self = nullptr;
@@ -70,10 +70,10 @@ bool MjpegReceiver::WaitAccepted(std::chrono::milliseconds timeout)
     return accepted_;
 }
 
-void MjpegReceiver::SetViewSize(int width, int height)
+void MjpegReceiver::SetLayout(const PictureLayout& layout)
 {
-    viewWidth_ = width;
-    viewHeight_ = height;
+    std::lock_guard lock(mutex_);
+    layout_ = layout;
 }
 
 double MjpegReceiver::DataRate() const
@@ -122,10 +122,12 @@ void MjpegReceiver::OnAccepted(std::size_t headerBytes)
 
 void MjpegReceiver::OnPart(std::string_view jpeg, bool motion)
 {
+    PictureLayout layout;
     {
         std::lock_guard lock(mutex_);
         AddSample(jpeg.size());
         firstFrame_ = true;
+        layout = layout_;
     }
     cv_.notify_all();
     const std::span<const std::uint8_t> bytes(
@@ -134,8 +136,7 @@ void MjpegReceiver::OnPart(std::string_view jpeg, bool motion)
         onFrame_(bytes, Clock::now(), motion);
     if (!onPicture_ || decodePending_.exchange(true))
         return;
-    thread_local JpegDecoder decoder;
-    QImage picture = decoder.Decode(bytes.data(), bytes.size(), viewWidth_, viewHeight_);
+    QImage picture = picture_.Make(bytes.data(), bytes.size(), layout);
     if (picture.isNull()) {
         decodePending_ = false;
         return;
@@ -188,6 +189,8 @@ bool MjpegReceiver::RunOnce()
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A whole frame in one read where it has arrived: fewer calls per frame.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBufferBytes);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(
         easy, CURLOPT_HEADERFUNCTION, +[](char* p, size_t size, size_t n, void* user) -> size_t {

@@ -1,8 +1,10 @@
 #pragma once
 // Receives a camera's live picture (MJPEG over HTTP) on a thread of its own.
 // It logs in with the digest form of the password, reconnects after a lost
-// stream, hands every JPEG frame on as it arrives and decodes frames for
-// display at the size the picture is shown at.
+// stream, hands every JPEG frame on as it arrives and makes the pictures to
+// show at the size they are shown at (LivePicture).
+
+#include "platform/camera/LivePicture.h"
 
 #include <QImage>
 
@@ -33,8 +35,9 @@ public:
     // Called on the receiver's thread for every frame, before decoding.
     using FrameHandler = std::function<void(
         std::span<const std::uint8_t> jpeg, Clock::time_point timestamp, bool motion)>;
-    // Called on the receiver's thread with a decoded picture; the receiver
-    // decodes the next one only after PictureShown().
+    // Called on the receiver's thread with a picture to show; the receiver
+    // makes the next one only after PictureShown(), so that the picture
+    // before this one is free to be drawn over.
     using PictureHandler = std::function<void(QImage picture)>;
 
     MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture);
@@ -50,7 +53,7 @@ public:
     // with the live picture); false after the timeout, or as soon as the
     // first connection ended without that; at once when that is known.
     bool WaitAccepted(std::chrono::milliseconds timeout);
-    void SetViewSize(int width, int height);
+    void SetLayout(const PictureLayout& layout);
     void PictureShown() { decodePending_ = false; }
     // Bytes per second over the last two seconds, the answer that accepted
     // the stream included; 0 when nothing came for two seconds.
@@ -72,7 +75,8 @@ private:
     PictureHandler onPicture_;
     std::atomic<bool> stop_ {false};
     std::atomic<bool> decodePending_ {false};
-    std::atomic<int> viewWidth_ {0}, viewHeight_ {0};
+    PictureLayout layout_;  // under mutex_
+    LivePicture picture_;   // the receiver's thread only
     std::atomic<bool> loginRefused_ {false};
     std::atomic<void*> multi_ {nullptr};
 

@@ -817,12 +817,15 @@ void SimCamera::InstallImageRoutes(httplib::Server& svr)
                 if (loop.empty())
                     return false;
                 const std::string& jpeg = loop[(*next)++ % loop.size()];
-                std::string head = "--" + std::string(kcam::kStreamBoundary) +
+                // The whole part in one write, as a camera sends a frame.
+                std::string part = "--" + std::string(kcam::kStreamBoundary) +
                     "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                     std::to_string(jpeg.size()) + "\r\nX-Motion: " + (motion ? "1" : "0") +
                     "\r\n\r\n";
-                const bool sent = sink.write(head.data(), head.size()) &&
-                    sink.write(jpeg.data(), jpeg.size()) && sink.write("\r\n", 2);
+                part.reserve(part.size() + jpeg.size() + 2);
+                part += jpeg;
+                part += "\r\n";
+                const bool sent = sink.write(part.data(), part.size());
                 if (sent)
                     ++framesSent_;
                 return sent;

@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "app/cameraview/frmCam.h"
 #include "platform/camera/CameraProtocol.h"
@@ -23,6 +26,17 @@ using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
+
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject {
+    std::map<const QObject*, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
 
 TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
 {
@@ -62,6 +76,32 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     EXPECT_EQ(pictures(1), 0);
     EXPECT_EQ(cam(3).PlayState(), 0) << "controls of no camera stay idle";
     EXPECT_TRUE(boxes.Shown().empty());
+
+    // A new picture repaints its own tile only: not the window under it, nor
+    // the camera buttons laid over the tiles; and the tile shows the picture.
+    WaitFor([] { return false; }, 200);  // the window's first paints are over
+    PaintCounter counter;
+    std::vector<QWidget*> others {&form, form.findChild<QWidget*>("picCameras")};
+    for (int k = 0; k < 4; ++k)
+        others.push_back(form.findChild<QPushButton*>(QString("cmdCam_%1").arg(k)));
+    for (QWidget* w : others)
+        w->installEventFilter(&counter);
+    controls.Control(0)->installEventFilter(&counter);
+    const int shown = pictures(0);
+    EXPECT_TRUE(WaitFor([&] { return pictures(0) > shown + 3; }, 5000));
+    WaitFor([] { return false; }, 100);
+    EXPECT_GE(counter.paints[controls.Control(0)], 2);
+    for (QWidget* w : others) {
+        EXPECT_EQ(counter.paints[w], 0) << w->objectName().toStdString();
+        w->removeEventFilter(&counter);
+    }
+    controls.Control(0)->removeEventFilter(&counter);
+    const QImage tile = controls.Control(0)->grab().toImage();
+    const QImage picture = controls.Control(0)->Picture();
+    ASSERT_EQ(picture.size(), tile.size());
+    for (const QPoint at : {QPoint(picture.width() / 2, picture.height() / 2),
+             QPoint(picture.width() - 5, picture.height() - 5)})
+        EXPECT_EQ(tile.pixel(at), picture.pixel(at)) << at.x() << "," << at.y();
 
     // The live picture keeps coming while the view is hidden.
     form.Hide();

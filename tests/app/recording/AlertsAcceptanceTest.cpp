@@ -123,7 +123,7 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
         files.push_back(e.path());
     ASSERT_EQ(files.size(), 1u);
 
-    const kestrum::recording::test::ReceivedMail mail = smtp.Read(smtp.Mails()[0]);
+    const kestrum::testing::ReceivedMail mail = smtp.Read(smtp.Mails()[0]);
     EXPECT_TRUE(mail.subject.ends_with(" motion at the gate")) << mail.subject;
     EXPECT_EQ(mail.to, "guard@example.com");
     EXPECT_EQ(mail.text, files[0].string());

@@ -173,8 +173,8 @@ TEST(Gif89aSequences, AddThenRefreshACameraThatNeedsALogin)
     live.cam.Play();
     EXPECT_GT(live.cam.DataRate(), 0.0);
     EXPECT_TRUE(kestrum::testing::WaitFor([&] { return live.widget->PicturesShown() > 0; }, 5000));
-    // Turned a quarter, the 160x120 view needs 160 rows of the picture: 3/8 of 480.
-    EXPECT_EQ(live.widget->Picture().size(), QSize(240, 180));
+    // Turned a quarter and shown at the control's size.
+    EXPECT_EQ(live.widget->Picture().size(), QSize(160, 120));
     EXPECT_EQ(live.cam.Rotation(), 90);
 }
 
@@ -496,7 +496,7 @@ TEST(Gif89aSearch, SetIPAddressByMacAddress)
     EXPECT_EQ(absent.cam.MACAccessLevel(), 0);
 }
 
-TEST(Gif89aView, LiveFramesArriveDecodedAtTheShownSize)
+TEST(Gif89aView, LiveFramesArriveAtTheShownSize)
 {
     CamsimProcess sim(1);
     Control ctl;
@@ -506,14 +506,16 @@ TEST(Gif89aView, LiveFramesArriveDecodedAtTheShownSize)
     EXPECT_EQ(ctl.cam.PlayState(), 1);
     EXPECT_GT(ctl.cam.DataRate(), 0.0);
     ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
-    // 640x480 shown in 160x120 is decoded at a quarter.
     EXPECT_EQ(ctl.widget->Picture().size(), QSize(160, 120));
-    ctl.cam.ViewWidth(410);
-    ctl.cam.ViewHeight(300);
+    EXPECT_EQ(ctl.widget->Picture().format(), QImage::Format_RGB32);
+    // Shown and made larger, as a cell of the sixteen-camera view: the
+    // picture follows at the new size.
+    ctl.widget->show();
+    ctl.widget->resize(320, 191);
     const int before = ctl.widget->PicturesShown();
     ASSERT_TRUE(
         kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= before + 3; }, 5000));
-    EXPECT_EQ(ctl.widget->Picture().size(), QSize(480, 360));  // 5/8 would be 400 wide: too small
+    EXPECT_EQ(ctl.widget->Picture().size(), QSize(320, 191));
     ctl.cam.Stop();
     EXPECT_EQ(ctl.cam.PlayState(), 0);
     EXPECT_EQ(ctl.cam.DataRate(), 0.0);

@@ -1,0 +1,153 @@
+#include "platform/camera/LivePicture.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kcam {
+
+namespace {
+
+// Where each of n destination pixels samples a source of `from` pixels: the
+// first of two neighbours and the second one's weight out of 256.
+void Samples(int from, int n, std::vector<int>& first, std::vector<unsigned>& weight)
+{
+    first.resize(static_cast<std::size_t>(n));
+    weight.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double at = std::clamp((i + 0.5) * from / n - 0.5, 0.0, from - 1.0);
+        const int x = std::min(static_cast<int>(at), std::max(0, from - 2));
+        first[static_cast<std::size_t>(i)] = x;
+        weight[static_cast<std::size_t>(i)] =
+            from < 2 ? 0 : static_cast<unsigned>(std::lround((at - x) * 256));
+    }
+}
+
+// out = a and b mixed byte by byte, b weighing w/256 rounded to quarters:
+// whole rows of channels at once, by averaging (a quarter of b is the mean
+// of a and the half, three quarters the mean of b and the half).
+void MixBytes(const uchar* a, const uchar* b, uchar* out, std::size_t n, unsigned w)
+{
+    const unsigned quarters = (w + 32) / 64;
+    if (quarters == 0 || quarters == 4) {
+        std::memcpy(out, quarters == 0 ? a : b, n);
+        return;
+    }
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        __m128i mean = _mm_avg_epu8(va, vb);
+        if (quarters != 2)
+            mean = _mm_avg_epu8(quarters == 1 ? va : vb, mean);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mean);
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned mean = (a[i] + b[i] + 1u) >> 1;
+        out[i] = static_cast<uchar>(
+            quarters == 2 ? mean : ((quarters == 1 ? a[i] : b[i]) + mean + 1u) >> 1);
+    }
+}
+
+}  // namespace
+
+void LivePicture::Stretch(QImage& shown)
+{
+    const int sw = decoded_.width(), sh = decoded_.height();
+    const int dw = shown.width(), dh = shown.height();
+    if (tablesFor_ != std::array {sw, sh, dw, dh}) {
+        tablesFor_ = {sw, sh, dw, dh};
+        Samples(sw, dw, columns_, columnWeights_);
+        Samples(sh, dh, rows_, rowWeights_);
+    }
+    // Rows stretched across first where the widths differ, then mixed down.
+    const std::size_t rowBytes = static_cast<std::size_t>(dw) * 4;
+    across_[0].resize(rowBytes);
+    across_[1].resize(rowBytes);
+    auto stretchAcross = [&](int y, std::vector<uchar>& into) -> const uchar* {
+        const uchar* line = decoded_.constScanLine(y);
+        if (sw == dw)
+            return line;
+        for (int x = 0; x < dw; ++x) {
+            const std::size_t c = static_cast<std::size_t>(columns_[static_cast<std::size_t>(x)]);
+            const std::size_t next = std::min<std::size_t>(c + 1, static_cast<std::size_t>(sw - 1));
+            MixBytes(line + 4 * c, line + 4 * next, into.data() + 4 * x, 4,
+                columnWeights_[static_cast<std::size_t>(x)]);
+        }
+        return into.data();
+    };
+    int lastRow = -1;
+    const uchar* top = nullptr;
+    const uchar* bottom = nullptr;
+    for (int y = 0; y < dh; ++y) {
+        const int r = rows_[static_cast<std::size_t>(y)];
+        if (r != lastRow) {
+            lastRow = r;
+            top = stretchAcross(r, across_[0]);
+            bottom = stretchAcross(std::min(r + 1, sh - 1), across_[1]);
+        }
+        MixBytes(
+            top, bottom, shown.scanLine(y), rowBytes, rowWeights_[static_cast<std::size_t>(y)]);
+    }
+}
+
+QImage LivePicture::Make(const unsigned char* data, std::size_t size, const PictureLayout& layout)
+{
+    turn_ = (turn_ + 1) % shown_.size();
+    QImage& shown = shown_[turn_];
+    const QSize wanted(layout.shownWidth, layout.shownHeight);
+    const bool turned = layout.rotation % 360 != 0 || layout.mirror;
+    // Mostly the JPEG scale gives the shown size, as it did for the last
+    // frame: then the frame is decoded straight into the picture.
+    if (!turned && (wanted.isEmpty() || wanted == decodedSize_)) {
+        if (!decoder_.DecodeInto(data, size, layout.decodeWidth, layout.decodeHeight, shown))
+            return {};
+        decodedSize_ = shown.size();
+        if (wanted.isEmpty() || wanted == decodedSize_)
+            return shown;
+        std::swap(decoded_, shown);  // the frames changed their size
+    } else if (!decoder_.DecodeInto(
+                   data, size, layout.decodeWidth, layout.decodeHeight, decoded_)) {
+        return {};
+    }
+    decodedSize_ = decoded_.size();
+
+    // Mirrored, turned about its centre, then stretched over the shown size.
+    const QSizeF source = decoded_.size();
+    const QRectF box = QTransform().rotate(-layout.rotation).mapRect(QRectF(QPointF(), source));
+    const QSize target = layout.shownWidth > 0 && layout.shownHeight > 0
+        ? QSize(layout.shownWidth, layout.shownHeight)
+        : box.size().toSize();
+    if (shown.size() != target || shown.format() != QImage::Format_RGB32)
+        shown = QImage(target, QImage::Format_RGB32);
+    if (shown.isNull())
+        return {};
+    if (!turned) {
+        Stretch(shown);
+        return shown;
+    }
+    QPainter p(&shown);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(target.width() / box.width(), target.height() / box.height());
+    p.translate(box.width() / 2, box.height() / 2);
+    p.rotate(-layout.rotation);
+    p.translate(-source.width() / 2, -source.height() / 2);
+    if (layout.mirror) {
+        p.translate(source.width(), 0);
+        p.scale(-1, 1);
+    }
+    p.drawImage(0, 0, decoded_);
+    return shown;
+}
+
+}  // namespace kcam
