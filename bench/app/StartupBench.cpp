@@ -33,7 +33,7 @@
 #include "platform/com/Registry.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/SSActiveToolBars.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/support/ProgramAcceptance.h"
 
 namespace {

@@ -1,11 +1,10 @@
 #pragma once
 // What the acceptance tests share when they drive the real program window:
-// polling waits that keep the event loop running, a private copy of the
-// program folder, and picking a tool as the operator does.
+// a private copy of the program folder, picking a tool as the operator does,
+// and the polling wait (Wait.h).
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -15,18 +14,9 @@
 #include <vector>
 
 #include "platform/ui/SSActiveToolBars.h"
+#include "tests/support/Wait.h"
 
 namespace kestrum::testing {
-
-// Runs the event loop until pred() holds or ms milliseconds have passed.
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return pred();
-}
 
 // The program folder as the build lays it out, copied so that the test's
 // main.ini and profile stay its own.

@@ -12,7 +12,7 @@
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "tests/app/camerasettings/FakePropertyDialog.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 #include <benchmark/benchmark.h>

@@ -27,7 +27,7 @@
 #include "platform/camera/JpegDecoder.h"
 #include "tests/app/cameraview/BinDir.h"
 #include "tests/app/cameraview/ViewControls.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/support/FakeCameraServer.h"
 
 using namespace kestrum;

@@ -5,7 +5,8 @@
 
 #include "app/propertydialog/TftpUpload.h"
 #include "platform/network/NetworkSettings.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -14,8 +15,13 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -83,7 +89,8 @@ void BM_FirmwareUpload(benchmark::State& state)
     static char name[] = "FirmwareUploadBench";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    const int port = camtest::ClosedPort(SOCK_DGRAM);
+    // camsim binds it only once the upload starts: a port free now.
+    const int port = kestrum::testing::BoundPort(kestrum::testing::BoundPort::Udp).Port();
     camtest::CamsimProcess sim(1, {"--admin", "Admin:", "--tftp-port", QString::number(port)});
     knet::NetworkSettings settings;
     settings.tftpPort = port;

@@ -19,7 +19,8 @@
 #include "platform/runtime/Clock.h"
 #include "tests/support/FakeCameraServer.h"
 #include "tests/support/ProgramFixture.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum;
@@ -138,7 +139,8 @@ TEST_F(CameraListCamsimTest, NoServerAtTheAddress)
 {
     RealCam cam;
     Box box;
-    box.text = "127.0.0.1:" + std::to_string(camtest::ClosedPort());
+    const BoundPort refusing;
+    box.text = "127.0.0.1:" + std::to_string(refusing.Port());
     AddCamLogic logic = Add(cam, box);
     EXPECT_FALSE(logic.Add());
     ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -291,7 +293,8 @@ TEST_F(CameraListBareAddressTest, AddressMovesToTheSecondWebPort)
         1, {"--address", "127.0.4.11", "--shared-ports", "--admin", "Root:"});
     Start(sim);
     const std::string ip = sim.Camera(0).ip;
-    const int second = camtest::ClosedPort();
+    const BoundPort held;  // camsim binds it itself
+    const int second = held.Port();
     kcam::CameraClient open;
     open.SetServerAddress(ip);
     ASSERT_TRUE(open.GetConfig());

@@ -19,7 +19,7 @@
 #include "platform/runtime/Clock.h"
 #include "tests/support/FakeCameraServer.h"
 #include "tests/support/ProgramFixture.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum;

@@ -11,7 +11,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/camerasettings/FakePropertyDialog.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeWindows.h"
 #include "tests/support/ProgramFixture.h"

@@ -31,7 +31,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/SSActiveToolBars.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/ProgramAcceptance.h"

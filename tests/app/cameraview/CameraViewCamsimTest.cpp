@@ -16,7 +16,8 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/cameraview/BinDir.h"
 #include "tests/app/cameraview/ViewControls.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/Wait.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeCameraServer.h"
 
@@ -25,16 +26,6 @@ using namespace kestrum::cameraview;
 using namespace kestrum::testing;
 
 namespace {
-
-// Lets the receivers deliver pictures until pred holds or the time is up.
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return pred();
-}
 
 // Counts the paint events of the widgets it watches.
 struct PaintCounter : QObject {

@@ -19,7 +19,8 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/cameraview/BinDir.h"
 #include "tests/app/cameraview/ViewControls.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/Wait.h"
 #include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeCameraServer.h"
@@ -32,15 +33,6 @@ using namespace kestrum::testing;
 using kestrum::recording::testing::Probe;
 
 namespace {
-
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return pred();
-}
 
 class ViewCommandsCamsimTest : public ProgramFixture {
 protected:

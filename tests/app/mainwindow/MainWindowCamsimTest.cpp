@@ -8,7 +8,8 @@
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "tests/support/FakeGif89a.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -17,6 +18,8 @@
 
 namespace kestrum::test {
 namespace {
+
+using kestrum::testing::WaitFor;
 
 // cam(0..1) as real controls, installed as the floor's; camTemp a fake.
 struct RealControls : ICameraControls {
@@ -73,15 +76,6 @@ struct QuietHost : IDispatcherHost {
     void HideCameraView() override { }
     void SetCameraViewToolChecked(const std::string&, int) override { }
 };
-
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return pred();
-}
 
 class MainWindowCamsimTest : public ProgramFolderTest {
 protected:

@@ -11,7 +11,7 @@
 #include "platform/camera/Gif89aControl.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MsgBox.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/camera/TestApp.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 
 #include "app/propertydialog/TftpUpload.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/FreePort.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,11 +11,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using kestrum::propertydialog::TftpUpload;
 using kestrum::propertydialog::UploadView;
@@ -53,20 +49,6 @@ void EnsureApp()
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
-}
-
-// A loopback UDP port that nothing listens on.
-int SilentPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in sa {};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
 }
 
 std::string Firmware(const QTemporaryDir& dir, int bytes)
@@ -135,8 +117,9 @@ TEST(TftpUpload, ErrorAndWatchdogEndTheUploadAlike)
         SCOPED_TRACE(watchdog ? "watchdog" : "error");
         RecordedView view;
         TftpUpload upload(view, Bracketed);
-        // Nobody receives on this port: the transfer hangs.
-        upload.tftp.setTFTPPort(SilentPort());
+        // Nobody answers on this port: the transfer hangs.
+        const kestrum::testing::BoundPort silent(kestrum::testing::BoundPort::Udp);
+        upload.tftp.setTFTPPort(silent.Port());
         upload.Start("127.0.0.1", firmware);
         ASSERT_EQ(upload.tftp.Action(), kestrum::tftp::TFTP::tftpPutFile);
         EXPECT_TRUE(upload.tmrTimeOut.Enabled());

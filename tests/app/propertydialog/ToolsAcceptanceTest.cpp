@@ -20,8 +20,9 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "platform/ui/Timer.h"
-#include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/ProgramAcceptance.h"
 
 #include <QApplication>
@@ -54,7 +55,8 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
 {
     QApplication& app = UiTestApp();
     (void)app;
-    const int tftpPort = camtest::ClosedPort(SOCK_DGRAM);
+    // camsim binds it only once the upload starts: a port free now.
+    const int tftpPort = kestrum::testing::BoundPort(kestrum::testing::BoundPort::Udp).Port();
     camtest::CamsimProcess sim(1,
         {"--shared-ports", "--address", "127.0.73.1", "--factory-address", "127.0.73.20",
             "--tftp-port", QString::number(tftpPort)});

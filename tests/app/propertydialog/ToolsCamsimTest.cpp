@@ -22,10 +22,12 @@
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Timer.h"
-#include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/camera/TestApp.h"
+#include "tests/support/Camsim.h"
 #include "tests/support/FakeWindows.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/Wait.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -169,7 +171,8 @@ TEST_F(ToolsTabCamsim, AnotherServerAtTheFactoryAddressStopsTheReset)
 class FirmwareCamsim : public ToolsTabCamsim {
 protected:
     FirmwareCamsim()
-        : tftpPort(camtest::ClosedPort(SOCK_DGRAM)),
+        // camsim binds it only once the upload starts: a port free now.
+        : tftpPort(kestrum::testing::BoundPort(kestrum::testing::BoundPort::Udp).Port()),
           sim(1, {"--admin", "Admin:", "--tftp-port", QString::number(tftpPort)})
     {
         knet::NetworkSettings settings;
@@ -210,7 +213,7 @@ TEST_F(FirmwareCamsim, UploadReachesTheServerAndTheNewVersionShows)
     modals.OnNextModal([&](kui::Form& f) {
         auto& upload = static_cast<frmTFTPProgress&>(f);
         EXPECT_EQ(upload.TFTPServer, sim.Camera(0).ip);
-        camtest::WaitFor([] { return !kui::Forms::IsLoaded<frmTFTPProgress>(); }, 60000);
+        kestrum::testing::WaitFor([] { return !kui::Forms::IsLoaded<frmTFTPProgress>(); }, 60000);
     });
     modals.OnNextModal([&](kui::Form& f) {
         auto& upload = kui::Forms::Get<frmTFTPProgress>();
@@ -247,11 +250,12 @@ TEST_F(FirmwareCamsim, ServerThatStopsDuringTheUploadEndsItThroughTheWatchdog)
     modals.OnNextModal([&](kui::Form& f) {
         auto& upload = static_cast<frmTFTPProgress&>(f);
         upload.Upload().tmrTimeOut.SetInterval(1500);
-        ASSERT_TRUE(camtest::WaitFor([&] { return upload.progressbar->Value() > 0; }, 20000));
+        ASSERT_TRUE(
+            kestrum::testing::WaitFor([&] { return upload.progressbar->Value() > 0; }, 20000));
         sim.Command(0, "offline");
         stoppedAt = upload.progressbar->Value();
-        EXPECT_TRUE(
-            camtest::WaitFor([] { return !kui::Forms::IsLoaded<frmTFTPProgress>(); }, 20000));
+        EXPECT_TRUE(kestrum::testing::WaitFor(
+            [] { return !kui::Forms::IsLoaded<frmTFTPProgress>(); }, 20000));
     });
     dlg.Control<QPushButton>("cmdUpdateFirmware")->click();
 

@@ -13,11 +13,11 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
-#include "MailServerProcess.h"
-#include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Camsim.h"
 #include "tests/support/ProgramAcceptance.h"
+#include "tests/support/SmtpServer.h"
 
 #include <QCryptographicHash>
 #include <QLineEdit>
@@ -54,8 +54,7 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
     QApplication& app = UiTestApp();
     (void)app;
     camtest::CamsimProcess sim(1);
-    kestrum::recording::test::SmtpServer smtp;
-    ASSERT_TRUE(smtp.Ready());
+    kestrum::testing::SmtpServer smtp;
     ShiftedClock clock;
     rt::ScopedClock clockScope(clock);
     QTemporaryDir dir;
@@ -124,7 +123,7 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
         files.push_back(e.path());
     ASSERT_EQ(files.size(), 1u);
 
-    const kestrum::recording::test::ReceivedMail mail = smtp.Read(smtp.Mails()[0]);
+    const kestrum::testing::ReceivedMail mail = smtp.Read(smtp.Mails()[0]);
     EXPECT_TRUE(mail.subject.ends_with(" motion at the gate")) << mail.subject;
     EXPECT_EQ(mail.to, "guard@example.com");
     EXPECT_EQ(mail.text, files[0].string());

@@ -10,12 +10,13 @@
 #include "platform/camera/Gif89aControl.h"
 #include "platform/mail/FileMailer.h"
 #include "platform/ui/WindowMessages.h"
-#include "MailServerProcess.h"
 #include "RecordingFakes.h"
-#include "tests/platform/camera/CamsimProcess.h"
 #include "tests/platform/camera/TestApp.h"
 #include "tests/platform/camera/recording/TestFrames.h"
-#include "tests/support/ProgramAcceptance.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/SmtpServer.h"
+#include "tests/support/Wait.h"
 
 #include <QTimer>
 
@@ -25,6 +26,10 @@ namespace kestrum::recording::test {
 namespace {
 
 namespace fs = std::filesystem;
+using kestrum::testing::ReadBytes;
+using kestrum::testing::ReceivedMail;
+using kestrum::testing::SmtpServer;
+using kestrum::testing::WaitFor;
 
 // The camera table, program state and recording piece as the program has
 // them, with the real camera and mail controls behind the ports and the
@@ -34,7 +39,6 @@ protected:
     void SetUp() override
     {
         RecordingFixture::SetUp();
-        ASSERT_TRUE(smtp.Ready());
         AppClosing = 0;
         MailerBusy = {};
         for (auto& t : LastMotionStartTime)
@@ -137,8 +141,8 @@ TEST_F(MotionCamsimTest, MotionRecordsPulsesMailsOnceAndStopsThirtySecondsAfterT
 {
     const std::string motionStart = NowText();
     camsim.Command(0, "motion?on=1");
-    ASSERT_TRUE(kestrum::testing::WaitFor(
-        [&] { return control(0).PlayState() == 2 && smtp.Mails().size() == 1; }, 15000));
+    ASSERT_TRUE(
+        WaitFor([&] { return control(0).PlayState() == 2 && smtp.Mails().size() == 1; }, 15000));
 
     // The motion recording, in the camera's motion folder.
     EXPECT_EQ(CamLong(0, AVIStartMode), kStartMotion);
@@ -170,16 +174,16 @@ TEST_F(MotionCamsimTest, MotionRecordsPulsesMailsOnceAndStopsThirtySecondsAfterT
 
     // More alert pictures within SendNextTime send nothing; the first after it does.
     const int alerts = arrived[3];
-    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return arrived[3] >= alerts + 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return arrived[3] >= alerts + 2; }, 10000));
     EXPECT_EQ(smtp.Mails().size(), 1u);
     clock.AdvanceSeconds(60);
-    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return smtp.Mails().size() == 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return smtp.Mails().size() == 2; }, 10000));
 
     // Motion ends; thirty seconds after the last notice the recording stops,
     // and the output goes off on the next tick.
     camsim.Command(0, "motion?on=0");
     const long long sent = FramesSent();
-    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return FramesSent() > sent + 20; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return FramesSent() > sent + 20; }, 10000));
     clock.AdvanceSeconds(30);
     recording.motion.tmrMotion_Timer();
     EXPECT_EQ(control(0).PlayState(), 2);
@@ -229,7 +233,7 @@ TEST_F(AlertMailSmtpTest, FiveAlertsWhileFourSendsRunGiveFourMailsAndDropTheFift
         }
     });
     release.start(20);
-    ASSERT_TRUE(kestrum::testing::WaitFor(
+    ASSERT_TRUE(WaitFor(
         [&] { return smtp.Mails().size() == 4 && MailerBusy == std::array<std::int16_t, 4> {}; },
         20000));
     EXPECT_EQ(busyWhileHeld, (std::array<std::int16_t, 4> {-1, -1, -1, -1}));
@@ -252,9 +256,10 @@ TEST_F(AlertMailSmtpTest, FiveAlertsWhileFourSendsRunGiveFourMailsAndDropTheFift
 
 TEST_F(AlertMailSmtpTest, AnUnreachableServerFreesTheSenderAndShowsTheFailure)
 {
-    CamProp(1, MailServer) = CamValue("127.0.0.1:" + std::to_string(FreePort()));
+    const kestrum::testing::BoundPort refusing;
+    CamProp(1, MailServer) = CamValue("127.0.0.1:" + std::to_string(refusing.Port()));
     ASSERT_TRUE(PostMessage(hwnd, WM_USER + 3, 1, 0));
-    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return arrived[3] == 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return arrived[3] == 1; }, 10000));
     EXPECT_EQ(MailerBusy[0], 0);
     ASSERT_EQ(main.status.size(), 1u);
     EXPECT_NE(main.status[0].find("127.0.0.2  The alert mail could not be sent"), std::string::npos)

@@ -11,7 +11,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SSActiveToolBars.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/ProgramAcceptance.h"
@@ -33,6 +33,7 @@ namespace {
 
 using kestrum::testing::CopyFolder;
 using kestrum::testing::PickTool;
+using kestrum::testing::RunEventsFor;
 using kestrum::testing::WaitFor;
 
 void Pick(frmMain& main, const std::string& key)
@@ -97,7 +98,7 @@ TEST(RecordingAcceptanceTest, StartWaitStopGivesAPlayableFileInTheCameraFolder)
     Pick(main, "ID_CameraCaptureVideoStart");
     EXPECT_TRUE(main.m_Succeed());
     EXPECT_EQ(list.ItemIcon(0), 3) << "recording";
-    WaitFor([] { return false; }, 3000);  // the timer runs its ticks meanwhile
+    RunEventsFor(3000);  // the timer runs its ticks meanwhile
     Pick(main, "ID_CameraCaptureVideoStop");
     EXPECT_EQ(list.ItemIcon(0), 1);
     EXPECT_TRUE(boxes.Shown().empty());

@@ -7,7 +7,8 @@
 #include "app/recording/RecordingSchedule.h"
 #include "platform/camera/Gif89aControl.h"
 #include "tests/app/recording/RecordingFakes.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/Wait.h"
 #include "tests/platform/camera/TestApp.h"
 #include "tests/platform/camera/recording/TestFrames.h"
 
@@ -52,7 +53,7 @@ protected:
     void TickFor(int seconds)
     {
         for (int s = 0; s < seconds; ++s) {
-            camtest::WaitFor([] { return false; }, 1000);
+            kestrum::testing::RunEventsFor(1000);
             recording.timer.tmrRecording_Timer();
         }
     }
@@ -120,7 +121,7 @@ TEST_F(RecordingCamsimTest, ScheduledRecordingStartsAndStops)
     EXPECT_EQ(CamLong(0, AVIStartMode), kStartSchedule);
     // The window ends three seconds on (unless it ran over midnight).
     if (rt::Weekday(now + 4 / 86400.0) == rt::Weekday(now)) {
-        ASSERT_TRUE(camtest::WaitFor(
+        ASSERT_TRUE(kestrum::testing::WaitFor(
             [&] {
                 recording.timer.tmrRecording_Timer();
                 return control.PlayState() != 2;
@@ -137,7 +138,7 @@ TEST_F(RecordingCamsimTest, CapturedFrameIsSavedThroughTheSaveDialog)
 {
     recording.capture.CmdCameraCaptureFrameSingleFrame(0);
     const std::string temp = CamProp(0, TempFileName).toText();
-    ASSERT_TRUE(camtest::WaitFor([&] { return std::filesystem::exists(temp); }, 5000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return std::filesystem::exists(temp); }, 5000));
     saveDialog.answer = Folder("door.jpg");
     recording.capture.HandleCapture(0);
     ASSERT_TRUE(std::filesystem::exists(Folder("door.jpg")));

@@ -3,7 +3,9 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/Wait.h"
 #include "tests/platform/camera/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +172,7 @@ TEST(Gif89aSequences, AddThenRefreshACameraThatNeedsALogin)
     live.cam.LoginStoredPassword(stored);
     live.cam.Play();
     EXPECT_GT(live.cam.DataRate(), 0.0);
-    EXPECT_TRUE(camtest::WaitFor([&] { return live.widget->PicturesShown() > 0; }, 5000));
+    EXPECT_TRUE(kestrum::testing::WaitFor([&] { return live.widget->PicturesShown() > 0; }, 5000));
     // Turned a quarter and shown at the control's size.
     EXPECT_EQ(live.widget->Picture().size(), QSize(160, 120));
     EXPECT_EQ(live.cam.Rotation(), 90);
@@ -180,7 +182,8 @@ TEST(Gif89aConnection, ProbeAnswersForPresentAndAbsentServers)
 {
     CamsimProcess sim(2);
     Control ctl;
-    ctl.cam.ServerAddress("127.0.0.1:" + std::to_string(camtest::ClosedPort()));
+    const kestrum::testing::BoundPort refusing;
+    ctl.cam.ServerAddress("127.0.0.1:" + std::to_string(refusing.Port()));
     EXPECT_EQ(ctl.cam.ProbeServer(), 0);
     ctl.cam.ServerAddress("127.0.0.1");  // port 80: nobody there either
     EXPECT_EQ(ctl.cam.ProbeServer(), 0);
@@ -502,7 +505,7 @@ TEST(Gif89aView, LiveFramesArriveAtTheShownSize)
     ctl.cam.Play();
     EXPECT_EQ(ctl.cam.PlayState(), 1);
     EXPECT_GT(ctl.cam.DataRate(), 0.0);
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
     EXPECT_EQ(ctl.widget->Picture().size(), QSize(160, 120));
     EXPECT_EQ(ctl.widget->Picture().format(), QImage::Format_RGB32);
     // Shown and made larger, as a cell of the sixteen-camera view: the
@@ -510,7 +513,8 @@ TEST(Gif89aView, LiveFramesArriveAtTheShownSize)
     ctl.widget->show();
     ctl.widget->resize(320, 191);
     const int before = ctl.widget->PicturesShown();
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() >= before + 3; }, 5000));
+    ASSERT_TRUE(
+        kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= before + 3; }, 5000));
     EXPECT_EQ(ctl.widget->Picture().size(), QSize(320, 191));
     ctl.cam.Stop();
     EXPECT_EQ(ctl.cam.PlayState(), 0);
@@ -532,22 +536,23 @@ TEST(Gif89aView, OfflineServerShowsNoSignalUntilFramesReturn)
     ctl.widget->resize(160, 120);
     ctl.Connect(sim.Camera(0).Address());
     ctl.cam.Play();
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() >= 3; }, 5000));
     EXPECT_FALSE(ctl.widget->NoSignal());
     const int live = Brightness(*ctl.widget);
 
     sim.Command(0, "offline");
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->NoSignal(); }, 4000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ctl.widget->NoSignal(); }, 4000));
     EXPECT_EQ(ctl.cam.DataRate(), 0.0);
     EXPECT_EQ(ctl.cam.PlayState(), 1);
     EXPECT_FALSE(ctl.widget->Picture().isNull());  // the last frame stays, dimmed
     EXPECT_LT(Brightness(*ctl.widget), live * 3 / 4);
 
     sim.Command(0, "online");
-    ASSERT_TRUE(camtest::WaitFor([&] { return !ctl.widget->NoSignal(); }, 6000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return !ctl.widget->NoSignal(); }, 6000));
     EXPECT_GT(ctl.cam.DataRate(), 0.0);
     const int shown = ctl.widget->PicturesShown();
-    ASSERT_TRUE(camtest::WaitFor([&] { return ctl.widget->PicturesShown() > shown; }, 3000));
+    ASSERT_TRUE(
+        kestrum::testing::WaitFor([&] { return ctl.widget->PicturesShown() > shown; }, 3000));
     EXPECT_NEAR(Brightness(*ctl.widget), live, live / 8 + 2);
     ctl.cam.Stop();
     EXPECT_FALSE(ctl.widget->NoSignal());
@@ -576,7 +581,7 @@ TEST(Gif89aView, PlayReturnsBeforeTheFirstPictureWithTheStreamAccepted)
     ctl.cam.Play();
     EXPECT_GT(ctl.cam.DataRate(), 0.0);
     EXPECT_EQ(frames, 0);
-    EXPECT_TRUE(camtest::WaitFor([&] { return frames > 0; }, 5000));
+    EXPECT_TRUE(kestrum::testing::WaitFor([&] { return frames > 0; }, 5000));
     EXPECT_GT(ctl.cam.DataRate(), 0.0);
     ctl.cam.Stop();
 }

@@ -6,7 +6,8 @@
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/camera/MjpegReceiver.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/Wait.h"
 #include "tests/platform/camera/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,7 @@ public:
         server_.Post(".*", answer);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // stop() before the listening has begun would be lost, and the join would wait for ever.
-        for (int i = 0; i < 2000 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kestrum::testing::WaitFor([this] { return server_.is_running(); }, 2000);
     }
     ~FakeServer()
     {
@@ -231,7 +231,7 @@ TEST_F(HostileServer, AStreamRefusedWithANewNonceEveryTimeIsTriedAgainOnlyAfterA
     t.start();
     kcam::MjpegReceiver receiver(target, nullptr, nullptr);
     // The challenge is answered at once; each refusal after it waits a pause.
-    camtest::WaitFor([&requests] { return requests >= 4; }, 10000);
+    kestrum::testing::WaitFor([&requests] { return requests >= 4; }, 10000);
     const qint64 elapsed = t.elapsed();
     receiver.Stop();
     EXPECT_GE(requests.load(), 4);
@@ -264,7 +264,7 @@ TEST_F(HostileServer, BadStreamsShowNothing)
         ctl.widget->resize(64, 48);
         ctl.cam.ServerAddress(fake.Address());
         ctl.cam.Play();
-        camtest::WaitFor([] { return false; }, 300);
+        kestrum::testing::RunEventsFor(300);
         EXPECT_EQ(ctl.widget->PicturesShown(), 0);
         ctl.cam.Stop();
     }

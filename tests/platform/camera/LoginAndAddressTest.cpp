@@ -6,10 +6,11 @@
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/network/NetworkSettings.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/camera/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <memory>
 

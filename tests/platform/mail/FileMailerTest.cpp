@@ -1,5 +1,7 @@
 #include "platform/mail/FileMailer.h"
 #include "platform/mail/MimeMessage.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/SmtpServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,19 +11,15 @@
 #include <QThread>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
 using namespace kestrum::mail;
+using kestrum::testing::BoundPort;
+using kestrum::testing::SmtpServer;
 
 namespace {
 
@@ -34,35 +32,6 @@ QCoreApplication& App()
     return app;
 }
 
-sockaddr_in Loopback(quint16 port)
-{
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-quint16 FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool Accepts(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(port);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
 std::string ReadFile(const fs::path& file)
 {
     QFile in(QString::fromStdString(file.string()));
@@ -70,50 +39,6 @@ std::string ReadFile(const fs::path& file)
         return {};
     return in.readAll().toStdString();
 }
-
-// An SMTP server on loopback that stores each mail in a maildir; stopped
-// by the destructor whatever the test did.
-class SmtpServer {
-public:
-    SmtpServer() : m_port(FreePort())
-    {
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start("/usr/bin/python3",
-            {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(m_port), "-c",
-                "aiosmtpd.handlers.Mailbox", m_dir.filePath("box")});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Accepts(m_port)) {
-                m_ready = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
-    }
-    ~SmtpServer()
-    {
-        m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-    bool ready() const { return m_ready; }
-    quint16 port() const { return m_port; }
-    std::vector<fs::path> mails() const
-    {
-        std::vector<fs::path> files;
-        const fs::path box = m_dir.filePath("box/new").toStdString();
-        if (fs::exists(box))
-            for (const auto& entry : fs::directory_iterator(box))
-                files.push_back(entry.path());
-        return files;
-    }
-    fs::path folder() const { return m_dir.path().toStdString(); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    quint16 m_port;
-    bool m_ready = false;
-};
 
 struct Events {
     int ends = 0;
@@ -137,8 +62,7 @@ TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
 {
     App();
     SmtpServer server;
-    ASSERT_TRUE(server.ready());
-    const fs::path picture = server.folder() / "Email 0.jpg";
+    const fs::path picture = server.Folder() / "Email 0.jpg";
     std::string jpeg = "\xFF\xD8\xFF\xE0";
     for (int i = 0; i < 5000; ++i)
         jpeg += static_cast<char>(i * 7 % 256);
@@ -154,7 +78,7 @@ TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(1);
     mailer.setMailServer("127.0.0.1");
-    mailer.setMailPort(server.port());
+    mailer.setMailPort(server.Port());
     mailer.setSendTo("one@example.com, Two <two@example.com>");
     mailer.setFrom("camera@example.com");
     mailer.setSubject("2026/12/14 9:05:03Motion");
@@ -169,9 +93,9 @@ TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
     EXPECT_TRUE(events.onMainThread);
     EXPECT_GT(ticks, 0);
 
-    const auto mails = server.mails();
+    const auto mails = server.Mails();
     ASSERT_EQ(mails.size(), 1u);
-    const fs::path out = server.folder() / "out";
+    const fs::path out = server.Folder() / "out";
     fs::create_directory(out);
     QProcess reader;
     reader.start("/usr/bin/python3",
@@ -196,16 +120,15 @@ TEST(FileMailer, ServerGivenWithItsPort)
 {
     App();
     SmtpServer server;
-    ASSERT_TRUE(server.ready());
     FileMailer mailer;
     EXPECT_EQ(mailer.MailPort(), 25);
-    mailer.setMailServer("127.0.0.1:" + std::to_string(server.port()));
+    mailer.setMailServer("127.0.0.1:" + std::to_string(server.Port()));
     mailer.setSendTo("one@example.com");
     mailer.setFrom("camera@example.com");
     mailer.setSubject("Motion");
     mailer.setMessageText("text");
     ASSERT_NO_THROW(mailer.Send());
-    EXPECT_EQ(server.mails().size(), 1u);
+    EXPECT_EQ(server.Mails().size(), 1u);
 }
 
 TEST(FileMailer, RefusedConnectionEndsInTheErrorEvent)
@@ -215,7 +138,8 @@ TEST(FileMailer, RefusedConnectionEndsInTheErrorEvent)
     Events events;
     Watch(mailer, events);
     mailer.setMailServer("127.0.0.1");
-    mailer.setMailPort(FreePort());  // nobody listens there
+    const BoundPort refusing;
+    mailer.setMailPort(refusing.Port());
     mailer.setSendTo("one@example.com");
     mailer.setFrom("camera@example.com");
     EXPECT_THROW(mailer.Send(), FileMailerError);
@@ -251,11 +175,10 @@ TEST(FileMailer, SecondControlSendsWhileTheFirstIsBusy)
 {
     App();
     SmtpServer server;
-    ASSERT_TRUE(server.ready());
     FileMailer first;
     FileMailer second;
-    Fill(first, server.port(), "first", WritePicture(server.folder(), "Email 1.jpg"));
-    Fill(second, server.port(), "second", WritePicture(server.folder(), "Email 2.jpg"));
+    Fill(first, server.Port(), "first", WritePicture(server.Folder(), "Email 1.jpg"));
+    Fill(second, server.Port(), "second", WritePicture(server.Folder(), "Email 2.jpg"));
     bool firstBusy = false;
     int busyCode = 0;
     bool secondSent = false;
@@ -274,7 +197,7 @@ TEST(FileMailer, SecondControlSendsWhileTheFirstIsBusy)
     EXPECT_EQ(busyCode, FileMailer::kErrorBusy);
     EXPECT_TRUE(secondSent);
     EXPECT_TRUE(first.Idle());
-    EXPECT_EQ(server.mails().size(), 2u);
+    EXPECT_EQ(server.Mails().size(), 2u);
 }
 
 // The program may be told to quit while a mail is under way; the mail
@@ -283,15 +206,14 @@ TEST(FileMailer, SendRunsToItsEndWhenTheApplicationQuits)
 {
     App();
     SmtpServer server;
-    ASSERT_TRUE(server.ready());
     FileMailer mailer;
     Events events;
     Watch(mailer, events);
-    Fill(mailer, server.port(), "closing", WritePicture(server.folder(), "Email 3.jpg"));
+    Fill(mailer, server.Port(), "closing", WritePicture(server.Folder(), "Email 3.jpg"));
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     ASSERT_NO_THROW(mailer.Send());
     EXPECT_EQ(events.ends, 1);
-    EXPECT_EQ(server.mails().size(), 1u);
+    EXPECT_EQ(server.Mails().size(), 1u);
 }
 
 struct RefusedCase {
@@ -309,13 +231,12 @@ TEST_P(FileMailerRefuses, NothingReachesTheServer)
 {
     App();
     SmtpServer server;
-    ASSERT_TRUE(server.ready());
     const RefusedCase& c = GetParam();
     FileMailer mailer;
     Events events;
     Watch(mailer, events);
     mailer.setMailServer(c.server);
-    mailer.setMailPort(server.port());
+    mailer.setMailPort(server.Port());
     mailer.setSendTo(c.sendTo);
     mailer.setFrom(c.from);
     mailer.setSubject(c.subject);
@@ -329,8 +250,7 @@ TEST_P(FileMailerRefuses, NothingReachesTheServer)
     EXPECT_EQ(events.errors, 1);
     EXPECT_EQ(events.ends, 0);
     EXPECT_TRUE(mailer.Idle());
-    QThread::msleep(200);
-    EXPECT_TRUE(server.mails().empty());
+    EXPECT_TRUE(server.Mails().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, FileMailerRefuses,

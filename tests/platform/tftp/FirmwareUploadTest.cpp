@@ -1,13 +1,13 @@
 // A firmware upload as the property dialog sends one: the server is put into
 // firmware mode through the camera control, and the TFTP control, left at its
-// default port (TFTPPort of kestrum.ini), sends the image to camsim's
-// firmware receiver.
+// default port (TFTPPort of kestrum.ini, here the port camsim's firmware
+// receiver got), sends the image to that receiver.
 
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/network/NetworkSettings.h"
 #include "platform/tftp/TFTP.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
 #include "tests/platform/camera/TestApp.h"
 
 #include <QEventLoop>
@@ -22,19 +22,18 @@ namespace {
 TEST(FirmwareUpload, FinishesOnTheConfiguredPortOfCamsim)
 {
     camtest::EnsureApp();
-    const int tftpPort = camtest::ClosedPort(SOCK_DGRAM);
-    camtest::CamsimProcess sim(1, {"--tftp-port", QString::number(tftpPort)});
-    knet::NetworkSettings settings;
-    settings.tftpPort = tftpPort;
-    knet::SetSettings(settings);
-
+    camtest::CamsimProcess sim(1);
     kcam::Gif89aControl widget;
     kcam::Gif89a cam(&widget);
     cam.ServerAddress(sim.Camera(0).Address());
     cam.LoginUserName("Admin");
     cam.LoginPlainPassword("secret");
     ASSERT_EQ(cam.StartFirmwareUpdate(), -1);
-    EXPECT_EQ(widget.FirmwareTftpPort(), tftpPort);
+    const int tftpPort = widget.FirmwareTftpPort();
+    ASSERT_GT(tftpPort, 0);
+    knet::NetworkSettings settings;
+    settings.tftpPort = tftpPort;
+    knet::SetSettings(settings);
 
     QTemporaryDir dir;
     const QString image = dir.filePath("kc1000.bin");

@@ -1,10 +1,11 @@
 #include "platform/tftp/TFTP.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/TftpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -35,19 +36,6 @@ QCoreApplication& App()
     return app;
 }
 
-int FreeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 QByteArray RandomBytes(int size)
 {
     std::mt19937 generator(7);
@@ -72,35 +60,6 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     bool m_written = false;
-};
-
-// tftpd-hpa in the foreground on a loopback port, serving (and accepting
-// new files into) a folder of its own; killed by the destructor.
-class TftpServer {
-public:
-    TftpServer() : m_port(FreeUdpPort())
-    {
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start("/usr/sbin/in.tftpd",
-            {"-L", "-c", "-p", "-u", "root", "-a", QString("127.0.0.1:%1").arg(m_port), "-s",
-                m_dir.path()});
-        m_server.waitForStarted(5000);
-        QThread::msleep(200);  // the socket is bound right after start
-    }
-    ~TftpServer()
-    {
-        m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-    bool running() const { return m_server.state() == QProcess::Running; }
-    int port() const { return m_port; }
-    QString file(const QString& name) const { return m_dir.filePath(name); }
-    QString log() { return QString::fromUtf8(m_server.readAll()); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    int m_port;
 };
 
 struct Outcome {
@@ -148,15 +107,14 @@ Outcome RunUpload(TFTP& tftp)
 TEST(TFTP, UploadedFileEqualsTheSource)
 {
     App();
-    TftpServer server;
-    ASSERT_TRUE(server.running()) << server.log().toStdString();
+    kestrum::testing::TftpServer server;
     const QByteArray firmware = RandomBytes(300 * 1024 + 17);
     SourceFile source(firmware);
     ASSERT_TRUE(source.written());
     TFTP tftp;
     // A camera address carries its web port; the upload still goes to TFTPPort.
     tftp.setTFTPServer("127.0.0.1:8080");
-    tftp.setTFTPPort(server.port());
+    tftp.setTFTPPort(server.Port());
     tftp.setLocalFile(source.path());
     tftp.setRemoteFile("firmware.bin");
     const Outcome outcome = RunUpload(tftp);
@@ -168,16 +126,17 @@ TEST(TFTP, UploadedFileEqualsTheSource)
     EXPECT_TRUE(outcome.onMainThread);
     EXPECT_EQ(tftp.Action(), TFTP::tftpIdle);
 
-    QFile received(server.file("firmware.bin"));
-    ASSERT_TRUE(received.open(QIODevice::ReadOnly)) << server.log().toStdString();
+    QFile received(server.File("firmware.bin"));
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly)) << server.Output().toStdString();
     EXPECT_TRUE(received.readAll() == firmware);
 }
 
-// Points the control at a loopback port where nobody listens.
-void AimAtSilentServer(TFTP& tftp, const SourceFile& source)
+// Points the control at a loopback port that receives and never answers.
+void AimAtSilentServer(
+    TFTP& tftp, const SourceFile& source, const kestrum::testing::BoundPort& silent)
 {
     tftp.setTFTPServer("127.0.0.1");
-    tftp.setTFTPPort(FreeUdpPort());
+    tftp.setTFTPPort(silent.Port());
     tftp.setLocalFile(source.path());
 }
 
@@ -187,7 +146,8 @@ TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
-    AimAtSilentServer(tftp, source);
+    const kestrum::testing::BoundPort silent(kestrum::testing::BoundPort::Udp);
+    AimAtSilentServer(tftp, source, silent);
     tftp.setTimeout(3);
     const Outcome outcome = RunUpload(tftp);
     EXPECT_EQ(outcome.ends, 0);
@@ -310,7 +270,8 @@ TEST(TFTP, InterruptStopsTheUploadWithoutEvents)
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
-    AimAtSilentServer(tftp, source);  // the upload stalls
+    const kestrum::testing::BoundPort silent(kestrum::testing::BoundPort::Udp);
+    AimAtSilentServer(tftp, source, silent);  // the upload stalls
     int events = 0;
     QObject::connect(&tftp, &TFTP::EndTransfer, [&events] { ++events; });
     QObject::connect(&tftp, &TFTP::Error, [&events](int, const QString&) { ++events; });

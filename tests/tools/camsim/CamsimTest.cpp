@@ -5,7 +5,9 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/JpegDecoder.h"
 #include "platform/camera/MjpegReceiver.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/Wait.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@
 #include <cstring>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -67,8 +68,7 @@ TEST(Camsim, RebootMakesTheServerGoneForItsRestartTime)
     CamsimProcess sim(1, {"--restart-ms", "1500"});
     auto c = Admin(sim.Camera(0));
     ASSERT_TRUE(c.Command("reboot"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(c.Probe());
+    EXPECT_TRUE(kestrum::testing::WaitFor([&] { return !c.Probe(); }, 1500));
     ASSERT_TRUE(sim.WaitRestarts(0, 1));
     EXPECT_TRUE(c.Probe());
     EXPECT_TRUE(c.GetConfig());
@@ -130,9 +130,7 @@ TEST(Camsim, MotionAndAddressFromTheControlInterface)
             nullptr);
         ASSERT_TRUE(rx.WaitFirstFrame(std::chrono::seconds(3)));
         sim.Command(0, "motion?on=1");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (moving < 2 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kestrum::testing::WaitFor([&] { return moving >= 2; }, 5000);
     }
     EXPECT_GT(still.load(), 0);
     EXPECT_GE(moving.load(), 2);
@@ -293,7 +291,8 @@ TEST(Camsim, TriggerOutputsNeedRightsBitZero)
 TEST(Camsim, SecondWebPortIsServed)
 {
     CamsimProcess sim(1);
-    const int second = camtest::ClosedPort();
+    const kestrum::testing::BoundPort held;  // camsim binds it itself
+    const int second = held.Port();
     auto c = Admin(sim.Camera(0));
     ASSERT_TRUE(c.GetConfig());
     ASSERT_TRUE(c.SetConfigValue("SysPortFlag", 1));

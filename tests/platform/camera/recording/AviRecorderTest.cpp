@@ -1,13 +1,12 @@
 #include "platform/camera/recording/AviRecorder.h"
 #include "tests/platform/camera/recording/TestFrames.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -121,11 +120,14 @@ TEST(AviRecorder, RecordingOfAKilledProcessStaysReadable)
         }
         ::_exit(2);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const auto enough = static_cast<std::uintmax_t>(frame.size() * 60);
-    while (std::chrono::steady_clock::now() < deadline &&
-        !(fs::exists(file) && fs::file_size(file) > enough))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kestrum::testing::WaitFor(
+        [&] {
+            std::error_code error;
+            const auto size = fs::file_size(file, error);
+            return !error && size > enough;
+        },
+        10000);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

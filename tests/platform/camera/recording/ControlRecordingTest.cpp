@@ -6,7 +6,8 @@
 #include "platform/tftp/TFTP.h"
 #include "platform/ui/WindowMessages.h"
 #include "tests/platform/camera/recording/TestFrames.h"
-#include "tests/platform/camera/CamsimProcess.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/Wait.h"
 #include "tests/platform/camera/TestApp.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ TEST_F(ControlRecording, ManualRecordingIsAValidAviOfTheStream)
     EXPECT_TRUE(cam.IsRecording());
     std::int32_t previous = cam.AVIFileBytes();
     for (int i = 0; i < 3; ++i) {
-        camtest::WaitFor([] { return false; }, 1000);
+        kestrum::testing::RunEventsFor(1000);
         EXPECT_GT(cam.AVIFileBytes(), previous);
         previous = cam.AVIFileBytes();
     }
@@ -104,18 +105,18 @@ TEST_F(ControlRecording, RecordingGoesOnInTheSameFileWhenTheServerReturns)
     const fs::path file = path("20261214090503.avi");
     cam.AVIFileName(file.string());
     cam.CaptureVideoStart();
-    camtest::WaitFor([] { return false; }, 1000);
+    kestrum::testing::RunEventsFor(1000);
     camsim.Command(0, "offline");
-    ASSERT_TRUE(camtest::WaitFor([&] { return control.NoSignal(); }, 4000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return control.NoSignal(); }, 4000));
     const std::int32_t during = cam.AVIFileBytes();
     EXPECT_EQ(cam.PlayState(), 2);
     EXPECT_EQ(cam.DataRate(), 0.0);
-    camtest::WaitFor([] { return false; }, 500);
+    kestrum::testing::RunEventsFor(500);
     EXPECT_EQ(cam.AVIFileBytes(), during);
 
     camsim.Command(0, "online");
-    ASSERT_TRUE(camtest::WaitFor([&] { return !control.NoSignal(); }, 6000));
-    camtest::WaitFor([] { return false; }, 1000);
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return !control.NoSignal(); }, 6000));
+    kestrum::testing::RunEventsFor(1000);
     EXPECT_GT(cam.AVIFileBytes(), during);
     EXPECT_EQ(cam.AVIFileName(), file.string());
     cam.CaptureVideoStop();
@@ -130,7 +131,7 @@ TEST_F(ControlRecording, FileThatCannotBeCreatedPostsCodeThree)
 {
     cam.AVIFileName(path("missing/folder/x.avi").string());
     cam.CaptureVideoStart();
-    ASSERT_TRUE(camtest::WaitFor([this] { return received(WM_USER); }, 2000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([this] { return received(WM_USER); }, 2000));
     EXPECT_EQ(messages.front().lParam, 3);
     EXPECT_FALSE(cam.IsRecording());
 }
@@ -141,10 +142,10 @@ TEST_F(ControlRecording, MotionOnTheSimulatorGivesTheNoticeAndTheAlertPicture)
     cam.EMailImageFile(alert.string());
     cam.MotionLevel(16);
     cam.MotionActions(2 | 8);
-    camtest::WaitFor([] { return false; }, 500);
+    kestrum::testing::RunEventsFor(500);
     EXPECT_FALSE(received(WM_USER + 1));  // a still picture
     camsim.Command(0, "motion?on=1");
-    ASSERT_TRUE(camtest::WaitFor([this] { return received(WM_USER + 3); }, 5000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([this] { return received(WM_USER + 3); }, 5000));
     EXPECT_TRUE(received(WM_USER + 1));
     EXPECT_TRUE(fs::exists(alert));
     JpegCodec codec;
@@ -164,7 +165,7 @@ TEST_F(ControlRecording, CaptureFrameWritesThePictureThenPosts)
 {
     const fs::path file = path("capture.tmp");
     cam.CaptureFrame(file.string());
-    ASSERT_TRUE(camtest::WaitFor([this] { return received(WM_USER + 2); }, 3000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([this] { return received(WM_USER + 2); }, 3000));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_GT(fs::file_size(file), 1000u);
 }
@@ -198,9 +199,10 @@ TEST_F(ControlRecording, FirmwareUploadReachesTheSimulator)
     tftp.setTFTPPort(control.FirmwareTftpPort());
     tftp.setLocalFile(path("temp.bin").string());
     tftp.setAction(kestrum::tftp::TFTP::tftpPutFile);
-    ASSERT_TRUE(camtest::WaitFor([&] { return ended || failed; }, 10000));
+    ASSERT_TRUE(kestrum::testing::WaitFor([&] { return ended || failed; }, 10000));
     EXPECT_TRUE(ended);
-    EXPECT_TRUE(camtest::WaitFor([&] { return camsim.State(0)["fw"].toString() == "5.01"; }, 5000));
+    EXPECT_TRUE(kestrum::testing::WaitFor(
+        [&] { return camsim.State(0)["fw"].toString() == "5.01"; }, 5000));
 }
 
 }  // namespace
