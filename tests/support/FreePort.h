@@ -14,6 +14,10 @@
 //   TCP port here is bound with both options and never listens, so such a
 //   peer can bind it and listen on it while the object holds it; a program
 //   that asks for any free port never gets it.
+// - camsim's firmware receiver (`--tftp-port`) binds its port on the
+//   camera's own address only when firmware mode starts. A UDP port held
+//   here on 127.0.0.1 keeps every wildcard bind off it, while a camera on
+//   another loopback address (`--address 127.0.74.1`) can still bind it.
 // - A port where nothing answers: a bound TCP socket that does not listen
 //   refuses every connection; a bound UDP socket receives and never answers.
 

@@ -1,18 +1,25 @@
 #pragma once
 // What the acceptance tests share when they drive the real program window:
-// a private copy of the program folder, picking a tool as the operator does,
-// and the polling wait (Wait.h).
+// a private copy of the program folder, starting the program from it and
+// logging in, picking a tool as the operator does, and the polling wait
+// (Wait.h).
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/ProgramWiring.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
+#include "platform/com/Registry.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "tests/support/Wait.h"
 
@@ -63,6 +70,40 @@ inline void MakeProgramFolder(const QString& folder, int cameras, const QByteArr
         "[General]\r\n\tPrivateConfig = s\"" + (folder + "/test.kst").toUtf8() +
             "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
             "\tLoadLastConfiguration = n1\r\n");
+}
+
+// Points the program at `folder` (made by MakeProgramFolder or by hand) and
+// at the registry the build wrote. Settings a test changes before start-up
+// go after this.
+inline void BindProgram(const QString& folder)
+{
+    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
+    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(folder.toStdString());
+}
+
+// Starts the program as the operator does: its login answered as admin with
+// no password, the main window shown and done starting within `ms`. Returns
+// the main window, or null (and fails the test) when it does not start.
+inline frmMain* StartProgram(kui::ScriptedModals& modals, int ms = 10000)
+{
+    modals.OnNextModal([](kui::Form& form) {
+        auto& login = dynamic_cast<frmLogin&>(form);
+        login.txtUserName->setText("admin");
+        login.txtPassword->setText("");
+        login.cmdOK_Click();
+    });
+    frmMain& main = kui::Forms::Get<frmMain>();
+    if (main.StartFailed()) {
+        ADD_FAILURE() << "the program did not start";
+        return nullptr;
+    }
+    main.Show();
+    if (!WaitFor([&] { return !main.LifeCycle().Initialising(); }, ms)) {
+        ADD_FAILURE() << "the program was still starting after " << ms << " ms";
+        return nullptr;
+    }
+    return &main;
 }
 
 }  // namespace kestrum::testing

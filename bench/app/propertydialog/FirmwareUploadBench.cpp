@@ -89,9 +89,12 @@ void BM_FirmwareUpload(benchmark::State& state)
     static char name[] = "FirmwareUploadBench";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    // camsim binds it only once the upload starts: a port free now.
-    const int port = kestrum::testing::BoundPort(kestrum::testing::BoundPort::Udp).Port();
-    camtest::CamsimProcess sim(1, {"--admin", "Admin:", "--tftp-port", QString::number(port)});
+    // The firmware receiver binds the held port on the camera's own address
+    // once the upload starts.
+    const kestrum::testing::BoundPort held(kestrum::testing::BoundPort::Udp);
+    const int port = held.Port();
+    camtest::CamsimProcess sim(
+        1, {"--address", "127.0.75.1", "--admin", "Admin:", "--tftp-port", QString::number(port)});
     knet::NetworkSettings settings;
     settings.tftpPort = port;
     knet::SetSettings(settings);

@@ -35,8 +35,10 @@
 
 namespace {
 
+using kestrum::testing::BindProgram;
 using kestrum::testing::CopyFolder;
 using kestrum::testing::PickTool;
+using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
 
 void Pick(frmMain& main, const std::string& key)
@@ -61,21 +63,13 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
         ini.write("[General]\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
                   "\tLoadLastConfiguration = n0\r\n");
     }
-    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(dir.path().toStdString());
+    BindProgram(dir.path());
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    modals.OnNextModal([](kui::Form& form) {
-        auto& login = dynamic_cast<frmLogin&>(form);
-        login.txtUserName->setText("admin");
-        login.txtPassword->setText("");
-        login.cmdOK_Click();
-    });
-    frmMain& main = kui::Forms::Get<frmMain>();
-    ASSERT_FALSE(main.StartFailed());
-    main.Show();
-    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 5000));
+    frmMain* started = StartProgram(modals, 5000);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
     ASSERT_EQ(kestrum::NumOfCamera, 0);
 
     // Camera -> Add: the address of the server, then its login prompt.

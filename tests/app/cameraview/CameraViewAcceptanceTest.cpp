@@ -38,8 +38,10 @@
 
 namespace {
 
+using kestrum::testing::BindProgram;
 using kestrum::testing::CopyFolder;
 using kestrum::testing::PickTool;
+using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
 
 void Write(const QString& path, const std::string& text)
@@ -84,21 +86,13 @@ TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
         "[General]\r\n\tPrivateConfig = s\"" + dir.filePath("view.kst").toStdString() +
             "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
             "\tLoadLastConfiguration = n1\r\n");
-    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(dir.path().toStdString());
+    BindProgram(dir.path());
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    modals.OnNextModal([](kui::Form& form) {
-        auto& login = dynamic_cast<frmLogin&>(form);
-        login.txtUserName->setText("admin");
-        login.txtPassword->setText("");
-        login.cmdOK_Click();
-    });
-    frmMain& main = kui::Forms::Get<frmMain>();
-    ASSERT_FALSE(main.StartFailed());
-    main.Show();
-    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
     ASSERT_EQ(kestrum::NumOfCamera, 4);
 
     // View -> 4 Cameras, then the button of camera 2.

@@ -40,8 +40,10 @@
 
 namespace {
 
+using kestrum::testing::BindProgram;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
+using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
 using namespace kestrum::propertydialog;
 
@@ -82,22 +84,13 @@ TEST(RecordDialogsAcceptanceTest, MotionAndScheduleSettingsHoldAfterCancelAndThe
             stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() +
             "\"\r\n\tRecordingActionMode = n0\r\n\tRecordingOptions = n1\r\n"
             "\tMotionDetectMode = n4\r\n\tUseMotionDetect = n1\r\n");
-    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
-    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(dir.path().toStdString());
+    BindProgram(dir.path());
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    modals.OnNextModal([](kui::Form& form) {
-        auto& login = dynamic_cast<frmLogin&>(form);
-        login.txtUserName->setText("admin");
-        login.txtPassword->setText("");
-        login.cmdOK_Click();
-    });
-    frmMain& main = kui::Forms::Get<frmMain>();
-    ASSERT_FALSE(main.StartFailed());
-    main.Show();
-    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
     ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     list.SetSelectedIndex(0);

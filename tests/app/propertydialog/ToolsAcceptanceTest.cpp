@@ -35,8 +35,10 @@
 
 namespace {
 
+using kestrum::testing::BindProgram;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
+using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
 using namespace kestrum::propertydialog;
 
@@ -55,8 +57,10 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
 {
     QApplication& app = UiTestApp();
     (void)app;
-    // camsim binds it only once the upload starts: a port free now.
-    const int tftpPort = kestrum::testing::BoundPort(kestrum::testing::BoundPort::Udp).Port();
+    // The firmware receiver binds the held port on the camera's own address
+    // once the upload starts.
+    const kestrum::testing::BoundPort held(kestrum::testing::BoundPort::Udp);
+    const int tftpPort = held.Port();
     camtest::CamsimProcess sim(1,
         {"--shared-ports", "--address", "127.0.73.1", "--factory-address", "127.0.73.20",
             "--tftp-port", QString::number(tftpPort)});
@@ -76,9 +80,7 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
         f.write("KCAMFW 7.80\n");
         f.write(QByteArray(2 * 1024 * 1024, 'x'));
     }
-    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
-    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(dir.path().toStdString());
+    BindProgram(dir.path());
     sim.UseSharedPortsAsDefault();
     knet::NetworkSettings settings = knet::Settings();
     settings.factoryAddress = "127.0.73.20";
@@ -87,16 +89,9 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    modals.OnNextModal([](kui::Form& form) {
-        auto& login = dynamic_cast<frmLogin&>(form);
-        login.txtUserName->setText("admin");
-        login.txtPassword->setText("");
-        login.cmdOK_Click();
-    });
-    frmMain& main = kui::Forms::Get<frmMain>();
-    ASSERT_FALSE(main.StartFailed());
-    main.Show();
-    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
     ASSERT_EQ(kestrum::NumOfCamera, 1);
     main.explorer->Model().SetSelectedIndex(0);
 

@@ -171,12 +171,14 @@ TEST_F(ToolsTabCamsim, AnotherServerAtTheFactoryAddressStopsTheReset)
 class FirmwareCamsim : public ToolsTabCamsim {
 protected:
     FirmwareCamsim()
-        // camsim binds it only once the upload starts: a port free now.
-        : tftpPort(kestrum::testing::BoundPort(kestrum::testing::BoundPort::Udp).Port()),
-          sim(1, {"--admin", "Admin:", "--tftp-port", QString::number(tftpPort)})
+        // The firmware receiver binds the held port on the camera's own address
+        // once the upload starts.
+        : sim(1,
+              {"--address", "127.0.74.1", "--admin", "Admin:", "--tftp-port",
+                  QString::number(tftpPort.Port())})
     {
         knet::NetworkSettings settings;
-        settings.tftpPort = tftpPort;
+        settings.tftpPort = tftpPort.Port();
         knet::SetSettings(settings);
     }
 
@@ -194,7 +196,7 @@ protected:
 
     ~FirmwareCamsim() override { kui::Forms::Unload<frmProperty>(); }
 
-    int tftpPort;
+    kestrum::testing::BoundPort tftpPort {kestrum::testing::BoundPort::Udp};
     camtest::CamsimProcess sim;
     QTemporaryDir dir;
 };

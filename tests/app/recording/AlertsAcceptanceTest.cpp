@@ -29,15 +29,10 @@
 
 namespace {
 
-using kestrum::testing::CopyFolder;
+using kestrum::testing::BindProgram;
+using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
-
-void WriteFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
 
 // The system's time, moved on when the test lets time pass at once.
 class ShiftedClock final : public rt::IClock {
@@ -59,18 +54,12 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
     rt::ScopedClock clockScope(clock);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
-    for (const char* part : {"lang", "template", "help"})
-        CopyFolder(bin + "/" + part, dir.filePath(part));
-    QFile::copy(bin + "/kestrum.ini", dir.filePath("kestrum.ini"));
 
     // The camera records on motion, mails the alert picture and pulses its
     // first output for two seconds.
     const QByteArray stored =
         QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
-    const QByteArray profile = "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n"
-                               "\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n"
-                               "\tSysIPAddress = s\"" +
+    const QByteArray camera = "[0]\r\n\tSysIPAddress = s\"" +
         QByteArray::fromStdString(sim.Camera(0).Address()) + "\"\r\n\tSysMACAddress = s\"" +
         QByteArray::fromStdString(sim.Camera(0).mac) +
         "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n"
@@ -83,26 +72,14 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
         QByteArray::fromStdString(smtp.Address()) +
         "\"\r\n\tMailFrom = s\"kestrum@example.com\"\r\n\tMailTo = s\"guard@example.com\"\r\n"
         "\tMailSubject = s\" motion at the gate\"\r\n\tSendNextTime = n60\r\n";
-    WriteFile(dir.filePath("test.kst"), profile);
-    WriteFile(dir.filePath("main.ini"),
-        "[General]\r\n\tPrivateConfig = s\"" + dir.filePath("test.kst").toUtf8() +
-            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
-            "\tLoadLastConfiguration = n1\r\n");
-    kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(dir.path().toStdString());
+    MakeProgramFolder(dir.path(), 1, camera);
+    BindProgram(dir.path());
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    modals.OnNextModal([](kui::Form& form) {
-        auto& login = dynamic_cast<frmLogin&>(form);
-        login.txtUserName->setText("admin");
-        login.txtPassword->setText("");
-        login.cmdOK_Click();
-    });
-    frmMain& main = kui::Forms::Get<frmMain>();
-    ASSERT_FALSE(main.StartFailed());
-    main.Show();
-    ASSERT_TRUE(WaitFor([&] { return !main.LifeCycle().Initialising(); }, 10000));
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
     ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     auto trigger1 = [&] { return sim.State(0)["trigger1"].toInt() == 1; };
