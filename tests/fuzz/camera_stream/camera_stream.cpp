@@ -1,8 +1,10 @@
-// The camera's answers the control parses: the MJPEG part splitter (fed in
-// pieces of sizes taken from the input) and the digest challenge header.
+// The camera's answers the control parses: the head of the stream's answer,
+// its chunked coding and the MJPEG part splitter (fed in pieces of sizes
+// taken from the input), and the digest challenge header.
 
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/MultipartParser.h"
+#include "platform/network/HttpStream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t step = 1 + data[0] % 61;
     for (std::size_t i = 1; i < size; i += step)
         parser.Feed(all.substr(i, step));
+    const std::size_t headEnd = knet::HttpHeadEnd(all.substr(1));
+    knet::ParseHttpHead(all.substr(1, headEnd));
+    knet::ChunkedDecoder chunks;
+    const knet::ChunkedDecoder::Sink count = [&total](std::string_view piece) {
+        total += piece.size();
+        return true;
+    };
+    for (std::size_t i = 1; i < size; i += step)
+        if (!chunks.Feed(all.substr(i, step), count))
+            break;
     auto params = kcam::ParseDigestHeader(all.substr(1));
     if (params) {
         for (const auto& [name, value] : *params) {
