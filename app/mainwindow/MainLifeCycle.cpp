@@ -103,7 +103,7 @@ void MainLifeCycle::Form_Load()
     p_.tools.SetEnabled("ID_Trigger2OFF", false);
 
     SetInitialising(true);
-    p_.host.SetHourglass(true);
+    startHourglass_.emplace(p_.host);
 
     p_.host.UnloadForm("frmLogin");
 }
@@ -117,9 +117,13 @@ void MainLifeCycle::Form_Activate()
         return;
     activating_ = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done {activating_};
+        MainLifeCycle& life;
+        ~Done()
+        {
+            life.activating_ = false;
+            life.startHourglass_.reset();  // an activation that broke off
+        }
+    } done {*this};
 
     if (initialising_)
         FirstActivation();
@@ -127,7 +131,10 @@ void MainLifeCycle::Form_Activate()
         LaterActivation();
 
     p_.host.UpdateToolbarState();
-    p_.host.SetHourglass(false);
+    if (startHourglass_)
+        startHourglass_.reset();
+    else
+        p_.host.SetHourglass(false);
     SetInitialising(false);
     p_.timers.SetEnabled(MainTimer::timer1, true);
     p_.timers.SetEnabled(MainTimer::tmrRecording, true);
