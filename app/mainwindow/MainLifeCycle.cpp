@@ -6,6 +6,7 @@
 #include "app/program/ProgramClock.h"
 #include "app/mainwindow/MainWndProc.h"
 #include "app/program/modGlobals.h"
+#include "platform/runtime/Logging.h"
 #include "platform/ui/Shell.h"
 
 namespace kestrum {
@@ -125,7 +126,8 @@ void MainLifeCycle::Form_Activate()
         }
     } done {*this};
 
-    if (initialising_)
+    const bool first = initialising_;
+    if (first)
         FirstActivation();
     else
         LaterActivation();
@@ -139,6 +141,8 @@ void MainLifeCycle::Form_Activate()
     p_.timers.SetEnabled(MainTimer::timer1, true);
     p_.timers.SetEnabled(MainTimer::tmrRecording, true);
     p_.timers.SetEnabled(MainTimer::tmrMotion, true);
+    if (first)
+        qCInfo(klog::mainwindow) << "started with" << NumOfCamera << "cameras";
 }
 
 void MainLifeCycle::FirstActivation()
