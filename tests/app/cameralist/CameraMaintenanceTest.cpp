@@ -279,6 +279,16 @@ TEST_F(CameraPropertyTest, AdministratorLoginOpensTheDialogWithoutPrompt)
     EXPECT_EQ(CommandBusy, 0);
 }
 
+TEST_F(CameraPropertyTest, LiveControlThatRaisesAfterTheDialogTakesTheHourglassAway)
+{
+    cams.Fake(1).Fail("Play", "no answer");
+    kui::SetMousePointer(vbDefault);
+    EXPECT_THROW(Commands().CmdCameraProperty(), kcam::Gif89aError);
+    EXPECT_EQ(property.events.back(), "Unload");
+    EXPECT_EQ(kui::MousePointer(), vbDefault);
+    EXPECT_EQ(CommandBusy, 0);
+}
+
 TEST_F(CameraPropertyTest, UserLoginAsksTheServerForTheAdministratorPassword)
 {
     SetCamText(1, NewLoginID, "User");
