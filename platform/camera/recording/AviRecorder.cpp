@@ -25,8 +25,9 @@ AviRecorder::~AviRecorder()
 int AviRecorder::writePacket(void* opaque, std::uint8_t* buf, int size)
 {
     auto* self = static_cast<AviRecorder*>(opaque);
-    const int rc = self->m_file->write(buf, static_cast<std::size_t>(size));
-    if (rc != 0) {
+    if (self->m_gathering) {
+        self->gather(buf, static_cast<std::size_t>(size));
+    } else if (const int rc = self->m_file->write(buf, static_cast<std::size_t>(size)); rc != 0) {
         self->m_lastError = rc;
         return AVERROR(rc);
     }
@@ -36,9 +37,43 @@ int AviRecorder::writePacket(void* opaque, std::uint8_t* buf, int size)
     return size;
 }
 
+void AviRecorder::gather(const std::uint8_t* data, std::size_t size)
+{
+    // The frame's own bytes stay where the caller keeps them until the frame
+    // is added; anything else (the I/O buffer, libavformat's own variables)
+    // may change before the write: copied.
+    const std::uint8_t* frame = m_packet->data;
+    const auto frameSize = static_cast<std::size_t>(m_packet->size);
+    if (frame && data >= frame && data + size <= frame + frameSize) {
+        m_pieces.push_back({data, 0, size});
+        return;
+    }
+    if (m_pieces.empty() || m_pieces.back().data != nullptr)
+        m_pieces.push_back({nullptr, m_gathered.size(), 0});
+    m_gathered.insert(m_gathered.end(), data, data + size);
+    m_pieces.back().size += size;
+}
+
+int AviRecorder::writeGathered()
+{
+    m_parts.clear();
+    for (const Piece& piece : m_pieces)
+        m_parts.push_back({piece.data ? piece.data : m_gathered.data() + piece.offset, piece.size});
+    m_pieces.clear();
+    m_gathered.clear();
+    if (m_parts.empty())
+        return 0;
+    const int rc = m_file->writeParts(m_parts);
+    if (rc != 0)
+        m_lastError = rc;
+    return rc;
+}
+
 std::int64_t AviRecorder::seekPacket(void* opaque, std::int64_t offset, int whence)
 {
     auto* self = static_cast<AviRecorder*>(opaque);
+    if (self->writeGathered() != 0)
+        return AVERROR(self->m_lastError);
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
     case SEEK_SET:
@@ -150,6 +185,9 @@ std::optional<RecordingTrouble> AviRecorder::start(
         release();
         return trouble == RecordingTrouble::DiskFull ? trouble : RecordingTrouble::FileSetUp;
     }
+    // From here on libavformat hands a frame's bytes to writePacket as they
+    // are instead of copying them into its buffer first.
+    m_io->direct = 1;
     return std::nullopt;
 }
 
@@ -170,9 +208,10 @@ std::optional<RecordingTrouble> AviRecorder::addFrame(
     if (pts <= m_lastPts)
         pts = m_lastPts + 1;
 
-    // The packet lends the caller's bytes: av_write_frame copies them into
-    // the I/O buffer and keeps no reference, so the frame is neither copied
-    // nor allocated here.
+    // The packet lends the caller's bytes (libavformat keeps no reference
+    // to them), and the chunk goes to the file in one write: its header and
+    // padding from the I/O buffer, the frame from where the caller keeps it.
+    // Nothing of the frame is copied or allocated here.
     AVPacket* packet = m_packet;
     packet->data = const_cast<std::uint8_t*>(jpeg.data());
     packet->size = static_cast<int>(jpeg.size());
@@ -181,15 +220,19 @@ std::optional<RecordingTrouble> AviRecorder::addFrame(
     packet->duration = 1;
     packet->flags = AV_PKT_FLAG_KEY;
     m_lastError = 0;
+    m_gathering = true;
     int rc = av_write_frame(m_context, packet);
-    packet->data = nullptr;
-    packet->size = 0;
     if (rc >= 0) {
         // Everything goes to the kernel at each frame: a process that is
         // killed leaves a file readable up to its last frame.
         avio_flush(m_io);
         rc = m_io->error;
     }
+    m_gathering = false;
+    if (writeGathered() != 0 && rc >= 0)
+        rc = AVERROR(m_lastError);
+    packet->data = nullptr;
+    packet->size = 0;
     if (rc < 0)
         return m_lastError != 0 ? troubleOfLastWrite() : RecordingTrouble::FrameNotAdded;
     m_lastPts = pts;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 struct AVFormatContext;
 struct AVIOContext;
@@ -45,6 +46,8 @@ public:
 private:
     static int writePacket(void* opaque, std::uint8_t* buf, int size);
     static std::int64_t seekPacket(void* opaque, std::int64_t offset, int whence);
+    void gather(const std::uint8_t* data, std::size_t size);
+    int writeGathered();
     RecordingTrouble troubleOfLastWrite() const;
     void release();
 
@@ -61,6 +64,18 @@ private:
     int m_fps = 25;
     int m_lastError = 0;
     std::int64_t m_maxFileBytes = kDefaultMaxFileBytes;
+
+    // What libavformat wrote while a frame was added, until it goes out in
+    // one write: pieces either in m_gathered (data null) or elsewhere.
+    struct Piece {
+        const std::uint8_t* data;
+        std::size_t offset;
+        std::size_t size;
+    };
+    bool m_gathering = false;
+    std::vector<Piece> m_pieces;
+    std::vector<std::uint8_t> m_gathered;
+    std::vector<RecordingFile::Part> m_parts;
 };
 
 }  // namespace kestrum::recording

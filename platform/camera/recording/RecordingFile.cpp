@@ -1,7 +1,11 @@
 #include "platform/camera/recording/RecordingFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <vector>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace kestrum::recording {
@@ -34,6 +38,39 @@ public:
         return 0;
     }
 
+    int writeParts(std::span<const Part> parts) override
+    {
+        std::vector<iovec>& pending = m_parts;
+        pending.clear();
+        for (const Part& part : parts)
+            if (part.size > 0)
+                pending.push_back({const_cast<std::uint8_t*>(part.data), part.size});
+        std::size_t first = 0;
+        while (first < pending.size()) {
+            const int count =
+                static_cast<int>(std::min<std::size_t>(pending.size() - first, IOV_MAX));
+            ssize_t n = ::writev(m_fd, pending.data() + first, count);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                return ENOSPC;
+            // Past what went out, whole parts and then part of one.
+            while (n > 0) {
+                iovec& part = pending[first];
+                const auto taken = std::min(static_cast<std::size_t>(n), part.iov_len);
+                part.iov_base = static_cast<std::uint8_t*>(part.iov_base) + taken;
+                part.iov_len -= taken;
+                n -= static_cast<ssize_t>(taken);
+                if (part.iov_len == 0)
+                    ++first;
+            }
+        }
+        return 0;
+    }
+
     int seek(std::int64_t offset) override
     {
         return ::lseek(m_fd, offset, SEEK_SET) < 0 ? errno : 0;
@@ -50,6 +87,7 @@ public:
 
 private:
     int m_fd = -1;
+    std::vector<iovec> m_parts;  // kept: no allocation per write
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace kestrum::recording {
@@ -16,6 +17,18 @@ public:
     // Each returns 0 or an errno value.
     virtual int open(const std::string& path) = 0;
     virtual int write(const std::uint8_t* data, std::size_t size) = 0;
+    struct Part {
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+    // The parts one after another; a file that can takes them in one go.
+    virtual int writeParts(std::span<const Part> parts)
+    {
+        for (const Part& part : parts)
+            if (const int rc = write(part.data, part.size); rc != 0)
+                return rc;
+        return 0;
+    }
     virtual int seek(std::int64_t offset) = 0;
     virtual int close() = 0;
 };

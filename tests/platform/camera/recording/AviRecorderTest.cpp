@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +84,37 @@ TEST(AviRecorder, StoppedFileIsAValidAviWithEveryFrame)
     EXPECT_EQ(probe.frames, 50);
     EXPECT_EQ(probe.width, 320);
     EXPECT_EQ(probe.height, 240);
+}
+
+TEST(AviRecorder, EachFrameIsTakenWhileAddingItAndComesOutUnchanged)
+{
+    // One receive buffer for every frame, overwritten right after each is
+    // added (as a camera's receiver does); frames of odd and even length.
+    TempFolder folder;
+    JpegCodec codec;
+    AviRecorder recorder;
+    const fs::path file = folder / "copy.avi";
+    ASSERT_FALSE(recorder.start(file.string(), 160, 120, 25));
+    std::vector<std::uint8_t> expected;
+    std::vector<std::uint8_t> buffer;
+    for (int i = 0; i < 12; ++i) {
+        auto frame = MakeFrame(codec, 160, 120, i * 9, i * 5);
+        if (frame.size() % 2 == static_cast<std::size_t>(i % 2))
+            frame.push_back(0);  // a byte after the picture's end: the length's parity
+        expected.insert(expected.end(), frame.begin(), frame.end());
+        buffer = frame;
+        ASSERT_FALSE(recorder.addFrame(buffer, 1000 + i * 40)) << i;
+        std::fill(buffer.begin(), buffer.end(), 0xAA);
+    }
+    ASSERT_FALSE(recorder.stop());
+    const fs::path frames = folder / "frames.mjpeg";
+    EXPECT_EQ(RunCommand("ffmpeg -v error -i '" + file.string() + "' -c copy -f mjpeg '" +
+                  frames.string() + "'"),
+        "");
+    std::ifstream in(frames, std::ios::binary);
+    const std::vector<std::uint8_t> recorded {
+        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(recorded, expected);
 }
 
 TEST(AviRecorder, SlowCameraKeepsItsRealTimeOnTheGrid)
