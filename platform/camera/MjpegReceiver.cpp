@@ -300,7 +300,7 @@ knet::HttpHead MjpegReceiver::Exchange(int socket, const std::string& request)
     }
     // One read takes what has arrived, a whole frame where it has.
     const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
-    const auto read = [&](std::size_t offset) -> std::size_t {
+    const auto receive = [&](std::size_t offset) -> std::size_t {
         while (!stop_) {
             const ssize_t n = ::recv(socket, buffer.get() + offset, kReadBufferBytes - offset, 0);
             if (n >= 0 || errno != EINTR)
@@ -311,12 +311,14 @@ knet::HttpHead MjpegReceiver::Exchange(int socket, const std::string& request)
     std::size_t have = 0;
     std::size_t headBytes = std::string_view::npos;
     while (headBytes == std::string_view::npos) {
-        const std::size_t n = have <= kMaxHeadBytes ? read(have) : 0;
+        const std::size_t n = have <= kMaxHeadBytes ? receive(have) : 0;
         if (n == 0)
             return {};
         have += n;
         headBytes = knet::HttpHeadEnd(std::string_view(buffer.get(), have));
     }
+    if (headBytes > kMaxHeadBytes)
+        return {};
     const auto head = knet::ParseHttpHead(std::string_view(buffer.get(), headBytes));
     if (!head)
         return {};
@@ -332,7 +334,7 @@ knet::HttpHead MjpegReceiver::Exchange(int socket, const std::string& request)
     };
     std::string_view bytes(buffer.get() + headBytes, have - headBytes);
     while (bytes.empty() || (head->chunked ? chunks.Feed(bytes, toParser) : parser.Feed(bytes))) {
-        const std::size_t n = read(0);
+        const std::size_t n = receive(0);
         if (n == 0)
             break;
         bytes = std::string_view(buffer.get(), n);

@@ -244,23 +244,38 @@ TEST(MjpegReceiver, AStreamThatFallsSilentIsCalledAgain)
     EXPECT_TRUE(WaitFor([&] { return got.Count() >= 4; }, 3000));
 }
 
-TEST(MjpegReceiver, AnAnswerHeadThatNeverEndsIsGivenUp)
+TEST(MjpegReceiver, AnAnswerHeadTooLongIsGivenUp)
 {
-    std::atomic<bool> cutOff {false};
-    RawServer server([&cutOff](int s, const std::atomic<bool>& ending) {
-        if (ReadRequest(s).empty() || !SendAll(s, kStreamHead + "X-Padding: "))
-            return;
-        const std::string padding(4096, 'p');
-        for (int i = 0; i < 4096 && !ending; ++i) {  // 16 MB at most
-            if (!SendAll(s, padding)) {
-                cutOff = true;
+    struct Case {
+        const char* what;
+        int paddingPieces;  // of 4 KB
+        bool ends;
+    } cases[] = {
+        {"never ends", 4096, false},  // 16 MB at most
+        {"ends after 20 KB", 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> cutOff {false};
+        RawServer server([&c, &cutOff](int s, const std::atomic<bool>& ending) {
+            if (ReadRequest(s).empty() || !SendAll(s, kStreamHead + "X-Padding: "))
                 return;
+            const std::string padding(4096, 'p');
+            for (int i = 0; i < c.paddingPieces && !ending; ++i) {
+                if (!SendAll(s, padding)) {
+                    cutOff = true;
+                    return;
+                }
             }
+            if (c.ends && SendAll(s, "\r\n\r\n" + Part("frame")))
+                StaySilent(s, ending);
+        });
+        kcam::MjpegReceiver receiver(Target("127.0.0.1", server.Port()), nullptr, nullptr);
+        EXPECT_FALSE(receiver.WaitAccepted(std::chrono::seconds(5)));
+        if (!c.ends) {
+            EXPECT_TRUE(WaitFor([&cutOff] { return cutOff.load(); }, 5000));
         }
-    });
-    kcam::MjpegReceiver receiver(Target("127.0.0.1", server.Port()), nullptr, nullptr);
-    EXPECT_FALSE(receiver.WaitAccepted(std::chrono::seconds(5)));
-    EXPECT_TRUE(WaitFor([&cutOff] { return cutOff.load(); }, 5000));
+    }
 }
 
 TEST(MjpegReceiver, StopEndsTheStreamAtOnceWhateverItWaitsFor)
