@@ -1,7 +1,6 @@
 #include "platform/camera/recording/AviRecorder.h"
 
 #include <cerrno>
-#include <cstring>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -78,6 +77,7 @@ void AviRecorder::release()
         avformat_free_context(m_context);
         m_context = nullptr;
     }
+    av_packet_free(&m_packet);
     if (m_io) {
         av_freep(&m_io->buffer);
         avio_context_free(&m_io);
@@ -114,6 +114,11 @@ std::optional<RecordingTrouble> AviRecorder::start(
         &AviRecorder::seekPacket);
     if (!m_io) {
         av_free(buffer);
+        release();
+        return RecordingTrouble::FileSetUp;
+    }
+    m_packet = av_packet_alloc();
+    if (!m_packet) {
         release();
         return RecordingTrouble::FileSetUp;
     }
@@ -165,19 +170,20 @@ std::optional<RecordingTrouble> AviRecorder::addFrame(
     if (pts <= m_lastPts)
         pts = m_lastPts + 1;
 
-    AVPacket* packet = av_packet_alloc();
-    if (!packet || av_new_packet(packet, static_cast<int>(jpeg.size())) < 0) {
-        av_packet_free(&packet);
-        return RecordingTrouble::FrameNotAdded;
-    }
-    std::memcpy(packet->data, jpeg.data(), jpeg.size());
+    // The packet lends the caller's bytes: av_write_frame copies them into
+    // the I/O buffer and keeps no reference, so the frame is neither copied
+    // nor allocated here.
+    AVPacket* packet = m_packet;
+    packet->data = const_cast<std::uint8_t*>(jpeg.data());
+    packet->size = static_cast<int>(jpeg.size());
     packet->stream_index = 0;
     packet->pts = packet->dts = pts;
     packet->duration = 1;
-    packet->flags |= AV_PKT_FLAG_KEY;
+    packet->flags = AV_PKT_FLAG_KEY;
     m_lastError = 0;
     int rc = av_write_frame(m_context, packet);
-    av_packet_free(&packet);
+    packet->data = nullptr;
+    packet->size = 0;
     if (rc >= 0) {
         // Everything goes to the kernel at each frame: a process that is
         // killed leaves a file readable up to its last frame.

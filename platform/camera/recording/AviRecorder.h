@@ -12,6 +12,7 @@
 
 struct AVFormatContext;
 struct AVIOContext;
+struct AVPacket;
 
 namespace kestrum::recording {
 
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<RecordingFile> m_file;
     AVFormatContext* m_context = nullptr;
     AVIOContext* m_io = nullptr;
+    AVPacket* m_packet = nullptr;
     std::int64_t m_position = 0;
     std::int64_t m_fileSize = 0;
     std::int64_t m_frames = 0;

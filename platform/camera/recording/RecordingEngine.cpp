@@ -209,6 +209,10 @@ void RecordingEngine::onFrame(std::span<const std::uint8_t> jpeg, Clock::time_po
     bool beep = false;
     {
         std::lock_guard lock(m_mutex);
+        // Frame sizes wander: room for larger ones keeps the copy in one
+        // buffer instead of a new allocation each time a frame grows.
+        if (m_lastFrame.capacity() < jpeg.size())
+            m_lastFrame.reserve(jpeg.size() + jpeg.size() / 2);
         m_lastFrame.assign(jpeg.begin(), jpeg.end());
         if (!m_pendingCapture.empty()) {
             if (WriteFileAtomically(m_pendingCapture, jpeg))
