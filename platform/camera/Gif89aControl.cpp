@@ -1,6 +1,7 @@
 #include "platform/camera/Gif89aControl.h"
 
 #include "platform/camera/DispValue.h"
+#include "platform/camera/PictureDelivery.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent)
     signalTimer_ = new QTimer(this);
     signalTimer_->setInterval(500);
     connect(signalTimer_, &QTimer::timeout, this, &Gif89aControl::CheckSignal);
+    PictureDelivery::Instance().Add(this, [this] { TakePicture(); });
     // The engine speaks on the receiver's thread; NotifyWindow and NotifyID
     // belong to this one. Files are written before the notice is queued.
     recorder_ =
@@ -113,6 +115,7 @@ Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent)
 Gif89aControl::~Gif89aControl()
 {
     Stop();
+    PictureDelivery::Instance().Remove(this);
 }
 
 HRESULT Gif89aControl::QueryInterface(REFIID riid, void** object)
@@ -805,21 +808,34 @@ void Gif89aControl::Play()
                 sink(jpeg, t, motion);
         },
         [this, generation = ++playGeneration_](QImage picture) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, picture = std::move(picture)]() mutable {
-                    if (generation != playGeneration_)
-                        return;
-                    picture_ = std::move(picture);
-                    ++picturesShown_;
-                    if (receiver_)
-                        receiver_->PictureShown();
-                    update(UncoveredRegion());
-                },
-                Qt::QueuedConnection);
+            {
+                std::lock_guard lock(pendingMutex_);
+                pending_ = std::move(picture);
+                pendingGeneration_ = generation;
+            }
+            PictureDelivery::Instance().Ready(this);
         });
     UpdateViewSize();
     signalTimer_->start();
+}
+
+void Gif89aControl::TakePicture()
+{
+    QImage picture;
+    int generation = 0;
+    {
+        std::lock_guard lock(pendingMutex_);
+        std::swap(picture, pending_);
+        generation = pendingGeneration_;
+    }
+    if (picture.isNull() || generation != playGeneration_)
+        return;
+    // The picture shown so far goes back to the receiver to be drawn over.
+    picture_ = std::move(picture);
+    ++picturesShown_;
+    if (receiver_)
+        receiver_->PictureShown();
+    update(UncoveredRegion());
 }
 
 void Gif89aControl::CheckSignal()
@@ -839,6 +855,10 @@ void Gif89aControl::Stop()
     if (receiver_)
         receiver_->Stop();
     receiver_.reset();
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending_ = QImage();
+    }
     if (recorder_ && recorder_->isRecording())
         recorder_->stopRecording();
     picture_ = QImage();

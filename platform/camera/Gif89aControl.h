@@ -76,6 +76,8 @@ private:
     HRESULT Error(std::string_view text);
     void Play();
     void Stop();
+    // Shows the picture the receiver left, on the user-interface thread.
+    void TakePicture();
     void UpdateViewSize();
     // What a new picture repaints: the control less the widgets laid over it.
     QRegion UncoveredRegion() const;
@@ -90,6 +92,10 @@ private:
     bool noSignal_ = false;
     QTimer* signalTimer_ = nullptr;
     int playGeneration_ = 0;  // pictures of an ended play are dropped
+    // The receiver's newest picture until the user-interface thread takes it.
+    std::mutex pendingMutex_;
+    QImage pending_;
+    int pendingGeneration_ = 0;
 
     // Settings kept for the program; their meaning is this control's.
     std::map<DISPID, long long> kept_;  // members whose handler is Kept

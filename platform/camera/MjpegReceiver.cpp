@@ -1,13 +1,19 @@
 #include "platform/camera/MjpegReceiver.h"
 
-#include "platform/network/Curl.h"
-
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/MultipartParser.h"
 
-#include <curl/curl.h>
-
 #include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 namespace kcam {
 
@@ -16,17 +22,38 @@ namespace {
 constexpr auto kRateWindow = std::chrono::seconds(2);
 constexpr auto kReconnectPause = std::chrono::milliseconds(1000);
 constexpr const char* kStreamPath = "/stream";
-constexpr long kReadBufferBytes = 256 * 1024;
+constexpr std::size_t kReadBufferBytes = 256 * 1024;
+constexpr std::size_t kMaxHeadBytes = 16 * 1024;
+constexpr auto kConnectTimeout = std::chrono::milliseconds(2000);
+// A server that stops sending is given up after a while, then called again.
+constexpr auto kSilenceLimit = std::chrono::seconds(5);
+constexpr std::string_view kStreamType = "multipart/x-mixed-replace";
 
-struct Transfer {
-    MjpegReceiver* self = nullptr;
-    MultipartParser* parser = nullptr;
-    long status = 0;
-    bool typeOk = false;
-    std::size_t headerBytes = 0;
-    std::string challenge;
-    bool failed = false;
-};
+// "http://host:port" as the camera client names its proxy.
+bool ProxyAddress(const std::string& url, std::string& host, int& port)
+{
+    constexpr std::string_view scheme = "http://";
+    const std::size_t colon = url.rfind(':');
+    if (url.rfind(scheme, 0) != 0 || colon == std::string::npos || colon <= scheme.size())
+        return false;
+    host = url.substr(scheme.size(), colon - scheme.size());
+    port = std::atoi(url.c_str() + colon + 1);
+    return port > 0 && port <= 65535;
+}
+
+// Waits for a connection begun without blocking; false when it failed or
+// the deadline passed.
+bool Connected(int socket, std::chrono::steady_clock::time_point deadline)
+{
+    pollfd p {socket, POLLOUT, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1)
+        return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
 
 }  // namespace
 
@@ -46,8 +73,9 @@ void MjpegReceiver::Stop()
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
-        if (void* m = multi_.load())
-            curl_multi_wakeup(static_cast<CURLM*>(m));
+        // Wakes the receiver's thread from its connect, send or read.
+        if (socket_ >= 0)
+            ::shutdown(socket_, SHUT_RDWR);
     }
     cv_.notify_all();
     if (thread_.joinable())
@@ -158,105 +186,33 @@ void MjpegReceiver::Run()
 
 bool MjpegReceiver::RunOnce()
 {
-    MultipartParser parser(std::string(kStreamBoundary), kMaxFrameBytes,
-        [this](const MultipartParser::Part& p) { OnPart(p.data, p.motion); });
-    Transfer t;
-    t.self = this;
-    t.parser = &parser;
-    const knet::CurlEasy handle = knet::NewCurlEasy();
-    CURL* easy = handle.get();
-    CURLM* multi = curl_multi_init();
-    if (!easy || !multi) {
-        if (multi)
-            curl_multi_cleanup(multi);
-        return false;
+    const std::string server = target_.host + ":" + std::to_string(target_.port);
+    std::string host = target_.host;
+    int port = target_.port;
+    // A proxy is asked for the whole address of the stream.
+    std::string uri = kStreamPath;
+    if (!target_.proxyUrl.empty()) {
+        if (!ProxyAddress(target_.proxyUrl, host, port))
+            return false;
+        uri = "http://" + server + kStreamPath;
     }
-    const std::string url =
-        "http://" + target_.host + ":" + std::to_string(target_.port) + kStreamPath;
-    curl_slist* headers = nullptr;
-    if (!nonce_.empty() && !target_.user.empty() && !target_.ha1.empty()) {
+    std::string request = "GET " + uri + " HTTP/1.1\r\nHost: " + server + "\r\n";
+    const bool sendsCredentials = !nonce_.empty() && !target_.user.empty() && !target_.ha1.empty();
+    if (sendsCredentials) {
         const std::string cnonce = std::to_string(QRandomGenerator::global()->generate64());
-        const std::string auth = "Authorization: " +
+        request += "Authorization: " +
             DigestAuthorization(
-                target_.user, target_.ha1, "GET", kStreamPath, nonce_, ++nc_, cnonce);
-        headers = curl_slist_append(headers, auth.c_str());
+                target_.user, target_.ha1, "GET", kStreamPath, nonce_, ++nc_, cnonce) +
+            "\r\n";
     }
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_PROXY, target_.proxyUrl.c_str());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
-    // A server that stops sending is given up after a while, then called again.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // A whole frame in one read where it has arrived: fewer calls per frame.
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(
-        easy, CURLOPT_HEADERFUNCTION, +[](char* p, size_t size, size_t n, void* user) -> size_t {
-            auto* tr = static_cast<Transfer*>(user);
-            std::string_view line(p, size * n);
-            if (line.rfind("HTTP/", 0) == 0) {
-                tr->status = 0;
-                tr->typeOk = false;
-                tr->headerBytes = 0;
-                auto sp = line.find(' ');
-                if (sp != std::string_view::npos)
-                    tr->status = std::atol(std::string(line.substr(sp + 1, 3)).c_str());
-            }
-            std::string lower(line.substr(0, std::min<size_t>(line.size(), 64)));
-            for (auto& c : lower)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower.rfind("www-authenticate:", 0) == 0 && line.size() < 1024) {
-                std::string_view v = line.substr(17);
-                while (!v.empty() && (v.back() == '\r' || v.back() == '\n'))
-                    v.remove_suffix(1);
-                tr->challenge = std::string(v);
-            }
-            if (lower.rfind("content-type:", 0) == 0 &&
-                lower.find("multipart/x-mixed-replace") != std::string::npos)
-                tr->typeOk = true;
-            tr->headerBytes += line.size();
-            if ((line == "\r\n" || line == "\n") && tr->status == 200 && tr->typeOk)
-                tr->self->OnAccepted(tr->headerBytes);
-            return size * n;
-        });
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(
-        easy, CURLOPT_WRITEFUNCTION, +[](char* p, size_t size, size_t n, void* user) -> size_t {
-            auto* tr = static_cast<Transfer*>(user);
-            if (tr->status != 200)
-                return size * n;  // error bodies are dropped
-            if (!tr->typeOk || !tr->parser->Feed(std::string_view(p, size * n))) {
-                tr->failed = true;
-                return 0;
-            }
-            return size * n;
-        });
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_multi_add_handle(multi, easy);
-    {
-        std::lock_guard lock(mutex_);
-        multi_ = multi;
-    }
-    int running = 1;
-    while (!stop_ && running) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            break;
-        if (!running)
-            break;
-        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
-    }
-    {
-        std::lock_guard lock(mutex_);
-        multi_ = nullptr;
-    }
-    curl_multi_remove_handle(multi, easy);
-    curl_multi_cleanup(multi);
-    const bool sentCredentials = headers != nullptr;
-    curl_slist_free_all(headers);
-    if (t.status == 401 && !target_.user.empty()) {
-        auto nonce = ChallengeNonce(t.challenge);
+    request += "\r\n";
+    const int socket = Connect(host, port);
+    if (socket < 0)
+        return false;
+    const knet::HttpHead head = Exchange(socket, request);
+    Release(socket);
+    if (head.status == 401 && !target_.user.empty()) {
+        auto nonce = ChallengeNonce(head.wwwAuthenticate);
         if (nonce && *nonce != nonce_) {
             // Only the challenge to a request without credentials is answered
             // at once; a new nonce after a login waits the pause like every
@@ -264,14 +220,124 @@ bool MjpegReceiver::RunOnce()
             // cannot make us spin.
             nonce_ = *nonce;
             nc_ = 0;
-            return !sentCredentials;
+            return !sendsCredentials;
         }
     }
-    if (t.status == 401 || t.status == 403) {
+    if (head.status == 401 || head.status == 403) {
         loginRefused_ = true;
         cv_.notify_all();
     }
     return false;
+}
+
+int MjpegReceiver::Connect(const std::string& host, int port)
+{
+    const std::string name = host.size() > 2 && host.front() == '[' && host.back() == ']'
+        ? host.substr(1, host.size() - 2)
+        : host;
+    addrinfo hints {};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+    int connected = -1;
+    for (const addrinfo* a = found; a && connected < 0; a = a->ai_next) {
+        const int s = ::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (s < 0)
+            continue;
+        if (!Hold(s)) {
+            ::close(s);
+            break;
+        }
+        if (::connect(s, a->ai_addr, a->ai_addrlen) == 0 ||
+            (errno == EINPROGRESS && Connected(s, deadline)))
+            connected = s;
+        else
+            Release(s);
+    }
+    ::freeaddrinfo(found);
+    if (connected < 0)
+        return -1;
+    // From here on blocking: a read waits for the next piece of the stream
+    // without a poll first, and a stream silent too long is given up.
+    ::fcntl(connected, F_SETFL, ::fcntl(connected, F_GETFL) & ~O_NONBLOCK);
+    const timeval silence {static_cast<time_t>(kSilenceLimit.count()), 0};
+    ::setsockopt(connected, SOL_SOCKET, SO_RCVTIMEO, &silence, sizeof silence);
+    ::setsockopt(connected, SOL_SOCKET, SO_SNDTIMEO, &silence, sizeof silence);
+    return connected;
+}
+
+bool MjpegReceiver::Hold(int socket)
+{
+    std::lock_guard lock(mutex_);
+    if (stop_)
+        return false;
+    socket_ = socket;
+    return true;
+}
+
+void MjpegReceiver::Release(int socket)
+{
+    {
+        std::lock_guard lock(mutex_);
+        socket_ = -1;
+    }
+    ::close(socket);
+}
+
+knet::HttpHead MjpegReceiver::Exchange(int socket, const std::string& request)
+{
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n =
+            ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        sent += static_cast<std::size_t>(n);
+    }
+    // One read takes what has arrived, a whole frame where it has.
+    const std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
+    const auto read = [&](std::size_t offset) -> std::size_t {
+        while (!stop_) {
+            const ssize_t n = ::recv(socket, buffer.get() + offset, kReadBufferBytes - offset, 0);
+            if (n >= 0 || errno != EINTR)
+                return n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        return 0;
+    };
+    std::size_t have = 0;
+    std::size_t headBytes = std::string_view::npos;
+    while (headBytes == std::string_view::npos) {
+        const std::size_t n = have <= kMaxHeadBytes ? read(have) : 0;
+        if (n == 0)
+            return {};
+        have += n;
+        headBytes = knet::HttpHeadEnd(std::string_view(buffer.get(), have));
+    }
+    const auto head = knet::ParseHttpHead(std::string_view(buffer.get(), headBytes));
+    if (!head)
+        return {};
+    // Error answers end the connection here; their bodies are of no use.
+    if (head->status != 200 || head->contentType.find(kStreamType) == std::string::npos)
+        return *head;
+    OnAccepted(headBytes);
+    MultipartParser parser(std::string(kStreamBoundary), kMaxFrameBytes,
+        [this](const MultipartParser::Part& p) { OnPart(p.data, p.motion); });
+    knet::ChunkedDecoder chunks;
+    const knet::ChunkedDecoder::Sink toParser = [&parser](std::string_view bytes) {
+        return parser.Feed(bytes);
+    };
+    std::string_view bytes(buffer.get() + headBytes, have - headBytes);
+    while (bytes.empty() || (head->chunked ? chunks.Feed(bytes, toParser) : parser.Feed(bytes))) {
+        const std::size_t n = read(0);
+        if (n == 0)
+            break;
+        bytes = std::string_view(buffer.get(), n);
+    }
+    return *head;
 }
 
 }  // namespace kcam

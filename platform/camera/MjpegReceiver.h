@@ -5,6 +5,7 @@
 // show at the size they are shown at (LivePicture).
 
 #include "platform/camera/LivePicture.h"
+#include "platform/network/HttpStream.h"
 
 #include <QImage>
 
@@ -65,7 +66,13 @@ public:
 
 private:
     void Run();
-    bool RunOnce();  // true: answer the server's challenge at once
+    bool RunOnce();                                  // true: answer the server's challenge at once
+    int Connect(const std::string& host, int port);  // -1: no connection
+    bool Hold(int socket);                           // false: stopping
+    void Release(int socket);
+    // Sends the request and reads the answer until the connection ends;
+    // the head of the answer, status 0 when none came.
+    knet::HttpHead Exchange(int socket, const std::string& request);
     void OnPart(std::string_view jpeg, bool motion);
     void OnAccepted(std::size_t headerBytes);
     void AddSample(std::size_t bytes);  // with mutex_ held
@@ -78,7 +85,6 @@ private:
     PictureLayout layout_;  // under mutex_
     LivePicture picture_;   // the receiver's thread only
     std::atomic<bool> loginRefused_ {false};
-    std::atomic<void*> multi_ {nullptr};
 
     std::string nonce_;
     unsigned nc_ = 0;
@@ -88,6 +94,7 @@ private:
     bool firstFrame_ = false;
     bool accepted_ = false;
     bool firstTryOver_ = false;
+    int socket_ = -1;  // Stop ends what waits on it
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::size_t>> samples_;
     std::thread thread_;
 };

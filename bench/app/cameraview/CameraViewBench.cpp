@@ -2,7 +2,7 @@
 // view at the cell size of a 1280x800 screen: the processor time of this
 // process (the program's window, controls and receivers; camsim runs apart)
 // against bare libjpeg-turbo decoding the same pictures at the same scale,
-// measured in the same run, with flat and with detailed pictures.
+// measured at the same time, with flat and with detailed pictures.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ namespace {
 
 constexpr int kCameras = 16;
 constexpr int kFramesKept = 8;  // camsim's loop
+constexpr int kFramesPerSecond = 10;
 const QSize kScreen(1280, 800);
 
 // A simulator of sixteen cameras and the camera table that names them.
@@ -45,7 +47,8 @@ struct Rig {
     camtest::CamsimProcess sim;
     ViewControls controls;
 
-    explicit Rig(const char* pictures) : sim(kCameras, {"--fps", "10", "--pictures", pictures})
+    explicit Rig(const char* pictures)
+        : sim(kCameras, {"--fps", QString::number(kFramesPerSecond), "--pictures", pictures})
     {
         ResetProgramState();
         ProgramFolder = BinDir();
@@ -129,38 +132,73 @@ double CpuSeconds(int who)
         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Processor seconds bare tjDecompress2 spends on `pictures` of the frames,
-// camera after camera, at the scale that reaches the cell, into one buffer,
-// paced evenly over `seconds` as the frames arrived (a decoder woken for
-// each frame finds its caches cold, as the program's receivers do).
-double BareDecodeSeconds(const std::vector<std::vector<std::string>>& frames, int pictures,
-    double seconds, QSize cell, QSize* decoded)
-{
-    tjhandle tj = tjInitDecompress();
-    int width = 0, height = 0, subsamp = 0, colorspace = 0;
-    const std::string& first = frames[0][0];
-    tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(first.data()),
-        static_cast<unsigned long>(first.size()), &width, &height, &subsamp, &colorspace);
-    int w = 0, h = 0;
-    kcam::JpegDecoder::ScaledSize(width, height, cell.width(), cell.height(), &w, &h);
-    *decoded = QSize(w, h);
-    std::vector<unsigned char> out(static_cast<std::size_t>(w) * h * 4);
-    const auto period = std::chrono::duration<double>(seconds / std::max(1, pictures));
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = CpuSeconds(RUSAGE_THREAD);
-    for (int n = 0; n < pictures; ++n) {
-        std::this_thread::sleep_until(
-            start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * n));
-        const auto& camera = frames[static_cast<std::size_t>(n % kCameras)];
-        const std::string& jpeg = camera[static_cast<std::size_t>(n / kCameras) % camera.size()];
-        tjDecompress2(tj, reinterpret_cast<const unsigned char*>(jpeg.data()),
-            static_cast<unsigned long>(jpeg.size()), out.data(), w, w * 4, h, TJPF_BGRX,
-            TJFLAG_FASTDCT);
+// Bare tjDecompress2 of the cameras' frames, camera after camera, at the
+// scale that reaches the cell, into one buffer, on a thread of its own,
+// paced evenly at the rate the cameras send (a decoder woken for each frame
+// finds its caches cold, as the program's receivers do). It runs while the
+// view runs, so that both sides meet the same load of the machine.
+class BareDecode {
+public:
+    BareDecode(const std::vector<std::vector<std::string>>& frames, QSize cell, double perSecond)
+        : frames_(frames), period_(1.0 / perSecond)
+    {
+        tj_ = tjInitDecompress();
+        int width = 0, height = 0, subsamp = 0, colorspace = 0;
+        const std::string& first = frames[0][0];
+        tjDecompressHeader3(tj_, reinterpret_cast<const unsigned char*>(first.data()),
+            static_cast<unsigned long>(first.size()), &width, &height, &subsamp, &colorspace);
+        int w = 0, h = 0;
+        kcam::JpegDecoder::ScaledSize(width, height, cell.width(), cell.height(), &w, &h);
+        decoded_ = QSize(w, h);
+        out_.resize(static_cast<std::size_t>(w) * h * 4);
+        thread_ = std::thread([this] { Run(); });
     }
-    const double spent = CpuSeconds(RUSAGE_THREAD) - cpuStart;
-    tjDestroy(tj);
-    return spent;
-}
+    ~BareDecode()
+    {
+        stop_ = true;
+        thread_.join();
+        tjDestroy(tj_);
+    }
+    QSize Decoded() const { return decoded_; }
+    // Processor seconds spent and pictures decoded so far.
+    std::pair<double, int> Spent() const
+    {
+        std::lock_guard lock(mutex_);
+        return {cpu_, pictures_};
+    }
+
+private:
+    void Run()
+    {
+        const int w = decoded_.width(), h = decoded_.height();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds(RUSAGE_THREAD);
+        for (int n = 0; !stop_; ++n) {
+            std::this_thread::sleep_until(start +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(period_ * n));
+            const auto& camera = frames_[static_cast<std::size_t>(n % kCameras)];
+            const std::string& jpeg =
+                camera[static_cast<std::size_t>(n / kCameras) % camera.size()];
+            tjDecompress2(tj_, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                static_cast<unsigned long>(jpeg.size()), out_.data(), w, w * 4, h, TJPF_BGRX,
+                TJFLAG_FASTDCT);
+            std::lock_guard lock(mutex_);
+            cpu_ = CpuSeconds(RUSAGE_THREAD) - cpuStart;
+            pictures_ = n + 1;
+        }
+    }
+
+    const std::vector<std::vector<std::string>>& frames_;
+    const std::chrono::duration<double> period_;
+    tjhandle tj_ = nullptr;
+    QSize decoded_;
+    std::vector<unsigned char> out_;
+    std::atomic<bool> stop_ {false};
+    mutable std::mutex mutex_;
+    double cpu_ = 0;
+    int pictures_ = 0;
+    std::thread thread_;
+};
 
 // range(0): 0 flat pictures, 1 detailed ones.
 void BM_SixteenUpViewAgainstBareDecode(benchmark::State& state)
@@ -177,11 +215,13 @@ void BM_SixteenUpViewAgainstBareDecode(benchmark::State& state)
     const auto frames = CollectFrames(*rig);
     const QSize cell = rig->controls.Control(0)->size();
 
-    double cpu = 0;
+    BareDecode bare(frames, cell, kCameras * kFramesPerSecond);
+    double cpu = 0, bareCpu = 0;
     double wall = 0;
-    int pictures = 0;
+    int pictures = 0, barePictures = 0;
     for (auto _ : state) {
         const int before = rig->PicturesShown();
+        const auto [bareBefore, barePicturesBefore] = bare.Spent();
         const double cpuStart = CpuSeconds(RUSAGE_SELF);
         const auto start = std::chrono::steady_clock::now();
         // A real event loop that sleeps between events: a polling loop would
@@ -190,16 +230,22 @@ void BM_SixteenUpViewAgainstBareDecode(benchmark::State& state)
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        cpu += CpuSeconds(RUSAGE_SELF) - cpuStart;
+        const double processCpu = CpuSeconds(RUSAGE_SELF) - cpuStart;
+        const auto [bareAfter, barePicturesAfter] = bare.Spent();
+        // The process less the bare decoder's thread.
+        cpu += processCpu - (bareAfter - bareBefore);
+        bareCpu += bareAfter - bareBefore;
+        barePictures += barePicturesAfter - barePicturesBefore;
         wall += elapsed.count();
         pictures += rig->PicturesShown() - before;
         state.SetIterationTime(elapsed.count());
     }
+    const QSize decoded = bare.Decoded();
     kui::Forms::Unload<frmCam>();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QSize decoded;
-    const double bare = BareDecodeSeconds(frames, pictures, wall, cell, &decoded);
+    // The bare decode of as many pictures as the view showed.
+    const double bareForView = barePictures > 0 ? bareCpu * pictures / barePictures : 0;
     std::size_t bytes = 0;
     for (const auto& camera : frames)
         for (const auto& jpeg : camera)
@@ -209,10 +255,10 @@ void BM_SixteenUpViewAgainstBareDecode(benchmark::State& state)
         std::to_string(decoded.width()) + "x" + std::to_string(decoded.height()));
     // Processor time per second of viewing (1.0 = one core), both sides.
     state.counters["view_cores"] = wall > 0 ? cpu / wall : 0;
-    state.counters["decode_cores"] = wall > 0 ? bare / wall : 0;
+    state.counters["decode_cores"] = wall > 0 ? bareForView / wall : 0;
     state.counters["pictures_per_s"] = wall > 0 ? pictures / wall : 0;
     state.counters["frame_kB"] = static_cast<double>(bytes) / 1024.0 / (kCameras * kFramesKept);
-    state.counters["ratio"] = bare > 0 ? cpu / bare : 0;
+    state.counters["ratio"] = bareForView > 0 ? cpu / bareForView : 0;
 }
 BENCHMARK(BM_SixteenUpViewAgainstBareDecode)
     ->Arg(0)

@@ -38,8 +38,15 @@ TEST(Gif89aProxy, RequestsAndPictureGoThroughTheProxy)
     EXPECT_GT(cam.DataRate(), 0.0);
     EXPECT_TRUE(kestrum::testing::WaitFor([&] { return widget.PicturesShown() > 0; }, 5000));
     cam.Stop();
-    cam.UseProxy(0);
+    // With the proxy gone the picture does not go direct either.
     cam.ProxyServerPort(refusing.Port());
+    const int shown = widget.PicturesShown();
+    cam.Play();
+    EXPECT_EQ(cam.DataRate(), 0.0);
+    kestrum::testing::RunEventsFor(300);
+    EXPECT_EQ(widget.PicturesShown(), shown);
+    cam.Stop();
+    cam.UseProxy(0);
     EXPECT_EQ(cam.ProbeServer(), -1);  // direct again
 }
 

@@ -1,0 +1,99 @@
+// Pictures made on receiver threads reach their owners on the
+// user-interface thread: all that are ready in one go, the first after a
+// quiet spell at once, later ones at most once an interval.
+
+#include "platform/camera/PictureDelivery.h"
+#include "tests/support/Wait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kestrum::testing::RunEventsFor;
+using kestrum::testing::WaitFor;
+
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+struct Owners {
+    kcam::PictureDelivery delivery;
+    int owner[3] = {};
+    std::map<const void*, int> taken;
+    std::vector<QThread*> threads;  // where each take ran
+
+    explicit Owners(std::chrono::milliseconds interval) : delivery(interval)
+    {
+        for (const int& o : owner)
+            delivery.Add(&o, [this, &o] {
+                ++taken[&o];
+                threads.push_back(QThread::currentThread());
+            });
+    }
+};
+
+TEST(PictureDelivery, PicturesFromOtherThreadsArriveOnTheOwnersThread)
+{
+    App();
+    Owners o(std::chrono::milliseconds(5));
+    std::vector<std::thread> receivers;
+    for (const int& owner : o.owner)
+        receivers.emplace_back([&o, &owner] { o.delivery.Ready(&owner); });
+    for (auto& r : receivers)
+        r.join();
+    ASSERT_TRUE(WaitFor([&] { return o.taken.size() == 3; }, 5000));
+    for (const int& owner : o.owner)
+        EXPECT_EQ(o.taken[&owner], 1);
+    for (QThread* t : o.threads)
+        EXPECT_EQ(t, QCoreApplication::instance()->thread());
+}
+
+TEST(PictureDelivery, WhilePicturesKeepComingTheyGoOverTogetherOnceAnInterval)
+{
+    App();
+    Owners o(std::chrono::milliseconds(2000));
+    QElapsedTimer clock;
+    clock.start();
+    o.delivery.Ready(&o.owner[0]);
+    ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[0]] == 1; }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000) << "the first picture after a quiet spell goes at once";
+
+    // Two owners, one of them twice: one take each, in the same pass.
+    o.delivery.Ready(&o.owner[1]);
+    o.delivery.Ready(&o.owner[2]);
+    o.delivery.Ready(&o.owner[2]);
+    RunEventsFor(50);
+    EXPECT_EQ(o.taken.count(&o.owner[1]), 0u) << "waits for the interval";
+    ASSERT_TRUE(WaitFor([&] { return o.taken.count(&o.owner[1]) == 1; }, 5000));
+    EXPECT_EQ(o.taken[&o.owner[2]], 1);
+}
+
+TEST(PictureDelivery, RemovedOwnersTakeNothingAndTheNextPictureWakesItAgain)
+{
+    App();
+    Owners o(std::chrono::milliseconds(5));
+    o.delivery.Ready(&o.owner[0]);
+    o.delivery.Remove(&o.owner[0]);
+    o.delivery.Ready(&o.owner[1]);
+    ASSERT_TRUE(WaitFor([&] { return o.taken.count(&o.owner[1]) == 1; }, 5000));
+    // Quiet long enough for the timer to stop: a new picture still arrives.
+    RunEventsFor(100);
+    o.delivery.Ready(&o.owner[1]);
+    ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[1]] == 2; }, 5000));
+    EXPECT_EQ(o.taken.count(&o.owner[0]), 0u);
+}
+
+}  // namespace
