@@ -45,25 +45,68 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Runs the command until it succeeds, for at most $1 seconds; false when it
+# never did.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 # The program reads main.ini from its own folder: run a copy of it.
 rm -rf "$demo"
 mkdir -p "$demo" "$artifacts"
 cp -a "$bin/." "$demo/"
 rm -f "$demo/main.ini" "$demo"/*.kst
 
+# The TFTP port that firmware goes to, held on 127.0.0.1 for the demo's life:
+# nothing that asks for a free port can take it meanwhile, and each camera
+# still binds it on its own address when its firmware mode starts.
+coproc tftp_hold {
+  exec python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1], flush=True)
+sys.stdin.read()'
+}
+pids+=("$tftp_hold_PID")
+read -r -t 10 tftp_port <&"${tftp_hold[0]}" || { echo "run.sh: no TFTP port" >&2; exit 1; }
+
 # Four camera servers, each at its own loopback address (127.0.7.1 to
 # 127.0.7.4), all on one free port pair; a factory reset moves a server to
-# 127.0.7.20, and firmware goes to a TFTP port of the demo's own.
-tftp_port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# 127.0.7.20.
 "$bin/camsim" --cameras 4 --address 127.0.7.1 --shared-ports \
   --factory-address 127.0.7.20 --tftp-port "$tftp_port" >"$demo/camsim.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-  grep -q '^ready' "$demo/camsim.log" && break
-  kill -0 "${pids[0]}" 2>/dev/null || { cat "$demo/camsim.log" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q '^ready' "$demo/camsim.log" || { echo "run.sh: camsim did not start" >&2; exit 1; }
+camsim=$!
+pids+=("$camsim")
+camsim_ready() {
+  grep -q '^ready' "$demo/camsim.log" && return 0
+  kill -0 "$camsim" 2>/dev/null || { cat "$demo/camsim.log" >&2; exit 1; }
+  return 1
+}
+poll 20 camsim_ready || { echo "run.sh: camsim did not start" >&2; exit 1; }
+control_port=$(awk '$1 == "control" { print $2 }' "$demo/camsim.log")
+
+# The frames each camera has sent so far, as camsim's control interface
+# tells them, on one line.
+frames_sent() {
+  curl -sf "http://127.0.0.1:$control_port/cameras" |
+    python3 -c 'import json, sys; print(*(int(c["framesSent"]) for c in json.load(sys.stdin)))'
+}
+# True once every camera has sent more frames than a line of frames_sent.
+frames_past() {
+  local sent
+  sent=$(frames_sent) || return 1
+  python3 -c '
+import sys
+sent, base = ([int(n) for n in a.split()] for a in sys.argv[1:3])
+sys.exit(0 if len(sent) == len(base) and all(s > b for s, b in zip(sent, base)) else 1)' \
+    "$sent" "$1"
+}
 
 # The program reaches the servers by their bare addresses: the shared port
 # pair, the factory address and the TFTP port go into its kestrum.ini.
@@ -124,9 +167,10 @@ done
 [ -s "$demo/xvfb.display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$demo/xvfb.display")
 
-"$demo/kestrums" >"$demo/kestrums.log" 2>&1 &
+# The main window's log says when the start-up is done.
+QT_LOGGING_RULES="kestrum.mainwindow.info=true" "$demo/kestrums" >"$demo/kestrums.log" 2>&1 &
 kestrums=$!
-pids+=($kestrums)
+pids+=("$kestrums")
 
 # Waits (bounded) for a visible window of the program whose title matches.
 wait_window() {
@@ -142,6 +186,11 @@ wait_window() {
   return 1
 }
 
+# How many windows of the program are visible (a menu that opens is one).
+visible_windows() {
+  { xdotool search --onlyvisible --pid "$kestrums" --name '' 2>/dev/null || true; } | wc -l
+}
+
 login=$(wait_window "Login")
 xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
 xdotool type --delay 40 "admin"
@@ -149,17 +198,29 @@ xdotool key Tab
 xdotool key Return
 
 main=$(wait_window "^Kestrum - ")
-# The first activation connects every camera, one second each.
-sleep 8
+# The first activation connects every camera, one second each; the list is
+# drawn once the program runs its events again, while the pictures come in.
+started() {
+  grep -q 'started with' "$demo/kestrums.log" && return 0
+  kill -0 "$kestrums" 2>/dev/null || { cat "$demo/kestrums.log" >&2; exit 1; }
+  return 1
+}
+poll 60 started || { echo "run.sh: the cameras were not connected" >&2; exit 1; }
+connected=$(frames_sent)
+poll 10 frames_past "$connected" || { echo "run.sh: the cameras send no pictures" >&2; exit 1; }
 import -window root "$artifacts/demo-list.png"
 
 # The view of four cameras, from the main window's View menu.
 xdotool windowfocus --sync "$main" 2>/dev/null || true
+windows_before=$(visible_windows)
 xdotool key alt+v
-sleep 0.5
+menu_open() { [ "$(visible_windows)" -gt "$windows_before" ]; }
+poll 10 menu_open || { echo "run.sh: the View menu did not open" >&2; exit 1; }
 xdotool key 4
-if view=$(wait_window "^Kestrum$"); then
-  sleep 3
+if wait_window "^Kestrum$" >/dev/null; then
+  # Pictures drawn in the view: every camera has sent frames since it opened.
+  shown=$(frames_sent)
+  poll 10 frames_past "$shown" || { echo "run.sh: the view got no pictures" >&2; exit 1; }
   import -window root "$artifacts/demo-view.png"
   echo "Screenshots: $artifacts/demo-list.png $artifacts/demo-view.png"
 else

@@ -3,10 +3,13 @@
 #include "app/cameralist/CameraListRules.h"
 #include "app/cameralist/CameraMaintenance.h"
 #include "app/program/Cameras.h"
+#include "app/program/ProgramServices.h"
 #include "app/program/modGlobals.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/MsgBox.h"
+
+#include <optional>
 
 namespace kestrum::cameralist {
 
@@ -34,7 +37,9 @@ bool AddCamLogic::Add()
     c.ConnectStatus(99);
     c.ServerAddress(s_.address.Text());
     ProxyFlag = c.UseProxy();
-    kui::SetMousePointer(vbHourglass);
+    // From the probe to the end of the connection set-up, also when the
+    // camera control raises an error between.
+    std::optional<HourglassScope> hourglass(std::in_place);
 
     if (c.ProbeServer() == -1) {
         c.InfoIndex(-1);
@@ -70,7 +75,7 @@ bool AddCamLogic::Add()
         if (c.ConnectStatus() == 0 || c.CheckConnection() == -1)
             UseReportedAdminLogin(c);
         c.ConnectMode(3);
-        kui::SetMousePointer(vbDefault);
+        hourglass.reset();
 
         const std::int16_t level = c.AccessLevel();
         if (level != 2) {
@@ -85,7 +90,7 @@ bool AddCamLogic::Add()
             return false;
         }
     }
-    kui::SetMousePointer(vbDefault);
+    hourglass.reset();
     if (m_bServerFound && m_bAccessGranted) {
         members.Cancel = false;
         return true;

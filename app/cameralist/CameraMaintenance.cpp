@@ -13,6 +13,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Screen.h"
 
+#include <optional>
+
 namespace kestrum::cameralist {
 
 namespace {
@@ -211,9 +213,10 @@ void CameraMaintenance::CmdCameraProperty()
     const bool wasDisabled = CamNumber(row, CtrlEnable) == 0;
     live.MotionActions(0);
     live.Stop();
-    Pointer(true);
-    rt::Sleep(3000);
-    Pointer(false);
+    {
+        HourglassScope hourglass;
+        rt::Sleep(3000);
+    }
 
     kcam::Gif89a& probe = camTemp();
     probe.Stop();
@@ -232,7 +235,9 @@ void CameraMaintenance::CmdCameraProperty()
             return;
     }
 
-    Pointer(true);
+    // The pointer comes back at the end also when a step from here on
+    // raises; the steps between show and hide the hourglass themselves.
+    std::optional<HourglassScope> hourglass(std::in_place);
     s_.property.Load();
     s_.property.SetActiveCamera(std::to_string(row));
     s_.property.ShowModal();
@@ -261,7 +266,7 @@ void CameraMaintenance::CmdCameraProperty()
         rt::CLng(CamNumber(row, MotionDetectMode)), rt::CLng(CamNumber(row, RecordingActionMode)));
     SetCamLong(row, MotionDetectMode, motion);
     live.MotionActions(MotionActionsFor(motion, rt::CLng(CamNumber(row, UseMotionDetect))));
-    Pointer(false);
+    hourglass.reset();
 }
 
 }  // namespace kestrum::cameralist

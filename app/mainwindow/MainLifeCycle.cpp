@@ -6,6 +6,7 @@
 #include "app/program/ProgramClock.h"
 #include "app/mainwindow/MainWndProc.h"
 #include "app/program/modGlobals.h"
+#include "platform/runtime/Logging.h"
 #include "platform/ui/Shell.h"
 
 namespace kestrum {
@@ -103,7 +104,7 @@ void MainLifeCycle::Form_Load()
     p_.tools.SetEnabled("ID_Trigger2OFF", false);
 
     SetInitialising(true);
-    p_.host.SetHourglass(true);
+    startHourglass_.emplace(p_.host);
 
     p_.host.UnloadForm("frmLogin");
 }
@@ -117,21 +118,31 @@ void MainLifeCycle::Form_Activate()
         return;
     activating_ = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done {activating_};
+        MainLifeCycle& life;
+        ~Done()
+        {
+            life.activating_ = false;
+            life.startHourglass_.reset();  // an activation that broke off
+        }
+    } done {*this};
 
-    if (initialising_)
+    const bool first = initialising_;
+    if (first)
         FirstActivation();
     else
         LaterActivation();
 
     p_.host.UpdateToolbarState();
-    p_.host.SetHourglass(false);
+    if (startHourglass_)
+        startHourglass_.reset();
+    else
+        p_.host.SetHourglass(false);
     SetInitialising(false);
     p_.timers.SetEnabled(MainTimer::timer1, true);
     p_.timers.SetEnabled(MainTimer::tmrRecording, true);
     p_.timers.SetEnabled(MainTimer::tmrMotion, true);
+    if (first)
+        qCInfo(klog::mainwindow) << "started with" << NumOfCamera << "cameras";
 }
 
 void MainLifeCycle::FirstActivation()

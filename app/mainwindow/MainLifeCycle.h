@@ -9,6 +9,7 @@
 #include "app/mainwindow/MainWindowPorts.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kestrum {
@@ -101,11 +102,30 @@ private:
     void LaterActivation();
     void SetInitialising(bool on);
 
+    // The hourglass through the host for the life of the guard, the default
+    // pointer after it.
+    class StartHourglass {
+    public:
+        explicit StartHourglass(IMainLifeCycleHost& host) : host_(host)
+        {
+            host_.SetHourglass(true);
+        }
+        ~StartHourglass() { host_.SetHourglass(false); }
+        StartHourglass(const StartHourglass&) = delete;
+        StartHourglass& operator=(const StartHourglass&) = delete;
+
+    private:
+        IMainLifeCycleHost& host_;
+    };
+
     Ports p_;
     bool initialising_ = false;
     bool isTemplateProfile_ = false;
     bool subclassed_ = false;
     bool activating_ = false;
+    // From the end of Load to the end of the first activation, also when the
+    // start breaks off between.
+    std::optional<StartHourglass> startHourglass_;
 };
 
 }  // namespace kestrum

@@ -2,7 +2,6 @@
 
 #include "app/mainwindow/AboutVersion.h"
 #include "app/foundation/ModFont.h"
-#include "app/program/MainWindow.h"
 #include "app/program/modGlobals.h"
 #include "platform/ui/WidgetFont.h"
 
@@ -56,13 +55,13 @@ void frmAbout::Form_Load()
     lblVersion->setText(QString::fromStdString(AboutVersionText()));
     lblTitle->setText("Kestrum");
     CenterOnScreen();
-    MainWindow().SetTimerEnabled(MainTimer::timer1, false);
+    timer1Off_.emplace();
 }
 
 void frmAbout::Form_Unload(int& cancel)
 {
     (void)cancel;
-    MainWindow().SetTimerEnabled(MainTimer::timer1, true);
+    timer1Off_.reset();
 }
 
 void frmAbout::cmdOK_Click()

@@ -1,7 +1,10 @@
 #pragma once
 // The about box: title, version, description and legal notice.
 
+#include "app/program/ProgramServices.h"
 #include "platform/ui/Form.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -23,4 +26,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
+
+private:
+    // The main window's timer1 is off while the box is loaded.
+    std::optional<kestrum::Timer1OffScope> timer1Off_;
 };

@@ -1,7 +1,6 @@
 #include "app/mainwindow/frmOptions.h"
 
 #include "app/foundation/ModFont.h"
-#include "app/program/MainWindow.h"
 #include "app/program/modGlobals.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/MsgBox.h"
@@ -179,7 +178,7 @@ void frmOptions::showEvent(QShowEvent* event)
 
 void frmOptions::hideEvent(QHideEvent* event)
 {
-    MainWindow().SetTimerEnabled(MainTimer::timer1, true);
+    timer1Off_.reset();
     kui::Form::hideEvent(event);
 }
 
@@ -199,7 +198,7 @@ void frmOptions::Form_Activate()
     txtProxyPort->setEnabled(f.ProxyOn);
     txtProxyHost->setText(QString::fromStdString(f.ProxyHost));
     txtProxyPort->setText(QString::fromStdString(f.ProxyPort));
-    MainWindow().SetTimerEnabled(MainTimer::timer1, false);
+    timer1Off_.emplace();
     chkLoadConfiguration->setChecked(f.LoadConfiguration);
     isLoadingOptions_ = true;
     txtRecycleTime->setText(QString::fromStdString(f.RecycleTime));

@@ -3,7 +3,10 @@
 // HTTP proxy of the camera controls, written to main.ini at OK.
 
 #include "app/mainwindow/OptionsLogic.h"
+#include "app/program/ProgramServices.h"
 #include "platform/ui/Form.h"
+
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -54,4 +57,6 @@ private:
     void RecycleFieldsEnabled(bool on);
     bool isLoadingOptions_ = false;
     bool refillPending_ = false;
+    // The main window's timer1 is off from the filling until the dialog hides.
+    std::optional<kestrum::Timer1OffScope> timer1Off_;
 };

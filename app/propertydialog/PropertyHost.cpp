@@ -20,4 +20,15 @@ PropertyHost& Host()
     return *installed;
 }
 
+Timer1Off::Timer1Off()
+{
+    Host().SwitchTimer1(false);
+}
+
+Timer1Off::~Timer1Off()
+{
+    if (installed)
+        installed->SwitchTimer1(true);
+}
+
 }  // namespace kestrum::propertydialog

@@ -55,4 +55,14 @@ public:
 void SetPropertyHost(PropertyHost* host);
 PropertyHost& Host();
 
+// The main window's timer1 off through the host for the life of the guard,
+// on after it (through the host installed then, if there still is one).
+class Timer1Off {
+public:
+    Timer1Off();
+    ~Timer1Off();
+    Timer1Off(const Timer1Off&) = delete;
+    Timer1Off& operator=(const Timer1Off&) = delete;
+};
+
 }  // namespace kestrum::propertydialog

@@ -252,7 +252,8 @@ void frmProperty::Fill()
 
     tab->setTabVisible(kWirelessTab - 1, modBitOps::BitTestLong(DeviceType, kWirelessBit));
     image_->ShowVideoServerRows(modBitOps::BitTestLong(DeviceType, kVideoServerBit));
-    host.SwitchTimer1(false);
+    if (!timer1Off_)
+        timer1Off_.emplace();
     LastIPAddress = Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
     LastSubnetMask = Control<QLineEdit>("txtSysSubnetMask")->text().toStdString();
     LastDefaultGateway = Control<QLineEdit>("txtSysDefaultGateway")->text().toStdString();
@@ -263,7 +264,13 @@ void frmProperty::Fill()
 void frmProperty::Form_Deactivate()
 {
     image_->Preview().Stop();
-    Host().SwitchTimer1(true);
+    timer1Off_.reset();
+}
+
+void frmProperty::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    timer1Off_.reset();  // unloaded while shown: no deactivation came
 }
 
 void frmProperty::TabSelected(const QString& key)

@@ -6,12 +6,13 @@
 #include "app/camerasettings/SettingsExchange.h"
 #include "app/propertydialog/DialogControls.h"
 #include "app/propertydialog/DialogState.h"
+#include "app/propertydialog/PropertyHost.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
 
 #include <memory>
-
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -66,6 +67,7 @@ protected:
     void Form_Activate() override;
     void Form_Deactivate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
 
 private:
     void SetFonts();
@@ -83,4 +85,7 @@ private:
     kestrum::propertydialog::PageImage* image_ = nullptr;
     kestrum::propertydialog::PageUsers* users_ = nullptr;
     kestrum::propertydialog::PageRecording1* recording_ = nullptr;
+    // The main window's timer1 is off from the end of the filling until the
+    // dialog is deactivated (a sub-dialog over it, or its end) or unloaded.
+    std::optional<kestrum::propertydialog::Timer1Off> timer1Off_;
 };

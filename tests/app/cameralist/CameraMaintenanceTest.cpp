@@ -1,6 +1,7 @@
 // Adding, deleting and the property command against fake camera controls,
 // a fake main window and fake dialogs, on the program's camera table.
 
+#include "app/cameralist/AddCamLogic.h"
 #include "app/cameralist/CameraMaintenance.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/camera/DispValue.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Screen.h"
 #include "tests/app/cameralist/CameraListFakes.h"
 #include "tests/support/FakeCameraServer.h"
 #include "tests/support/FakeWindows.h"
@@ -234,6 +236,24 @@ TEST_F(CameraMaintenanceTest, AddWithoutAUsableProbeKeepsTheDialogsLocation)
     EXPECT_EQ(cams.Temp().Value("LoginUserName"), "guest");
 }
 
+// The add dialog's probe finds the server, then the control raises: the
+// hourglass shown for the probe goes with the error.
+TEST_F(CameraMaintenanceTest, AddDialogThatRaisesAfterTheProbeTakesTheHourglassAway)
+{
+    struct Box : AddressBox {
+        std::string Text() override { return "127.0.0.2"; }
+        void SetText(const std::string&) override { }
+        void SelectAll() override { }
+    } box;
+    FakeLoginPrompt login;
+    AddCamLogic logic(AddCamServices {cams.Temp().Cam(), login, box, [] {}});
+    cams.Temp().Fail("GetConfig", "no answer");
+    kui::SetMousePointer(vbDefault);
+    EXPECT_THROW(logic.Add(), kcam::Gif89aError);
+    EXPECT_EQ(cams.Temp().Count("ProbeServer"), 1);
+    EXPECT_EQ(kui::MousePointer(), vbDefault);
+}
+
 class CameraPropertyTest : public CameraMaintenanceTest {
 protected:
     CameraPropertyTest()
@@ -256,6 +276,16 @@ TEST_F(CameraPropertyTest, AdministratorLoginOpensTheDialogWithoutPrompt)
     EXPECT_EQ(main.log, (std::vector<std::string> {"shown", "UpdateCamInfo(1)", "rebuild"}));
     EXPECT_EQ(Server(1).playState, 1);
     EXPECT_EQ(CamText(1, CtrlEnable), "1");
+    EXPECT_EQ(CommandBusy, 0);
+}
+
+TEST_F(CameraPropertyTest, LiveControlThatRaisesAfterTheDialogTakesTheHourglassAway)
+{
+    cams.Fake(1).Fail("Play", "no answer");
+    kui::SetMousePointer(vbDefault);
+    EXPECT_THROW(Commands().CmdCameraProperty(), kcam::Gif89aError);
+    EXPECT_EQ(property.events.back(), "Unload");
+    EXPECT_EQ(kui::MousePointer(), vbDefault);
     EXPECT_EQ(CommandBusy, 0);
 }
 

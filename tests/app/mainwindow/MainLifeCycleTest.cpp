@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace kestrum::test {
 namespace {
@@ -237,6 +238,37 @@ TEST_F(MainLifeCycleTest, FailedStartEndsAtTheFirstStopTick)
         EXPECT_TRUE(failing.TerFlag);
         EXPECT_EQ(starting.endStatus, -1);
         EXPECT_FALSE(failing.Subclassed());
+    }
+}
+
+TEST_F(MainLifeCycleTest, StartThatBreaksOffLeavesNoHourglass)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MainLifeCycle&, FakeLifeHost&)> breakOff;
+    };
+    const Case cases[] = {
+        {"the first activation raises",
+            [](MainLifeCycle& life, FakeLifeHost& host) {
+                host.duringRefresh = [] { throw std::runtime_error("no camera control"); };
+                EXPECT_THROW(life.Form_Activate(), std::runtime_error);
+            }},
+        {"the window goes before its activation", [](MainLifeCycle&, FakeLifeHost&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        {
+            FakeLifeHost starting(log);
+            MainLifeCycle starts({starting, surface, explorer, tools, tools, timers});
+            starting.life = &starts;
+            starts.Form_Load();
+            ASSERT_EQ(log.back(), "Unload frmLogin");
+            c.breakOff(starts, starting);
+        }
+        ASSERT_TRUE(Has("Hourglass"));
+        EXPECT_GT(Index("Default pointer"), Index("Hourglass"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Default pointer"), 1);
     }
 }
 

@@ -50,5 +50,14 @@ TEST(frmAbout, EveryWayOfClosingUnloadsIt)
     EXPECT_EQ(modals.Unanswered(), 0);
 }
 
+TEST(frmAbout, DestroyedWithoutUnloadPutsTimer1Back)
+{
+    WidgetTestApp();
+    testing::FakeMainWindow main;
+    delete &kui::Forms::Get<frmAbout>();
+    EXPECT_EQ(main.log, (std::vector<std::string> {"timer1 off", "timer1 on"}));
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmAbout>());
+}
+
 }  // namespace
 }  // namespace kestrum::test

@@ -7,6 +7,7 @@
 #include "app/mainwindow/frmOptions.h"
 #include "platform/com/com.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/FakeWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -198,6 +199,25 @@ TEST_F(frmOptionsTest, CancelledRecyclingWarningStillSavesWithRecyclingOff)
     EXPECT_EQ(UseOverWrite, 0);
     EXPECT_NE(Read("main.ini").find("\tUseOverWrite = n0\r\n"), std::string::npos);
     EXPECT_FALSE(kui::Forms::Get<frmOptions>().chkUseRecycle->isChecked());
+}
+
+TEST_F(frmOptionsTest, Timer1IsOffWhileTheDialogIsShown)
+{
+    testing::FakeMainWindow main;
+    const std::vector<std::string> offThenOn {"timer1 off", "timer1 on"};
+    modals.OnNextModal([&](kui::Form& form) {
+        EXPECT_EQ(main.log, std::vector<std::string> {"timer1 off"});
+        static_cast<frmOptions&>(form).cmdCancel_Click();
+    });
+    kui::Forms::Get<frmOptions>().Show(vbModal);
+    EXPECT_EQ(main.log, offThenOn);
+
+    // A dialog destroyed while shown, without hiding first.
+    main.log.clear();
+    frmOptions& shown = kui::Forms::Get<frmOptions>();
+    shown.Show(vbModeless);
+    delete &shown;
+    EXPECT_EQ(main.log, offThenOn);
 }
 
 }  // namespace

@@ -359,6 +359,15 @@ TEST_F(PropertyDialog, PreviewPlaysOnlyOnTheImageTabAndTimer1RunsAfterASubDialog
     EXPECT_FALSE(dlg.Members().FirstActivation);
 }
 
+TEST_F(PropertyDialog, UnloadedWhileShownPutsTimer1Back)
+{
+    Open();
+    ASSERT_EQ(host.timer1, std::vector<bool> {false});
+    // Unloading from code deactivates nothing.
+    kui::Forms::Unload<frmProperty>();
+    EXPECT_EQ(host.timer1, (std::vector<bool> {false, true}));
+}
+
 TEST_F(PropertyDialog, LiveAdjustmentFromTheImageTab)
 {
     rt::FakeSleeper sleeper;
