@@ -23,19 +23,8 @@ public:
 
     int write(const std::uint8_t* data, std::size_t size) override
     {
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            if (n == 0)
-                return ENOSPC;
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return 0;
+        const Part part {data, size};
+        return writeParts({&part, 1});
     }
 
     int writeParts(std::span<const Part> parts) override
