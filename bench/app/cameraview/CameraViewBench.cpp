@@ -265,7 +265,7 @@ BENCHMARK(BM_SixteenUpViewAgainstBareDecode)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 }  // namespace
 
