@@ -1,5 +1,7 @@
 #include "platform/camera/MultipartParser.h"
 
+#include "platform/network/HttpStream.h"
+
 #include "platform/camera/CameraProtocol.h"
 
 #include <cctype>
@@ -15,15 +17,6 @@ std::string Lower(std::string_view s)
     for (auto& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -54,8 +47,8 @@ bool MultipartParser::ParseHeader(std::string_view header)
         auto colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        std::string name = Lower(Trim(line.substr(0, colon)));
-        std::string_view value = Trim(line.substr(colon + 1));
+        std::string name = Lower(knet::TrimField(line.substr(0, colon)));
+        std::string_view value = knet::TrimField(line.substr(colon + 1));
         if (name == "content-length") {
             std::size_t n = 0;
             auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -91,7 +84,7 @@ bool MultipartParser::Feed(std::string_view bytes)
                     return Fail("no boundary");
                 return true;
             }
-            std::string_view line = Trim(std::string_view(buffer_).substr(0, eol));
+            std::string_view line = knet::TrimField(std::string_view(buffer_).substr(0, eol));
             if (line.substr(0, boundary_.size()) != boundary_)
                 return Fail("bad boundary");
             if (line.substr(boundary_.size()) == "--")

@@ -13,15 +13,6 @@ constexpr std::uint64_t kMaxChunkBytes = std::uint64_t(1) << 40;
 // Longer values are no digest challenge of ours.
 constexpr std::size_t kMaxChallengeBytes = 1024;
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -43,6 +34,15 @@ bool Contains(std::string_view value, std::string_view word)
 
 }  // namespace
 
+std::string_view TrimField(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
 std::size_t HttpHeadEnd(std::string_view bytes)
 {
     // Lines end in CR LF; a bare LF is taken as well.
@@ -63,7 +63,7 @@ std::optional<HttpHead> ParseHttpHead(std::string_view head)
     bool first = true;
     while (!head.empty()) {
         const std::size_t eol = head.find('\n');
-        const std::string_view line = Trim(head.substr(0, eol));
+        const std::string_view line = TrimField(head.substr(0, eol));
         head.remove_prefix(eol == std::string_view::npos ? head.size() : eol + 1);
         if (first) {
             // "HTTP/1.1 200 OK"
@@ -80,8 +80,8 @@ std::optional<HttpHead> ParseHttpHead(std::string_view head)
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = Trim(line.substr(0, colon));
-        const std::string_view value = Trim(line.substr(colon + 1));
+        const std::string_view name = TrimField(line.substr(0, colon));
+        const std::string_view value = TrimField(line.substr(colon + 1));
         if (SameName(name, "content-type")) {
             result.contentType = value;
             for (char& c : result.contentType)
@@ -98,11 +98,11 @@ std::optional<HttpHead> ParseHttpHead(std::string_view head)
 
 bool ChunkedDecoder::EndLine()
 {
-    const std::string_view line = Trim(line_);
+    const std::string_view line = TrimField(line_);
     if (state_ == State::DataEnd) {
         state_ = line.empty() ? State::Size : State::Over;
     } else {
-        const std::string_view digits = Trim(line.substr(0, line.find(';')));
+        const std::string_view digits = TrimField(line.substr(0, line.find(';')));
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), left_, 16);
         const bool sized = !digits.empty() && ec == std::errc() &&
             end == digits.data() + digits.size() && left_ <= kMaxChunkBytes;

@@ -20,6 +20,10 @@ struct HttpHead {
     bool chunked = false;
 };
 
+// s without the blanks (and a line's carriage return) at either end: a
+// header line's name or value.
+std::string_view TrimField(std::string_view s);
+
 // The length of the head at the start of bytes (through its empty line), or
 // npos while the empty line has not come.
 std::size_t HttpHeadEnd(std::string_view bytes);

@@ -3,6 +3,7 @@
 // quiet spell at once, later ones at most once an interval.
 
 #include "platform/camera/PictureDelivery.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/Wait.h"
 
 #include <QCoreApplication>
@@ -17,17 +18,10 @@
 
 namespace {
 
+using kestrum::testing::CoreApp;
+
 using kestrum::testing::RunEventsFor;
 using kestrum::testing::WaitFor;
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 struct Owners {
     kcam::PictureDelivery delivery;
@@ -47,7 +41,7 @@ struct Owners {
 
 TEST(PictureDelivery, PicturesFromOtherThreadsArriveOnTheOwnersThread)
 {
-    App();
+    CoreApp();
     Owners o(std::chrono::milliseconds(5));
     std::vector<std::thread> receivers;
     for (const int& owner : o.owner)
@@ -63,7 +57,7 @@ TEST(PictureDelivery, PicturesFromOtherThreadsArriveOnTheOwnersThread)
 
 TEST(PictureDelivery, WhilePicturesKeepComingTheyGoOverTogetherOnceAnInterval)
 {
-    App();
+    CoreApp();
     Owners o(std::chrono::milliseconds(2000));
     QElapsedTimer clock;
     clock.start();
@@ -83,7 +77,7 @@ TEST(PictureDelivery, WhilePicturesKeepComingTheyGoOverTogetherOnceAnInterval)
 
 TEST(PictureDelivery, RemovedOwnersTakeNothingAndTheNextPictureWakesItAgain)
 {
-    App();
+    CoreApp();
     Owners o(std::chrono::milliseconds(5));
     o.delivery.Ready(&o.owner[0]);
     o.delivery.Remove(&o.owner[0]);

@@ -1,5 +1,6 @@
 #include "platform/mail/FileMailer.h"
 #include "platform/mail/MimeMessage.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/SmtpServer.h"
 
@@ -23,14 +24,7 @@ using kestrum::testing::SmtpServer;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "FileMailerTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
+using kestrum::testing::CoreApp;
 
 std::string ReadFile(const fs::path& file)
 {
@@ -50,17 +44,17 @@ void Watch(FileMailer& mailer, Events& events)
 {
     QObject::connect(&mailer, &FileMailer::EndTransfer, [&events] {
         ++events.ends;
-        events.onMainThread = events.onMainThread && QThread::currentThread() == App().thread();
+        events.onMainThread = events.onMainThread && QThread::currentThread() == CoreApp().thread();
     });
     QObject::connect(&mailer, &FileMailer::Error, [&events](int, const QString&) {
         ++events.errors;
-        events.onMainThread = events.onMainThread && QThread::currentThread() == App().thread();
+        events.onMainThread = events.onMainThread && QThread::currentThread() == CoreApp().thread();
     });
 }
 
 TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
 {
-    App();
+    CoreApp();
     SmtpServer server;
     const fs::path picture = server.Folder() / "Email 0.jpg";
     std::string jpeg = "\xFF\xD8\xFF\xE0";
@@ -118,7 +112,7 @@ TEST(FileMailer, MailArrivesWithSubjectTextAndPicture)
 // port setting is then not needed.
 TEST(FileMailer, ServerGivenWithItsPort)
 {
-    App();
+    CoreApp();
     SmtpServer server;
     FileMailer mailer;
     EXPECT_EQ(mailer.MailPort(), 25);
@@ -133,7 +127,7 @@ TEST(FileMailer, ServerGivenWithItsPort)
 
 TEST(FileMailer, RefusedConnectionEndsInTheErrorEvent)
 {
-    App();
+    CoreApp();
     FileMailer mailer;
     Events events;
     Watch(mailer, events);
@@ -173,7 +167,7 @@ void Fill(FileMailer& mailer, quint16 port, const std::string& subject, const fs
 // still under way; the busy control refuses a second send of its own.
 TEST(FileMailer, SecondControlSendsWhileTheFirstIsBusy)
 {
-    App();
+    CoreApp();
     SmtpServer server;
     FileMailer first;
     FileMailer second;
@@ -204,7 +198,7 @@ TEST(FileMailer, SecondControlSendsWhileTheFirstIsBusy)
 // still runs to its end and Send returns.
 TEST(FileMailer, SendRunsToItsEndWhenTheApplicationQuits)
 {
-    App();
+    CoreApp();
     SmtpServer server;
     FileMailer mailer;
     Events events;
@@ -229,7 +223,7 @@ class FileMailerRefuses : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(FileMailerRefuses, NothingReachesTheServer)
 {
-    App();
+    CoreApp();
     SmtpServer server;
     const RefusedCase& c = GetParam();
     FileMailer mailer;

@@ -1,4 +1,5 @@
 #include "platform/tftp/TFTP.h"
+#include "tests/support/CoreApp.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TftpServer.h"
 
@@ -27,14 +28,7 @@ using namespace kestrum::tftp;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "TFTPTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
+using kestrum::testing::CoreApp;
 
 QByteArray RandomBytes(int size)
 {
@@ -77,7 +71,8 @@ Outcome RunUpload(TFTP& tftp)
     Outcome outcome;
     QEventLoop loop;
     auto onMain = [&outcome] {
-        outcome.onMainThread = outcome.onMainThread && QThread::currentThread() == App().thread();
+        outcome.onMainThread =
+            outcome.onMainThread && QThread::currentThread() == CoreApp().thread();
     };
     QObject::connect(&tftp, &TFTP::StartTransfer, [&] {
         ++outcome.starts;
@@ -106,7 +101,7 @@ Outcome RunUpload(TFTP& tftp)
 
 TEST(TFTP, UploadedFileEqualsTheSource)
 {
-    App();
+    CoreApp();
     kestrum::testing::TftpServer server;
     const QByteArray firmware = RandomBytes(300 * 1024 + 17);
     SourceFile source(firmware);
@@ -142,7 +137,7 @@ void AimAtSilentServer(
 
 TEST(TFTP, ServerThatDoesNotAnswerEndsInTheErrorEvent)
 {
-    App();
+    CoreApp();
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
@@ -242,7 +237,7 @@ private:
 
 TEST(TFTP, LostBlockIsSentAgain)
 {
-    App();
+    CoreApp();
     LossyReceiver receiver;
     const QByteArray firmware = RandomBytes(8 * 512 + 100);
     SourceFile source(firmware);
@@ -266,7 +261,7 @@ TEST(TFTP, LostBlockIsSentAgain)
 // back promptly, no event follows, and the control can upload again.
 TEST(TFTP, InterruptStopsTheUploadWithoutEvents)
 {
-    App();
+    CoreApp();
     SourceFile source(RandomBytes(4096));
     ASSERT_TRUE(source.written());
     TFTP tftp;
@@ -307,7 +302,7 @@ class TFTPRefuses : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(TFTPRefuses, BeforeAnythingIsSent)
 {
-    App();
+    CoreApp();
     const RefusedCase& c = GetParam();
     SourceFile source("x");
     ASSERT_TRUE(source.written());
