@@ -18,6 +18,7 @@
 #include "app/ProgramWiring.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
+#include "platform/camera/CameraProtocol.h"
 #include "platform/com/Registry.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -70,6 +71,21 @@ inline void MakeProgramFolder(const QString& folder, int cameras, const QByteArr
         "[General]\r\n\tPrivateConfig = s\"" + (folder + "/test.kst").toUtf8() +
             "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
             "\tLoadLastConfiguration = n1\r\n");
+}
+
+// The profile section of camera row `row` for a camsim server at `address`
+// (camsim's administrator, Admin with password "secret", stored as the
+// program stores it), enabled, recording into `records`. More keys may
+// follow it.
+inline QByteArray CamsimSection(
+    int row, const std::string& address, const std::string& mac, const QString& records)
+{
+    return "[" + QByteArray::number(row) + "]\r\n\tSysIPAddress = s\"" +
+        QByteArray::fromStdString(address) + "\"\r\n\tSysMACAddress = s\"" +
+        QByteArray::fromStdString(mac) +
+        "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n\tLoginPassword = s\"" +
+        QByteArray::fromStdString(kcam::DigestHa1("Admin", "secret")) +
+        "\"\r\n\tAVIFilePath = s\"" + records.toUtf8() + "\"\r\n";
 }
 
 // Points the program at `folder` (made by MakeProgramFolder or by hand) and

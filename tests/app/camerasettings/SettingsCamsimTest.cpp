@@ -15,6 +15,7 @@
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeWindows.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/RealCameraControls.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +26,6 @@ namespace {
 
 constexpr int kRow = 0;
 constexpr int kCtrl = 4;
-
-// The real controls: the live one at cam(kCtrl), and the dialog's preview.
-class RealControls final : public ICameraControls {
-public:
-    RealControls() : previous_(SetCameraControls(this)) { }
-    ~RealControls() override { SetCameraControls(previous_); }
-    RealControls(const RealControls&) = delete;
-    RealControls& operator=(const RealControls&) = delete;
-
-    kcam::Gif89a& cam(int k) override
-    {
-        if (k != kCtrl)
-            rt::Raise(rt::kErrSubscript);
-        return live;
-    }
-    kcam::Gif89a& camTemp() override { return temp; }
-
-    kcam::Gif89aControl liveWidget, previewWidget, tempWidget;
-    kcam::Gif89a live {&liveWidget}, preview {&previewWidget}, temp {&tempWidget};
-
-private:
-    ICameraControls* previous_;
-};
 
 class SettingsCamsim : public kestrum::testing::ProgramFixture {
 protected:
@@ -94,7 +72,8 @@ protected:
         App() { UiTestApp(); }
     } app;
     camtest::CamsimProcess sim;
-    RealControls controls;
+    // The live control at cam(kCtrl) only, and the dialog's preview.
+    kestrum::test::RealControls controls {kCtrl};
     FakePropertyDialog dialog {controls.preview};
     kestrum::testing::FakeMainWindow mainWindow;
     rt::FakeSleeper sleeper;

@@ -25,7 +25,6 @@
 #include "app/mainwindow/frmMain.h"
 #include "app/program/CamAccess.h"
 #include "app/program/modGlobals.h"
-#include "platform/camera/CameraProtocol.h"
 #include "platform/com/Registry.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
@@ -39,17 +38,11 @@
 namespace {
 
 using kestrum::testing::BindProgram;
-using kestrum::testing::CopyFolder;
+using kestrum::testing::CamsimSection;
+using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
-
-void Write(const QString& path, const std::string& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 void Pick(kui::SSActiveToolBars& bar, const std::string& key)
 {
@@ -62,30 +55,13 @@ TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
     camtest::CamsimProcess sim(4);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
-    for (const char* part : {"lang", "template", "help"})
-        CopyFolder(bin + "/" + part, dir.filePath(part));
-    QFile::copy(bin + "/kestrum.ini", dir.filePath("kestrum.ini"));
-
     // A profile with the four servers, recording into the test's folder.
-    const std::string records = dir.filePath("records").toStdString();
-    const std::string stored = kcam::DigestHa1("Admin", "secret");
-    std::string profile =
-        "[General]\r\n\tVersion = s\"3.42\"\r\n[Camera]\r\n\tNumOfCamera = n4\r\n";
-    for (int i = 0; i < 4; ++i) {
-        profile += "[" + std::to_string(i) + "]\r\n";
-        profile += "\tSysIPAddress = s\"" + sim.Camera(i).Address() + "\"\r\n";
-        profile += "\tSysMACAddress = s\"" + sim.Camera(i).mac + "\"\r\n";
-        profile += "\tSysName = s\"Camera " + std::to_string(i + 1) + "\"\r\n";
-        profile += "\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n";
-        profile += "\tLoginPassword = s\"" + stored + "\"\r\n";
-        profile += "\tAVIFilePath = s\"" + records + "\"\r\n";
-    }
-    Write(dir.filePath("view.kst"), profile);
-    Write(dir.filePath("main.ini"),
-        "[General]\r\n\tPrivateConfig = s\"" + dir.filePath("view.kst").toStdString() +
-            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tUserName = s\"admin\"\r\n"
-            "\tLoadLastConfiguration = n1\r\n");
+    QByteArray cameras;
+    for (int i = 0; i < 4; ++i)
+        cameras +=
+            CamsimSection(i, sim.Camera(i).Address(), sim.Camera(i).mac, dir.filePath("records")) +
+            "\tSysName = s\"Camera " + QByteArray::number(i + 1) + "\"\r\n";
+    MakeProgramFolder(dir.path(), 4, cameras);
     BindProgram(dir.path());
 
     kui::ScriptedModals modals;
@@ -114,7 +90,7 @@ TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
     EXPECT_EQ(camera.PlayState(), 2);
     EXPECT_FALSE(view.tbr().Model().Tools("ID_CameraEnable").Enabled());
     const std::string file = camera.AVIFileName();
-    EXPECT_EQ(file.rfind(records + "/", 0), 0u) << file;
+    EXPECT_EQ(file.rfind(dir.filePath("records").toStdString() + "/", 0), 0u) << file;
     const QDeadlineTimer recorded(3000);
     WaitFor([&] { return recorded.hasExpired(); }, 4000);
     Pick(view.tbr(), "ID_CameraCaptureVideoStop");

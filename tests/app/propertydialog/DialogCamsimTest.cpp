@@ -4,7 +4,7 @@
 // chosen on the Recording tab reaches the camera record at OK.
 
 #include "tests/app/propertydialog/FakePropertyHost.h"
-#include "tests/app/propertydialog/RealCameraControls.h"
+#include "tests/support/RealCameraControls.h"
 
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"

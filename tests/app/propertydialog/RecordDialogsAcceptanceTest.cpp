@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +40,7 @@
 namespace {
 
 using kestrum::testing::BindProgram;
+using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgram;
@@ -75,14 +75,9 @@ TEST(RecordDialogsAcceptanceTest, MotionAndScheduleSettingsHoldAfterCancelAndThe
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // A camera recorded by hand, dynamically, with motion detection on.
-    const QByteArray stored =
-        QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
     MakeProgramFolder(dir.path(), 1,
-        "[0]\r\n\tSysIPAddress = s\"" + QByteArray::fromStdString(sim.Camera(0).Address()) +
-            "\"\r\n\tSysMACAddress = s\"" + QByteArray::fromStdString(sim.Camera(0).mac) +
-            "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n\tLoginPassword = s\"" +
-            stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() +
-            "\"\r\n\tRecordingActionMode = n0\r\n\tRecordingOptions = n1\r\n"
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
+            "\tRecordingActionMode = n0\r\n\tRecordingOptions = n1\r\n"
             "\tMotionDetectMode = n4\r\n\tUseMotionDetect = n1\r\n");
     BindProgram(dir.path());
 

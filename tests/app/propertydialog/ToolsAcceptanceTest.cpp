@@ -26,7 +26,6 @@
 #include "tests/support/ProgramAcceptance.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -36,6 +35,7 @@
 namespace {
 
 using kestrum::testing::BindProgram;
+using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgram;
@@ -66,13 +66,8 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
             "--tftp-port", QString::number(tftpPort)});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray stored =
-        QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
-    MakeProgramFolder(dir.path(), 1,
-        "[0]\r\n\tSysIPAddress = s\"127.0.73.1\"\r\n\tSysMACAddress = s\"" +
-            QByteArray::fromStdString(sim.Camera(0).mac) +
-            "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n\tLoginPassword = s\"" +
-            stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() + "\"\r\n");
+    MakeProgramFolder(
+        dir.path(), 1, CamsimSection(0, "127.0.73.1", sim.Camera(0).mac, dir.filePath("rec")));
     const QString image = dir.filePath("kc-7.80.bin");
     {
         QFile f(image);

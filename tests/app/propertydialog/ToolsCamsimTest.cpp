@@ -5,7 +5,7 @@
 // server that stops during the upload ends the dialog through its watchdog.
 
 #include "tests/app/propertydialog/FakePropertyHost.h"
-#include "tests/app/propertydialog/RealCameraControls.h"
+#include "tests/support/RealCameraControls.h"
 
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"

@@ -19,7 +19,6 @@
 #include "tests/support/ProgramAcceptance.h"
 #include "tests/support/SmtpServer.h"
 
-#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -30,6 +29,7 @@
 namespace {
 
 using kestrum::testing::BindProgram;
+using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
@@ -57,15 +57,8 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
 
     // The camera records on motion, mails the alert picture and pulses its
     // first output for two seconds.
-    const QByteArray stored =
-        QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
-    const QByteArray camera = "[0]\r\n\tSysIPAddress = s\"" +
-        QByteArray::fromStdString(sim.Camera(0).Address()) + "\"\r\n\tSysMACAddress = s\"" +
-        QByteArray::fromStdString(sim.Camera(0).mac) +
-        "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n"
-        "\tLoginPassword = s\"" +
-        stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() +
-        "\"\r\n"
+    const QByteArray camera =
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
         "\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n\tMotionDetectMode = n8\r\n"
         "\tTrigger1Enable = n1\r\n\tTrigger1OnTime = n2\r\n\tTrigger1Interval = n300\r\n"
         "\tMailServer = s\"" +

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -32,6 +31,7 @@
 namespace {
 
 using kestrum::testing::BindProgram;
+using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::RunEventsFor;
@@ -52,15 +52,8 @@ TEST(RecordingAcceptanceTest, StartWaitStopGivesAPlayableFileInTheCameraFolder)
     ASSERT_TRUE(dir.isValid());
 
     // A profile with the simulated camera, recording into <dir>/rec.
-    const QByteArray stored =
-        QCryptographicHash::hash("Admin:KestrumCam:secret", QCryptographicHash::Sha256).toHex();
-    const QByteArray camera = "[0]\r\n\tSysIPAddress = s\"" +
-        QByteArray::fromStdString(sim.Camera(0).Address()) + "\"\r\n\tSysMACAddress = s\"" +
-        QByteArray::fromStdString(sim.Camera(0).mac) +
-        "\"\r\n\tCtrlEnable = n1\r\n\tLoginUser = s\"Admin\"\r\n"
-        "\tLoginPassword = s\"" +
-        stored + "\"\r\n\tAVIFilePath = s\"" + dir.filePath("rec").toUtf8() + "\"\r\n";
-    MakeProgramFolder(dir.path(), 1, camera);
+    MakeProgramFolder(dir.path(), 1,
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
     BindProgram(dir.path());
 
     kui::ScriptedModals modals;
