@@ -59,10 +59,7 @@ void DialogControls::SetText(const std::string& control, const std::string& text
     QWidget& w = Find<QWidget>(control);
     const QString value = QString::fromStdString(text);
     if (auto* box = qobject_cast<QLineEdit*>(&w)) {
-        if (box->text() == value)
-            emit box->textChanged(value);  // Change is raised for the same text too
-        else
-            box->setText(value);
+        kui::SetBoxText(*box, value);
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(&w)) {

@@ -1,6 +1,7 @@
 #include "app/propertydialog/RecordDialogWidgets.h"
 
 #include "app/propertydialog/frmProperty.h"
+#include "platform/ui/CommonControls.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/DateControls.h"
 
@@ -50,10 +51,7 @@ void RecordDialogWidgets::SetText(const std::string& control, const std::string&
     QWidget& w = Find<QWidget>(control);
     const QString value = QString::fromStdString(text);
     if (auto* box = qobject_cast<QLineEdit*>(&w)) {
-        if (box->text() == value)
-            emit box->textChanged(value);  // Change is raised for the same text too
-        else
-            box->setText(value);
+        kui::SetBoxText(*box, value);
     } else if (auto* date = qobject_cast<kui::PVDate2*>(&w)) {
         date->SetValue(text);
     } else if (auto* time = qobject_cast<kui::PVTime*>(&w)) {

@@ -271,4 +271,12 @@ void SetPasswordChar(QLineEdit& box, char shown)
         QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(int(shown)));
 }
 
+void SetBoxText(QLineEdit& box, const QString& text)
+{
+    if (box.text() == text)
+        emit box.textChanged(text);
+    else
+        box.setText(text);
+}
+
 }  // namespace kui

@@ -145,4 +145,7 @@ void FocusAndSelectText(QWidget& field);
 // (the box's PasswordChar property).
 void SetPasswordChar(QLineEdit& box, char shown);
 
+// A text box's Text put: its Change event is raised for the same text too.
+void SetBoxText(QLineEdit& box, const QString& text);
+
 }  // namespace kui
