@@ -10,10 +10,27 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 namespace {
+
+// An RGB888 picture as a JPEG frame.
+std::string Encode(const QImage& img, int samp, int quality)
+{
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, img.constBits(), img.width(), static_cast<int>(img.bytesPerLine()),
+        img.height(), TJPF_RGB, &out, &size, samp, quality, 0);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    tjFree(out);
+    tjDestroy(tj);
+    return bytes;
+}
 
 // A 640x480 picture whose quarters are red, green (top), blue and white.
 const std::string& Quarters()
@@ -27,15 +44,7 @@ const std::string& Quarters()
                     img.setPixelColor(x, y,
                         y < 240 ? (x < 320 ? QColor(Qt::red) : QColor(Qt::green))
                                 : QColor(Qt::blue));
-        tjhandle tj = tjInitCompress();
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        tjCompress2(tj, img.constBits(), 640, static_cast<int>(img.bytesPerLine()), 480, TJPF_RGB,
-            &out, &size, TJSAMP_420, 90, 0);
-        std::string bytes(reinterpret_cast<const char*>(out), size);
-        tjFree(out);
-        tjDestroy(tj);
-        return bytes;
+        return Encode(img, TJSAMP_420, 90);
     }();
     return jpeg;
 }
@@ -124,6 +133,79 @@ TEST(LivePicture, TwoBuffersTakeTurns)
             buffers.insert(shown.constBits());
         }
         EXPECT_EQ(buffers.size(), 2u) << layout.shownWidth << "x" << layout.shownHeight;
+    }
+}
+
+// A frame of steep stripes across and down: a fit that takes the wrong row
+// or column, or weighs two the wrong way round, is many levels off.
+std::string Stripes(int samp)
+{
+    auto wave = [](int at) { return std::abs(at % 64 - 32) * 255 / 32; };
+    QImage img(640, 480, QImage::Format_RGB888);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            img.setPixelColor(x, y, QColor(wave(x), wave(y), wave(x + y)));
+    return Encode(img, samp, 95);
+}
+
+// `from` scaled to `size` by plain bilinear sampling of pixel centres.
+QImage Bilinear(const QImage& from, QSize size)
+{
+    auto at = [](int i, int n, int of) {
+        return std::clamp((i + 0.5) * of / n - 0.5, 0.0, of - 1.0);
+    };
+    QImage out(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const double fy = at(y, size.height(), from.height());
+        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, from.height() - 1);
+        for (int x = 0; x < size.width(); ++x) {
+            const double fx = at(x, size.width(), from.width());
+            const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, from.width() - 1);
+            auto mix = [&](auto channel) {
+                const double top = channel(from.pixel(x0, y0)) * (1 - (fx - x0)) +
+                    channel(from.pixel(x1, y0)) * (fx - x0);
+                const double bottom = channel(from.pixel(x0, y1)) * (1 - (fx - x0)) +
+                    channel(from.pixel(x1, y1)) * (fx - x0);
+                return static_cast<int>(std::lround(top * (1 - (fy - y0)) + bottom * (fy - y0)));
+            };
+            out.setPixel(x, y,
+                qRgb(mix([](QRgb c) { return qRed(c); }), mix([](QRgb c) { return qGreen(c); }),
+                    mix([](QRgb c) { return qBlue(c); })));
+        }
+    }
+    return out;
+}
+
+// A picture fitted to a size the JPEG scales do not give is the decoded
+// picture scaled bilinearly (its weights rounded to quarters): to fewer rows, to
+// fewer rows and columns, to more of both, from colour and from grey frames.
+TEST(LivePicture, FittedPictureIsTheDecodedPictureScaledBilinearly)
+{
+    for (const int samp : {TJSAMP_420, TJSAMP_GRAY}) {
+        const std::string jpeg = Stripes(samp);
+        const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
+        for (const QSize shown : {QSize(320, 191), QSize(150, 100), QSize(700, 500)}) {
+            SCOPED_TRACE(testing::Message()
+                << shown.width() << "x" << shown.height() << " sampling " << samp);
+            kcam::LivePicture live;
+            const kcam::PictureLayout layout {
+                shown.width(), shown.height(), shown.width(), shown.height(), 0, false};
+            const QImage picture = live.Make(data, jpeg.size(), layout);
+            ASSERT_EQ(picture.size(), shown);
+            kcam::JpegDecoder decoder;
+            const QImage expected =
+                Bilinear(decoder.Decode(data, jpeg.size(), shown.width(), shown.height()), shown);
+            int worst = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb a = picture.pixel(x, y), b = expected.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                        std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                }
+            // Quarters are off by up to an eighth of two neighbours' difference,
+            // across and down: 8 levels at the quarter scale of these stripes.
+            EXPECT_LE(worst, 8);
+        }
     }
 }
 
