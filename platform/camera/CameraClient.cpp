@@ -286,12 +286,18 @@ bool CameraClient::Fail(const std::string& why, int status)
     return false;
 }
 
-std::string CameraClient::ProxyUrl() const
+std::optional<CameraClient::ProxyAddress> CameraClient::Proxy() const
 {
     // No usable proxy named (empty or not a host name): the request goes direct.
     if (!useProxy_ || !knet::IsPlainHost(proxyHost_) || proxyPort_ <= 0 || proxyPort_ > 65535)
-        return {};
-    return "http://" + proxyHost_ + ":" + std::to_string(proxyPort_);
+        return std::nullopt;
+    return ProxyAddress {proxyHost_, proxyPort_};
+}
+
+std::string CameraClient::ProxyUrl() const
+{
+    const auto proxy = Proxy();
+    return proxy ? "http://" + proxy->host + ":" + std::to_string(proxy->port) : std::string();
 }
 
 void CameraClient::TakeChallenge(const std::string& wwwAuthenticate)

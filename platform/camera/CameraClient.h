@@ -125,7 +125,13 @@ public:
     // empty when no login is set or no challenge is known yet.
     std::string AuthorizationFor(const std::string& method, const std::string& uri);
     void TakeChallenge(const std::string& wwwAuthenticate);
-    std::string ProxyUrl() const;
+    // The proxy the requests go through; nullopt when they go direct.
+    struct ProxyAddress {
+        std::string host;
+        int port = 0;
+    };
+    std::optional<ProxyAddress> Proxy() const;
+    std::string ProxyUrl() const;  // "http://host:port", empty: direct
 
 private:
     struct Reply {

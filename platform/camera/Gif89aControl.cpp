@@ -792,8 +792,12 @@ void Gif89aControl::Play()
     // Without a probe or a configuration the image port is not known yet.
     if (!client_.Probed() && !client_.HasConfig())
         client_.Probe();
-    StreamTarget target {client_.Host(), client_.ImagePort(), client_.ProxyUrl(),
-        client_.UserName(), client_.StoredPassword()};
+    StreamTarget target {
+        client_.Host(), client_.ImagePort(), {}, 0, client_.UserName(), client_.StoredPassword()};
+    if (const auto proxy = client_.Proxy()) {
+        target.proxyHost = proxy->host;
+        target.proxyPort = proxy->port;
+    }
     receiver_ = std::make_unique<MjpegReceiver>(
         std::move(target),
         [this](

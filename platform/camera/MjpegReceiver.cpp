@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 
 namespace kcam {
@@ -28,18 +27,6 @@ constexpr auto kConnectTimeout = std::chrono::milliseconds(2000);
 // A server that stops sending is given up after a while, then called again.
 constexpr auto kSilenceLimit = std::chrono::seconds(5);
 constexpr std::string_view kStreamType = "multipart/x-mixed-replace";
-
-// "http://host:port" as the camera client names its proxy.
-bool ProxyAddress(const std::string& url, std::string& host, int& port)
-{
-    constexpr std::string_view scheme = "http://";
-    const std::size_t colon = url.rfind(':');
-    if (url.rfind(scheme, 0) != 0 || colon == std::string::npos || colon <= scheme.size())
-        return false;
-    host = url.substr(scheme.size(), colon - scheme.size());
-    port = std::atoi(url.c_str() + colon + 1);
-    return port > 0 && port <= 65535;
-}
 
 // Waits for a connection begun without blocking; false when it failed or
 // the deadline passed.
@@ -187,15 +174,11 @@ void MjpegReceiver::Run()
 bool MjpegReceiver::RunOnce()
 {
     const std::string server = target_.host + ":" + std::to_string(target_.port);
-    std::string host = target_.host;
-    int port = target_.port;
     // A proxy is asked for the whole address of the stream.
-    std::string uri = kStreamPath;
-    if (!target_.proxyUrl.empty()) {
-        if (!ProxyAddress(target_.proxyUrl, host, port))
-            return false;
-        uri = "http://" + server + kStreamPath;
-    }
+    const bool viaProxy = !target_.proxyHost.empty();
+    const std::string& host = viaProxy ? target_.proxyHost : target_.host;
+    const int port = viaProxy ? target_.proxyPort : target_.port;
+    const std::string uri = viaProxy ? "http://" + server + kStreamPath : kStreamPath;
     std::string request = "GET " + uri + " HTTP/1.1\r\nHost: " + server + "\r\n";
     const bool sendsCredentials = !nonce_.empty() && !target_.user.empty() && !target_.ha1.empty();
     if (sendsCredentials) {

@@ -25,7 +25,8 @@ namespace kcam {
 struct StreamTarget {
     std::string host;
     int port = 0;
-    std::string proxyUrl;  // empty: direct
+    std::string proxyHost;  // empty: direct
+    int proxyPort = 0;
     std::string user;
     std::string ha1;
 };

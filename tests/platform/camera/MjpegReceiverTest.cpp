@@ -213,8 +213,10 @@ TEST(MjpegReceiver, StreamArrivesWholeHoweverTheServerCutsItUp)
         });
         kcam::StreamTarget target =
             c.viaProxy ? Target(c.host, 8080) : Target(c.host, server.Port());
-        if (c.viaProxy)
-            target.proxyUrl = "http://127.0.0.1:" + std::to_string(server.Port());
+        if (c.viaProxy) {
+            target.proxyHost = "127.0.0.1";
+            target.proxyPort = server.Port();
+        }
         Frames got;
         kcam::MjpegReceiver receiver(target, got.Handler(), nullptr);
         EXPECT_TRUE(WaitFor([&] { return got.Count() == frames.size(); }, 5000));

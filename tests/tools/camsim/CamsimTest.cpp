@@ -123,7 +123,7 @@ TEST(Camsim, MotionAndAddressFromTheControlInterface)
     std::atomic<int> still {0}, moving {0};
     {
         kcam::MjpegReceiver rx(
-            {sim.Camera(0).ip, sim.Camera(0).imagePort, "", "Admin",
+            {sim.Camera(0).ip, sim.Camera(0).imagePort, {}, 0, "Admin",
                 kcam::DigestHa1("Admin", "secret")},
             [&](std::span<const std::uint8_t>, kcam::MjpegReceiver::Clock::time_point,
                 bool motion) { ++(motion ? moving : still); },
@@ -150,7 +150,7 @@ std::vector<std::string> NextFrames(const camtest::CamsimCamera& cam, std::size_
     std::condition_variable arrived;
     std::vector<std::string> frames;
     kcam::MjpegReceiver rx(
-        {cam.ip, cam.imagePort, "", "Admin", kcam::DigestHa1("Admin", "secret")},
+        {cam.ip, cam.imagePort, {}, 0, "Admin", kcam::DigestHa1("Admin", "secret")},
         [&](std::span<const std::uint8_t> f, kcam::MjpegReceiver::Clock::time_point, bool) {
             std::lock_guard lock(m);
             if (frames.size() < count)
