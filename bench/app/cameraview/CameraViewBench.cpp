@@ -2,7 +2,9 @@
 // view at the cell size of a 1280x800 screen: the processor time of this
 // process (the program's window, controls and receivers; camsim runs apart)
 // against bare libjpeg-turbo decoding the same pictures at the same scale,
-// measured at the same time, with flat and with detailed pictures.
+// measured at the same time, with flat and with detailed pictures. The bare
+// decode runs twice: on one thread taking the cameras in turn, and on a
+// thread for each camera as the program receives them.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -132,72 +134,84 @@ double CpuSeconds(int who)
         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Bare tjDecompress2 of the cameras' frames, camera after camera, at the
-// scale that reaches the cell, into one buffer, on a thread of its own,
-// paced evenly at the rate the cameras send (a decoder woken for each frame
-// finds its caches cold, as the program's receivers do). It runs while the
-// view runs, so that both sides meet the same load of the machine.
+// Bare tjDecompress2 of the cameras' frames, at the scale that reaches the
+// cell, each camera at the rate it sends, paced evenly with the cameras
+// spread over the period, on `decoders` threads of its own (1: one thread
+// takes the cameras in turn; kCameras: a thread and a decoder for each
+// camera, as the program's receivers have). A decoder woken for each frame
+// finds its caches cold; one that takes all cameras in turn finds them
+// warmer than sixteen do. It runs while the view runs, so that both sides
+// meet the same load of the machine.
 class BareDecode {
 public:
-    BareDecode(const std::vector<std::vector<std::string>>& frames, QSize cell, double perSecond)
-        : frames_(frames), period_(1.0 / perSecond)
+    BareDecode(const std::vector<std::vector<std::string>>& frames, QSize cell, int decoders)
+        : frames_(frames), decoders_(decoders), spent_(static_cast<std::size_t>(decoders))
     {
-        tj_ = tjInitDecompress();
+        tjhandle tj = tjInitDecompress();
         int width = 0, height = 0, subsamp = 0, colorspace = 0;
         const std::string& first = frames[0][0];
-        tjDecompressHeader3(tj_, reinterpret_cast<const unsigned char*>(first.data()),
+        tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(first.data()),
             static_cast<unsigned long>(first.size()), &width, &height, &subsamp, &colorspace);
+        tjDestroy(tj);
         int w = 0, h = 0;
         kcam::JpegDecoder::ScaledSize(width, height, cell.width(), cell.height(), &w, &h);
         decoded_ = QSize(w, h);
-        out_.resize(static_cast<std::size_t>(w) * h * 4);
-        thread_ = std::thread([this] { Run(); });
+        const auto start = std::chrono::steady_clock::now();
+        for (int t = 0; t < decoders; ++t)
+            threads_.emplace_back([this, t, start] { Run(t, start); });
     }
     ~BareDecode()
     {
         stop_ = true;
-        thread_.join();
-        tjDestroy(tj_);
+        for (auto& thread : threads_)
+            thread.join();
     }
     QSize Decoded() const { return decoded_; }
-    // Processor seconds spent and pictures decoded so far.
+    // Processor seconds spent and pictures decoded so far, all threads.
     std::pair<double, int> Spent() const
     {
         std::lock_guard lock(mutex_);
-        return {cpu_, pictures_};
+        std::pair<double, int> sum {};
+        for (const auto& [cpu, pictures] : spent_) {
+            sum.first += cpu;
+            sum.second += pictures;
+        }
+        return sum;
     }
 
 private:
-    void Run()
+    // Thread t takes cameras t, t + decoders, ... in turn.
+    void Run(int t, std::chrono::steady_clock::time_point start)
     {
         const int w = decoded_.width(), h = decoded_.height();
-        const auto start = std::chrono::steady_clock::now();
+        std::vector<unsigned char> out(static_cast<std::size_t>(w) * h * 4);
+        const tjhandle tj = tjInitDecompress();
+        const int cameras = kCameras / decoders_;
+        const std::chrono::duration<double> period(1.0 / kFramesPerSecond);
+        const auto first = period * t / kCameras;
+        const auto step = period / cameras;
         const double cpuStart = CpuSeconds(RUSAGE_THREAD);
         for (int n = 0; !stop_; ++n) {
             std::this_thread::sleep_until(start +
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(period_ * n));
-            const auto& camera = frames_[static_cast<std::size_t>(n % kCameras)];
-            const std::string& jpeg =
-                camera[static_cast<std::size_t>(n / kCameras) % camera.size()];
-            tjDecompress2(tj_, reinterpret_cast<const unsigned char*>(jpeg.data()),
-                static_cast<unsigned long>(jpeg.size()), out_.data(), w, w * 4, h, TJPF_BGRX,
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(first + step * n));
+            const auto& camera = frames_[static_cast<std::size_t>(t + decoders_ * (n % cameras))];
+            const std::string& jpeg = camera[static_cast<std::size_t>(n / cameras) % camera.size()];
+            tjDecompress2(tj, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                static_cast<unsigned long>(jpeg.size()), out.data(), w, w * 4, h, TJPF_BGRX,
                 TJFLAG_FASTDCT);
             std::lock_guard lock(mutex_);
-            cpu_ = CpuSeconds(RUSAGE_THREAD) - cpuStart;
-            pictures_ = n + 1;
+            spent_[static_cast<std::size_t>(t)] = {CpuSeconds(RUSAGE_THREAD) - cpuStart, n + 1};
         }
+        tjDestroy(tj);
     }
 
     const std::vector<std::vector<std::string>>& frames_;
-    const std::chrono::duration<double> period_;
-    tjhandle tj_ = nullptr;
+    const int decoders_;
     QSize decoded_;
-    std::vector<unsigned char> out_;
     std::atomic<bool> stop_ {false};
     mutable std::mutex mutex_;
-    double cpu_ = 0;
-    int pictures_ = 0;
-    std::thread thread_;
+    std::vector<std::pair<double, int>> spent_;  // by thread
+    std::vector<std::thread> threads_;
 };
 
 // range(0): 0 flat pictures, 1 detailed ones.
@@ -215,13 +229,21 @@ void BM_SixteenUpViewAgainstBareDecode(benchmark::State& state)
     const auto frames = CollectFrames(*rig);
     const QSize cell = rig->controls.Control(0)->size();
 
-    BareDecode bare(frames, cell, kCameras * kFramesPerSecond);
-    double cpu = 0, bareCpu = 0;
+    // Both baselines decode at the same time as the view.
+    struct Baseline {
+        BareDecode decode;
+        double cpu = 0;
+        int pictures = 0;
+        std::pair<double, int> before {};
+    };
+    std::array<Baseline, 2> baselines {{{{frames, cell, 1}}, {{frames, cell, kCameras}}}};
+    double cpu = 0;
     double wall = 0;
-    int pictures = 0, barePictures = 0;
+    int pictures = 0;
     for (auto _ : state) {
         const int before = rig->PicturesShown();
-        const auto [bareBefore, barePicturesBefore] = bare.Spent();
+        for (auto& b : baselines)
+            b.before = b.decode.Spent();
         const double cpuStart = CpuSeconds(RUSAGE_SELF);
         const auto start = std::chrono::steady_clock::now();
         // A real event loop that sleeps between events: a polling loop would
@@ -230,22 +252,28 @@ void BM_SixteenUpViewAgainstBareDecode(benchmark::State& state)
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const double processCpu = CpuSeconds(RUSAGE_SELF) - cpuStart;
-        const auto [bareAfter, barePicturesAfter] = bare.Spent();
-        // The process less the bare decoder's thread.
-        cpu += processCpu - (bareAfter - bareBefore);
-        bareCpu += bareAfter - bareBefore;
-        barePictures += barePicturesAfter - barePicturesBefore;
+        // The process less the bare decoders' threads.
+        cpu += CpuSeconds(RUSAGE_SELF) - cpuStart;
+        for (auto& b : baselines) {
+            const auto [bareCpu, barePictures] = b.decode.Spent();
+            cpu -= bareCpu - b.before.first;
+            b.cpu += bareCpu - b.before.first;
+            b.pictures += barePictures - b.before.second;
+        }
         wall += elapsed.count();
         pictures += rig->PicturesShown() - before;
         state.SetIterationTime(elapsed.count());
     }
-    const QSize decoded = bare.Decoded();
+    const QSize decoded = baselines[0].decode.Decoded();
     kui::Forms::Unload<frmCam>();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The bare decode of as many pictures as the view showed.
-    const double bareForView = barePictures > 0 ? bareCpu * pictures / barePictures : 0;
+    std::array<double, 2> bareForView {};
+    for (std::size_t i = 0; i < baselines.size(); ++i) {
+        const Baseline& b = baselines[i];
+        bareForView[i] = b.pictures > 0 ? b.cpu * pictures / b.pictures : 0;
+    }
     std::size_t bytes = 0;
     for (const auto& camera : frames)
         for (const auto& jpeg : camera)
@@ -253,12 +281,18 @@ void BM_SixteenUpViewAgainstBareDecode(benchmark::State& state)
     state.SetLabel(std::string(detailed ? "detailed" : "flat") + " pictures, cell " +
         std::to_string(cell.width()) + "x" + std::to_string(cell.height()) + ", decoded " +
         std::to_string(decoded.width()) + "x" + std::to_string(decoded.height()));
-    // Processor time per second of viewing (1.0 = one core), both sides.
-    state.counters["view_cores"] = wall > 0 ? cpu / wall : 0;
-    state.counters["decode_cores"] = wall > 0 ? bareForView / wall : 0;
-    state.counters["pictures_per_s"] = wall > 0 ? pictures / wall : 0;
+    // Processor time per second of viewing (1.0 = one core), all sides;
+    // `ratio` against one decoder taking all cameras in turn, and
+    // `ratio_per_camera` against a decoder for each camera.
+    const auto per = [wall](double seconds) { return wall > 0 ? seconds / wall : 0; };
+    const auto ratio = [cpu](double bare) { return bare > 0 ? cpu / bare : 0; };
+    state.counters["view_cores"] = per(cpu);
+    state.counters["decode_cores"] = per(bareForView[0]);
+    state.counters["decode_per_camera_cores"] = per(bareForView[1]);
+    state.counters["pictures_per_s"] = per(pictures);
     state.counters["frame_kB"] = static_cast<double>(bytes) / 1024.0 / (kCameras * kFramesKept);
-    state.counters["ratio"] = bareForView > 0 ? cpu / bareForView : 0;
+    state.counters["ratio"] = ratio(bareForView[0]);
+    state.counters["ratio_per_camera"] = ratio(bareForView[1]);
 }
 BENCHMARK(BM_SixteenUpViewAgainstBareDecode)
     ->Arg(0)
