@@ -120,21 +120,25 @@ QImage LivePicture::Make(const unsigned char* data, std::size_t size, const Pict
         return {};
     }
     decodedSize_ = decoded_.size();
+    const auto makeShown = [&shown](QSize to) {
+        if (shown.size() != to || shown.format() != QImage::Format_RGB32)
+            shown = QImage(to, QImage::Format_RGB32);
+        return !shown.isNull();
+    };
+    if (!turned) {
+        // Here the shown size is given and the JPEG scale missed it.
+        if (!makeShown(wanted))
+            return {};
+        Stretch(shown);
+        return shown;
+    }
 
     // Mirrored, turned about its centre, then stretched over the shown size.
     const QSizeF source = decoded_.size();
     const QRectF box = QTransform().rotate(-layout.rotation).mapRect(QRectF(QPointF(), source));
-    const QSize target = layout.shownWidth > 0 && layout.shownHeight > 0
-        ? QSize(layout.shownWidth, layout.shownHeight)
-        : box.size().toSize();
-    if (shown.size() != target || shown.format() != QImage::Format_RGB32)
-        shown = QImage(target, QImage::Format_RGB32);
-    if (shown.isNull())
+    const QSize target = wanted.isEmpty() ? box.size().toSize() : wanted;
+    if (!makeShown(target))
         return {};
-    if (!turned) {
-        Stretch(shown);
-        return shown;
-    }
     QPainter p(&shown);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
