@@ -4,22 +4,9 @@
 
 #include "platform/camera/CameraProtocol.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace kcam {
-
-namespace {
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
 
 MultipartParser::MultipartParser(std::string boundary, std::size_t maxPartBytes, PartHandler onPart)
     : boundary_("--" + std::move(boundary)), maxPartBytes_(maxPartBytes), onPart_(std::move(onPart))
@@ -47,9 +34,9 @@ bool MultipartParser::ParseHeader(std::string_view header)
         auto colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        std::string name = Lower(knet::TrimField(line.substr(0, colon)));
+        const std::string_view name = knet::TrimField(line.substr(0, colon));
         std::string_view value = knet::TrimField(line.substr(colon + 1));
-        if (name == "content-length") {
+        if (knet::SameName(name, "content-length")) {
             std::size_t n = 0;
             auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
             if (ec != std::errc() || ptr != value.data() + value.size())
@@ -58,7 +45,7 @@ bool MultipartParser::ParseHeader(std::string_view header)
                 return Fail("part too large");
             bodyLength_ = n;
             haveLength = true;
-        } else if (name == "x-motion") {
+        } else if (knet::SameName(name, "x-motion")) {
             motion_ = value == "1";
         }
     }

@@ -13,6 +13,16 @@ constexpr std::uint64_t kMaxChunkBytes = std::uint64_t(1) << 40;
 // Longer values are no digest challenge of ours.
 constexpr std::size_t kMaxChallengeBytes = 1024;
 
+bool Contains(std::string_view value, std::string_view word)
+{
+    for (std::size_t i = 0; i + word.size() <= value.size(); ++i)
+        if (SameName(value.substr(i, word.size()), word))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -23,16 +33,6 @@ bool SameName(std::string_view a, std::string_view b)
             return false;
     return true;
 }
-
-bool Contains(std::string_view value, std::string_view word)
-{
-    for (std::size_t i = 0; i + word.size() <= value.size(); ++i)
-        if (SameName(value.substr(i, word.size()), word))
-            return true;
-    return false;
-}
-
-}  // namespace
 
 std::string_view TrimField(std::string_view s)
 {

@@ -24,6 +24,9 @@ struct HttpHead {
 // header line's name or value.
 std::string_view TrimField(std::string_view s);
 
+// Whether two header names are the same, letters of either case alike.
+bool SameName(std::string_view a, std::string_view b);
+
 // The length of the head at the start of bytes (through its empty line), or
 // npos while the empty line has not come.
 std::size_t HttpHeadEnd(std::string_view bytes);
