@@ -6,12 +6,41 @@
 #include "app/program/ProgramServices.h"
 #include "app/program/modGlobals.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Logging.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/MsgBox.h"
 
 #include <optional>
 
 namespace kestrum::cameralist {
+
+namespace {
+
+// A key the server's configuration lacks is passed over: the access level
+// alone decides whether the server can be added.
+template <class T>
+std::optional<T> ReadKey(kcam::Gif89a& c, const std::string& address, const char* key,
+    T (kcam::Gif89a::*read)(const std::string&))
+{
+    std::optional<T> value;
+    if (const auto error = rt::PassOver([&] { value = (c.*read)(key); }))
+        qCWarning(klog::cameralist) << "camera" << address.c_str() << "key" << key
+                                    << "not read:" << error->Description().c_str();
+    return value;
+}
+
+std::optional<std::int32_t> KeyInt(kcam::Gif89a& c, const std::string& address, const char* key)
+{
+    return ReadKey<std::int32_t>(c, address, key, &kcam::Gif89a::GetConfigInt);
+}
+
+std::optional<std::string> KeyText(kcam::Gif89a& c, const std::string& address, const char* key)
+{
+    return ReadKey<std::string>(c, address, key, &kcam::Gif89a::GetConfigString);
+}
+
+}  // namespace
 
 AddCamLogic::AddCamLogic(AddCamServices services) : s_(std::move(services))
 {
@@ -61,19 +90,26 @@ bool AddCamLogic::Add()
         c.GetConfig();
         rt::Sleep(1000);
 
-        if (c.ConnectStatus() == 0 &&
-            UsesSecondWebPort(members.Protocol, c.GetConfigInt("SysPortFlag"),
-                c.GetConfigInt("SysWebServerPort"))) {
+        const std::string address = members.IPAddress;
+        if (c.ConnectStatus() == 0) {
             // Read before ConnectStatus 99 drops the configuration that holds it.
-            const std::int32_t secondPort = c.GetConfigInt("SysWebServerPort");
-            c.ConnectStatus(99);
-            const std::string moved = WithWebPort(s_.address.Text(), secondPort);
-            s_.address.SetText(moved);
-            c.ServerAddress(moved);
-            members.IPAddress = moved;
+            const std::optional<std::int32_t> flags = KeyInt(c, address, "SysPortFlag");
+            const std::optional<std::int32_t> secondPort = KeyInt(c, address, "SysWebServerPort");
+            if (flags && secondPort && UsesSecondWebPort(members.Protocol, *flags, *secondPort)) {
+                c.ConnectStatus(99);
+                const std::string moved = WithWebPort(s_.address.Text(), *secondPort);
+                s_.address.SetText(moved);
+                c.ServerAddress(moved);
+                members.IPAddress = moved;
+            }
         }
-        if (c.ConnectStatus() == 0 || c.CheckConnection() == -1)
-            UseReportedAdminLogin(c);
+        if (c.ConnectStatus() == 0 || c.CheckConnection() == -1) {
+            c.LoginMode(0);
+            if (const auto admin = KeyText(c, address, "SysAdminID"))
+                c.LoginUserName(*admin);
+            if (const auto password = KeyText(c, address, "SysAdminPassword"))
+                c.LoginPlainPassword(*password);
+        }
         c.ConnectMode(3);
         hourglass.reset();
 
@@ -83,7 +119,7 @@ bool AddCamLogic::Add()
             m_bServerFound = m_bAccessGranted = members.IsAdmin = full;
             if (full) {
                 // The login this server granted, not one typed for another server.
-                members.m_sUserName = c.GetConfigString("SysAdminID");
+                members.m_sUserName = KeyText(c, address, "SysAdminID").value_or("");
                 members.m_sPassword = c.LoginStoredPassword();
             }
         } else if (!LoginLoop()) {
@@ -119,7 +155,8 @@ bool AddCamLogic::LoginLoop()
         if (r == 3 || r == 2) {
             m_bServerFound = m_bAccessGranted = true;
             members.m_sPassword = c.LoginStoredPassword();
-            members.IsAdmin = c.GetConfigString("SysAdminID") == members.m_sUserName;
+            members.IsAdmin =
+                KeyText(c, members.IPAddress, "SysAdminID") == std::optional(members.m_sUserName);
             return true;
         }
         m_bServerFound = true;

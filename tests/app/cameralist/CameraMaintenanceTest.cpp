@@ -254,6 +254,49 @@ TEST_F(CameraMaintenanceTest, AddDialogThatRaisesAfterTheProbeTakesTheHourglassA
     EXPECT_EQ(kui::MousePointer(), vbDefault);
 }
 
+// A configuration without the keys Add reads (the second web port, the
+// administrator's account): the access level alone decides.
+TEST_F(CameraMaintenanceTest, AddPassesOverKeysTheConfigurationLacks)
+{
+    struct Box : AddressBox {
+        std::string text = "127.0.0.2";
+        std::string Text() override { return text; }
+        void SetText(const std::string& t) override { text = t; }
+        void SelectAll() override { }
+    };
+    struct Case {
+        const char* what;
+        std::int16_t level, login;
+        bool isAdmin;
+    } cases[] = {
+        {"full access", 3, 0, true},
+        {"a login granted", 2, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeGif89a probe;
+        FakeServer server;
+        ActAsServer(probe, server);
+        server.reportsStatus = 0;  // the configuration is held
+        probe.Fail("GetConfigInt", "no such key");
+        probe.Fail("GetConfigString", "no such key");
+        probe.Answer("AccessLevel", kcom::Variant(c.level));
+        probe.Answer("LoginServer", kcom::Variant(c.login));
+        Box box;
+        FakeLoginPrompt login;
+        login.answers = {{false, "Admin", "pw"}};
+        AddCamLogic logic(AddCamServices {probe.Cam(), login, box, [] {}});
+        bool done = false;
+        EXPECT_NO_THROW(done = logic.Add());
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(logic.members.Cancel);
+        EXPECT_EQ(logic.members.IsAdmin, c.isAdmin);
+        EXPECT_EQ(logic.members.IPAddress, "127.0.0.2");
+        EXPECT_EQ(box.text, "127.0.0.2");
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
 class CameraPropertyTest : public CameraMaintenanceTest {
 protected:
     CameraPropertyTest()
