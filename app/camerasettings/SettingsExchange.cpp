@@ -134,7 +134,9 @@ void SettingsExchange::Commit(bool ok)
     if (idChanged)
         run("LoginUser", [&] { SetCamText(row, LoginUser, adminId); });
     if (idChanged || passwordChanged) {
-        run("LoginPassword", [&] { SetCamText(row, LoginPassword, ""); });
+        // A record that logs in with another account keeps that account's password.
+        if (idChanged || loginUser == adminId)
+            run("LoginPassword", [&] { SetCamText(row, LoginPassword, ""); });
         // The stored form belongs to the account it was made for: the preview
         // makes it anew from the account it is given.
         run("preview LoginUserName", [&] { preview.LoginUserName(adminId); });

@@ -214,6 +214,37 @@ TEST_F(Commit, ANewAdministratorLoginReachesTheRecordAndThePreview)
     EXPECT_NE(std::find(send, calls.end(), "LoginUserName=Boss"), calls.end());
 }
 
+// Only the record that logs in as the administrator takes the new
+// administrator password; one that logs in with a user account keeps its own.
+TEST_F(Commit, ANewAdministratorPasswordReachesOnlyTheAdministratorsRecord)
+{
+    struct Case {
+        const char* user;
+        std::string password;  // LoginPassword after OK
+    } cases[] = {
+        {"operator", "ha1-of-operator"},
+        {"Admin", "ha1-of-the-new-password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        Load();  // the server has the password of the case before
+        const std::string typed = dialog.FirstPwd + "2";
+        SetCamText(kRow, LoginUser, c.user);
+        SetCamText(
+            kRow, LoginPassword, c.user == std::string("Admin") ? "stored" : "ha1-of-operator");
+        dialog.Type("txtSysAdminPassword", typed);
+        dialog.Type("txtSysAdminPasswordConfirm", typed);
+        dialog.ChangedGroups = 2;
+        preview.Answer("LoginStoredPassword", kcom::Variant("ha1-of-the-new-password"));
+        const std::size_t shown = boxes.Shown().size();
+        exchange.cmdOK_Click();
+        EXPECT_EQ(boxes.Shown().size(), shown);
+        EXPECT_EQ(CamText(kRow, LoginUser), c.user);
+        EXPECT_EQ(CamText(kRow, LoginPassword), c.password);
+        EXPECT_EQ(preview.Value("LoginPlainPassword"), typed);
+    }
+}
+
 TEST_F(Commit, AnAutomaticAddressIsFoundAgainByTheMAC)
 {
     dialog.SetValue("optAutomaticAssign", true);
