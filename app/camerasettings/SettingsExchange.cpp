@@ -160,7 +160,7 @@ void SettingsExchange::Commit(bool ok)
         run("preview LoginUserName", [&] { preview.LoginUserName(m.FirstUser); });
         run("preview LoginPlainPassword", [&] { preview.LoginPlainPassword(m.FirstPwd); });
     } else {
-        const bool sent = outcome == Outcome::Sent;
+        const bool sent = outcome != Outcome::NotBack;
         if (ok && sent) {
             run("Hide", [&] { d.Hide(); });
             run("DoEvents", [] { DoEvents(); });
@@ -172,7 +172,7 @@ void SettingsExchange::Commit(bool ok)
                 SetCamText(row, LoginPassword, preview.LoginStoredPassword());
         });
         if (sent)
-            Finish(ok);
+            Finish(ok, outcome == Outcome::Restarted);
     }
 
     if (m.RecordingDirty) {
@@ -181,11 +181,12 @@ void SettingsExchange::Commit(bool ok)
     }
 }
 
-void SettingsExchange::Finish(bool ok)
+void SettingsExchange::Finish(bool ok, bool restarted)
 {
     PropertyControls& d = dialog_;
     PropertyMembers& m = d.Members();
-    FindServerByMAC();
+    if (!restarted)
+        FindServerByMAC();
     m.ChangedGroups = 0;
     m.ChangedSubGroups = 0;
     if (ok) {
@@ -227,7 +228,7 @@ SettingsExchange::Outcome SettingsExchange::Send()
             Report(70);
             return Outcome::NotBack;
         }
-        return Outcome::Sent;
+        return Outcome::Restarted;
     }
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupPartial)) {
         HourglassScope hourglass;
@@ -243,6 +244,10 @@ SettingsExchange::Outcome SettingsExchange::Send()
 
 bool SettingsExchange::BackAfterRestart()
 {
+    // A server that takes its address by itself may come back elsewhere:
+    // it is looked for by its MAC address, not at the old address.
+    if (const std::optional<bool> found = FindServerByMAC())
+        return *found;
     const std::string address = Address();
     bool back = false;
     Step(address, "ProbeServer", [&] {
@@ -262,17 +267,19 @@ void SettingsExchange::Report(int message)
         vbOKOnly + vbExclamation, "Kestrum");
 }
 
-void SettingsExchange::FindServerByMAC()
+std::optional<bool> SettingsExchange::FindServerByMAC()
 {
     PropertyControls& d = dialog_;
     const int row = ActiveCamera;
     const std::string address = Address();
+    std::optional<bool> found;
     for (const char* protocol : {"optDHCP", "optBOOTP", "optRARP"}) {
         const bool automatic = CountsAsMet(
             address, protocol, [&] { return d.Value("optAutomaticAssign") && d.Value(protocol); });
         if (!automatic)
             continue;
         HourglassScope hourglass;
+        found = found.value_or(false);
         Step(address, "SearchServers", [&] {
             kcam::Gif89a& live = cam(d.Members().LiveCtrlIndex);
             live.SearchServers();
@@ -282,11 +289,16 @@ void SettingsExchange::FindServerByMAC()
                 live.InfoIndex(i);
                 if (live.InfoMACAddress() == mac) {
                     SetCamText(row, SysIPAddress, live.InfoIPAddress());
+                    found = true;
                     break;
                 }
             }
         });
     }
+    if (found == false)
+        qCWarning(
+            lcCameraSettings, "camera %s: the LAN search did not find the server", address.c_str());
+    return found;
 }
 
 }  // namespace kestrum::camerasettings

@@ -14,6 +14,7 @@
 #include "app/camerasettings/SettingsWriter.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace kestrum::camerasettings {
 
@@ -36,14 +37,20 @@ public:
 private:
     void Commit(bool ok);
     bool ConfirmAddressAndPassword(bool ok);
-    // Sent, Refused, or NotBack: taken, but the server was not found after its restart.
-    enum class Outcome { Sent, Refused, NotBack };
+    // Sent; Restarted: a full write taken and the server found again after
+    // its restart; Refused; or NotBack: taken, but the server was not found
+    // after its restart.
+    enum class Outcome { Sent, Restarted, Refused, NotBack };
     Outcome Send();
-    // After a send the server took: the server found again, the masks
-    // cleared, and Apply's reload or OK's end.
-    void Finish(bool ok);
+    // After a send the server took: the server found again (unless its
+    // restart already looked for it), the masks cleared, and Apply's reload
+    // or OK's end.
+    void Finish(bool ok, bool restarted);
     bool BackAfterRestart();
-    void FindServerByMAC();
+    // For an address the server takes by DHCP, BOOTP or RARP: whether the
+    // LAN search found the server by its MAC address (the record takes the
+    // address found); nothing when the address is set by hand.
+    std::optional<bool> FindServerByMAC();
     void Report(int message);
 
     PropertyControls& dialog_;

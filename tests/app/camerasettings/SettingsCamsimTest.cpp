@@ -5,6 +5,7 @@
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
+#include "platform/camera/CameraClient.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
@@ -166,6 +167,31 @@ TEST_F(SettingsCamsimShared, AFullWriteMovesTheServerAndTheRecordFollows)
     // Apply read the settings back from the server at its new address.
     EXPECT_EQ(dialog.FirstIPAddress, "127.0.0.9");
     EXPECT_FALSE(dialog.Cancel);
+}
+
+// A server whose address a DHCP server hands out: after the full write it
+// comes back elsewhere, and the LAN search finds it by its MAC address.
+TEST_F(SettingsCamsimShared, AServerOnDHCPIsFoundByItsMACAfterTheFullWrite)
+{
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
+    Bind(1, true);
+    dialog.SetValue("optAutomaticAssign", true);
+    dialog.SetValue("optDHCP", true);
+    dialog.ChangedGroups = 2;
+    dialog.onProgress = [this](int) {
+        ASSERT_TRUE(sim.WaitRestarts(1, 1));
+        sim.Command(1, "address?ip=127.0.0.29");  // the address the DHCP server gives
+        ASSERT_TRUE(sim.WaitRestarts(1, 2));
+    };
+
+    exchange.cmdApply_Click();
+
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_EQ(sim.State(1)["ip"].toString(), "127.0.0.29");
+    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.0.29");
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    // Apply read the settings back from the server at its new address.
+    EXPECT_EQ(dialog.FirstIPAddress, "127.0.0.29");
 }
 
 }  // namespace

@@ -121,6 +121,53 @@ TEST_F(Commit, AServerThatDoesNotComeBackAfterAFullWriteIsReported)
     EXPECT_EQ(CamText(kRow, LoginPassword), "ha1-of-pw2");
 }
 
+// A full write that leaves the address to DHCP: after the restart the
+// server is looked for by its MAC address, not at the old address, and only a
+// search that does not find it reports it as not back.
+TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
+{
+    struct Case {
+        const char* what;
+        std::string foundMac;
+        std::string record;  // SysIPAddress afterwards
+        bool reported;
+    } cases[] = {
+        {"found at a new address", "0.128.240.0.0.3", "127.0.0.7", false},
+        {"not found", "0.128.240.0.0.9", "127.0.0.1:8080", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCamText(kRow, SysIPAddress, "127.0.0.1:8080");
+        Load();
+        Live().ClearCalls();
+        dialog.SetValue("optAutomaticAssign", true);
+        dialog.SetValue("optDHCP", true);
+        dialog.ChangedGroups = 2;
+        Live().Answer("InfoCount", kcom::Variant(std::int16_t(1)));
+        Live().Answer("InfoMACAddress", kcom::Variant(c.foundMac));
+        Live().Answer("InfoIPAddress", kcom::Variant("127.0.0.7"));
+        // Nothing answers at the old address once the server has restarted.
+        dialog.onProgress = [this](int) {
+            Live().Answer("ProbeServer", kcom::Variant(std::int16_t(0)));
+        };
+        dialog.Cancel = true;
+        const std::size_t shown = boxes.Shown().size();
+
+        exchange.cmdOK_Click();
+
+        EXPECT_EQ(Live().Count("SearchServers"), 1);
+        EXPECT_EQ(CamText(kRow, SysIPAddress), c.record);
+        ASSERT_EQ(boxes.Shown().size(), shown + (c.reported ? 1 : 0));
+        if (c.reported) {
+            EXPECT_EQ(boxes.Shown().back().prompt, "127.0.0.1:8080\r\nstr_frmProperty_Msg70");
+        }
+        EXPECT_EQ(dialog.ChangedGroups, c.reported ? 2 : 0);
+        EXPECT_EQ(dialog.Cancel, c.reported);
+        Live().Answer("ProbeServer", kcom::Variant(std::int16_t(-1)));
+        Live().Answer("InfoMACAddress", kcom::Variant("0.128.240.0.0.3"));
+    }
+}
+
 TEST_F(Commit, AChangedAddressIsConfirmedAndTheRecordFollowsIt)
 {
     struct Case {
