@@ -81,6 +81,11 @@ public:
     {
         kui::Forms::Get<frmProperty>().m_iActiveCamera = row;
     }
+    void SetAdministratorLogin(const std::string& user, const std::string& password) override
+    {
+        kui::Forms::Get<frmProperty>().AdministratorLogin =
+            camerasettings::PlainLogin {user, password};
+    }
     void ShowModal() override
     {
         QWidget* owner = kui::Forms::IsLoaded<frmMain>() ? &kui::Forms::Get<frmMain>() : nullptr;

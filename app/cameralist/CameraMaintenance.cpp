@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 
 #include <optional>
+#include <utility>
 
 namespace kestrum::cameralist {
 
@@ -78,10 +79,19 @@ PasswordCheck AdminLoginCheck(kcam::Gif89a& control, const std::string& adminID)
     return [&control, adminID](const std::string& typed) {
         if (adminID.empty())
             return false;  // the server did not say who its administrator is
-        std::int16_t level = 0;
-        if (rt::PassOver([&] { level = control.VerifyLogin(adminID, typed); }))
-            return false;
-        return level == 3;
+        const auto administrator = [&](const std::string& password) {
+            std::int16_t level = 0;
+            if (rt::PassOver([&] { level = control.VerifyLogin(adminID, password); }))
+                return false;
+            return level == 3;
+        };
+        // A server without an administrator password lets anyone in as its
+        // administrator, whatever password comes along: there only the empty
+        // entry is the right one.
+        const bool open = administrator("");
+        if (typed.empty() || open)
+            return typed.empty() && open;
+        return administrator(typed);
     };
 }
 
@@ -220,6 +230,9 @@ void CameraMaintenance::CmdCameraProperty()
 
     kcam::Gif89a& probe = camTemp();
     probe.Stop();
+    // The record's own login cannot administer the server: the dialog works
+    // as the administrator with the password typed here.
+    std::optional<std::pair<std::string, std::string>> administrator;
     if (CamText(row, NewLoginID) != "Admin") {
         PrepareConnection(probe, CamText(row, SysIPAddress));
         probe.LoginMode(0);
@@ -230,8 +243,15 @@ void CameraMaintenance::CmdCameraProperty()
             MsgBox("Get Config Error", vbOKOnly, "KESTRUM");
             return;
         }
-        if (s_.checkPassword.AskCancelled(
-                AdminLoginCheck(probe, probe.GetConfigString("SysAdminID"))))
+        const std::string adminID = probe.GetConfigString("SysAdminID");
+        const PasswordCheck check = AdminLoginCheck(probe, adminID);
+        const bool cancelled = s_.checkPassword.AskCancelled([&](const std::string& typed) {
+            if (!check(typed))
+                return false;
+            administrator.emplace(adminID, typed);
+            return true;
+        });
+        if (cancelled)
             return;
     }
 
@@ -240,6 +260,10 @@ void CameraMaintenance::CmdCameraProperty()
     std::optional<HourglassScope> hourglass(std::in_place);
     s_.property.Load();
     s_.property.SetActiveCamera(std::to_string(row));
+    const bool asAdministrator = administrator.has_value();
+    if (asAdministrator)
+        s_.property.SetAdministratorLogin(administrator->first, administrator->second);
+    administrator.reset();
     s_.property.ShowModal();
     CommandBusyScope busy;
     if (!s_.property.Cancel()) {
@@ -251,6 +275,8 @@ void CameraMaintenance::CmdCameraProperty()
     s_.property.Unload();
 
     live.LoginUserName(CamText(row, LoginUser));
+    if (asAdministrator)
+        live.LoginPlainPassword("");  // the administrator's password goes with the dialog
     live.LoginStoredPassword(CamText(row, LoginPassword));
     if (wasDisabled) {
         live.Stop();

@@ -14,6 +14,11 @@ public:
     virtual void Load() = 0;
     // m_iActiveCamera: the CamTable row to edit, as decimal text ("2").
     virtual void SetActiveCamera(const std::string& row) = 0;
+    // The administrator's account and the password the operator just proved,
+    // for a camera whose record logs in with another account: the dialog
+    // administers the server with it instead of the record's login. It lives
+    // with the loaded dialog and is never stored.
+    virtual void SetAdministratorLogin(const std::string& user, const std::string& password) = 0;
     // Shows the dialog modally, owned by the main window; returns when the
     // dialog has hidden itself.
     virtual void ShowModal() = 0;

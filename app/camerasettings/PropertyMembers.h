@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kestrum::camerasettings {
@@ -38,6 +39,12 @@ enum LoadedImageIndex {
     kImageLightFreq,
 };
 
+// An account and its password in clear, held in memory only.
+struct PlainLogin {
+    std::string user;
+    std::string password;
+};
+
 struct PropertyMembers {
     // Public members of the dialog.
     bool Cancel = false;
@@ -63,6 +70,10 @@ struct PropertyMembers {
     bool IsLoading = false;
     std::int32_t DeviceType = 0;
     bool RecordingDirty = false;
+    // Set by the opener when the camera record logs in with another account
+    // than the administrator's: the live control works with this login while
+    // the dialog lives (the record keeps its own).
+    std::optional<PlainLogin> AdministratorLogin;
 };
 
 }  // namespace kestrum::camerasettings

@@ -124,8 +124,14 @@ bool SettingsLoader::Connect(kcam::Gif89a& live)
     Do("InfoIndex", [&] { live.InfoIndex(-1); });
     Do("ServerMACAddress", [&] { live.ServerMACAddress(live.InfoMACAddress()); });
     for (;;) {
-        Do("LoginUserName", [&] { live.LoginUserName(CamText(row_, LoginUser)); });
-        Do("LoginStoredPassword", [&] { live.LoginStoredPassword(CamText(row_, LoginPassword)); });
+        if (const auto& admin = m_.AdministratorLogin) {
+            Do("LoginUserName", [&] { live.LoginUserName(admin->user); });
+            Do("LoginPlainPassword", [&] { live.LoginPlainPassword(admin->password); });
+        } else {
+            Do("LoginUserName", [&] { live.LoginUserName(CamText(row_, LoginUser)); });
+            Do("LoginStoredPassword",
+                [&] { live.LoginStoredPassword(CamText(row_, LoginPassword)); });
+        }
         if (!CountsAsMet(address_, "GetConfig", [&] { return live.GetConfig() == 0; }))
             break;
         if (MsgBox(LangText(kSection, "str_frmProperty_Msg72"), vbRetryCancel + vbExclamation,

@@ -94,6 +94,11 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
     // The server now holds the new account: later calls log in with it.
     Do("LoginUserName", [&] { live.LoginUserName(dialog_.Text("txtSysAdminID")); });
     Do("LoginPlainPassword", [&] { live.LoginPlainPassword(dialog_.Text("txtSysAdminPassword")); });
+    if (m.AdministratorLogin)
+        Do("administrator login", [&] {
+            m.AdministratorLogin =
+                PlainLogin {dialog_.Text("txtSysAdminID"), dialog_.Text("txtSysAdminPassword")};
+        });
     // The record follows the server to the address it was sent to.
     if (!sentAddress_.empty() && sentAddress_ != m.FirstIPAddress)
         Do("SysIPAddress", [&] { SetCamText(row, SysIPAddress, sentAddress_); });

@@ -134,6 +134,7 @@ void ServerTools::FactoryReset(const std::string& shownAddress)
         SetCamText(row, LoginUser, "");
         SetCamText(row, LoginPassword, "");
     });
+    state_.AdministratorLogin.reset();  // the server forgot that password
     MainWindow().SetConfigDirty(true);
     if (!back)
         MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");

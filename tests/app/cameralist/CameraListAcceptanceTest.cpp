@@ -21,9 +21,12 @@
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
+#include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProperty.h"
 #include "app/program/CamAccess.h"
 #include "app/program/modGlobals.h"
+#include "platform/camera/CameraClient.h"
+#include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/com/Registry.h"
 #include "platform/ui/ListControls.h"
@@ -36,7 +39,9 @@
 namespace {
 
 using kestrum::testing::BindProgram;
+using kestrum::testing::CamsimSection;
 using kestrum::testing::CopyFolder;
+using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
@@ -144,6 +149,68 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     EXPECT_EQ(kestrum::NumOfCamera, 0);
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(control.PlayState(), 0);
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+// A camera of the profile that logs in with a user account: behind the
+// administrator password the property dialog administers the server as its
+// administrator (its users show, OK sends), and the record keeps its own login.
+TEST(CameraListAcceptanceTest, CameraOfAUserAccountIsAdministeredBehindThePassword)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string operatorLogin = kcam::DigestHa1("operator", "op1");
+    QByteArray section =
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec"));
+    section.replace(
+        "LoginUser = s\"Admin\"", "NewLoginID = s\"User\"\r\n\tLoginUser = s\"operator\"");
+    section.replace(QByteArray::fromStdString(kcam::DigestHa1("Admin", "secret")),
+        QByteArray::fromStdString(operatorLogin));
+    MakeProgramFolder(dir.path(), 1, section);
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    ASSERT_EQ(kestrum::CamText(0, kestrum::NewLoginID), "User");
+    main.explorer->Model().SetSelectedIndex(0);
+
+    modals.OnNextModal([](kui::Form& form) {
+        auto& prompt = dynamic_cast<frmCheckPassword&>(form);
+        prompt.txtPassword->setText("secret");
+        prompt.cmdOK_Click();
+    });
+    int users = -1;
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& dlg = dynamic_cast<frmProperty&>(form);
+        users = dlg.Control<kui::PVListBox>("lstUser")->Model().ListCount();
+        dlg.Control<QLineEdit>("txtDateSyncServer")->setText("time.example");
+        dlg.cmdOK->click();
+    });
+    Pick(main, "ID_CameraProperty");
+
+    EXPECT_EQ(
+        modals.Shown(), (std::vector<std::string> {"frmLogin", "frmCheckPassword", "frmProperty"}));
+    EXPECT_EQ(modals.Unanswered(), 0);
+    EXPECT_EQ(users, 2) << "the server's user accounts";
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    kcam::CameraClient server;
+    server.SetServerAddress(sim.Camera(0).Address());
+    server.SetLogin("Admin", "secret");
+    ASSERT_TRUE(server.GetConfig());
+    EXPECT_EQ(
+        server.ConfigValue("DateSyncServer").value_or(QJsonValue()).toString(), "time.example");
+    EXPECT_EQ(kestrum::CamText(0, kestrum::LoginUser), "operator");
+    EXPECT_EQ(kestrum::CamText(0, kestrum::LoginPassword), operatorLogin);
 
     kui::Forms::Unload<frmCam>();
     main.Hide();

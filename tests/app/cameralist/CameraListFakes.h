@@ -77,10 +77,15 @@ class FakePropertyDialog : public cameralist::IPropertyDialog {
 public:
     bool cancel = false;
     std::string activeCamera;
+    std::string administratorLogin;  // "user/password" when given
     std::vector<std::string> events;
     std::function<void()> whileShown;
     void Load() override { events.push_back("Load"); }
     void SetActiveCamera(const std::string& row) override { activeCamera = row; }
+    void SetAdministratorLogin(const std::string& user, const std::string& password) override
+    {
+        administratorLogin = user + "/" + password;
+    }
     void ShowModal() override
     {
         events.push_back("Show");

@@ -10,6 +10,7 @@
 #include "app/cameralist/CameraListWindows.h"
 #include "app/cameralist/frmAddCam.h"
 #include "app/cameralist/frmBrowseCam.h"
+#include "app/cameralist/frmCheckPassword.h"
 #include "app/cameraview/frmCam.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/camera/CameraClient.h"
@@ -18,6 +19,7 @@
 #include "tests/app/cameralist/CameraListFakes.h"
 #include "platform/runtime/Clock.h"
 #include "tests/support/FakeCameraServer.h"
+#include "tests/support/FakeGif89a.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/Camsim.h"
 #include "tests/platform/ui/UiTestApp.h"
@@ -100,6 +102,51 @@ TEST_F(CameraListWindowsTest, BrowseFillsTheAddressAndKeepsItsResults)
     EXPECT_FALSE(add.isVisible());
     EXPECT_TRUE(add.Members().Cancel);
     EXPECT_EQ(add.txtIPAddress->text().toStdString(), "10.1.1.1");
+}
+
+// The LAN search's administrator prompt, shown as the search window shows it,
+// at a server that lets its administrator in whatever the password (it has
+// none): any text typed is refused, the empty entry opens the change.
+TEST_F(CameraListWindowsTest, SearchPromptTakesOnlyTheEmptyEntryWhereAnyPasswordIsLetIn)
+{
+    FakeGif89a probe;
+    probe.Answer("ProbeServer", kcom::Variant(std::int16_t {-1}));
+    probe.Answer("InfoAdminID", kcom::Variant("admin"));
+    probe.Answer("InfoMACAddress", kcom::Variant("0.128.240.0.0.1"));
+    probe.Answer("AccessLevel", kcom::Variant(std::int16_t {2}));
+    probe.Answer("VerifyLogin", kcom::Variant(std::int16_t {3}));
+    FakeResultList list;
+    list.rows = {{"Camera 1", "00 80 F0 00 00 01", "127.0.0.1"}};
+    list.selected = 0;
+    FakeLoginPrompt login;
+    CheckPasswordPrompt prompt {[]() -> QWidget* { return nullptr; }};
+    struct : IChangeIPDialog {
+        int shown = 0;
+        ChangeIPAnswer Ask(const std::string&, const std::string&) override
+        {
+            ++shown;
+            return {};
+        }
+    } change;
+    BrowseCamLogic browse(BrowseCamServices {probe.Cam(), list, prompt, login, change});
+
+    bool stayedOpen = false;
+    modals.OnNextModal([&stayedOpen](kui::Form& form) {
+        auto& check = dynamic_cast<frmCheckPassword&>(form);
+        check.txtPassword->setText("guess");
+        check.cmdOK_Click();
+        stayedOpen = check.isVisible();
+        check.txtPassword->clear();
+        check.cmdOK_Click();
+    });
+    browse.ChangeIPAddress();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "frmCheckPassword:str_frmCheckPassword_Msg1");
+    EXPECT_EQ(boxes.Shown()[0].Icon(), vbCritical);
+    EXPECT_EQ(modals.Unanswered(), 0);
+    EXPECT_EQ(change.shown, 1);
+    EXPECT_EQ(login.shown, 0);
 }
 
 }  // namespace

@@ -312,6 +312,7 @@ TEST_F(CameraPropertyTest, AdministratorLoginOpensTheDialogWithoutPrompt)
     main.log.clear();
     Commands().CmdCameraProperty();
     EXPECT_EQ(password.shown, 0);
+    EXPECT_EQ(property.administratorLogin, "") << "the record's own login serves";
     EXPECT_EQ(cams.Temp().Calls(), std::vector<std::string> {"Stop"});
     EXPECT_EQ(sleeper.Waits(), std::vector<int> {3000});
     EXPECT_EQ(property.activeCamera, "1");
@@ -339,9 +340,48 @@ TEST_F(CameraPropertyTest, UserLoginAsksTheServerForTheAdministratorPassword)
     password.entries = {"wrong", "S3CRET", "s3cret"};
     Commands().CmdCameraProperty();
     EXPECT_EQ(password.verdicts, (std::vector<bool> {false, false, true}));
-    EXPECT_EQ(cams.Temp().Count("VerifyLogin"), 3);
     EXPECT_EQ(cams.Temp().Value("ServerAddress"), "10.0.0.2");
     EXPECT_EQ(property.events.size(), 3u);
+    // The dialog works as the administrator with the password just typed; the
+    // live control goes back to the record's own login afterwards.
+    EXPECT_EQ(property.administratorLogin, "admin/s3cret");
+    EXPECT_EQ(cams.Fake(1).Value("LoginUserName"), "operator");
+    EXPECT_EQ(cams.Fake(1).Value("LoginStoredPassword"), "stored-digest");
+    EXPECT_EQ(CamText(1, LoginPassword), "stored-digest");
+}
+
+// A server without an administrator password lets any password in as its
+// administrator: there only the empty entry is right, and elsewhere the empty
+// entry is as wrong as any other.
+TEST_F(CameraPropertyTest, OnlyTheEmptyEntryOpensAServerWithoutAdministratorPassword)
+{
+    struct Case {
+        const char* what;
+        bool open;
+        std::deque<std::string> entries;
+        std::vector<bool> verdicts;
+        std::string login;
+    } cases[] = {
+        {"password set", false, {"", "s3cret"}, {false, true}, "admin/s3cret"},
+        {"no password", true, {"s3cret", "anything", ""}, {false, false, true}, "admin/"},
+    };
+    SetCamText(1, NewLoginID, "User");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.open)
+            cams.Temp().On("VerifyLogin", [](std::vector<VARIANT*>& args) {
+                std::string user;
+                kcam::ToText(args.at(0), &user);
+                return kcom::Variant(static_cast<std::int16_t>(user == "admin" ? 3 : 0));
+            });
+        password.entries = c.entries;
+        password.verdicts.clear();
+        property.events.clear();
+        Commands().CmdCameraProperty();
+        EXPECT_EQ(password.verdicts, c.verdicts);
+        EXPECT_EQ(property.events.size(), 3u);
+        EXPECT_EQ(property.administratorLogin, c.login);
+    }
 }
 
 TEST_F(CameraPropertyTest, CancelledPromptLeavesTheCameraStopped)
