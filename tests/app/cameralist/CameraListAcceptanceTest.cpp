@@ -21,7 +21,6 @@
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
-#include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProperty.h"
 #include "app/program/CamAccess.h"
 #include "app/program/modGlobals.h"
@@ -211,6 +210,9 @@ TEST(CameraListAcceptanceTest, CameraOfAUserAccountIsAdministeredBehindThePasswo
         server.ConfigValue("DateSyncServer").value_or(QJsonValue()).toString(), "time.example");
     EXPECT_EQ(kestrum::CamText(0, kestrum::LoginUser), "operator");
     EXPECT_EQ(kestrum::CamText(0, kestrum::LoginPassword), operatorLogin);
+    // The camera plays on with its own login, not the administrator's.
+    kcam::Gif89a& control = kui::Forms::Get<frmCam>().cam(kestrum::CtrlOfRow(0));
+    EXPECT_EQ(control.LoginStoredPassword(), operatorLogin);
 
     kui::Forms::Unload<frmCam>();
     main.Hide();
