@@ -314,12 +314,15 @@ void SettingsLoader::LoadImageTab(kcam::Gif89a& live)
         m_.LoadedImage[kImageCompression] = static_cast<std::int16_t>(Number(v));
         d.SetListIndex("cboImageCompression", Number(v));
     });
-    Key("ImageFrameRate", readInt("ImageFrameRate"), [&](const ConfigValue& v) {
-        m_.LoadedImage[kImageFrameRate] = static_cast<std::int16_t>(Number(v));
+    // The list is the edition's, whether or not the server gives its rate.
+    const bool kovra = KovraEdition();
+    Do("cboImageFrameRate", [&] {
         d.Clear("cboImageFrameRate");
-        const bool kovra = KovraEdition();
         for (const int rate : FrameRates(kovra))
             d.AddItem("cboImageFrameRate", rate == 0 ? "Auto" : std::to_string(rate));
+    });
+    Key("ImageFrameRate", readInt("ImageFrameRate"), [&](const ConfigValue& v) {
+        m_.LoadedImage[kImageFrameRate] = static_cast<std::int16_t>(Number(v));
         const int position = FrameRatePosition(Number(v), kovra);
         if (position >= 0)
             d.SetListIndex("cboImageFrameRate", position);

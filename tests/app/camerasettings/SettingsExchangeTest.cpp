@@ -496,5 +496,30 @@ TEST_F(Exchange, TheWorkingFolderIsAddedToTheEnabledOnes)
     EXPECT_TRUE(mainWindow.configDirty);
 }
 
+// The list of rates belongs to the edition: it is there also when the server
+// does not give its rate, so that the operator can choose one.
+TEST_F(Exchange, TheFrameRateListIsFilledAlsoWithoutTheServersRate)
+{
+    server.keys.erase("ImageFrameRate");
+    const struct {
+        const char* edition;
+        std::vector<std::string> rates;
+    } cases[] = {
+        {"english", {"Auto", "1", "5", "7", "15", "20"}},
+        {"kovra", {"Auto", "1", "2", "3", "5", "7", "9", "15", "20"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        LanguageConfig = c.edition;
+        Load();
+        EXPECT_EQ(dialog.Items("cboImageFrameRate"), c.rates);
+        EXPECT_EQ(dialog.ListIndex("cboImageFrameRate"), -1);
+        // Nothing chosen: the server keeps the rate it has.
+        Live().ClearCalls();
+        exchange.SaveCameraSettings(1, 0);
+        EXPECT_EQ(WrittenValue("ImageFrameRate"), "(not written)");
+    }
+}
+
 }  // namespace
 }  // namespace kestrum::camerasettings::testing
