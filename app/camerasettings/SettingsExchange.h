@@ -44,7 +44,8 @@ private:
     void Finish(bool ok);
     bool BackAfterRestart();
     void FindServerByMAC();
-    void Report(int message);
+    // The message of the language table, logged as what failed.
+    void Report(int message, const char* what);
 
     PropertyControls& dialog_;
     LoadedState loaded_;
