@@ -390,3 +390,57 @@ TEST_F(PropertyDialog, LiveAdjustmentFromTheImageTab)
     EXPECT_EQ(host.camera.sent.size(), 1u);
     EXPECT_TRUE(ImageChanged(dlg.Members().ChangedGroups, dlg.Members().ChangedSubGroups));
 }
+
+// The operator leaves a field holding a value out of range by clicking into
+// another field: the field left is pulled into range and gets the focus back,
+// and the field clicked into is neither checked nor sent on the way.
+TEST_F(PropertyDialog, AFieldPutBackSendsNothingForTheFieldClickedInto)
+{
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper useSleeper(sleeper);
+    kui::ScriptedMessageBoxes boxes;
+    frmProperty& dlg = Open();
+    dlg.tab->SelectTab("Image");
+    PageImage& page = dlg.ImagePage();
+    const struct {
+        QLineEdit* left;
+        const char* typed;
+        QLineEdit* clicked;
+        const char* pulled;
+    } cases[] = {
+        {page.ui.txtImageBrightness, "0", page.ui.txtImageContrast, "1"},
+        {page.ui.txtImageContrast, "200", page.ui.txtImageHue, "128"},
+        {page.ui.txtImageHue, "0", page.ui.txtImageBrightness, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left->objectName().toStdString());
+        c.left->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(c.left->hasFocus());
+        host.camera.sent.clear();
+        sleeper = rt::FakeSleeper();
+        const std::size_t shown = boxes.Shown().size();
+        c.clicked->setText("50");
+        c.left->setText(c.typed);
+
+        c.clicked->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().prompt, "[str_frmProperty_Msg55]");
+        EXPECT_EQ(c.left->text(), c.pulled);
+        EXPECT_TRUE(c.left->hasFocus());
+        EXPECT_EQ(c.clicked->text(), "50");
+        EXPECT_TRUE(host.camera.sent.empty());
+        EXPECT_TRUE(sleeper.Waits().empty());
+    }
+    // Leaving a field as the operator does still checks and sends it.
+    page.ui.txtImageHue->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    host.camera.sent.clear();
+    page.ui.txtImageHue->setText("70");
+    page.ui.txtImageContrast->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(host.camera.sent.size(), 1u);
+    EXPECT_EQ(host.camera.sent[0][5], 70);
+}
