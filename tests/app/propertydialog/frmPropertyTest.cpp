@@ -21,10 +21,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +232,8 @@ TEST_F(PropertyDialog, FirstActivationFillsOnceAndLeavesNoChange)
 
 TEST_F(PropertyDialog, OneEditPerTrackedControlSetsItsBits)
 {
+    // A wireless server, so that the Wireless tab's controls can be edited.
+    host.load = [](frmProperty& d) { d.Members().DeviceType = 1 << 29; };
     frmProperty& dlg = Open();
     for (const TrackedControl& t : TrackedControls()) {
         dlg.Members().ChangedGroups = dlg.Members().ChangedSubGroups = 0;
@@ -282,6 +288,7 @@ TEST_F(PropertyDialog, OneEditPerTrackedControlSetsItsBits)
 TEST_F(PropertyDialog, FurtherEffectsOfTheAddressAndWirelessHandlers)
 {
     host.load = [](frmProperty& d) {
+        d.Members().DeviceType = 1 << 29;  // with the Wireless tab
         d.Control<QLineEdit>("txtSysIPAddress")->setText("127.0.0.9");
         d.Control<QLineEdit>("txtSysSubnetMask")->setText("255.0.0.0");
         d.Control<QLineEdit>("txtSysDefaultGateway")->setText("127.0.0.1");
@@ -443,4 +450,49 @@ TEST_F(PropertyDialog, AFieldPutBackSendsNothingForTheFieldClickedInto)
     QApplication::processEvents();
     ASSERT_EQ(host.camera.sent.size(), 1u);
     EXPECT_EQ(host.camera.sent[0][5], 70);
+}
+
+// A server without wireless has no Wireless tab: the keys that walk through
+// the tabs pass over it, from any tab and in either direction.
+TEST_F(PropertyDialog, TheHiddenWirelessTabCannotBeReachedByKeyboard)
+{
+    for (const std::int32_t deviceType : {0, 1 << 29}) {
+        SCOPED_TRACE(deviceType);
+        host.load = [deviceType](frmProperty& d) { d.Members().DeviceType = deviceType; };
+        frmProperty& dlg = Open();
+        const bool wireless = deviceType != 0;
+        const int wirelessTab = 3;
+        ASSERT_EQ(dlg.tab->isTabVisible(wirelessTab), wireless);
+        std::vector<std::string> visited;
+        // Each key goes where the focus is, as the operator's would.
+        const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+            QWidget* target = QApplication::focusWidget();
+            if (!target)
+                target = dlg.tab;
+            QKeyEvent down(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(target, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+            QApplication::sendEvent(target, &up);
+            visited.push_back(dlg.tab->SelectedKey());
+        };
+        const int count = dlg.tab->count();
+        dlg.Control("txtSysName")->setFocus();
+        for (int k = 0; k < count; ++k)
+            press(Qt::Key_Tab, Qt::ControlModifier);
+        for (int k = 0; k < count; ++k)
+            press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        dlg.tab->tabBar()->setFocus();
+        for (const int key : {Qt::Key_Right, Qt::Key_Left})
+            for (int k = 0; k < count; ++k)
+                press(key, Qt::NoModifier);
+        const auto wirelessVisits = std::count(visited.begin(), visited.end(), "Wireless");
+        EXPECT_EQ(wirelessVisits > 0, wireless);
+        // Every other tab is reached.
+        for (const std::string& key : dlg.tab->Keys()) {
+            if (key != "Wireless") {
+                EXPECT_NE(std::find(visited.begin(), visited.end(), key), visited.end()) << key;
+            }
+        }
+        kui::Forms::Unload<frmProperty>();
+    }
 }
