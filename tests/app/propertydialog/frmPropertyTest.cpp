@@ -496,3 +496,21 @@ TEST_F(PropertyDialog, TheHiddenWirelessTabCannotBeReachedByKeyboard)
         kui::Forms::Unload<frmProperty>();
     }
 }
+
+// A change made before a sub-dialog opened over the dialog is still to be
+// reported when the dialog is active again: only the filling clears the flag.
+TEST_F(PropertyDialog, ARecordingChangeOutlivesASubDialog)
+{
+    frmProperty& dlg = Open();
+    EXPECT_FALSE(dlg.Members().RecordingDirty);
+    dlg.Control<QLineEdit>("txtSysLocation")->setText("Hall");
+    ASSERT_TRUE(dlg.Members().RecordingDirty);
+    kui::ScriptedModals modals;
+    modals.OnNextModal([](kui::Form& sub) { sub.Hide(); });
+    dlg.RecordingPage().ui.ListViewPath->Model().SetSelectedIndex(0);
+    dlg.RecordingPage().EditSelectedPath();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&dlg, &activate);
+    EXPECT_FALSE(dlg.Members().FirstActivation);
+    EXPECT_TRUE(dlg.Members().RecordingDirty);
+}
