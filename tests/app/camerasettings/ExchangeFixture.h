@@ -10,7 +10,6 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/camerasettings/FakePropertyDialog.h"
 #include "tests/app/camerasettings/FakeServerConfig.h"
-#include "tests/app/camerasettings/KeyEchoTable.h"
 #include "tests/support/FakeGif89a.h"
 #include "tests/support/FakeWindows.h"
 #include "tests/support/ProgramFixture.h"
@@ -24,6 +23,26 @@ namespace kestrum::camerasettings::testing {
 using kestrum::testing::FakeGif89a;
 
 inline constexpr int kRow = 2;
+
+// A language table whose every text is its own key, so that a test sees
+// which texts a message is made of.
+class KeyEchoTable final : public ISettingsFile {
+public:
+    void SetFilename(const std::string&) override { }
+    std::string Filename() override { return {}; }
+    void Load() override { }
+    void Save() override { }
+    void SaveAs(const std::string&) override { }
+    CamValue EntryGet(const std::string&, const std::string& name, const std::string&) override
+    {
+        return CamValue(name);
+    }
+    void EntryCreateOrReplace(
+        const std::string&, const std::string&, const CamValue&, const std::string&) override
+    {
+    }
+    bool EntryDelete(const std::string&, const std::string&) override { return false; }
+};
 inline constexpr int kCtrl = 5;
 
 class ExchangeFixture : public kestrum::testing::ProgramFixture {

@@ -11,8 +11,8 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/camerasettings/FakePropertyDialog.h"
-#include "tests/app/camerasettings/KeyEchoTable.h"
 #include "tests/support/Camsim.h"
+#include "tests/support/FakeCameraServer.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeWindows.h"
 #include "tests/support/ProgramFixture.h"
@@ -149,10 +149,8 @@ TEST_F(SettingsCamsim, ARefusedWriteIsReportedAndNothingIsMarkedClean)
 // their keys.
 class SettingsCamsimWithPassword : public SettingsCamsim {
 protected:
-    SettingsCamsimWithPassword() : SettingsCamsim({}, "secret")
-    {
-        LanguageTable = std::make_shared<KeyEchoTable>();
-    }
+    SettingsCamsimWithPassword() : SettingsCamsim({}, "secret") { }
+    kestrum::testing::KeyTexts texts;
 };
 
 // The preview, which sets the clock, already logs in with the new password
@@ -173,7 +171,8 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheCloc
     exchange.cmdOK_Click();
 
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].prompt, sim.Camera(0).Address() + "\r\nstr_frmProperty_Msg77");
+    EXPECT_EQ(
+        boxes.Shown()[0].prompt, sim.Camera(0).Address() + "\r\nfrmProperty:str_frmProperty_Msg77");
     EXPECT_TRUE(waited);
     EXPECT_TRUE(dialog.Hidden());
     EXPECT_FALSE(dialog.Cancel);
