@@ -450,6 +450,10 @@ TEST_F(PropertyDialog, AFieldPutBackSendsNothingForTheFieldClickedInto)
     QApplication::processEvents();
     ASSERT_EQ(host.camera.sent.size(), 1u);
     EXPECT_EQ(host.camera.sent[0][5], 70);
+    // Off the fields while the test's sleeper is in place: the dialog's end
+    // must not find a field to check.
+    dlg.cmdApply->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
 }
 
 // A server without wireless has no Wireless tab: the keys that walk through
