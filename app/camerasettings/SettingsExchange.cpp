@@ -216,16 +216,18 @@ SettingsExchange::Outcome SettingsExchange::Send()
             HourglassScope hourglass;
             result = SaveCameraSettings(1, 0);
         }
-        if (result != SendResult::Sent) {
-            Report(63);
+        if (result == SendResult::Refused) {
+            Report(63, "the settings were not taken");
             return Outcome::Refused;
         }
+        if (result == SendResult::ClockRefused)
+            Report(77, "the server took the settings but not the clock");
         Step(Address(), "frmProgress", [&] {
             dialog_.ShowProgress(
                 LangText(kSection, "str_frmProperty_reboot"), kProgressAfterFullWrite);
         });
         if (!BackAfterRestart()) {
-            Report(70);
+            Report(70, "the server does not answer after its restart");
             return Outcome::NotBack;
         }
         return Outcome::Restarted;
@@ -234,10 +236,12 @@ SettingsExchange::Outcome SettingsExchange::Send()
         HourglassScope hourglass;
         const SendResult result = SaveCameraSettings(2, m.ChangedSubGroups);
         rt::Sleep(3000);
-        if (result != SendResult::Sent) {
-            Report(63);
+        if (result == SendResult::Refused) {
+            Report(63, "the settings were not taken");
             return Outcome::Refused;
         }
+        if (result == SendResult::ClockRefused)
+            Report(77, "the server took the settings but not the clock");
     }
     return Outcome::Sent;
 }
@@ -258,11 +262,10 @@ bool SettingsExchange::BackAfterRestart()
     return back;
 }
 
-void SettingsExchange::Report(int message)
+void SettingsExchange::Report(int message, const char* what)
 {
     const std::string address = Address();
-    qCWarning(lcCameraSettings, "camera %s: the settings were not taken (message %d)",
-        address.c_str(), message);
+    qCWarning(lcCameraSettings, "camera %s: %s", address.c_str(), what);
     MsgBox(address + "\r\n" + LangText(kSection, "str_frmProperty_Msg" + std::to_string(message)),
         vbOKOnly + vbExclamation, "Kestrum");
 }

@@ -51,7 +51,8 @@ private:
     // LAN search found the server by its MAC address (the record takes the
     // address found); nothing when the address is set by hand.
     std::optional<bool> FindServerByMAC();
-    void Report(int message);
+    // The message of the language table, logged as what failed.
+    void Report(int message, const char* what);
 
     PropertyControls& dialog_;
     LoadedState loaded_;

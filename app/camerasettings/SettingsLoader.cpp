@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kSection = "frmProperty";
 constexpr const char* kDefaultFirmwareFilter = "Firmware (*.bin)|*.bin|Firmware (*.*)|*.*";
+constexpr std::int32_t kRecordingFolders = 4;
 
 std::int16_t Int16(std::int32_t value)
 {
@@ -46,6 +47,14 @@ bool Blank(const std::string& text)
 std::string Mid(const std::string& text, std::size_t start, std::size_t length)
 {
     return start - 1 < text.size() ? text.substr(start - 1, length) : std::string();
+}
+
+// 2 to the power (driverIndex - 1), the working folder's bit in the folder
+// mask. A power below 1 rounds to 0; a number beyond the four folders has no
+// bit either, so that the mask keeps to the four folders.
+std::int32_t WorkingFolderBit(std::int32_t driverIndex)
+{
+    return driverIndex >= 1 && driverIndex <= kRecordingFolders ? 1 << (driverIndex - 1) : 0;
 }
 
 }  // namespace
@@ -320,12 +329,15 @@ void SettingsLoader::LoadImageTab(kcam::Gif89a& live)
         m_.LoadedImage[kImageCompression] = static_cast<std::int16_t>(Number(v));
         d.SetListIndex("cboImageCompression", Number(v));
     });
-    Key("ImageFrameRate", readInt("ImageFrameRate"), [&](const ConfigValue& v) {
-        m_.LoadedImage[kImageFrameRate] = static_cast<std::int16_t>(Number(v));
+    // The list is the edition's, whether or not the server gives its rate.
+    const bool kovra = KovraEdition();
+    Do("cboImageFrameRate", [&] {
         d.Clear("cboImageFrameRate");
-        const bool kovra = KovraEdition();
         for (const int rate : FrameRates(kovra))
             d.AddItem("cboImageFrameRate", rate == 0 ? "Auto" : std::to_string(rate));
+    });
+    Key("ImageFrameRate", readInt("ImageFrameRate"), [&](const ConfigValue& v) {
+        m_.LoadedImage[kImageFrameRate] = static_cast<std::int16_t>(Number(v));
         const int position = FrameRatePosition(Number(v), kovra);
         if (position >= 0)
             d.SetListIndex("cboImageFrameRate", position);
@@ -506,7 +518,11 @@ void SettingsLoader::LoadRecordingTab(kcam::Gif89a& live)
         d.SetPathText(rowKey(CamLong(row_, DriverIndex)), 1, "Working");
     });
     Do("PathOptions", [&] {
-        const std::int32_t working = 1 << (CamLong(row_, DriverIndex) - 1);
+        const std::int32_t folder = CamLong(row_, DriverIndex);
+        const std::int32_t working = WorkingFolderBit(folder);
+        if (working == 0)
+            qCWarning(lcCameraSettings, "camera %s: working folder %d is none of the four",
+                address_.c_str(), folder);
         const std::int32_t options = CamLong(row_, PathOptions);
         if ((options & working) == 0) {
             SetCamLong(row_, PathOptions, options | working);

@@ -102,7 +102,7 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
     // The record follows the server to the address it was sent to.
     if (!sentAddress_.empty() && sentAddress_ != m.FirstIPAddress)
         Do("SysIPAddress", [&] { SetCamText(row, SysIPAddress, sentAddress_); });
-    return clockSet ? SendResult::Sent : SendResult::Refused;
+    return clockSet ? SendResult::Sent : SendResult::ClockRefused;
 }
 
 bool SettingsWriter::ClockChanged()

@@ -20,10 +20,12 @@ class Gif89a;
 
 namespace kestrum::camerasettings {
 
-// What became of a send.
+// What became of a send. The clock goes to the server by a call of its own:
+// its refusal says nothing about the configuration.
 enum class SendResult {
-    Sent,     // the server took the configuration (and the clock)
-    Refused,  // the control or the server refused or failed it
+    Sent,          // the server took the configuration (and the clock, when it was set)
+    ClockRefused,  // the server took the configuration but not the clock
+    Refused,       // the control or the server refused or failed the configuration
 };
 
 class SettingsWriter {

@@ -3,11 +3,19 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace kestrum::propertydialog {
 
 namespace {
+
+// The focus has already moved when a control hears that it lost it. While a
+// control's check runs, what the check does (a message box, the focus put
+// back on the control) takes the focus from the control the operator moved
+// to; that control never held the focus for the operator, so it is not
+// checked then.
+bool checking = false;
 
 class ValidateFilter final : public QObject {
 public:
@@ -22,8 +30,10 @@ protected:
         // A popup of the control itself (a drop-down list opening) is no
         // leaving.
         if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !checking) {
+            const QScopedValueRollback<bool> check(checking, true);
             handler_();
+        }
         return QObject::eventFilter(watched, event);
     }
 

@@ -66,7 +66,10 @@ bool ServerTools::Reattach()
     }
     Step(address, "InfoIndex", [&] { live->InfoIndex(-1); });
     Step(address, "ServerMACAddress", [&] { live->ServerMACAddress(live->InfoMACAddress()); });
-    Step(address, "GetConfig", [&] { live->GetConfig(); });
+    bool configured = false;
+    Step(address, "GetConfig", [&] { configured = live->GetConfig() != 0; });
+    if (!configured)
+        qCWarning(lcPropertyDialog, "camera %s: the configuration cannot be read", address.c_str());
     Step(address, "LoginMode", [&] { live->LoginMode(0); });
     Step(address, "DevFWVersion", [&] { SetCamText(row, DevFWVersion, live->InfoFWVersion()); });
     Step(address, "DevServerModel",
@@ -81,7 +84,7 @@ bool ServerTools::Reattach()
                 .toStdString();
     });
     window_.ShowDeviceInfo(info);
-    return true;
+    return configured;
 }
 
 void ServerTools::FactoryReset(const std::string& shownAddress)
@@ -175,10 +178,16 @@ void ServerTools::UpdateFirmware(
         explicit Hourglass(ToolsWindow& w) : window(w) { window.SetHourglass(true); }
         ~Hourglass() { window.SetHourglass(false); }
         ToolsWindow& window;
-    } hourglass(window_);
-    // The TFTP server is the camera's host; its web port is not the TFTP port.
-    window_.Upload(HostOfAddress(recorded), firmwareFile);
-    Reattach();
+    };
+    bool back = false;
+    {
+        Hourglass hourglass(window_);
+        // The TFTP server is the camera's host; its web port is not the TFTP port.
+        window_.Upload(HostOfAddress(recorded), firmwareFile);
+        back = Reattach();
+    }
+    if (!back)
+        MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");
 }
 
 }  // namespace kestrum::propertydialog

@@ -54,7 +54,8 @@ public:
 
     // Addresses the live control at the record's address; when a server
     // answers there, binds it to that server, fetches its configuration and
-    // shows its device information. True when a server answered.
+    // shows its device information. True when a server answered and gave
+    // its configuration.
     bool Reattach();
 
 private:

@@ -250,7 +250,11 @@ void frmProperty::Fill()
     // The filling selected the recording options: no change of the operator.
     RecordingDirty = false;
 
-    tab->setTabVisible(kWirelessTab - 1, modBitOps::BitTestLong(DeviceType, kWirelessBit));
+    // A hidden tab is disabled as well: the tab control's keys (Ctrl+Tab, the
+    // arrows on the tab row) and the mouse wheel pass over disabled tabs only.
+    const bool wireless = modBitOps::BitTestLong(DeviceType, kWirelessBit);
+    tab->setTabVisible(kWirelessTab - 1, wireless);
+    tab->setTabEnabled(kWirelessTab - 1, wireless);
     image_->ShowVideoServerRows(modBitOps::BitTestLong(DeviceType, kVideoServerBit));
     if (!timer1Off_)
         timer1Off_.emplace();

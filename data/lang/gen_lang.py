@@ -263,6 +263,8 @@ for _k, _t in {
                               '次の画像を送るまでの時間は 60 秒までです。'),
     'str_frmProperty_Msg76': ('The camera server did not accept the change of its user accounts.',
                               'カメラサーバーがユーザーアカウントの変更を受け付けませんでした。'),
+    'str_frmProperty_Msg77': ('The camera server took the settings but not the date and time. Check the date and time, then try again.',
+                              'カメラサーバーは設定を受け付けましたが、日付と時刻は受け付けませんでした。日付と時刻を確認してもう一度実行してください。'),
     'str_frmProperty_Msg74': ('The on time must be from 0 to 300 seconds.',
                               'オン時間は 0 から 300 秒までの範囲で指定してください。'),
     'str_frmProperty_Msg75': ('The output interval must be from 0 to 60 minutes.',

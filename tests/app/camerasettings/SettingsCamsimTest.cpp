@@ -13,6 +13,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/camerasettings/FakePropertyDialog.h"
 #include "tests/support/Camsim.h"
+#include "tests/support/FakeCameraServer.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeWindows.h"
 #include "tests/support/ProgramFixture.h"
@@ -32,8 +33,9 @@ class SettingsCamsim : public kestrum::testing::ProgramFixture {
 protected:
     // An open server (the administrator has no password), so that the test
     // reads the configuration as the server holds it, byte for byte.
-    explicit SettingsCamsim(QStringList extra = {})
-        : sim(5, QStringList {"--admin", "Admin:"} + extra)
+    explicit SettingsCamsim(QStringList extra = {}, std::string adminPassword = {})
+        : sim(5, QStringList {"--admin", QString::fromStdString("Admin:" + adminPassword)} + extra),
+          adminPassword_(std::move(adminPassword))
     {
     }
 
@@ -48,7 +50,7 @@ protected:
         SetCamText(kRow, SysIPAddress, bare ? s.ip : s.Address());
         SetCamText(kRow, SysMACAddress, s.mac);
         SetCamText(kRow, LoginUser, "Admin");
-        SetCamText(kRow, LoginPassword, kcam::DigestHa1("Admin", ""));
+        SetCamText(kRow, LoginPassword, kcam::DigestHa1("Admin", adminPassword_));
         SetCamInt16(kRow, DriverIndex, 1);
         SetCamInt16(kRow, PathOptions, 1);
         SetCamLong(kRow, AVIFileTime, 20);
@@ -73,6 +75,7 @@ protected:
         App() { UiTestApp(); }
     } app;
     camtest::CamsimProcess sim;
+    std::string adminPassword_;
     // The live control at cam(kCtrl) only, and the dialog's preview.
     kestrum::test::RealControls controls {kCtrl};
     FakePropertyDialog dialog {controls.preview};
@@ -141,6 +144,47 @@ TEST_F(SettingsCamsim, ARefusedWriteIsReportedAndNothingIsMarkedClean)
     sim.Command(0, "refuse?on=0");
     EXPECT_EQ(Configuration(0), before);
     EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+}
+
+// A server that asks for its administrator's password; the messages show
+// their keys.
+class SettingsCamsimWithPassword : public SettingsCamsim {
+protected:
+    SettingsCamsimWithPassword() : SettingsCamsim({}, "secret") { }
+    kestrum::testing::KeyTexts texts;
+};
+
+// The preview, which sets the clock, already logs in with the new password
+// that the server takes only with the settings: the server refuses the
+// clock, and takes the settings with the new password all the same.
+TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheClock)
+{
+    Bind(0);
+    ASSERT_EQ(boxes.Shown().size(), 0u);
+    const int hour = std::stoi(dialog.Text("txtHour"));
+    dialog.Type("txtHour", std::to_string((hour + 1) % 24));
+    dialog.Type("txtSysAdminPassword", "newpw");
+    dialog.Type("txtSysAdminPasswordConfirm", "newpw");
+    dialog.ChangedGroups = 2;
+    bool waited = false;
+    dialog.onProgress = [&](int) { waited = sim.WaitRestarts(0, 1); };
+
+    exchange.cmdOK_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(
+        boxes.Shown()[0].prompt, sim.Camera(0).Address() + "\r\nfrmProperty:str_frmProperty_Msg77");
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(dialog.Hidden());
+    EXPECT_FALSE(dialog.Cancel);
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    // The record logs in with what the server now holds.
+    EXPECT_EQ(CamText(kRow, LoginPassword), kcam::DigestHa1("Admin", "newpw"));
+    kcam::Gif89a& other = controls.temp;
+    other.ServerAddress(sim.Camera(0).Address());
+    other.LoginUserName(CamText(kRow, LoginUser));
+    other.LoginStoredPassword(CamText(kRow, LoginPassword));
+    EXPECT_EQ(other.GetConfig(), -1);
 }
 
 // Every server at its own address on one port pair, as a LAN has them.

@@ -104,6 +104,58 @@ TEST_F(Commit, ARefusedSendIsReportedAndNothingIsMarkedClean)
     }
 }
 
+// The clock goes to the server by a call of its own: a server that took the
+// settings but not the clock has the settings all the same, and when they
+// carried a new administrator password it now holds only the new one.
+TEST_F(Commit, ARefusedClockIsReportedWithoutUndoingTheTakenSettings)
+{
+    struct Case {
+        const char* what;
+        std::int32_t groups, subGroups;
+        bool progress;
+    } cases[] = {
+        {"full write", 2, 0, true},
+        {"group write", 4, 2, false},
+    };
+    for (const bool ok : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ok ? " (OK)" : " (Apply)"));
+            Load();
+            Live().ClearCalls();
+            preview.ClearCalls();
+            dialog.ClearLog();
+            SetCamText(kRow, LoginPassword, "stored");
+            preview.Answer("SetDateTime", kcom::Variant(std::int16_t(0)));
+            preview.Answer("LoginStoredPassword", kcom::Variant("ha1-of-pw2"));
+            dialog.Type("txtHour", "11");
+            dialog.Type("txtSysAdminPassword", "pw2");
+            dialog.Type("txtSysAdminPasswordConfirm", "pw2");
+            dialog.ChangedGroups = c.groups;
+            dialog.ChangedSubGroups = c.subGroups;
+            dialog.Cancel = true;
+            const std::size_t shown = boxes.Shown().size();
+
+            Click(ok);
+
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().prompt, "127.0.0.1:8080\r\nstr_frmProperty_Msg77");
+            EXPECT_EQ(boxes.Shown().back().Icon(), vbExclamation);
+            EXPECT_EQ(boxes.Shown().back().title, "Kestrum");
+            EXPECT_EQ(preview.Count("SetDateTime"), 1);
+            const bool progressShown = std::count(dialog.Log().begin(), dialog.Log().end(),
+                                           "ShowProgress str_frmProperty_reboot 25000") == 1;
+            EXPECT_EQ(progressShown, c.progress);
+            EXPECT_EQ(dialog.ChangedGroups, 0);
+            EXPECT_EQ(dialog.ChangedSubGroups, 0);
+            EXPECT_EQ(dialog.Cancel, !ok);
+            EXPECT_EQ(dialog.Hidden(), ok);
+            EXPECT_EQ(CamText(kRow, LoginPassword), "ha1-of-pw2");
+            EXPECT_EQ(preview.Value("LoginPlainPassword"), "pw2");
+            preview.Answer("SetDateTime", kcom::Variant(std::int16_t(-1)));
+        }
+    }
+}
+
 TEST_F(Commit, AServerThatDoesNotComeBackAfterAFullWriteIsReported)
 {
     dialog.ChangedGroups = 2;

@@ -496,5 +496,64 @@ TEST_F(Exchange, TheWorkingFolderIsAddedToTheEnabledOnes)
     EXPECT_TRUE(mainWindow.configDirty);
 }
 
+// The working folder's bit is 2 to the power (DriverIndex - 1): a power below
+// 1 rounds to 0, and a folder beyond the four adds nothing either, so the
+// mask keeps to its four folders whatever the record holds.
+TEST_F(Exchange, AWorkingFolderOutsideTheFourLeavesTheMaskInRange)
+{
+    struct Case {
+        std::int16_t driverIndex, pathOptions;
+        std::int32_t repaired;
+        bool dirty;
+    } cases[] = {
+        {1, 1, 1, false},
+        {4, 1, 9, true},
+        {0, 1, 1, true},
+        {-1, 6, 6, true},
+        {-32768, 6, 6, true},
+        {5, 1, 1, true},
+        {33, 2, 2, true},
+        {32767, 15, 15, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driverIndex);
+        SetCamInt16(kRow, DriverIndex, c.driverIndex);
+        SetCamInt16(kRow, PathOptions, c.pathOptions);
+        mainWindow.configDirty = false;
+        Load();
+        EXPECT_EQ(CamLong(kRow, PathOptions), c.repaired);
+        EXPECT_EQ(dialog.iPathSele, c.repaired);
+        EXPECT_EQ(mainWindow.configDirty, c.dirty);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(
+                dialog.PathChecked("Path" + std::to_string(k)), ((c.repaired >> (k - 1)) & 1) != 0);
+    }
+}
+
+// The list of rates belongs to the edition: it is there also when the server
+// does not give its rate, so that the operator can choose one.
+TEST_F(Exchange, TheFrameRateListIsFilledAlsoWithoutTheServersRate)
+{
+    server.keys.erase("ImageFrameRate");
+    const struct {
+        const char* edition;
+        std::vector<std::string> rates;
+    } cases[] = {
+        {"english", {"Auto", "1", "5", "7", "15", "20"}},
+        {"kovra", {"Auto", "1", "2", "3", "5", "7", "9", "15", "20"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        LanguageConfig = c.edition;
+        Load();
+        EXPECT_EQ(dialog.Items("cboImageFrameRate"), c.rates);
+        EXPECT_EQ(dialog.ListIndex("cboImageFrameRate"), -1);
+        // Nothing chosen: the server keeps the rate it has.
+        Live().ClearCalls();
+        exchange.SaveCameraSettings(1, 0);
+        EXPECT_EQ(WrittenValue("ImageFrameRate"), "(not written)");
+    }
+}
+
 }  // namespace
 }  // namespace kestrum::camerasettings::testing

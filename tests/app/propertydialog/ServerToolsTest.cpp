@@ -56,6 +56,7 @@ protected:
         SetCamText(0, SysMACAddress, "0.128.240.0.0.1");
         SetCamText(0, LoginUser, "Admin");
         SetCamText(0, LoginPassword, "stored");
+        live().Answer("GetConfig", kcom::Variant(std::int16_t {-1}));
         live().Answer("InfoFWVersion", kcom::Variant("3.10"));
         live().Answer("InfoServerModel", kcom::Variant("KC-1"));
     }
@@ -93,6 +94,7 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
         bool reset;
         const char* recordedAfter;
         bool attached;
+        std::int16_t configAnswer = -1;  // GetConfig's when attached again
     } cases[] = {
         {"another server at the factory address", "192.168.0.5", "192.168.0.5", {-1}, 0, -1,
             {conflict}, 1, false, "192.168.0.5", false},
@@ -104,6 +106,8 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
             {question}, 1, true, "192.168.0.20", true},
         {"the server refuses", "192.168.0.5", "192.168.0.5", {0}, vbYes, 0, {question, notBack}, 1,
             false, "192.168.0.5", false},
+        {"back without its configuration", "192.168.0.5", "192.168.0.5", {0, -1}, vbYes, -1,
+            {question, notBack}, 1, true, "192.168.0.20", true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,6 +121,7 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
         state.FirstIPAddress = c.recorded;
         live().Answer("ProbeServer", c.probes);
         live().Answer("FactoryReset", kcom::Variant(c.resetAnswer));
+        live().Answer("GetConfig", kcom::Variant(c.configAnswer));
         if (c.answer)
             boxes.SetNextAnswer(c.answer);
 
@@ -181,6 +186,7 @@ TEST_F(ServerToolsTest, FirmwareChecksTheFileAndTheServerBeforeUploading)
         std::int16_t ready;
         std::vector<std::string> prompts;
         bool stopped, uploaded, attached;
+        std::int16_t probeAnswer = -1, configAnswer = -1;  // when attached again
     } cases[] = {
         {"japanese, the wireless name in any case", "japanese", true, wireless, -1, {}, true, true,
             true},
@@ -193,6 +199,10 @@ TEST_F(ServerToolsTest, FirmwareChecksTheFileAndTheServerBeforeUploading)
             false},
         {"the server refuses the upload mode", "english", false, wired, 0,
             {"[str_frmProperty_Msg53]"}, true, false, true},
+        {"no server answers after the upload", "english", false, wired, -1,
+            {"[str_frmProperty_Msg71]"}, true, true, false, 0},
+        {"back without its configuration", "english", false, wired, -1, {"[str_frmProperty_Msg71]"},
+            true, true, true, -1, 0},
     };
     SetCamText(0, SysIPAddress, "192.168.0.5:8080");
     for (const auto& c : cases) {
@@ -201,7 +211,8 @@ TEST_F(ServerToolsTest, FirmwareChecksTheFileAndTheServerBeforeUploading)
         boxes.ClearShown();
         window = RecordedWindow();
         live().Answer("StartFirmwareUpdate", kcom::Variant(c.ready));
-        live().Answer("ProbeServer", kcom::Variant(std::int16_t {-1}));
+        live().Answer("ProbeServer", kcom::Variant(c.probeAnswer));
+        live().Answer("GetConfig", kcom::Variant(c.configAnswer));
 
         tools.UpdateFirmware(c.path, c.wirelessTab, c.language);
 

@@ -21,10 +21,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +232,8 @@ TEST_F(PropertyDialog, FirstActivationFillsOnceAndLeavesNoChange)
 
 TEST_F(PropertyDialog, OneEditPerTrackedControlSetsItsBits)
 {
+    // A wireless server, so that the Wireless tab's controls can be edited.
+    host.load = [](frmProperty& d) { d.Members().DeviceType = 1 << 29; };
     frmProperty& dlg = Open();
     for (const TrackedControl& t : TrackedControls()) {
         dlg.Members().ChangedGroups = dlg.Members().ChangedSubGroups = 0;
@@ -282,6 +288,7 @@ TEST_F(PropertyDialog, OneEditPerTrackedControlSetsItsBits)
 TEST_F(PropertyDialog, FurtherEffectsOfTheAddressAndWirelessHandlers)
 {
     host.load = [](frmProperty& d) {
+        d.Members().DeviceType = 1 << 29;  // with the Wireless tab
         d.Control<QLineEdit>("txtSysIPAddress")->setText("127.0.0.9");
         d.Control<QLineEdit>("txtSysSubnetMask")->setText("255.0.0.0");
         d.Control<QLineEdit>("txtSysDefaultGateway")->setText("127.0.0.1");
@@ -389,4 +396,125 @@ TEST_F(PropertyDialog, LiveAdjustmentFromTheImageTab)
     EXPECT_EQ(boxes.Shown()[0].prompt, "[str_frmProperty_Msg55]");
     EXPECT_EQ(host.camera.sent.size(), 1u);
     EXPECT_TRUE(ImageChanged(dlg.Members().ChangedGroups, dlg.Members().ChangedSubGroups));
+}
+
+// The operator leaves a field holding a value out of range by clicking into
+// another field: the field left is pulled into range and gets the focus back,
+// and the field clicked into is neither checked nor sent on the way.
+TEST_F(PropertyDialog, AFieldPutBackSendsNothingForTheFieldClickedInto)
+{
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper useSleeper(sleeper);
+    kui::ScriptedMessageBoxes boxes;
+    frmProperty& dlg = Open();
+    dlg.tab->SelectTab("Image");
+    PageImage& page = dlg.ImagePage();
+    const struct {
+        QLineEdit* left;
+        const char* typed;
+        QLineEdit* clicked;
+        const char* pulled;
+    } cases[] = {
+        {page.ui.txtImageBrightness, "0", page.ui.txtImageContrast, "1"},
+        {page.ui.txtImageContrast, "200", page.ui.txtImageHue, "128"},
+        {page.ui.txtImageHue, "0", page.ui.txtImageBrightness, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left->objectName().toStdString());
+        c.left->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(c.left->hasFocus());
+        host.camera.sent.clear();
+        sleeper = rt::FakeSleeper();
+        const std::size_t shown = boxes.Shown().size();
+        c.clicked->setText("50");
+        c.left->setText(c.typed);
+
+        c.clicked->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().prompt, "[str_frmProperty_Msg55]");
+        EXPECT_EQ(c.left->text(), c.pulled);
+        EXPECT_TRUE(c.left->hasFocus());
+        EXPECT_EQ(c.clicked->text(), "50");
+        EXPECT_TRUE(host.camera.sent.empty());
+        EXPECT_TRUE(sleeper.Waits().empty());
+    }
+    // Leaving a field as the operator does still checks and sends it.
+    page.ui.txtImageHue->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    host.camera.sent.clear();
+    page.ui.txtImageHue->setText("70");
+    page.ui.txtImageContrast->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(host.camera.sent.size(), 1u);
+    EXPECT_EQ(host.camera.sent[0][5], 70);
+    // Off the fields while the test's sleeper is in place: the dialog's end
+    // must not find a field to check.
+    dlg.cmdApply->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+// A server without wireless has no Wireless tab: the keys that walk through
+// the tabs pass over it, from any tab and in either direction.
+TEST_F(PropertyDialog, TheHiddenWirelessTabCannotBeReachedByKeyboard)
+{
+    for (const std::int32_t deviceType : {0, 1 << 29}) {
+        SCOPED_TRACE(deviceType);
+        host.load = [deviceType](frmProperty& d) { d.Members().DeviceType = deviceType; };
+        frmProperty& dlg = Open();
+        const bool wireless = deviceType != 0;
+        const int wirelessTab = 3;
+        ASSERT_EQ(dlg.tab->isTabVisible(wirelessTab), wireless);
+        std::vector<std::string> visited;
+        // Each key goes where the focus is, as the operator's would.
+        const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+            QWidget* target = QApplication::focusWidget();
+            if (!target)
+                target = dlg.tab;
+            QKeyEvent down(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(target, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+            QApplication::sendEvent(target, &up);
+            visited.push_back(dlg.tab->SelectedKey());
+        };
+        const int count = dlg.tab->count();
+        dlg.Control("txtSysName")->setFocus();
+        for (int k = 0; k < count; ++k)
+            press(Qt::Key_Tab, Qt::ControlModifier);
+        for (int k = 0; k < count; ++k)
+            press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        dlg.tab->tabBar()->setFocus();
+        for (const int key : {Qt::Key_Right, Qt::Key_Left})
+            for (int k = 0; k < count; ++k)
+                press(key, Qt::NoModifier);
+        const auto wirelessVisits = std::count(visited.begin(), visited.end(), "Wireless");
+        EXPECT_EQ(wirelessVisits > 0, wireless);
+        // Every other tab is reached.
+        for (const std::string& key : dlg.tab->Keys()) {
+            if (key != "Wireless") {
+                EXPECT_NE(std::find(visited.begin(), visited.end(), key), visited.end()) << key;
+            }
+        }
+        kui::Forms::Unload<frmProperty>();
+    }
+}
+
+// A change made before a sub-dialog opened over the dialog is still to be
+// reported when the dialog is active again: only the filling clears the flag.
+TEST_F(PropertyDialog, ARecordingChangeOutlivesASubDialog)
+{
+    frmProperty& dlg = Open();
+    EXPECT_FALSE(dlg.Members().RecordingDirty);
+    dlg.Control<QLineEdit>("txtSysLocation")->setText("Hall");
+    ASSERT_TRUE(dlg.Members().RecordingDirty);
+    kui::ScriptedModals modals;
+    modals.OnNextModal([](kui::Form& sub) { sub.Hide(); });
+    dlg.RecordingPage().ui.ListViewPath->Model().SetSelectedIndex(0);
+    dlg.RecordingPage().EditSelectedPath();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&dlg, &activate);
+    EXPECT_FALSE(dlg.Members().FirstActivation);
+    EXPECT_TRUE(dlg.Members().RecordingDirty);
 }
