@@ -73,9 +73,10 @@ struct RecordingFiles::Listing {
         const std::vector<fso::FileEntry> files =
             fso::FileSystemObject().GetFolder(folder).FileEntries();
         entries.reserve(files.size());
+        const LocalDates localDate;
         for (const fso::FileEntry& f : files) {
             const bool deletable = IsRecordingName(f.name) && inUse.count(f.name) == 0;
-            entries.push_back({f.name, deletable ? LocalDate(f.modified) : 0, deletable});
+            entries.push_back({f.name, deletable ? localDate(f.modified) : 0, deletable});
         }
     }
     std::size_t Deletable() const

@@ -62,6 +62,19 @@ TEST(RecordingNamesTest, ServerNamesStayInsideTheRecordingFolder)
     }
 }
 
+// Many file times converted in a row come out as one at a time would.
+TEST(RecordingNamesTest, LocalDatesAsLocalDate)
+{
+    using std::chrono::milliseconds;
+    using std::chrono::system_clock;
+    const LocalDates localDates;
+    for (const long long ms : {0LL, 999LL, -1LL, -86400001LL, 1781419503250LL, 1765700000000LL,
+             1751300000123LL, -315619200000LL, 2240524800999LL}) {
+        const system_clock::time_point t {milliseconds(ms)};
+        EXPECT_DOUBLE_EQ(localDates(t), LocalDate(t)) << ms;
+    }
+}
+
 class PrepareTest : public RecordingFixture {
 protected:
     void SetUp() override
