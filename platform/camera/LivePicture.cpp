@@ -55,7 +55,33 @@ void StretchAcross(
         std::memcpy(&p, line + 4 * static_cast<std::size_t>(at), 4);
         return p;
     };
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four shown pixels at a time: their eight neighbours gathered, all five
+    // mixes made and each pixel's own picked by its quarters.
+    const auto gather = [&pixel](int p0, int p1, int p2, int p3) {
+        return _mm_setr_epi32(static_cast<int>(pixel(p0)), static_cast<int>(pixel(p1)),
+            static_cast<int>(pixel(p2)), static_cast<int>(pixel(p3)));
+    };
+    const auto next = [from](int c) { return std::min(c + 1, from - 1); };
+    for (; x + 4 <= n; x += 4) {
+        const int* c = first + x;
+        const __m128i a = gather(c[0], c[1], c[2], c[3]);
+        const __m128i b = gather(next(c[0]), next(c[1]), next(c[2]), next(c[3]));
+        const __m128i quarters = _mm_srli_epi32(
+            _mm_add_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + x)), _mm_set1_epi32(32)),
+            6);
+        const __m128i mean = _mm_avg_epu8(a, b);
+        const __m128i mixes[5] = {a, _mm_avg_epu8(a, mean), mean, _mm_avg_epu8(b, mean), b};
+        __m128i mixed = _mm_setzero_si128();
+        for (int q = 0; q < 5; ++q)
+            mixed = _mm_or_si128(
+                mixed, _mm_and_si128(mixes[q], _mm_cmpeq_epi32(quarters, _mm_set1_epi32(q))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * static_cast<std::size_t>(x)), mixed);
+    }
+#endif
+    for (; x < n; ++x) {
         const int c = first[x];
         const std::uint32_t a = pixel(c);
         const std::uint32_t b = pixel(std::min(c + 1, from - 1));
