@@ -1,13 +1,15 @@
 // Matching time of the program's validation patterns at the longest texts
 // the engine accepts whole, on valid input and on input that fails late.
 //
-// The engine runs every match on a thread of its own with a 64 MiB stack,
-// so the caller's processor time misses the work: the figures here are the
-// whole process's processor time (every thread, the engine's included) and
-// the wall time per match, end to end. Baseline, in the same iterations:
-// PCRE2 (QRegularExpression, made anew for each match as the engine compiles
-// each time) matching the same pattern against the same text; and, apart,
-// what starting and joining an empty thread with the engine's stack costs.
+// The engine runs on a thread of its own with a 64 MiB stack (one thread,
+// kept from match to match), so the caller's processor time misses the
+// work: the figures here are the whole process's processor time (every
+// thread, the engine's included) and the wall time per match, end to end.
+// Baseline, in the same iterations: PCRE2 (QRegularExpression, made anew for
+// each match as the engine compiles each time) matching the same pattern
+// against the same text; and, apart, what starting and joining an empty
+// thread with the engine's stack costs (what a thread for every match cost
+// beside its work).
 #include <benchmark/benchmark.h>
 
 #include <QRegularExpression>
