@@ -441,6 +441,7 @@ int RunProgram(const QString& pictures, int cameras, int seconds)
         std::fflush(stdout);
     }
     sim.reset();
+    dir.remove();
     // The program's own shutdown (its questions, the cameras' stops) is not
     // what is measured here.
     std::_Exit(0);
