@@ -3,8 +3,10 @@
 #include <pthread.h>
 
 #include <array>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
 
 #include <QChar>
 
@@ -27,7 +29,8 @@ constexpr int kMaxNesting = 1000;
 constexpr std::size_t kMaxLength = 32767;
 // Each step keeps little on the machine stack, but the nesting limit and
 // deeply nested groups in a pattern still need more than a small thread has;
-// the engine therefore always runs on a thread of its own with this stack.
+// the engine therefore always runs on a thread of its own with this stack
+// (one thread, kept from match to match).
 constexpr std::size_t kEngineStack = 64u << 20;
 
 const View kWordBody = u"a-zA-Z0-9_\u0080\uF8F8";
@@ -901,33 +904,97 @@ private:
     const Str& subject_;
 };
 
-// Runs fn on a thread with the engine's stack and hands back its exception.
+// The thread with the engine's stack: started at the first match and kept
+// for the next ones, as starting a thread of 64 MiB costs about a
+// millisecond of processor time on its own, more than most matches. Never
+// destroyed: it waits for work until the process ends.
+class EngineThread {
+public:
+    static EngineThread& Instance()
+    {
+        static EngineThread* const engine = new EngineThread();
+        return *engine;
+    }
+
+    // Runs fn there, one caller at a time, and hands back its exception.
+    void Run(const std::function<void()>& fn)
+    {
+        std::unique_lock lock(mutex_);
+        if (started_ && pthread_equal(pthread_self(), thread_)) {
+            lock.unlock();
+            fn();  // the engine calling itself: already on its stack
+            return;
+        }
+        idle_.wait(lock, [this] { return job_ == nullptr; });
+        if (!started_)
+            Start();
+        job_ = &fn;
+        done_ = false;
+        error_ = nullptr;
+        work_.notify_one();
+        finished_.wait(lock, [this] { return done_; });
+        const std::exception_ptr error = error_;
+        job_ = nullptr;
+        idle_.notify_one();
+        lock.unlock();
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+private:
+    // Under mutex_.
+    void Start()
+    {
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, kEngineStack);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        const int rc = pthread_create(
+            &thread_, &attr,
+            [](void* self) -> void* {
+                static_cast<EngineThread*>(self)->Loop();
+                return nullptr;
+            },
+            this);
+        pthread_attr_destroy(&attr);
+        if (rc != 0)
+            rt::Raise(7);  // no thread, no stack: out of memory
+        started_ = true;
+    }
+
+    void Loop()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return job_ != nullptr && !done_; });
+            const std::function<void()>* job = job_;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                (*job)();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            error_ = error;
+            done_ = true;
+            finished_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, finished_, idle_;
+    const std::function<void()>* job_ = nullptr;  // the caller's, while it waits
+    bool done_ = false;
+    std::exception_ptr error_;
+    bool started_ = false;
+    pthread_t thread_ {};
+};
+
+// Runs fn on the thread with the engine's stack and hands back its exception.
 void RunOnEngineStack(const std::function<void()>& fn)
 {
-    struct Job {
-        const std::function<void()>* fn;
-        std::exception_ptr error;
-    } job {&fn, nullptr};
-    auto entry = [](void* arg) -> void* {
-        auto* j = static_cast<Job*>(arg);
-        try {
-            (*j->fn)();
-        } catch (...) {
-            j->error = std::current_exception();
-        }
-        return nullptr;
-    };
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, kEngineStack);
-    pthread_t thread;
-    int rc = pthread_create(&thread, &attr, entry, &job);
-    pthread_attr_destroy(&attr);
-    if (rc != 0)
-        rt::Raise(7);  // no thread, no stack: out of memory
-    pthread_join(thread, nullptr);
-    if (job.error)
-        std::rethrow_exception(job.error);
+    EngineThread::Instance().Run(fn);
 }
 
 }  // namespace

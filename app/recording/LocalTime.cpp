@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <ctime>
 
 namespace kestrum::recording {
 
@@ -16,6 +17,25 @@ DATE LocalDate(std::chrono::system_clock::time_point time)
     const QDate d = local.date();
     return rt::DateSerial(d.year(), d.month(), d.day()) +
         local.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+LocalDates::LocalDates()
+{
+    ::tzset();
+}
+
+DATE LocalDates::operator()(std::chrono::system_clock::time_point time) const
+{
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    const long long seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const time_t whole = static_cast<time_t>(seconds);
+    tm local {};
+    if (!::localtime_r(&whole, &local))
+        return LocalDate(time);
+    return rt::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+        ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec + (ms - seconds * 1000) / 1000.0) /
+        86400.0;
 }
 
 std::chrono::system_clock::time_point MomentOf(DATE localDate)

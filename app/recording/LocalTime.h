@@ -9,6 +9,16 @@
 namespace kestrum::recording {
 
 DATE LocalDate(std::chrono::system_clock::time_point time);
+
+// LocalDate for many times in a row, as a listing of a folder needs them:
+// the system's time zone is looked up once, when the converter is made,
+// instead of once for every time (a file-system call each).
+class LocalDates {
+public:
+    LocalDates();
+    DATE operator()(std::chrono::system_clock::time_point time) const;
+};
+
 // The moment of a local date, for tests that date files.
 std::chrono::system_clock::time_point MomentOf(DATE localDate);
 

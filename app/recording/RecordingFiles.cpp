@@ -10,6 +10,7 @@
 #include "platform/runtime/fso/FileSystemObject.h"
 #include "platform/ui/MsgBox.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -53,6 +54,43 @@ std::string UnusedRecordingPath(
 }
 
 }  // namespace
+
+// The files of a camera folder as one listing found them, in the folder's
+// order, less those this preparation deleted since: 10,000 recordings are
+// read once, not once for every count and every search of the oldest.
+struct RecordingFiles::Listing {
+    struct Entry {
+        std::string name;
+        DATE modified = 0;       // local
+        bool deletable = false;  // a recording no camera records into
+    };
+    std::string folder;
+    std::vector<Entry> entries;
+
+    Listing(const std::string& cameraFolder, const std::set<std::string>& inUse)
+        : folder(cameraFolder)
+    {
+        const std::vector<fso::FileEntry> files =
+            fso::FileSystemObject().GetFolder(folder).FileEntries();
+        entries.reserve(files.size());
+        const LocalDates localDate;
+        for (const fso::FileEntry& f : files) {
+            const bool deletable = IsRecordingName(f.name) && inUse.count(f.name) == 0;
+            entries.push_back({f.name, deletable ? localDate(f.modified) : 0, deletable});
+        }
+    }
+    std::size_t Deletable() const
+    {
+        return static_cast<std::size_t>(std::count_if(
+            entries.begin(), entries.end(), [](const Entry& e) { return e.deletable; }));
+    }
+    // Deletes the entry's file without force and takes it off the listing.
+    void Delete(std::size_t index)
+    {
+        fso::FileSystemObject().DeleteFile(JoinFolder(folder, entries[index].name), false);
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+};
 
 RecordingWay ChooseRecordingWay(
     std::int32_t lStartMode, std::int32_t useOverWrite, std::int32_t keepMotionFile)
@@ -209,21 +247,21 @@ bool RecordingFiles::RecycleByAge(
     if (!freeBytes)
         return true;
     lFailCode = 1;
-    const std::set<std::string> inUse = FilesInUse(a.cameraFolder);
+    Listing files(a.cameraFolder, FilesInUse(a.cameraFolder));
     const DATE now = rt::Now();
-    const fso::FileSystemObject fs;
-    for (const fso::File& file : fs.GetFolder(a.cameraFolder).Files()) {
-        if (!IsRecordingName(file.Name()) || inUse.count(file.Name()))
-            continue;
-        if (rt::DateDiff(rt::Interval::Minute, LocalDate(file.DateLastModified()), now) >
-            OverWriteTime) {
-            file.Delete(false);
+    for (std::size_t i = 0; i < files.entries.size();) {
+        const Listing::Entry& file = files.entries[i];
+        if (file.deletable &&
+            rt::DateDiff(rt::Interval::Minute, file.modified, now) > OverWriteTime) {
+            files.Delete(i);
             rt::Sleep(kWaitAfterDeleteMs);
+        } else {
+            ++i;
         }
     }
     if (*freeBytes < a.reserve) {
-        if (fs.GetFolder(a.cameraFolder).Files().size() > kKeptRecordings) {
-            DeleteOldestRecording(a.cameraFolder, inUse);
+        if (files.entries.size() > kKeptRecordings) {
+            DeleteOldestRecording(files);
             rt::Sleep(kWaitAfterDeleteMs);
         }
         LowSpaceNotice(a, *freeBytes);
@@ -244,17 +282,10 @@ bool RecordingFiles::RecycleBySpace(
         warnedFolders_.erase(a.cameraFolder);
         return true;
     }
-    const std::set<std::string> inUse = FilesInUse(a.cameraFolder);
-    const fso::FileSystemObject fs;
-    auto recordingsLeft = [&] {
-        std::size_t count = 0;
-        for (const fso::File& file : fs.GetFolder(a.cameraFolder).Files())
-            count += IsRecordingName(file.Name()) && !inUse.count(file.Name()) ? 1 : 0;
-        return count;
-    };
+    Listing files(a.cameraFolder, FilesInUse(a.cameraFolder));
     double latest = *freeBytes;
-    while (recordingsLeft() > kKeptRecordings) {
-        DeleteOldestRecording(a.cameraFolder, inUse);
+    while (files.Deletable() > kKeptRecordings) {
+        DeleteOldestRecording(files);
         rt::Sleep(kWaitAfterDeleteMs);
         const std::optional<double> measured = MeasureFreeSpace(a);
         if (!measured) {
@@ -276,24 +307,21 @@ bool RecordingFiles::RecycleBySpace(
     return true;
 }
 
-void RecordingFiles::DeleteOldestRecording(
-    const std::string& cameraFolder, const std::set<std::string>& inUse)
+void RecordingFiles::DeleteOldestRecording(Listing& files)
 {
-    const fso::FileSystemObject fs;
     DATE candidateTime = rt::Now();
-    std::optional<fso::File> candidate;
-    for (const fso::File& file : fs.GetFolder(cameraFolder).Files()) {
-        if (!IsRecordingName(file.Name()) || inUse.count(file.Name()))
-            continue;
-        const DATE modified = LocalDate(file.DateLastModified());
-        if (rt::DateDiff(rt::Interval::Second, modified, candidateTime) > 0) {
-            candidateTime = modified;
-            candidate = file;
+    std::optional<std::size_t> candidate;
+    for (std::size_t i = 0; i < files.entries.size(); ++i) {
+        const Listing::Entry& file = files.entries[i];
+        if (file.deletable &&
+            rt::DateDiff(rt::Interval::Second, file.modified, candidateTime) > 0) {
+            candidateTime = file.modified;
+            candidate = i;
         }
     }
     if (!candidate)
         throw fso::FsoError(fso::kErrFileNotFound, "No recording older than now to recycle");
-    candidate->Delete(false);
+    files.Delete(*candidate);
 }
 
 void RecordingFiles::LowSpaceNotice(const Attempt& a, double freeBytes)

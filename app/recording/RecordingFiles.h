@@ -60,10 +60,11 @@ public:
 
 private:
     struct Attempt;
+    struct Listing;
     bool RecycleByAge(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
     bool RecycleBySpace(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
     void LowSpaceNotice(const Attempt& a, double freeBytes);
-    void DeleteOldestRecording(const std::string& cameraFolder, const std::set<std::string>& inUse);
+    void DeleteOldestRecording(Listing& files);
     // Names of files in the camera folder that a camera records into now.
     std::set<std::string> FilesInUse(const std::string& cameraFolder);
     std::optional<double> MeasureFreeSpace(const Attempt& a);

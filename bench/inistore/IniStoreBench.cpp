@@ -1,11 +1,20 @@
 // Loading and saving the program's settings files, and the lookups a window
-// makes in the language table, in entries per second.
+// makes in the language table, in entries per second. A load is set beside a
+// plain parser of the same file (lines split into sections, names and
+// texts) and a save beside a plain safe write of the same bytes, both timed
+// in the same iterations: `ratio` = store / plain.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "inistore/IniStore.h"
@@ -50,17 +59,98 @@ void FillProfile(IniStore& store)
     }
 }
 
+double Us(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The plain way to read such a file, without the dialect's values: the file
+// read whole, split into lines, each line a section name or a name and the
+// text after its "=". The baseline of a load.
+std::size_t PlainParse(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char block[65536];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
+            text.append(block, n);
+        std::fclose(f);
+    }
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+    auto trim = [](std::string_view v) {
+        const auto first = v.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos)
+            return std::string_view();
+        return v.substr(first, v.find_last_not_of(" \t\r") - first + 1);
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = trim(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+        if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
+            sections.emplace_back(std::string(line.substr(1, line.size() - 2)),
+                std::vector<std::pair<std::string, std::string>>());
+        } else if (const auto eq = line.find('=');
+                   eq != std::string_view::npos && !sections.empty()) {
+            sections.back().second.emplace_back(
+                std::string(trim(line.substr(0, eq))), std::string(trim(line.substr(eq + 1))));
+        }
+    }
+    std::size_t entries = 0;
+    for (const auto& section : sections)
+        entries += section.second.size();
+    return entries;
+}
+
+// The plain way to replace a file safely: the same bytes to a temporary
+// file beside it, synced, renamed over it. The baseline of a save.
+bool PlainWrite(const std::string& path, const std::string& content)
+{
+    const std::string temp = path + ".plain";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    const bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && written && synced && ::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+void Report(benchmark::State& state, double storeUs, double plainUs, int entries)
+{
+    const double n = static_cast<double>(state.iterations());
+    state.counters["store_us"] = storeUs / n;
+    state.counters["plain_us"] = plainUs / n;
+    state.counters["ratio"] = storeUs / std::max(plainUs, 1e-9);
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
 void Save(benchmark::State& state, void (*fill)(IniStore&), const char* name, int entries)
 {
     IniStore store;
     fill(store);
     store.SetFilename(TempPath(name));
+    const std::string plainPath = TempPath(name) + "-plain";
+    std::string content;
+    store.Document().Write(content);
+    double storeUs = 0, plainUs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (!store.Save().ok)
             state.SkipWithError("save failed");
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!PlainWrite(plainPath, content))
+            state.SkipWithError("plain write failed");
+        const auto t2 = std::chrono::steady_clock::now();
+        storeUs += Us(t1 - t0);
+        plainUs += Us(t2 - t1);
     }
     std::remove(store.Filename().c_str());
-    state.SetItemsProcessed(state.iterations() * entries);
+    std::remove(plainPath.c_str());
+    Report(state, storeUs, plainUs, entries);
 }
 
 void Load(benchmark::State& state, void (*fill)(IniStore&), const char* name, int entries)
@@ -74,12 +164,20 @@ void Load(benchmark::State& state, void (*fill)(IniStore&), const char* name, in
     }
     IniStore store;
     store.SetFilename(path);
+    double storeUs = 0, plainUs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (!store.Load().ok)
             state.SkipWithError("load failed");
+        const auto t1 = std::chrono::steady_clock::now();
+        if (PlainParse(path) != static_cast<std::size_t>(entries))
+            state.SkipWithError("the plain parser found another number of entries");
+        const auto t2 = std::chrono::steady_clock::now();
+        storeUs += Us(t1 - t0);
+        plainUs += Us(t2 - t1);
     }
     std::remove(path.c_str());
-    state.SetItemsProcessed(state.iterations() * entries);
+    Report(state, storeUs, plainUs, entries);
 }
 
 void BM_LanguageTableLoad(benchmark::State& state)
@@ -99,21 +197,44 @@ void BM_ProfileSave(benchmark::State& state)
     Save(state, FillProfile, "profile.kst", kCameras * kCameraKeys);
 }
 
-// The writer alone, without the disk and its sync.
+// The writer alone, without the disk and its sync; baseline: the same
+// entries written as plain "name = text" lines from plain lists.
 void BM_LanguageTableWrite(benchmark::State& state)
 {
     IniStore store;
     FillLanguageTable(store);
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> plain(
+        kWindows);
+    for (int i = 0; i < kLanguageEntries; ++i) {
+        auto& [section, entries] = plain[static_cast<std::size_t>(i % kWindows)];
+        section = "frmWindow" + std::to_string(i % kWindows);
+        entries.emplace_back("str_" + section + "_Control" + std::to_string(i),
+            "s\"A caption text of ordinary length\"");
+    }
+    double storeUs = 0, plainUs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         std::string out;
         store.Document().Write(out);
         benchmark::DoNotOptimize(out);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::string lines;
+        for (const auto& [section, entries] : plain) {
+            lines += "[" + section + "]\r\n";
+            for (const auto& [name, text] : entries)
+                lines += "\t" + name + " = " + text + "\r\n";
+        }
+        benchmark::DoNotOptimize(lines);
+        const auto t2 = std::chrono::steady_clock::now();
+        storeUs += Us(t1 - t0);
+        plainUs += Us(t2 - t1);
     }
-    state.SetItemsProcessed(state.iterations() * kLanguageEntries);
+    Report(state, storeUs, plainUs, kLanguageEntries);
 }
 
 // A window reading its captions: one section, each control's text in turn,
-// every lookup walking the list from the start.
+// every lookup walking the list from the start. Baseline: the same lookups
+// in a std::map of (section, name) pairs.
 void BM_WindowCaptionLookups(benchmark::State& state)
 {
     IniStore store;
@@ -123,14 +244,30 @@ void BM_WindowCaptionLookups(benchmark::State& state)
     std::vector<std::string> keys;
     for (int i = window; i < kLanguageEntries; i += kWindows)
         keys.push_back("str_" + section + "_Control" + std::to_string(i));
+    std::map<std::pair<std::string, std::string>, std::u16string> plain;
+    for (int i = 0; i < kLanguageEntries; ++i) {
+        const std::string s = "frmWindow" + std::to_string(i % kWindows);
+        plain[{s, "str_" + s + "_Control" + std::to_string(i)}] =
+            u"A caption text of ordinary length";
+    }
+    double storeUs = 0, plainUs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         for (const std::string& key : keys) {
             IniValue value;
             store.EntryGet(section, key, {}, value);
             benchmark::DoNotOptimize(value);
         }
+        const auto t1 = std::chrono::steady_clock::now();
+        for (const std::string& key : keys) {
+            auto found = plain.find({section, key});
+            benchmark::DoNotOptimize(found);
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        storeUs += Us(t1 - t0);
+        plainUs += Us(t2 - t1);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(keys.size()));
+    Report(state, storeUs, plainUs, static_cast<int>(keys.size()));
 }
 
 BENCHMARK(BM_LanguageTableLoad)->Unit(benchmark::kMicrosecond);

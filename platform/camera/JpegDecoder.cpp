@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace kcam {
@@ -24,17 +25,28 @@ void JpegDecoder::ScaledSize(
 {
     *outWidth = width;
     *outHeight = height;
-    if (targetWidth <= 0 || targetHeight <= 0)
+    if (targetWidth <= 0 || targetHeight <= 0 || width <= 0 || height <= 0)
         return;
+    // The picture kept in shape inside the box: one side fills it, the other
+    // falls short by the difference of their shapes (a 16:9 frame in a 5:3
+    // box). Reaching the whole box instead would decode the next larger
+    // scale, both ways, for the few rows or columns by which the shapes
+    // differ; the picture's fit stretches those.
+    long long fitWidth = targetWidth, fitHeight = targetHeight;
+    if (static_cast<long long>(width) * targetHeight >=
+        static_cast<long long>(height) * targetWidth)
+        fitHeight = std::max(1LL, static_cast<long long>(height) * targetWidth / width);
+    else
+        fitWidth = std::max(1LL, static_cast<long long>(width) * targetHeight / height);
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    int bestArea = INT_MAX;
+    long long bestArea = LLONG_MAX;
     for (int i = 0; i < count; ++i) {
         const int w = TJSCALED(width, factors[i]);
         const int h = TJSCALED(height, factors[i]);
-        if (w >= targetWidth && h >= targetHeight && w <= width && h <= height &&
-            w * h < bestArea) {
-            bestArea = w * h;
+        const long long area = static_cast<long long>(w) * h;
+        if (w >= fitWidth && h >= fitHeight && w <= width && h <= height && area < bestArea) {
+            bestArea = area;
             *outWidth = w;
             *outHeight = h;
         }

@@ -1,7 +1,9 @@
 #pragma once
 // Decodes a JPEG frame at the smallest scale libjpeg-turbo offers that is not
-// below the size the picture is shown at: a 640x480 frame shown in a 160x120
-// cell is decoded at 1/4, which costs a fraction of a full decode.
+// below the picture's fit inside the size it is shown at (the picture kept
+// in shape, one side filling the box): a 640x480 frame shown in a 160x120
+// cell is decoded at 1/4, and so is a 1280x720 one in a 320x192 cell
+// (320x180), which costs a fraction of a full decode.
 //
 // Pictures come as QImage::Format_RGB32, the format the window system's
 // backing store holds, so that painting them is a plain copy.
@@ -27,7 +29,8 @@ public:
     bool DecodeInto(const unsigned char* data, std::size_t size, int targetWidth, int targetHeight,
         QImage& into);
 
-    // The size Decode would produce for a picture of width x height.
+    // The size Decode would produce for a picture of width x height shown
+    // in targetWidth x targetHeight.
     static void ScaledSize(
         int width, int height, int targetWidth, int targetHeight, int* outWidth, int* outHeight);
 

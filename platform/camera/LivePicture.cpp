@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -30,12 +31,87 @@ void Samples(int from, int n, std::vector<int>& first, std::vector<unsigned>& we
     }
 }
 
+// A weight out of 256 rounded to quarters.
+unsigned Quarters(unsigned weight)
+{
+    return (weight + 32) / 64;
+}
+
+// The mean of two pixels channel by channel, halves rounded up, as
+// _mm_avg_epu8 takes it.
+std::uint32_t Mean(std::uint32_t a, std::uint32_t b)
+{
+    return (a | b) - (((a ^ b) & 0xfefefefeu) >> 1);
+}
+
+// A row of `from` pixels stretched over `n`: each shown pixel mixes its
+// two source neighbours by quarters, as MixBytes does, a whole pixel at a
+// time.
+void StretchAcross(
+    const uchar* line, int from, uchar* out, int n, const int* first, const unsigned* weight)
+{
+    const auto pixel = [line](int at) {
+        std::uint32_t p;
+        std::memcpy(&p, line + 4 * static_cast<std::size_t>(at), 4);
+        return p;
+    };
+    int x = 0;
+#if defined(__SSE2__)
+    // Four shown pixels at a time: their eight neighbours gathered, all five
+    // mixes made and each pixel's own picked by its quarters.
+    const auto gather = [&pixel](int p0, int p1, int p2, int p3) {
+        return _mm_setr_epi32(static_cast<int>(pixel(p0)), static_cast<int>(pixel(p1)),
+            static_cast<int>(pixel(p2)), static_cast<int>(pixel(p3)));
+    };
+    const auto next = [from](int c) { return std::min(c + 1, from - 1); };
+    for (; x + 4 <= n; x += 4) {
+        const int* c = first + x;
+        const __m128i a = gather(c[0], c[1], c[2], c[3]);
+        const __m128i b = gather(next(c[0]), next(c[1]), next(c[2]), next(c[3]));
+        const __m128i quarters = _mm_srli_epi32(
+            _mm_add_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + x)), _mm_set1_epi32(32)),
+            6);
+        const __m128i mean = _mm_avg_epu8(a, b);
+        const __m128i mixes[5] = {a, _mm_avg_epu8(a, mean), mean, _mm_avg_epu8(b, mean), b};
+        __m128i mixed = _mm_setzero_si128();
+        for (int q = 0; q < 5; ++q)
+            mixed = _mm_or_si128(
+                mixed, _mm_and_si128(mixes[q], _mm_cmpeq_epi32(quarters, _mm_set1_epi32(q))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * static_cast<std::size_t>(x)), mixed);
+    }
+#endif
+    for (; x < n; ++x) {
+        const int c = first[x];
+        const std::uint32_t a = pixel(c);
+        const std::uint32_t b = pixel(std::min(c + 1, from - 1));
+        std::uint32_t mixed = a;
+        switch (Quarters(weight[x])) {
+        case 0:
+            break;
+        case 1:
+            mixed = Mean(a, Mean(a, b));
+            break;
+        case 2:
+            mixed = Mean(a, b);
+            break;
+        case 3:
+            mixed = Mean(b, Mean(a, b));
+            break;
+        default:
+            mixed = b;
+            break;
+        }
+        std::memcpy(out + 4 * static_cast<std::size_t>(x), &mixed, 4);
+    }
+}
+
 // out = a and b mixed byte by byte, b weighing w/256 rounded to quarters:
 // whole rows of channels at once, by averaging (a quarter of b is the mean
 // of a and the half, three quarters the mean of b and the half).
 void MixBytes(const uchar* a, const uchar* b, uchar* out, std::size_t n, unsigned w)
 {
-    const unsigned quarters = (w + 32) / 64;
+    const unsigned quarters = Quarters(w);
     if (quarters == 0 || quarters == 4) {
         std::memcpy(out, quarters == 0 ? a : b, n);
         return;
@@ -69,34 +145,28 @@ void LivePicture::Stretch(QImage& shown)
         Samples(sw, dw, columns_, columnWeights_);
         Samples(sh, dh, rows_, rowWeights_);
     }
-    // Rows stretched across first where the widths differ, then mixed down.
-    const std::size_t rowBytes = static_cast<std::size_t>(dw) * 4;
-    across_[0].resize(rowBytes);
-    across_[1].resize(rowBytes);
-    auto stretchAcross = [&](int y, std::vector<uchar>& into) -> const uchar* {
-        const uchar* line = decoded_.constScanLine(y);
-        if (sw == dw)
-            return line;
-        for (int x = 0; x < dw; ++x) {
-            const std::size_t c = static_cast<std::size_t>(columns_[static_cast<std::size_t>(x)]);
-            const std::size_t next = std::min<std::size_t>(c + 1, static_cast<std::size_t>(sw - 1));
-            MixBytes(line + 4 * c, line + 4 * next, into.data() + 4 * x, 4,
-                columnWeights_[static_cast<std::size_t>(x)]);
-        }
-        return into.data();
-    };
-    int lastRow = -1;
-    const uchar* top = nullptr;
-    const uchar* bottom = nullptr;
+    // Two source rows mixed down first, whole rows at a time, then that row
+    // stretched across where the widths differ: each shown pixel is mixed
+    // across once.
+    const std::size_t sourceBytes = static_cast<std::size_t>(sw) * 4;
+    down_.resize(sourceBytes);
     for (int y = 0; y < dh; ++y) {
         const int r = rows_[static_cast<std::size_t>(y)];
-        if (r != lastRow) {
-            lastRow = r;
-            top = stretchAcross(r, across_[0]);
-            bottom = stretchAcross(std::min(r + 1, sh - 1), across_[1]);
+        const unsigned weight = rowWeights_[static_cast<std::size_t>(y)];
+        const uchar* top = decoded_.constScanLine(r);
+        const uchar* bottom = decoded_.constScanLine(std::min(r + 1, sh - 1));
+        uchar* out = shown.scanLine(y);
+        if (sw == dw) {
+            MixBytes(top, bottom, out, sourceBytes, weight);
+            continue;
         }
-        MixBytes(
-            top, bottom, shown.scanLine(y), rowBytes, rowWeights_[static_cast<std::size_t>(y)]);
+        const unsigned quarters = Quarters(weight);
+        const uchar* line = quarters == 0 ? top : quarters == 4 ? bottom : nullptr;
+        if (!line) {
+            MixBytes(top, bottom, down_.data(), sourceBytes, weight);
+            line = down_.data();
+        }
+        StretchAcross(line, sw, out, dw, columns_.data(), columnWeights_.data());
     }
 }
 

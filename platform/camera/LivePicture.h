@@ -42,12 +42,12 @@ private:
     std::array<QImage, 2> shown_;
     std::size_t turn_ = 0;
     QSize decodedSize_;
-    // The stretch's sample tables (for source and shown sizes) and rows,
-    // kept between frames.
+    // The stretch's sample tables (for source and shown sizes) and its row
+    // mixed down, kept between frames.
     std::array<int, 4> tablesFor_ {};
     std::vector<int> columns_, rows_;
     std::vector<unsigned> columnWeights_, rowWeights_;
-    std::array<std::vector<uchar>, 2> across_;
+    std::vector<uchar> down_;
 };
 
 }  // namespace kcam

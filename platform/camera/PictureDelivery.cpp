@@ -9,9 +9,6 @@ namespace kcam {
 namespace {
 // A screen's refresh: pictures wait at most this long for the next pass.
 constexpr std::chrono::milliseconds kInterval(16);
-// Ticks without a picture before the timer stops; the next picture wakes
-// it again.
-constexpr int kIdleTicks = 4;
 }  // namespace
 
 PictureDelivery& PictureDelivery::Instance()
@@ -55,7 +52,6 @@ void PictureDelivery::Ready(const void* owner)
         this,
         [this] {
             Deliver();
-            idleTicks_ = 0;
             timer_->start();
         },
         Qt::QueuedConnection);
@@ -81,15 +77,15 @@ void PictureDelivery::Tick()
 {
     {
         std::lock_guard lock(mutex_);
+        // The first tick that finds nothing stops the timer: a camera at
+        // 10 fps costs a wake-up for its picture and one tick, not a timer
+        // that never rests. The next picture wakes it again.
         if (ready_.empty()) {
-            if (++idleTicks_ < kIdleTicks)
-                return;
             awake_ = false;
             timer_->stop();
             return;
         }
     }
-    idleTicks_ = 0;
     Deliver();
 }
 

@@ -40,7 +40,6 @@ private:
 
     std::unordered_map<const void*, Take> owners_;  // this object's thread only
     QTimer* timer_;
-    int idleTicks_ = 0;
     std::mutex mutex_;
     std::vector<const void*> ready_;
     bool awake_ = false;  // a wake-up is on its way or the timer runs

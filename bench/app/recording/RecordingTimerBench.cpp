@@ -1,7 +1,7 @@
-// What recording costs the program: preparing a file with recycling in a
-// folder of 10,000 recordings, one recording-timer tick and one motion-timer
-// tick over sixteen cameras, and the frames lost when sixteen recording
-// cameras are split. Each reports its baseline of the same run and the ratio.
+// What recording costs the program: preparing a file with recycling (by age
+// and by space) in a folder of 10,000 recordings, one recording-timer tick
+// and one motion-timer tick over sixteen cameras, and the frames lost when
+// sixteen recording cameras are split. Each reports its baseline of the same run and the ratio.
 
 #include "app/program/CamAccess.h"
 #include "app/recording/LocalTime.h"
@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -107,14 +108,15 @@ public:
     void HandleOpenAviFileFail(std::int32_t, std::int32_t) override { }
 };
 
-// Short of space until `deletionsNeeded` measurements have passed.
+// Short of space for the first `shortMeasurements` measurements, then plenty.
 class CountdownSpace final : public IFreeSpace {
 public:
     std::optional<double> DiskFreeSpace(const std::string&) override
     {
-        return measurements++ < 1 ? 0.0 : 1e15;
+        return measurements++ < shortMeasurements ? 0.0 : 1e15;
     }
     int measurements = 0;
+    int shortMeasurements = 1;
 };
 
 class NoSaveDialog final : public ISaveCaptureDialog {
@@ -140,11 +142,35 @@ void SetUpCameras(const fs::path& folder, int count)
     NumOfCamera = static_cast<std::int16_t>(count);
 }
 
-void WriteOld(const fs::path& file, long seconds)
+void WriteOld(const fs::path& file, double seconds)
 {
     std::ofstream(file) << "x";
-    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    const auto whole = static_cast<time_t>(seconds);
+    const timespec at {whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
+    timespec times[2] = {at, at};
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+// A plain listing of a folder with each file's size and time, as `ls -l`
+// reads it: the directory once, each entry looked up by name beside it.
+std::size_t ListWithSizesAndTimes(const fs::path& folder)
+{
+    struct Entry {
+        std::string name;
+        off_t size;
+        timespec modified;
+    };
+    std::vector<Entry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st { };
+        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0)
+            entries.push_back({e->d_name, st.st_size, st.st_mtim});
+    }
+    ::closedir(dir);
+    return entries.size();
 }
 
 double Ms(std::chrono::steady_clock::duration d)
@@ -152,56 +178,71 @@ double Ms(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Recycling by space in a camera folder of 10,000 recordings: each
-// preparation enumerates the folder, finds the oldest, deletes it and
-// measures again. Baseline: the same preparation with recycling off.
+// Preparing a recording with recycling in a camera folder of 10,000
+// recordings, at a split in the steady state: by age (range(1) 0) one
+// recording has passed the age limit and goes; by space (1) the space is
+// short once, the oldest recording goes and the space is measured again.
+// The 100 ms waits after deletions are not measured. Baseline, in the same
+// iterations: a plain listing of the folder with sizes and times. Goal: a
+// preparation within 20 ms.
 void BM_PrepareWithRecycling(benchmark::State& state)
 {
+    const int recordings = static_cast<int>(state.range(0));
+    const bool bySpace = state.range(1) != 0;
     const fs::path folder = Scratch();
     SetUpCameras(folder, 1);
     const fs::path cameraFolder = folder / "Cam0";
     fs::create_directories(cameraFolder);
-    const long base = 1600000000;
-    for (int i = 0; i < state.range(0); ++i)
-        WriteOld(cameraFolder / ("rec" + std::to_string(100000 + i) + ".avi"), base + i);
-    rt::FakeSleeper sleeper;  // the 100 ms waits after deletions are not measured
+    const double now = static_cast<double>(::time(nullptr));
+    // An hour old and younger, a tenth of a second apart.
+    for (int i = 0; i < recordings; ++i)
+        WriteOld(cameraFolder / (std::to_string(100000 + i) + ".avi"), now - 3600 + i / 10.0);
+    rt::FakeSleeper sleeper;
     rt::ScopedSleeper sleeperScope(sleeper);
     Controls<BenchControl> cams;
     NoWindow window;
     CountdownSpace space;
+    space.shortMeasurements = bySpace ? 1 : 0;
     RecordingFiles files(cams, window, space);
-    UseOverWrite = 1;
-    OverWriteMode = 1;
+    OverWriteMode = bySpace ? 1 : 0;
+    OverWriteTime = 120;
     DiskReservedSpace = 1;
-    double recyclingMs = 0;
-    double plainMs = 0;
-    long refill = 0;
+    double prepareMs = 0;
+    double listingMs = 0;
+    std::size_t listed = 0;
+    int refill = 0;
     for (auto _ : state) {
-        std::int32_t code = 0;
-        space.measurements = 0;
-        UseOverWrite = 1;
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(files.PrepareRecordingFile(0, code, 0));
-        auto t1 = std::chrono::steady_clock::now();
-        UseOverWrite = 0;
-        space.measurements = 1;
-        benchmark::DoNotOptimize(files.PrepareRecordingFile(0, code, 0));
-        auto t2 = std::chrono::steady_clock::now();
-        recyclingMs += Ms(t1 - t0);
-        plainMs += Ms(t2 - t1);
+        // The recording that goes at this split: past the age limit, or the oldest.
         state.PauseTiming();
         WriteOld(
-            cameraFolder / ("rec" + std::to_string(200000 + refill) + ".avi"), base - 1 - refill);
+            cameraFolder / (std::to_string(200000 + refill) + ".avi"), now - 3 * 3600 - refill);
         ++refill;
+        space.measurements = 0;
+        UseOverWrite = 1;
         state.ResumeTiming();
+        std::int32_t code = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(files.PrepareRecordingFile(0, code, 0));
+        const auto t1 = std::chrono::steady_clock::now();
+        listed = ListWithSizesAndTimes(cameraFolder);
+        const auto t2 = std::chrono::steady_clock::now();
+        prepareMs += Ms(t1 - t0);
+        listingMs += Ms(t2 - t1);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["recycling_ms"] = recyclingMs / n;
-    state.counters["plain_ms"] = plainMs / n;
-    state.counters["ratio"] = recyclingMs / std::max(plainMs, 1e-9);
+    state.SetLabel(std::string(bySpace ? "by space" : "by age") + ", " + std::to_string(listed) +
+        " files listed, " + std::to_string(sleeper.Waits().size() / state.iterations()) +
+        " deleted a preparation");
+    state.counters["prepare_ms"] = prepareMs / n;
+    state.counters["listing_ms"] = listingMs / n;
+    state.counters["ratio"] = prepareMs / std::max(listingMs, 1e-9);
+    state.counters["goal_20ms_met"] = prepareMs / n <= 20 ? 1 : 0;
     fs::remove_all(folder);
 }
-BENCHMARK(BM_PrepareWithRecycling)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareWithRecycling)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // One tick over sixteen recording cameras that all split (a new file each),
 // without the tick's pauses; baseline: the tick when none is due.

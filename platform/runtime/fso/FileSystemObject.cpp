@@ -1,5 +1,6 @@
 #include "platform/runtime/fso/FileSystemObject.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -184,6 +186,31 @@ std::vector<File> Folder::Files() const
     const auto paths = EntriesOf(m_path,
         [](const fs::directory_entry& e, std::error_code& ec) { return e.is_regular_file(ec); });
     return {paths.begin(), paths.end()};
+}
+
+std::vector<FileEntry> Folder::FileEntries() const
+{
+    DIR* dir = ::opendir(m_path.c_str());
+    if (!dir)
+        RaiseFor(std::error_code(errno, std::generic_category()));
+    std::vector<FileEntry> entries;
+    const int fd = ::dirfd(dir);
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st { };
+        // Followed through links, as Files() takes them.
+        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            entries.push_back(
+                {e->d_name, static_cast<std::uint64_t>(st.st_size), FromTimespec(st.st_mtim)});
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0)
+        RaiseFor(std::error_code(readError, std::generic_category()));
+    std::sort(entries.begin(), entries.end(),
+        [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 File Folder::FileItem(const std::string& name) const

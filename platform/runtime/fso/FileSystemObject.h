@@ -55,6 +55,13 @@ private:
     std::filesystem::path m_path;
 };
 
+// A regular file of a folder as one reading of the folder finds it.
+struct FileEntry {
+    std::string name;
+    std::uint64_t size = 0;
+    Time modified;
+};
+
 class Folder {
 public:
     explicit Folder(std::filesystem::path path);
@@ -62,6 +69,10 @@ public:
     std::string Path() const;
     // Regular files, in name order (the folder's own order on this system).
     std::vector<File> Files() const;
+    // The same files with their sizes and last-modified times, read in one
+    // pass over the folder (each looked up by name beside it, not by its
+    // whole path); a file that goes while it is read is left out.
+    std::vector<FileEntry> FileEntries() const;
     // One file by name; error 53 when the folder has none of that name.
     File FileItem(const std::string& name) const;
     std::vector<Folder> SubFolders() const;

@@ -2,6 +2,9 @@
 
 #include "tests/app/recording/RecordingFakes.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace kestrum::recording::test {
 namespace {
 
@@ -56,6 +59,19 @@ TEST(RecordingNamesTest, ServerNamesStayInsideTheRecordingFolder)
     for (const auto& [name, folder] : cases) {
         EXPECT_EQ(CameraFolderName(name, false), folder) << name;
         EXPECT_EQ(CameraFolderName(name, true), folder + "_MotionFiles") << name;
+    }
+}
+
+// Many file times converted in a row come out as one at a time would.
+TEST(RecordingNamesTest, LocalDatesAsLocalDate)
+{
+    using std::chrono::milliseconds;
+    using std::chrono::system_clock;
+    const LocalDates localDates;
+    for (const long long ms : {0LL, 999LL, -1LL, -86400001LL, 1781419503250LL, 1765700000000LL,
+             1751300000123LL, -315619200000LL, 2240524800999LL}) {
+        const system_clock::time_point t {milliseconds(ms)};
+        EXPECT_DOUBLE_EQ(localDates(t), LocalDate(t)) << ms;
     }
 }
 
@@ -296,6 +312,68 @@ TEST_F(RecycleTest, NeverDeletesAFileAnotherCameraRecordsInto)
     ASSERT_TRUE(Prepare(0));
     EXPECT_TRUE(std::filesystem::exists(Old(0)));
     EXPECT_EQ(Recordings(), 4u);  // three deletable ones kept, plus the one in use
+}
+
+// Which recordings go and in which order: by age in the folder's (name)
+// order, by space the oldest first, and of recordings of the same second
+// the first in the folder's order. Other files, a recording another camera
+// records into and recordings newer than the limit stay.
+TEST_F(PrepareTest, RecyclingDeletesInTheFolderOrderOrOldestFirst)
+{
+    UseOverWrite = 1;
+    DiskReservedSpace = 500;
+    OverWriteTime = 6 * 60;
+    const DATE now = clock.Now();
+    const double hour = 1 / 24.0;
+    const struct {
+        const char* name;
+        DATE modified;
+    } fixture[] = {
+        {"0.avi", now - 1 * hour},
+        {"a.avi", now - 5 * hour},
+        {"b.AVI", now - 9 * hour},
+        {"c.avi", now - 9 * hour},  // the same moment as b
+        {"d.avi", now - 7 * hour},
+        {"e.avi", now - 9 * hour},  // 400 ms after b (below)
+        {"f.avi", now - 2 * hour},
+        {"g.txt", now - 20 * hour},
+        {"y.avi", now - 30 * hour},  // camera 1 records into it
+        {"z.avi", now - 8 * hour},
+    };
+    CamProp(1, SysName) = CamValue("Cam0");
+    cams[1].state = 2;
+    cams[1].aviFileName = Folder("rec/Cam0/y.avi");
+    const struct {
+        std::int32_t overWriteMode;
+        std::vector<std::string> deleted;
+    } cases[] = {
+        // By age, then the oldest of what is left as space is short.
+        {0, {"b.AVI", "c.avi", "d.avi", "e.avi", "z.avi", "a.avi"}},
+        {1, {"b.AVI", "c.avi", "e.avi", "z.avi", "d.avi"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.overWriteMode);
+        std::filesystem::remove_all(Folder("rec/Cam0"));
+        for (const auto& f : fixture)
+            WriteFile(Folder(std::string("rec/Cam0/") + f.name), f.modified);
+        const std::filesystem::path e = Folder("rec/Cam0/e.avi");
+        std::filesystem::last_write_time(
+            e, std::filesystem::last_write_time(e) + std::chrono::milliseconds(400));
+        OverWriteMode = c.overWriteMode;
+        disks.otherwise = 10 * 1024.0 * 1024.0;  // short of space all along
+        std::vector<std::string> before = FilesIn(Folder("rec/Cam0"));
+        std::vector<std::string> deleted;
+        sleeper.OnSleep([&](int) {
+            const std::vector<std::string> after = FilesIn(Folder("rec/Cam0"));
+            for (const std::string& name : before)
+                if (std::find(after.begin(), after.end(), name) == after.end())
+                    deleted.push_back(name);
+            before = after;
+        });
+        ASSERT_TRUE(Prepare(0));
+        sleeper.OnSleep(nullptr);
+        EXPECT_EQ(deleted, c.deleted);
+    }
 }
 
 TEST_F(PrepareTest, CreateDeepDirectory)

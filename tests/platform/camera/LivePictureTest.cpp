@@ -32,26 +32,30 @@ std::string Encode(const QImage& img, int samp, int quality)
     return bytes;
 }
 
-// A 640x480 picture whose quarters are red, green (top), blue and white.
+// A picture whose quarters are red, green (top), blue and white.
+std::string QuartersFrame(QSize size)
+{
+    QImage img(size, QImage::Format_RGB888);
+    img.fill(Qt::white);
+    const int w = size.width(), h = size.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (y < h / 2 || x < w / 2)
+                img.setPixelColor(x, y,
+                    y < h / 2 ? (x < w / 2 ? QColor(Qt::red) : QColor(Qt::green))
+                              : QColor(Qt::blue));
+    return Encode(img, TJSAMP_420, 90);
+}
+
 const std::string& Quarters()
 {
-    static const std::string jpeg = [] {
-        QImage img(640, 480, QImage::Format_RGB888);
-        img.fill(Qt::white);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (y < 240 || x < 320)
-                    img.setPixelColor(x, y,
-                        y < 240 ? (x < 320 ? QColor(Qt::red) : QColor(Qt::green))
-                                : QColor(Qt::blue));
-        return Encode(img, TJSAMP_420, 90);
-    }();
+    static const std::string jpeg = QuartersFrame({640, 480});
     return jpeg;
 }
 
-QImage Make(kcam::LivePicture& live, const kcam::PictureLayout& layout)
+QImage Make(kcam::LivePicture& live, const kcam::PictureLayout& layout,
+    const std::string& jpeg = Quarters())
 {
-    const std::string& jpeg = Quarters();
     return live.Make(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), layout);
 }
 
@@ -85,29 +89,39 @@ TEST(LivePicture, MadeAtTheShownSizeFromTheSmallestScaleThatReachesIt)
         QSize decoded;
         QSize shown;
         const char* quarters;
+        QSize frame = {640, 480};
     } cases[] = {
         // A quarter of 640x480 is the cell itself: decoded straight into it.
         {{160, 120, 160, 120, 0, false}, {160, 120}, {160, 120}, "rgbw"},
         // A 16-up cell of 1280x800: half the picture, then its height fitted.
         {{320, 191, 320, 191, 0, false}, {320, 240}, {320, 191}, "rgbw"},
-        // 5/8 is 400 wide: too small for 410.
-        {{410, 300, 160, 120, 0, false}, {480, 360}, {160, 120}, "rgbw"},
+        // The picture's fit inside 410x300 is 400x300: 5/8, its width stretched.
+        {{410, 300, 160, 120, 0, false}, {400, 300}, {160, 120}, "rgbw"},
         {{0, 0, 0, 0, 0, false}, {640, 480}, {640, 480}, "rgbw"},
         {{160, 120, 160, 120, 0, true}, {160, 120}, {160, 120}, "grwb"},
-        // A quarter turn needs 160 rows for the 160x120 cell: 3/8 of 480.
-        {{120, 160, 160, 120, 90, false}, {240, 180}, {160, 120}, "gwrb"},
+        // Turned a quarter the picture fits 120x160 as 120x90: a quarter of
+        // it, 160x120 before turning.
+        {{120, 160, 160, 120, 90, false}, {160, 120}, {160, 120}, "gwrb"},
         {{160, 120, 160, 120, 180, false}, {160, 120}, {160, 120}, "wbgr"},
-        {{120, 160, 160, 120, 270, true}, {240, 180}, {160, 120}, "wgbr"},
+        {{120, 160, 160, 120, 270, true}, {160, 120}, {160, 120}, "wgbr"},
+        // Wide pictures in a 16-up cell: a quarter of 1280x720 fits 320x192
+        // as 320x180 and is only stretched down; a quarter of 1920x1080 is
+        // the smallest scale that reaches that fit.
+        {{320, 192, 320, 192, 0, false}, {320, 180}, {320, 192}, "rgbw", {1280, 720}},
+        {{320, 180, 320, 180, 0, false}, {320, 180}, {320, 180}, "rgbw", {1280, 720}},
+        {{320, 192, 320, 192, 0, false}, {480, 270}, {320, 192}, "rgbw", {1920, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
-            << c.layout.decodeWidth << "x" << c.layout.decodeHeight << " rotation "
-            << c.layout.rotation << " mirror " << c.layout.mirror);
+            << c.frame.width() << "x" << c.frame.height() << " in " << c.layout.decodeWidth << "x"
+            << c.layout.decodeHeight << " rotation " << c.layout.rotation << " mirror "
+            << c.layout.mirror);
+        const std::string jpeg = QuartersFrame(c.frame);
         kcam::LivePicture live;
         // Twice: the second frame takes the other way when the first one
         // found the JPEG scale to be the shown size.
         for (int frame = 0; frame < 2; ++frame) {
-            const QImage picture = Make(live, c.layout);
+            const QImage picture = Make(live, c.layout, jpeg);
             EXPECT_EQ(live.DecodedSize(), c.decoded);
             EXPECT_EQ(picture.size(), c.shown);
             EXPECT_EQ(picture.format(), QImage::Format_RGB32);
@@ -178,13 +192,15 @@ QImage Bilinear(const QImage& from, QSize size)
 
 // A picture fitted to a size the JPEG scales do not give is the decoded
 // picture scaled bilinearly (its weights rounded to quarters): to fewer rows, to
-// fewer rows and columns, to more of both, from colour and from grey frames.
+// fewer rows and columns, to more of both, to fewer columns alone, to more
+// rows alone, from colour and from grey frames.
 TEST(LivePicture, FittedPictureIsTheDecodedPictureScaledBilinearly)
 {
     for (const int samp : {TJSAMP_420, TJSAMP_GRAY}) {
         const std::string jpeg = Stripes(samp);
         const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
-        for (const QSize shown : {QSize(320, 191), QSize(150, 100), QSize(700, 500)}) {
+        for (const QSize shown :
+            {QSize(320, 191), QSize(150, 100), QSize(700, 500), QSize(300, 240), QSize(320, 250)}) {
             SCOPED_TRACE(testing::Message()
                 << shown.width() << "x" << shown.height() << " sampling " << samp);
             kcam::LivePicture live;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,25 @@ TEST(PictureDelivery, RemovedOwnersTakeNothingAndTheNextPictureWakesItAgain)
     o.delivery.Ready(&o.owner[1]);
     ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[1]] == 2; }, 5000));
     EXPECT_EQ(o.taken.count(&o.owner[0]), 0u);
+}
+
+// A lone camera's picture costs its wake-up and one tick that finds nothing
+// more; the timer does not keep polling an idle user-interface thread.
+TEST(PictureDelivery, TimerStopsAtTheFirstTickThatFindsNothing)
+{
+    CoreApp();
+    Owners o(std::chrono::milliseconds(20));
+    auto* timer = o.delivery.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    for (int picture = 1; picture <= 2; ++picture) {
+        ticks = 0;
+        o.delivery.Ready(&o.owner[0]);
+        ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[0]] == picture; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !timer->isActive(); }, 5000));
+        EXPECT_EQ(ticks, 1);
+    }
 }
 
 }  // namespace

@@ -167,6 +167,22 @@ TEST_F(FileSystemObjectTest, FileDetailsAndFolderListing)
         << "files only, sub-folders apart";
     ASSERT_EQ(folder.SubFolders().size(), 1u);
     EXPECT_EQ(folder.SubFolders()[0].Name(), "sub");
+
+    // The one-pass listing gives the same files in the same order, with what
+    // each file's own details give; a link counts as the file it leads to.
+    fs::create_symlink(root / "cam" / "b.avi", root / "cam" / "c.avi");
+    fs::create_symlink(root / "cam" / "sub", root / "cam" / "d");
+    const std::vector<fso::File> files = folder.Files();
+    const std::vector<fso::FileEntry> entries = folder.FileEntries();
+    ASSERT_EQ(entries.size(), files.size());
+    ASSERT_EQ(entries.size(), 4u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, files[i].Name());
+        EXPECT_EQ(entries[i].size, files[i].Size()) << entries[i].name;
+        EXPECT_EQ(entries[i].modified, files[i].DateLastModified()) << entries[i].name;
+    }
+    EXPECT_THROW(fso::Folder(root / "missing").FileEntries(), fso::FsoError);
+
     folder.FileItem("a.avi").Delete();
     EXPECT_FALSE(fso.FileExists(P("cam/a.avi")));
 }
