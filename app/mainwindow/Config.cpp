@@ -7,6 +7,7 @@
 #include "app/program/RunError.h"
 #include "platform/runtime/PlainName.h"
 #include "app/program/modGlobals.h"
+#include "platform/runtime/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,22 @@ constexpr const char* kDefaultColumnCaptions[6] = {"COLUMN_HEADER_NAME", "COLUMN
 // Sections beyond the sixteen rows are never read; removing stale ones is
 // bounded so that a forged section count cannot stall a save.
 constexpr int kMaxSectionsCleaned = 1024;
+
+// main.ini holds the enciphered password: it is readable by its owner only.
+// The store keeps a file's mode on every save.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A main.ini that an earlier version left readable by others loses that.
+void KeepToItsOwner(const std::string& path)
+{
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
+    QFile file(QString::fromStdString(path));
+    const QFileDevice::Permissions permissions = file.permissions();
+    if ((permissions & kOthers) && !file.setPermissions(permissions & ~kOthers))
+        qCWarning(klog::mainwindow) << "main.ini stays readable by others:" << file.errorString();
+}
 
 bool FileExists(const std::string& path)
 {
@@ -193,10 +210,13 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
             const std::string text = MainIniTemplate();
             QSaveFile file(QString::fromStdString(mainPath));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+                !file.setPermissions(kOwnerOnly) ||
                 file.write(text.data(), static_cast<qint64>(text.size())) !=
                     static_cast<qint64>(text.size()) ||
                 !file.commit())
                 throw RunError(75, "Path/File access error: " + mainPath);
+        } else {
+            KeepToItsOwner(mainPath);
         }
         CreateStoresOnFirstUse();
         MainIni->SetFilename(mainPath);

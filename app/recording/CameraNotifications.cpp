@@ -116,7 +116,9 @@ void CameraNotifications::Motion(int row)
                 HandleOpenAviFileFail(row);
         }
     }
-    CamProp(row, LastMotionTime) = CamValue(rt::DateText(now).toStdString());
+    // Taken after the start: a start that recycled old recordings for a while
+    // must not shorten the 30 s that the motion keeps the recording.
+    CamProp(row, LastMotionTime) = CamValue(rt::DateText(rt::Now()).toStdString());
 }
 
 void CameraNotifications::AlertPicture(int row)
@@ -143,16 +145,20 @@ void CameraNotifications::HandleStopRecording(std::int32_t iIndex)
     }
     const std::string msg1 = LangText("General", "str_Msg1");
     const std::string msg2 = LangText("General", "str_Msg2");
-    std::string address;
-    rt::PassOver([&] {
+    // Both steps show the camera's address: without a camera of that row
+    // each is skipped.
+    auto address = [&] {
         if (row < 0 || row >= kMaxCameras)
             rt::Raise(rt::kErrSubscript);
-        address = Address(row);
+        return Address(row);
+    };
+    rt::PassOver([&] {
+        main_.SetStatusText(
+            TimeOfDayText(rt::Now()) + "  " + address() + "  " + msg1 + "  " + msg2);
     });
     rt::PassOver([&] {
-        main_.SetStatusText(TimeOfDayText(rt::Now()) + "  " + address + "  " + msg1 + "  " + msg2);
+        MsgBox(address() + "\r\n" + msg1 + "\r\n" + msg2, vbExclamation | vbOKOnly, "Kestrum");
     });
-    MsgBox(address + "\r\n" + msg1 + "\r\n" + msg2, vbExclamation | vbOKOnly, "Kestrum");
 }
 
 void CameraNotifications::HandleOpenAviFileFail(std::int32_t iIndex)

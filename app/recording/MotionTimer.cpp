@@ -44,7 +44,7 @@ void MotionTimer::CameraStep(int row)
     if (motionRules && startedByMotion) {
         for (int output : {1, 2}) {
             TriggerOutput t = TriggerOf(row, output);
-            if (t.enable == 1)
+            if (t.enable() == 1)
                 PulseStep(t, c);
         }
         return;
@@ -56,7 +56,7 @@ void MotionTimer::CameraStep(int row)
     // After the recording: an output goes off once its on-time has passed.
     for (int output : {1, 2}) {
         TriggerOutput t = TriggerOf(row, output);
-        if (!t.switchTime.empty() && SecondsSinceSwitch(t, rt::Now()) > t.onTime) {
+        if (!t.switchTime.empty() && SecondsSinceSwitch(t, rt::Now()) > t.onTime()) {
             t.armed = -1;
             if (c.TriggerOutput(output) == 1)
                 c.SetTriggerOutput(output, 0);
@@ -66,7 +66,7 @@ void MotionTimer::CameraStep(int row)
 
 void MotionTimer::PulseStep(TriggerOutput& t, ILiveControl& c)
 {
-    switch (PhaseAt(SecondsSinceSwitch(t, rt::Now()), t.onTime, t.interval)) {
+    switch (PhaseNow(t, rt::Now())) {
     case TriggerPhase::On:
         if (c.TriggerOutput(t.output) == 0 && t.armed != 0)
             c.SetTriggerOutput(t.output, 1);

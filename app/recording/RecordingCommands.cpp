@@ -23,7 +23,7 @@ void RecordingCommands::CmdCameraCaptureVideoStart(std::int16_t ClickIndex, std:
         for (int output : {1, 2}) {
             rt::PassOver([&] {
                 TriggerOutput t = TriggerOf(row, output);
-                if (t.enable == 1)
+                if (rt::CountsAsMet([&] { return t.enable() == 1; }))
                     ArmAtMotionStart(t, rt::Now());
             });
         }
@@ -52,7 +52,7 @@ void RecordingCommands::CmdCameraCaptureVideoStart(std::int16_t ClickIndex, std:
         for (int output : {1, 2}) {
             rt::PassOver([&] {
                 const TriggerOutput t = TriggerOf(row, output);
-                if (t.enable == 1)
+                if (rt::CountsAsMet([&] { return t.enable() == 1; }))
                     SwitchAtMotionStart(t, cam(), rt::Now());
             });
         }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -27,12 +28,23 @@ constexpr int kWaitAfterDeleteMs = 100;
 constexpr const char* kLowSpaceNotice =
     "This Path is no disk-space to chang then HDD Reserved Space .";
 
+// The longest name of one folder that common Linux file systems take.
+constexpr std::size_t kMaxFolderNameBytes = 255;
+
 const CamPropertyIndex kFolderProperty[] = {AVIFilePath, AVIFilePath2, AVIFilePath3, AVIFilePath4};
 
 // A number as the program prints it with a place for its sign.
 std::string WithSignPlace(long long n)
 {
     return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
+
+std::uint32_t Fnv1a32(const std::string& text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
 }
 
 std::string JoinFolder(const std::string& folder, const std::string& name)
@@ -108,7 +120,17 @@ std::string CameraFolderName(const std::string& sysName, bool motionFolder)
     std::string name = rt::PlainName(sysName);
     if (name.empty())
         name = "_";
-    return motionFolder ? name + "_MotionFiles" : name;
+    const std::string suffix = motionFolder ? "_MotionFiles" : "";
+    if (name.size() + suffix.size() <= kMaxFolderNameBytes)
+        return name + suffix;
+    // A name the file system cannot take is cut on a whole UTF-8 character;
+    // a hash of the whole name keeps long names that begin alike apart.
+    char hash[10];
+    std::snprintf(hash, sizeof hash, "~%08x", Fnv1a32(name));
+    std::size_t cut = kMaxFolderNameBytes - suffix.size() - (sizeof hash - 1);
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut) + hash + suffix;
 }
 
 std::string Fmt(const std::string& sValue, std::int16_t iNumOfDigit)

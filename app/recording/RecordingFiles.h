@@ -27,7 +27,8 @@ RecordingWay ChooseRecordingWay(
     std::int32_t lStartMode, std::int32_t useOverWrite, std::int32_t keepMotionFile);
 
 // The camera's folder name: its server-reported name made into one plain
-// name, so that it never leads out of the recording folder.
+// name, so that it never leads out of the recording folder, and no longer
+// than a file system takes one name.
 std::string CameraFolderName(const std::string& sysName, bool motionFolder);
 
 // sValue with "0" in front up to iNumOfDigit characters.

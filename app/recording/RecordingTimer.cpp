@@ -11,6 +11,8 @@
 #include "platform/ui/MsgBox.h"
 
 #include <climits>
+#include <optional>
+#include <vector>
 
 namespace kestrum::recording {
 namespace {
@@ -47,35 +49,76 @@ std::int32_t Fits32(long long value)
     return static_cast<std::int32_t>(value);
 }
 
+// Keeps the boxes that only inform (OK alone) for later, while it lives;
+// boxes that ask go through at once.
+class HeldBoxes final : public kui::MessageBoxService {
+public:
+    HeldBoxes() : previous_(kui::SetMessageBoxService(this)) { }
+    ~HeldBoxes() override { kui::SetMessageBoxService(previous_); }
+    HeldBoxes(const HeldBoxes&) = delete;
+    HeldBoxes& operator=(const HeldBoxes&) = delete;
+
+    int Show(const kui::MessageBoxRequest& request) override
+    {
+        if (request.ButtonSet() == vbOKOnly) {
+            held_.push_back(request);
+            return vbOK;
+        }
+        return previous_ ? previous_->Show(request) : kui::DefaultAnswer(request.buttons);
+    }
+    std::vector<kui::MessageBoxRequest> Take() { return std::move(held_); }
+
+private:
+    kui::MessageBoxService* previous_;
+    std::vector<kui::MessageBoxRequest> held_;
+};
+
 }  // namespace
 
 void RecordingTimer::tmrRecording_Timer()
 {
-    // A box of this tick lets timers run; a tick inside it waits for the next.
-    if (ticking_)
-        return;
-    ticking_ = true;
+    // The boxes of a tick open once every camera has had its turn, and the
+    // ticks that come while one waits for an answer do their work too: an
+    // unattended recorder goes on splitting, starting and stopping.
+    std::vector<kui::MessageBoxRequest> boxes;
     const DATE tickTime = rt::Now();
     {
-        Timer1OffScope timerOff;
+        HeldBoxes held;
+        // timer1 belongs to the outermost tick that is still at its cameras.
+        std::optional<Timer1OffScope> timerOff;
+        if (busyRows_.empty())
+            timerOff.emplace();
         for (int row = 0; row < NumOfCamera; ++row) {
+            // An earlier tick, waiting inside a box, is still at this camera.
+            if (!busyRows_.insert(row).second)
+                continue;
             bool clean = false;
             const auto error = rt::PassOver([&] { clean = CameraStep(row, tickTime); });
             if (!error) {
                 if (clean)
                     shown_.erase(row);
-                continue;
+            } else {
+                qCWarning(lcRecording)
+                    << "recording timer: camera" << row
+                    << CamProp(row, SysIPAddress).toText().c_str() << "failed:" << error->Number()
+                    << error->Description().c_str();
+                ReportOnce(row, std::to_string(error->Number()) + error->Description(),
+                    rt::ErrorBoxText(error->Number(), error->Description()), "tmrRecording_Timer",
+                    vbOKOnly);
+                StopAfterFailure(row);
             }
-            qCWarning(lcRecording)
-                << "recording timer: camera" << row << CamProp(row, SysIPAddress).toText().c_str()
-                << "failed:" << error->Number() << error->Description().c_str();
-            ReportOnce(row, std::to_string(error->Number()) + error->Description(),
-                rt::ErrorBoxText(error->Number(), error->Description()), "tmrRecording_Timer",
-                vbOKOnly);
-            StopAfterFailure(row);
+            busyRows_.erase(row);
         }
+        boxes = held.Take();
     }
-    ticking_ = false;
+    for (const kui::MessageBoxRequest& box : boxes) {
+        // A box that still waits for its answer is not opened a second time.
+        const std::string key = box.title + '\n' + box.prompt;
+        if (!openBoxes_.insert(key).second)
+            continue;
+        MsgBox(box.prompt, box.buttons, box.title);
+        openBoxes_.erase(key);
+    }
 }
 
 void RecordingTimer::ReportOnce(

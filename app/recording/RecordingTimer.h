@@ -3,6 +3,10 @@
 // files by size or time, stops and starts scheduled recordings, and reports a
 // start that could not prepare its file.
 //
+// The boxes of a tick open after every camera has had its turn, and ticks
+// that come while a box waits do their work as well (a box already open is
+// not opened again).
+//
 // A camera whose step fails (a value that cannot be read, an unreadable
 // schedule date, a split size that does not fit) is handled alone: its
 // recording is stopped and the failure shown once per camera and failure;
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 namespace kestrum::recording {
@@ -47,7 +52,10 @@ private:
     IMainWindowSurface& main_;
     ICameraViewNotices& view_;
     RecordingFiles& files_;
-    bool ticking_ = false;
+    // Cameras whose step a tick is in, and the boxes of ticks that wait for
+    // an answer.
+    std::set<int> busyRows_;
+    std::set<std::string> openBoxes_;
     // The failure last shown for a camera, until its step succeeds again.
     std::map<int, std::string> shown_;
 };

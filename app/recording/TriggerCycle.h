@@ -14,30 +14,38 @@ class ILiveControl;
 
 enum class TriggerPhase { On, Off, CycleOver };
 
-// The phase d seconds after the cycle began.
-TriggerPhase PhaseAt(long long d, std::int32_t onTime, std::int32_t interval);
-
 // One output of one camera: its record settings and its pulse state
-// (TriggerNSwitchTime and TriggerNArmed of the camera's row).
+// (TriggerNSwitchTime and TriggerNArmed of the camera's row). A setting is
+// read where a step needs it, so a value that cannot be read (a hand-edited
+// profile) fails only the steps that use it.
 struct TriggerOutput {
+    int row = 0;
     int output = 1;  // 1 or 2
-    std::int32_t enable = 0;
-    std::int32_t onTime = 1;
-    std::int32_t interval = 300;
     std::string& switchTime;
     std::int16_t& armed;
+
+    std::int32_t enable() const;
+    std::int32_t onTime() const;    // seconds
+    std::int32_t interval() const;  // seconds
 };
 
-// The output of row's trigger number `output` (1 or 2); reads the record.
+// The output of row's trigger number `output` (1 or 2).
 TriggerOutput TriggerOf(int row, int output);
 
 // Seconds from the output's switch time to now; error 13 when it is no date.
 long long SecondsSinceSwitch(const TriggerOutput& t, DATE now);
 
-// A motion start begins a cycle when none has begun or the last is over.
+// The phase of the output's cycle now; the interval is read only after the
+// on-time.
+TriggerPhase PhaseNow(const TriggerOutput& t, DATE now);
+
+// At a motion start, for an output whose enable value is 1: begins a cycle
+// when none has begun or the last is over. A test that cannot be evaluated
+// counts as met.
 void ArmAtMotionStart(TriggerOutput& t, DATE now);
 // After the motion start's file is prepared: on in the on-phase when armed
-// and off, off later in the cycle when on.
+// and off, off later in the cycle when on. A test that cannot be evaluated
+// counts as met; a step that fails is skipped.
 void SwitchAtMotionStart(const TriggerOutput& t, ILiveControl& c, DATE now);
 
 }  // namespace kestrum::recording

@@ -24,7 +24,8 @@ constexpr const char* kStreamPath = "/stream";
 constexpr std::size_t kReadBufferBytes = 256 * 1024;
 constexpr std::size_t kMaxHeadBytes = 16 * 1024;
 constexpr auto kConnectTimeout = std::chrono::milliseconds(2000);
-// A server that stops sending is given up after a while, then called again.
+// A server that stops sending, or sends without ever finishing a picture, is
+// given up after a while, then called again.
 constexpr auto kSilenceLimit = std::chrono::seconds(5);
 constexpr std::string_view kStreamType = "multipart/x-mixed-replace";
 
@@ -291,11 +292,15 @@ knet::HttpHead MjpegReceiver::Exchange(int socket, const std::string& request)
         }
         return 0;
     };
+    // A read that comes later than this without a whole picture (or, before
+    // the first, the answer's head) since the connection began ends it.
+    auto pictureDeadline = std::chrono::steady_clock::now() + kSilenceLimit;
+    const auto late = [&] { return std::chrono::steady_clock::now() > pictureDeadline; };
     std::size_t have = 0;
     std::size_t headBytes = std::string_view::npos;
     while (headBytes == std::string_view::npos) {
         const std::size_t n = have <= kMaxHeadBytes ? receive(have) : 0;
-        if (n == 0)
+        if (n == 0 || late())
             return {};
         have += n;
         headBytes = knet::HttpHeadEnd(std::string_view(buffer.get(), have));
@@ -310,7 +315,10 @@ knet::HttpHead MjpegReceiver::Exchange(int socket, const std::string& request)
         return *head;
     OnAccepted(headBytes);
     MultipartParser parser(std::string(kStreamBoundary), kMaxFrameBytes,
-        [this](const MultipartParser::Part& p) { OnPart(p.data, p.motion); });
+        [this, &pictureDeadline](const MultipartParser::Part& p) {
+            pictureDeadline = std::chrono::steady_clock::now() + kSilenceLimit;
+            OnPart(p.data, p.motion);
+        });
     knet::ChunkedDecoder chunks;
     const knet::ChunkedDecoder::Sink toParser = [&parser](std::string_view bytes) {
         return parser.Feed(bytes);
@@ -318,7 +326,7 @@ knet::HttpHead MjpegReceiver::Exchange(int socket, const std::string& request)
     std::string_view bytes(buffer.get() + headBytes, have - headBytes);
     while (bytes.empty() || (head->chunked ? chunks.Feed(bytes, toParser) : parser.Feed(bytes))) {
         const std::size_t n = receive(0);
-        if (n == 0)
+        if (n == 0 || late())
             break;
         bytes = std::string_view(buffer.get(), n);
     }

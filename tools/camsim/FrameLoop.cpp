@@ -17,6 +17,8 @@ namespace camsim {
 
 namespace {
 
+constexpr int kPanFrames = 8;
+
 std::string EncodeJpeg(const QImage& rgb)
 {
     tjhandle tj = tjInitCompress();
@@ -91,9 +93,13 @@ std::string EncodeTestFrame(int cameraNumber, int width, int height, int phase, 
 {
     QImage img(width, height, QImage::Format_RGB888);
     if (pictures == Pictures::Detailed) {
-        // Each camera looks at its own part of the scene and pans across it.
+        // Each camera looks at its own part of the scene and pans across it
+        // and back over eight frames, in steps small enough, and without a
+        // jump where the loop starts again, to be no motion to a detector.
         const QImage& scene = Scene(width, height);
-        const int from = (cameraNumber * 97 + phase * std::max(1, width / 80)) % width;
+        const int step = phase % kPanFrames;
+        const int pan = step <= kPanFrames / 2 ? step : kPanFrames - step;
+        const int from = (cameraNumber * 97 + pan * std::max(1, width / 160)) % width;
         for (int y = 0; y < height; ++y)
             std::copy_n(scene.constScanLine(y) + 3 * from, 3 * width, img.scanLine(y));
     } else {

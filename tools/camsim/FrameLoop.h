@@ -8,8 +8,9 @@
 namespace camsim {
 
 // Flat pictures are a plain background with a caption (about 9 KB a VGA
-// frame); detailed ones a textured scene that pans from frame to frame
-// (about 40-60 KB), which costs a viewer what a real camera's picture does.
+// frame); detailed ones a textured scene that pans to and fro from frame to
+// frame (about 40-60 KB), which costs a viewer what a real camera's picture
+// does and, without motion switched on, is no motion to a detector.
 enum class Pictures { Flat, Detailed };
 
 struct FrameLoop {

@@ -22,9 +22,21 @@ bool JpegCodec::readSize(std::span<const std::uint8_t> jpeg, int& width, int& he
     int colourspace = 0;
     if (!m_decoder || jpeg.empty())
         return false;
-    return tjDecompressHeader3(m_decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()),
-               &width, &height, &subsampling, &colourspace) == 0 &&
-        width > 0 && height > 0;
+    if (tjDecompressHeader3(m_decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &width,
+            &height, &subsampling, &colourspace) != 0) {
+        renewDecoder();
+        return false;
+    }
+    return width > 0 && height > 0;
+}
+
+// A header that TurboJPEG could not read leaves its decompressor refusing
+// every later picture ("two SOI markers"): a fresh one takes its place.
+void JpegCodec::renewDecoder()
+{
+    if (m_decoder)
+        tjDestroy(m_decoder);
+    m_decoder = tjInitDecompress();
 }
 
 std::optional<Picture> JpegCodec::decodeRgb(std::span<const std::uint8_t> jpeg)
@@ -36,8 +48,10 @@ std::optional<Picture> JpegCodec::decodeRgb(std::span<const std::uint8_t> jpeg)
     picture.channels = 3;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
     if (tjDecompress2(m_decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()),
-            picture.pixels.data(), picture.width, 0, picture.height, TJPF_RGB, 0) != 0)
+            picture.pixels.data(), picture.width, 0, picture.height, TJPF_RGB, 0) != 0) {
+        renewDecoder();
         return std::nullopt;
+    }
     return picture;
 }
 
@@ -59,8 +73,10 @@ std::optional<Picture> JpegCodec::decodeGreySmall(std::span<const std::uint8_t> 
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
     if (tjDecompress2(m_decoder, jpeg.data(), static_cast<unsigned long>(jpeg.size()),
             picture.pixels.data(), picture.width, 0, picture.height, TJPF_GRAY,
-            TJFLAG_FASTDCT) != 0)
+            TJFLAG_FASTDCT) != 0) {
+        renewDecoder();
         return std::nullopt;
+    }
     return picture;
 }
 

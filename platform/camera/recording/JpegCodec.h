@@ -34,6 +34,8 @@ public:
     std::vector<std::uint8_t> encode(const Picture& picture, int quality);
 
 private:
+    void renewDecoder();
+
     void* m_decoder;
     void* m_encoder;
 };

@@ -98,10 +98,10 @@ bool RecordingEngine::openRecorder(std::span<const std::uint8_t> jpeg, std::vect
 {
     int width = 0;
     int height = 0;
-    if (!m_codec.readSize(jpeg, width, height)) {
-        endAfterTrouble(RecordingTrouble::FileSetUp, notices);
+    // A header that gives no picture size (libjpeg reads at most 65500
+    // pixels a side) cannot set the file up: the next frame tries again.
+    if (!m_codec.readSize(jpeg, width, height))
         return false;
-    }
     m_rateTokens = m_recordRate * 1024.0;
     m_rateTime = {};
     m_frameTroubleReported = false;
@@ -148,8 +148,14 @@ bool RecordingEngine::keepForDynamic(Clock::time_point timestamp)
 void RecordingEngine::recordFrame(
     std::span<const std::uint8_t> jpeg, Clock::time_point timestamp, std::vector<Notice>& notices)
 {
-    if (!m_recorder.isOpen() && !openRecorder(jpeg, notices))
+    if (!m_recorder.isOpen() && !openRecorder(jpeg, notices)) {
+        // Still recording: this frame could not set the file up and is left out.
+        if (m_recording && !m_frameTroubleReported) {
+            notices.push_back({kNoticeTrouble, static_cast<long>(RecordingTrouble::FrameNotAdded)});
+            m_frameTroubleReported = true;
+        }
         return;
+    }
     if (!keepForDynamic(timestamp))
         return;
     std::vector<std::uint8_t> stamped;
@@ -257,16 +263,18 @@ bool RecordingEngine::startRecording(const std::string& path)
         m_fileName = path;
         m_bytes = 0;
         m_recording = true;
+        m_frameTroubleReported = false;
         m_lastDynamicKeep = {};
+        // A frame that cannot set the file up leaves it to the next one.
         if (!held.empty()) {
-            ok = openRecorder(held.front().jpeg, notices);
+            ok = openRecorder(held.front().jpeg, notices) || m_recording;
             for (const HeldFrame& frame : held) {
                 if (!m_recording)
                     break;
                 recordFrame(frame.jpeg, frame.timestamp, notices);
             }
         } else if (!m_lastFrame.empty()) {
-            ok = openRecorder(m_lastFrame, notices);
+            ok = openRecorder(m_lastFrame, notices) || m_recording;
         }
     }
     deliver(notices, false);

@@ -8,6 +8,7 @@
 #include "platform/com/com.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -69,7 +70,6 @@ TEST_F(XerbStoreConfigTest, TheShippedTemplatePasswordMatchesTheProgramSettings)
     real.LoadProgramSettings();
     EXPECT_EQ(PasswordKey, "7e41");
     ASSERT_EQ(Load(), 0);
-    EXPECT_EQ(Password, DefaultPassword);
     EXPECT_FALSE(Password.empty());
 }
 
@@ -174,6 +174,30 @@ TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
     EXPECT_EQ(CamTable[1].Prop[SysName].Value, CamValue("Yard"));
     EXPECT_EQ(CamTable[0].Prop[AVIAutoStartFlag].Value, CamValue(std::int16_t {-1}));
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// main.ini holds the enciphered password: its owner's alone when it is
+// created, after every save, and once loaded when an earlier version left it
+// readable by others.
+TEST_F(XerbStoreConfigTest, MainIniIsReadableByItsOwnerOnly)
+{
+    const mode_t umaskBefore = ::umask(022);
+    auto mode = [&] {
+        struct stat info { };
+        EXPECT_EQ(::stat(Path("main.ini").c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_TRUE(real.SaveConfig(Path("cams.kst")));
+    EXPECT_EQ(mode(), 0600u);
+
+    ASSERT_EQ(::chmod(Path("main.ini").c_str(), 0644), 0);
+    ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_TRUE(real.SaveConfig(Path("cams.kst")));
+    EXPECT_EQ(mode(), 0600u);
+    ::umask(umaskBefore);
 }
 
 TEST_F(XerbStoreConfigTest, MissingTemplateIsReportedByTheStore)

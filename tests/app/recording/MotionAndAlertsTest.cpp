@@ -155,6 +155,14 @@ TEST_F(MotionAndAlertsTest, TroubleCodesReachTheOperator)
     }
     AppClosing = 0;
     EXPECT_FALSE(Notify(0, 16, 2));
+    // Disk full for a row without a camera: no notice and no box that name
+    // no camera.
+    main.status.clear();
+    const std::size_t boxesBefore = boxes.Shown().size();
+    view.visible = false;
+    EXPECT_TRUE(Notify(0, 16, 0));
+    EXPECT_TRUE(main.status.empty());
+    EXPECT_EQ(boxes.Shown().size(), boxesBefore);
 
     // Disk full with the view hidden, for the selected camera.
     view.visible = false;
@@ -236,6 +244,52 @@ TEST_F(MotionAndAlertsTest, TriggerPulsesDuringAMotionRecording)
     cams[0].state = 1;
     EXPECT_EQ(at(125), 1);
     EXPECT_EQ(at(135), 0);
+}
+
+// The 30 s of a motion count from when its recording began: a start that
+// recycled old recordings for 5 s does not end 5 s early.
+TEST_F(MotionAndAlertsTest, MotionKeepsItsThirtySecondsAfterASlowStart)
+{
+    UseOverWrite = 1;
+    OverWriteMode = 1;
+    DiskReservedSpace = 1000;
+    disks.otherwise = 500.0 * 1048576;
+    for (int k = 0; k < 53; ++k)
+        WriteFile(Folder("rec/Cam0/old" + std::to_string(k) + ".avi"), clock.Now() - 1);
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(Notify(1, 0));
+    ASSERT_EQ(cams[0].state, 2);
+    EXPECT_EQ(FilesIn(Folder("rec/Cam0")).size(), 3u);  // 50 deleted, 100 ms each
+    EXPECT_EQ(CamProp(0, LastMotionTime).toText(), NowText());
+    const DATE started = clock.Now();
+    clock.Set(started + 30 / 86400.0);
+    motion.tmrMotion_Timer();
+    EXPECT_EQ(cams[0].state, 2);
+    clock.Set(started + 31 / 86400.0);
+    motion.tmrMotion_Timer();
+    EXPECT_EQ(cams[0].state, 1);
+}
+
+// An unreadable setting of a disabled output does not keep the other output
+// from pulsing.
+TEST_F(MotionAndAlertsTest, UnreadableValueOfADisabledOutputLeavesTheOtherPulsing)
+{
+    CamProp(0, Trigger1Enable) = CamValue(std::int16_t {0});
+    CamProp(0, Trigger1Interval) = CamValue("abc");
+    CamProp(0, Trigger2Enable) = CamValue(std::int16_t {1});
+    CamProp(0, Trigger2OnTime) = CamValue(std::int32_t {10});
+    CamProp(0, Trigger2Interval) = CamValue(std::int32_t {60});
+    clock.AdvanceSeconds(1);
+    ASSERT_TRUE(Notify(1, 0));
+    ASSERT_EQ(cams[0].out2, 1);
+    cams[0].out2 = 0;
+    clock.AdvanceSeconds(2);
+    motion.tmrMotion_Timer();
+    EXPECT_EQ(cams[0].out2, 1);
+    clock.AdvanceSeconds(10);
+    motion.tmrMotion_Timer();
+    EXPECT_EQ(cams[0].out2, 0);
+    EXPECT_EQ(cams[0].out1, 0);
 }
 
 TEST_F(MotionAndAlertsTest, AFailingCameraDoesNotEndTheTickForTheOthers)

@@ -102,6 +102,29 @@ TEST_F(RecordingCommandsTest, MotionStartArmsAndSwitchesTheTriggerOutputs)
     }
 }
 
+// A hand-edited value that is no number: each test that reads it counts as
+// met, so the output is still armed and switched on.
+TEST_F(RecordingCommandsTest, MotionStartArmsAnOutputWithAnUnreadableValue)
+{
+    for (const CamPropertyIndex unreadable : {Trigger1Enable, Trigger1OnTime, Trigger1Interval}) {
+        SCOPED_TRACE(CamPropertyName(unreadable));
+        cams[0] = FakeLiveControl();
+        CamProp(0, Trigger1Enable) = CamValue(std::int16_t {1});
+        CamProp(0, Trigger1OnTime) = CamValue(std::int32_t {10});
+        CamProp(0, Trigger1Interval) = CamValue(std::int32_t {300});
+        CamProp(0, unreadable) = CamValue("abc");
+        Trigger1SwitchTime[0].clear();
+        Trigger1Armed[0] = 0;
+        Start(0, kStartMotion);
+        EXPECT_TRUE(commands.m_Succeed);
+        EXPECT_EQ(Trigger1SwitchTime[0], "2026/12/14 9:05:03");
+        EXPECT_EQ(Trigger1Armed[0], -1);
+        EXPECT_EQ(cams[0].out1, 1);
+        EXPECT_EQ(cams[0].state, 2);
+        EXPECT_EQ(cams[0].out2, 0);
+    }
+}
+
 TEST_F(RecordingCommandsTest, StopByPlayStateOrIsRecording)
 {
     cams[0].state = 1;

@@ -109,6 +109,48 @@ TEST_F(PrepareTest, PathFromFolderCameraNameAndTime)
     EXPECT_EQ(cams[1].aviFileName, Recording("rec/.._.._outside", "20261214090503.avi"));
 }
 
+// Server names longer than a file name can be: the folder is cut on a whole
+// UTF-8 character and keeps distinct names apart; a name that fits keeps
+// its folder.
+TEST_F(PrepareTest, LongServerNamesStillGetAFolderOfTheirOwn)
+{
+    std::string accents;
+    for (int i = 0; i < 200; ++i)
+        accents += "\xC3\xA9";  // é, 400 bytes in all
+    const std::string names[] = {std::string(300, 'N'), std::string(301, 'N'), accents,
+        accents + "x", std::string(255, 'N'), std::string(243, 'N')};
+    UseOverWrite = 0;
+    KeepMotionFile = 1;
+    std::set<std::string> folders;
+    for (const std::string& name : names) {
+        for (const std::int32_t mode : {kStartManual, kStartMotion}) {
+            SCOPED_TRACE(
+                std::to_string(name.size()) + " bytes, start mode " + std::to_string(mode));
+            CamProp(0, SysName) = CamValue(name);
+            ASSERT_TRUE(Prepare(0, mode));
+            const std::filesystem::path file(cams[0].aviFileName);
+            const std::string folder = file.parent_path().filename().string();
+            EXPECT_TRUE(std::filesystem::is_directory(file.parent_path()));
+            EXPECT_LE(folder.size(), 255u);
+            EXPECT_EQ(QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()))
+                          .toUtf8()
+                          .toStdString(),
+                folder);
+            const std::string today = mode == kStartMotion ? name + "_MotionFiles" : name;
+            if (today.size() <= 255) {
+                EXPECT_EQ(folder, today);
+            } else {
+                EXPECT_EQ(folder.substr(0, 200), today.substr(0, 200));
+            }
+            if (mode == kStartMotion) {
+                EXPECT_TRUE(folder.ends_with("_MotionFiles"));
+            }
+            folders.insert(folder);
+        }
+    }
+    EXPECT_EQ(folders.size(), 2 * std::size(names));
+}
+
 TEST_F(PrepareTest, KeptMotionRecordingGoesBesideTheCameraFolder)
 {
     UseOverWrite = 1;

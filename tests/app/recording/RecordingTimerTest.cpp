@@ -4,6 +4,8 @@
 #include "app/recording/RecordingSchedule.h"
 #include "tests/app/recording/RecordingFakes.h"
 
+#include <utility>
+
 namespace kestrum::recording::test {
 namespace {
 
@@ -155,6 +157,77 @@ TEST_F(RecordingTimerTest, ControlIndexOfTheWrongTypeIsShownOnce)
     EXPECT_EQ(boxes.Shown()[0].prompt, "Type Error !! Type NO:5");
     EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical);
     EXPECT_EQ(Splits(0), 0);
+}
+
+// A box the operator does not answer, while which the recording timer keeps
+// firing, as it does inside the program's modal loop.
+class BoxLeftOpen final : public kui::MessageBoxService {
+public:
+    BoxLeftOpen() : previous_(kui::SetMessageBoxService(this)) { }
+    ~BoxLeftOpen() override { kui::SetMessageBoxService(previous_); }
+    BoxLeftOpen(const BoxLeftOpen&) = delete;
+    BoxLeftOpen& operator=(const BoxLeftOpen&) = delete;
+
+    int Show(const kui::MessageBoxRequest& request) override
+    {
+        shown.push_back(request);
+        if (auto run = std::exchange(whileFirstIsOpen, nullptr))
+            run();
+        return vbOK;
+    }
+    std::function<void()> whileFirstIsOpen;
+    std::vector<kui::MessageBoxRequest> shown;
+
+private:
+    kui::MessageBoxService* previous_;
+};
+
+TEST_F(RecordingTimerTest, TicksGoOnWhileABoxOfAnEarlierTickWaits)
+{
+    AddCameras(4);
+    // Camera 0 splits at every tick into a folder short of space: the
+    // low-space box.
+    UseOverWrite = 1;
+    OverWriteMode = 1;
+    DiskReservedSpace = 1000;
+    disks.byPrefix[Folder("rec/Cam0")] = 100.0 * kMiB;
+    Recording(0, kStartManual, clock.Now());
+    CamProp(0, AVIFileSize) = CamValue(std::int32_t {1});
+    // Camera 1's schedule window ends and camera 2's begins while the box waits.
+    auto schedule = [&](int row, const char* from, const char* to) {
+        CamProp(row, RecordingActionMode) = CamValue(std::int32_t {1});
+        CamProp(row, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
+        CamProp(row, AVIStartTimeOfWeekMode) = CamValue(from);
+        CamProp(row, AVIStopTimeOfWeekMode) = CamValue(to);
+    };
+    schedule(1, "9:00:00", "9:05:05");
+    Recording(1, kStartSchedule, clock.Now());
+    schedule(2, "9:05:05", "9:30:00");
+    // Camera 3's control index is of the wrong type: a box at every tick
+    // unless one is still open.
+    CamProp(3, CtrlIndex) = CamValue(3.0);
+
+    BoxLeftOpen box;
+    std::int32_t cam0WhenTheBoxOpened = -1;
+    box.whileFirstIsOpen = [&] {
+        cam0WhenTheBoxOpened = cams[0].state;
+        for (int k = 0; k < 4; ++k) {
+            clock.AdvanceSeconds(1);
+            Tick();
+        }
+        EXPECT_EQ(Splits(0), 5);
+        EXPECT_EQ(cams[1].state, 1);
+        EXPECT_EQ(CamLong(1, AVIStartMode), kStartManual);
+        EXPECT_EQ(cams[2].state, 2);
+        EXPECT_EQ(CamLong(2, AVIStartMode), kStartSchedule);
+    };
+    Tick();
+    EXPECT_EQ(cam0WhenTheBoxOpened, 2);  // the new file was started before the box opened
+    EXPECT_EQ(Splits(0), 5);
+    ASSERT_EQ(box.shown.size(), 2u);
+    EXPECT_NE(box.shown[0].prompt.find("DISK is FULL"), std::string::npos);
+    EXPECT_EQ(box.shown[1].prompt, "Type Error !! Type NO:5");
+    EXPECT_EQ(main.timer1.back(), true);
 }
 
 TEST_F(RecordingTimerTest, FailedRestartIsReportedWhereTheOperatorLooks)

@@ -246,6 +246,43 @@ TEST(MjpegReceiver, AStreamThatFallsSilentIsCalledAgain)
     EXPECT_TRUE(WaitFor([&] { return got.Count() >= 4; }, 3000));
 }
 
+// A server that keeps sending a byte now and then but never finishes a
+// picture is given up like a silent one.
+TEST(MjpegReceiver, AStreamThatTricklesWithoutAPictureIsCalledAgain)
+{
+    std::atomic<int> calls {0};
+    RawServer server([&calls](int s, const std::atomic<bool>& ending) {
+        const bool first = ++calls == 1;
+        if (ReadRequest(s).empty() || !SendAll(s, kStreamHead + "\r\n" + Part("frame")))
+            return;
+        if (!first) {
+            SendAll(s, Part("frame"));
+            StaySilent(s, ending);
+            return;
+        }
+        if (!SendAll(
+                s, "--kcamframe\r\nContent-Type: image/jpeg\r\nContent-Length: 100000\r\n\r\n"))
+            return;
+        // A byte every 200 ms, for 30 s at most.
+        for (int k = 0; k < 150 && !ending; ++k) {
+            pollfd p {s, POLLIN, 0};
+            char byte;
+            if (::poll(&p, 1, 200) == 1 && ::recv(s, &byte, 1, 0) <= 0)
+                return;
+            if (!SendAll(s, "x"))
+                return;
+        }
+    });
+    Frames got;
+    kcam::MjpegReceiver receiver(Target("127.0.0.1", server.Port()), got.Handler(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return got.Count() >= 1; }, 3000));
+    QElapsedTimer trickling;
+    trickling.start();
+    EXPECT_TRUE(WaitFor([&] { return server.Connections() >= 2; }, 10000));
+    EXPECT_GE(trickling.elapsed(), 4500);
+    EXPECT_TRUE(WaitFor([&] { return got.Count() >= 3; }, 3000));
+}
+
 TEST(MjpegReceiver, AnAnswerHeadTooLongIsGivenUp)
 {
     struct Case {

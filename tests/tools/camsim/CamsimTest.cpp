@@ -5,6 +5,7 @@
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/JpegDecoder.h"
 #include "platform/camera/MjpegReceiver.h"
+#include "platform/camera/recording/MotionDetector.h"
 #include "tests/support/Camsim.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/Wait.h"
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -210,6 +212,36 @@ TEST(Camsim, DetailedPicturesWeighWhatACameraSends)
         EXPECT_NE(frames[0], frames[1]);
         EXPECT_NE(frames[1], frames[2]);
     }
+}
+
+// Detailed pictures move, yet stay below the motion detector's default
+// level (so below its least sensitive one too), a loop that starts again
+// included; with motion switched on even the least sensitive level sees it.
+TEST(Camsim, DetailedPicturesAreMotionOnlyWhenMotionIsOn)
+{
+    using kestrum::recording::MotionDetector;
+    CamsimProcess sim(1, {"--pictures", "detailed", "--fps", "25"});
+    const auto mostChanged = [&] {
+        kestrum::recording::JpegCodec codec;
+        MotionDetector detector;
+        double most = 0;
+        for (const std::string& jpeg : NextFrames(sim.Camera(0), 18)) {
+            const auto grey = codec.decodeGreySmall(
+                std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()),
+                MotionDetector::kSampleWidth);
+            EXPECT_TRUE(grey);
+            if (grey) {
+                detector.feed(*grey);
+                most = std::max(most, detector.lastChangedShare());
+            }
+        }
+        return most;
+    };
+    MotionDetector leastSensitive;
+    leastSensitive.setLevel(MotionDetector::kMinLevel);
+    EXPECT_LT(mostChanged(), MotionDetector().areaThreshold());
+    sim.Command(0, "motion?on=1");
+    EXPECT_GE(mostChanged(), leastSensitive.areaThreshold());
 }
 
 // A command line camsim does not understand ends it at once with the usage.

@@ -195,6 +195,43 @@ TEST_F(RecordingEngineTest, FrameClaimingAHugePictureIsRecordedButNotDecoded)
     EXPECT_EQ(notices, std::vector<Notice> {});
 }
 
+// libjpeg reads no header that claims more than 65500 pixels a side: such a
+// frame cannot set the file up. It is left out (one notice), and the file
+// begins with the next frame that can.
+TEST_F(RecordingEngineTest, FrameWhoseSizeCannotBeReadIsLeftOutAndTheRecordingGoesOn)
+{
+    auto frame = MakeFrame(codec, 320, 240, 10, 10);
+    for (std::size_t i = 0; i + 8 < frame.size(); ++i)
+        if (frame[i] == 0xFF && frame[i + 1] == 0xC0) {
+            frame[i + 5] = frame[i + 6] = frame[i + 7] = frame[i + 8] = 0xFF;
+            break;
+        }
+    int width = 0;
+    int height = 0;
+    ASSERT_FALSE(codec.readSize(frame, width, height));
+    // ... and the frames after it still read.
+    EXPECT_TRUE(codec.readSize(MakeFrame(codec, 320, 240, 10, 10), width, height));
+
+    RecordingEngine engine(collector());
+    engine.onFrame(frame, now);  // live before the recording starts
+    ASSERT_TRUE(engine.startRecording(path("claims.avi").string()));
+    for (int i = 0; i < 3; ++i) {
+        now += 40ms;
+        engine.onFrame(frame, now);
+    }
+    EXPECT_TRUE(engine.isRecording());
+    feed(engine, 10, 0, 640, 480);
+    EXPECT_TRUE(engine.isRecording());
+    ASSERT_TRUE(engine.stopRecording());
+    EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeTrouble, 1}}));
+
+    const ProbeResult probe = Probe(path("claims.avi"));
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_EQ(probe.frames, 10);
+    EXPECT_EQ(probe.width, 640);
+    EXPECT_EQ(probe.height, 480);
+}
+
 // A 256 KiB filesystem of its own, where the machine lets the test mount one.
 class SmallFilesystem {
 public:
