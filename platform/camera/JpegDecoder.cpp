@@ -68,8 +68,10 @@ bool JpegDecoder::DecodeInto(
         return false;
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(handle_, data, static_cast<unsigned long>(size), &width, &height,
-            &subsamp, &colorspace) != 0)
+            &subsamp, &colorspace) != 0) {
+        Renew();
         return false;
+    }
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
         return false;
     int w = 0, h = 0;
@@ -82,9 +84,21 @@ bool JpegDecoder::DecodeInto(
     // Format_RGB32 is 0xffRRGGBB in native order: B, G, R, X in memory on
     // little-endian machines.
     const int format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
-    return tjDecompress2(handle_, data, static_cast<unsigned long>(size), into.bits(), w,
-               static_cast<int>(into.bytesPerLine()), h, format, TJFLAG_FASTDCT) == 0 ||
-        tjGetErrorCode(handle_) != TJERR_FATAL;
+    if (tjDecompress2(handle_, data, static_cast<unsigned long>(size), into.bits(), w,
+            static_cast<int>(into.bytesPerLine()), h, format, TJFLAG_FASTDCT) == 0 ||
+        tjGetErrorCode(handle_) != TJERR_FATAL)
+        return true;
+    Renew();
+    return false;
+}
+
+// A header or picture that TurboJPEG gave up on may leave its decompressor
+// refusing every later frame ("two SOI markers"): a fresh one takes its place.
+void JpegDecoder::Renew()
+{
+    if (handle_)
+        tjDestroy(handle_);
+    handle_ = tjInitDecompress();
 }
 
 }  // namespace kcam

@@ -35,6 +35,8 @@ public:
         int width, int height, int targetWidth, int targetHeight, int* outWidth, int* outHeight);
 
 private:
+    void Renew();
+
     void* handle_;
 };
 

@@ -238,4 +238,18 @@ TEST(LivePicture, NoJpegMakesNoPictureAndTheNextFrameShows)
     EXPECT_EQ(Quarters(Make(live, layout)), "rgbw");
 }
 
+// libjpeg reads no header that claims more than 65500 pixels a side; such a
+// frame must not leave the decoder refusing the sound frames after it.
+TEST(LivePicture, FrameClaimingAnUnreadableSizeLeavesTheNextFrameShowing)
+{
+    kcam::LivePicture live;
+    const kcam::PictureLayout layout {320, 240, 320, 240, 0, false};
+    std::string claims = Quarters();
+    const std::size_t sof = claims.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    claims.replace(sof + 5, 4, 4, '\xFF');
+    EXPECT_TRUE(Make(live, layout, claims).isNull());
+    EXPECT_EQ(Quarters(Make(live, layout)), "rgbw");
+}
+
 }  // namespace
