@@ -6,8 +6,6 @@
 
 #include "app/ProgramWiring.h"
 #include "app/cameralist/CameraListRules.h"
-#include "app/cameralist/frmAddCam.h"
-#include "app/cameralist/frmLoginCam.h"
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/CamAccess.h"
@@ -22,7 +20,6 @@
 #include "tests/support/ProgramAcceptance.h"
 #include "tests/support/SmtpServer.h"
 
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,18 +31,9 @@ namespace {
 using kestrum::testing::BindProgram;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
+using kestrum::testing::ShiftedClock;
 using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
-
-// The system's time, moved on when the test lets time pass at once.
-class ShiftedClock final : public rt::IClock {
-public:
-    DATE Now() const override { return system_.Now() + shiftSeconds / 86400.0; }
-    double shiftSeconds = 0;
-
-private:
-    rt::SystemClock system_;
-};
 
 TEST(AddedCameraAlertsAcceptanceTest, AddedCameraRecordsAndMailsOnMotionWithoutARestart)
 {
@@ -68,18 +56,7 @@ TEST(AddedCameraAlertsAcceptanceTest, AddedCameraRecordsAndMailsOnMotionWithoutA
     ASSERT_EQ(kestrum::NumOfCamera, 0);
 
     // Camera -> Add, logged in as the server's administrator.
-    const std::string address = sim.Camera(0).Address();
-    modals.OnNextModal([&](kui::Form& form) {
-        auto& add = dynamic_cast<frmAddCam&>(form);
-        add.txtIPAddress->setText(QString::fromStdString(address));
-        add.cmdAdd_Click();
-    });
-    modals.OnNextModal([](kui::Form& form) {
-        auto& login = dynamic_cast<frmLoginCam&>(form);
-        login.txtUserName->setText("Admin");
-        login.txtPassword->setText("secret");
-        login.cmdOK_Click();
-    });
+    kestrum::testing::AnswerAddCamera(modals, sim.Camera(0).Address(), "Admin", "secret");
     PickTool(*main.tbr, "ID_CameraAddCamera");
     EXPECT_EQ(modals.Unanswered(), 0);
     ASSERT_EQ(kestrum::NumOfCamera, 1);

@@ -5,21 +5,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "tests/platform/ui/HideCounter.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 namespace {
-
-// Counts the hide events of the windows it watches.
-class HideCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 TEST(SetTopMostTest, StaysOnTopWithoutMovingOrHiding)
 {

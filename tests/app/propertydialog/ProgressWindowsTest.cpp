@@ -75,6 +75,16 @@ protected:
         return returned && !stuck;
     }
 
+    // A firmware file of `bytes` bytes in the test's folder.
+    QString Firmware(int bytes)
+    {
+        const QString path = dir.filePath("kc.bin");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'f'));
+        return path;
+    }
+
     static void ExpectNoControlBox(const QWidget& window)
     {
         const Qt::WindowFlags flags = window.windowFlags();
@@ -117,12 +127,7 @@ TEST_F(ProgressWindows, WaitRefusesTheOperatorsCloseAndClosesItselfWhenTheBarIsF
 
 TEST_F(ProgressWindows, UploadRefusesTheOperatorsCloseAndClosesItselfWhenItEnds)
 {
-    const QString firmware = dir.filePath("kc.bin");
-    {
-        QFile f(firmware);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4000, 'f'));
-    }
+    const QString firmware = Firmware(4000);
     // Nobody answers on this port: the transfer waits until the watchdog.
     const kestrum::testing::BoundPort silent(kestrum::testing::BoundPort::Udp);
     frmTFTPProgress& upload = kui::Forms::Get<frmTFTPProgress>();
@@ -152,12 +157,7 @@ TEST_F(ProgressWindows, UploadRefusesTheOperatorsCloseAndClosesItselfWhenItEnds)
 // private copy cannot be made, or the server is no address.
 TEST_F(ProgressWindows, UploadThatEndsAtOnceReturnsToItsCaller)
 {
-    const QString firmware = dir.filePath("kc.bin");
-    {
-        QFile f(firmware);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(1000, 'f'));
-    }
+    const QString firmware = Firmware(1000);
     const struct {
         const char* name;
         QString file;

@@ -2,6 +2,7 @@
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowPos.h"
+#include "tests/platform/ui/HideCounter.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 #include <QCursor>
@@ -52,18 +53,6 @@ protected:
         cancel = cancelUnload;
     }
     void Form_Resize() override { g_log.push_back("Resize"); }
-};
-
-// Counts the hide events of the windows it watches.
-class HideCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 class FormTest : public ::testing::Test {
