@@ -192,6 +192,14 @@ visible_windows() {
 }
 
 login=$(wait_window "Login")
+# The login window puts itself above the others once shown: type into the
+# window that stays, the one found twice in a row.
+for _ in $(seq 20); do
+  sleep 0.1
+  again=$(wait_window "Login")
+  [ "$again" = "$login" ] && break
+  login=$again
+done
 xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
 xdotool type --delay 40 "admin"
 xdotool key Tab

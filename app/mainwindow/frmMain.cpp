@@ -286,8 +286,6 @@ frmMain::frmMain()
     }
     connect(tmrStop, &QTimer::timeout, this, [this] { life_->tmrStop_Timer(); });
 
-    hwnd_ = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-
     explorerPort_ = std::make_unique<ExplorerAdapter>(*explorer);
     toolPort_ = std::make_unique<ToolAdapter>(*tbr);
     dialogs_ = std::make_unique<FileDialogs>();
@@ -343,8 +341,8 @@ frmMain::~frmMain()
 {
     kestrum::recording::InstallProgramRecording(nullptr);
     SetMainWindow(previousPort_);
-    if (hwnd_)
-        DestroyMessageWindow(hwnd_);
+    // No notice reaches the procedure while the window's parts go.
+    DestroyMessageWindow(hWnd());
 }
 
 void frmMain::Form_Load()
@@ -724,7 +722,7 @@ void frmMain::explorer_RightClick()
 
 std::int32_t frmMain::WindowHandle()
 {
-    return hwnd_;
+    return hWnd();
 }
 
 bool frmMain::ToolbarVisible()

@@ -227,7 +227,6 @@ private:
     kestrum::IMainWindow* previousPort_ = nullptr;
     std::int32_t viewMode_ = 0;
     bool loading_ = false;
-    std::int32_t hwnd_ = 0;
     bool toolbarWanted_ = true;
     bool startFailed_ = false;
 };

@@ -49,6 +49,17 @@ void LoadProgressControls(const ProgressControls& c)
         QString::fromStdString(Host().LanguageText("frmProgress", "str_lblComplete")));
 }
 
+void SetNoControlBox(kui::Form& window, Qt::WindowFlags flags)
+{
+    window.setWindowFlags(flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void RefuseOperatorClose(int& cancel, int unloadMode)
+{
+    if (unloadMode == vbFormControlMenu)
+        cancel = 1;
+}
+
 frmProgress::frmProgress()
 {
     setObjectName("frmProgress");
@@ -58,8 +69,8 @@ frmProgress::frmProgress()
     lblComplete = c.lblComplete;
     progressbar = c.progressbar;
     progressbar->SetMax(ProgressTicks::kMaximum);
-    // No control box: the wait ends only by itself.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The wait ends only by itself.
+    SetNoControlBox(*this, Qt::Dialog);
     timer1 = new kui::Timer(this, "timer1");
     timer1->SetInterval(ProgressTicks::kIntervalMs);
     timer1->SetEnabled(true);
@@ -77,6 +88,11 @@ void frmProgress::Form_Activate()
 {
     progressbar->SetValue(0);
     ticks_.emplace(OpTime);
+}
+
+void frmProgress::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    RefuseOperatorClose(cancel, unloadMode);
 }
 
 void frmProgress::timer1_Timer()

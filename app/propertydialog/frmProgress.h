@@ -35,6 +35,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
 private:
     std::optional<ProgressTicks> ticks_;
@@ -50,6 +51,12 @@ struct ProgressControls {
 ProgressControls BuildProgressControls(kui::Form& window);
 // Their fonts and the "complete" caption, at the window's Load.
 void LoadProgressControls(const ProgressControls& controls);
+// A progress window has no control box: the operator cannot end the wait.
+// `flags` is its window type and whether it shows in the task bar.
+void SetNoControlBox(kui::Form& window, Qt::WindowFlags flags);
+// A close request of the operator's (the window manager's close) is refused:
+// the window closes itself when its work is done.
+void RefuseOperatorClose(int& cancel, int unloadMode);
 
 // Waits in frmProgress with this caption over the owner.
 void ShowProgress(QWidget& owner, const std::string& caption, std::int32_t opTimeMs);

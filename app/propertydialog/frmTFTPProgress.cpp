@@ -21,8 +21,8 @@ frmTFTPProgress::frmTFTPProgress()
     lblProgress = c.lblProgress;
     lblComplete = c.lblComplete;
     progressbar = c.progressbar;
-    // No control box, but shown in the task bar.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Shown in the task bar; the upload and the restart wait end it.
+    SetNoControlBox(*this, Qt::Window);
 }
 
 frmTFTPProgress::~frmTFTPProgress() = default;
@@ -39,6 +39,11 @@ void frmTFTPProgress::Form_Activate()
         return;
     started_ = true;
     upload_.Start(TFTPServer, FirmwareFile);
+}
+
+void frmTFTPProgress::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    RefuseOperatorClose(cancel, unloadMode);
 }
 
 void frmTFTPProgress::SetMaximum(std::int64_t bytes)

@@ -35,6 +35,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
 private:
     void SetMaximum(std::int64_t bytes) override;

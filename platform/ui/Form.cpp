@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -75,7 +76,9 @@ std::vector<Form*> Forms::Loaded()
 
 // ---- Form
 
-Form::Form(QWidget* parent) : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags())
+Form::Form(QWidget* parent)
+    : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags()),
+      m_hwnd(CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }))
 {
 }
 
@@ -108,6 +111,8 @@ void Form::RunActivate()
 
 void Form::Show(int modal, QWidget* owner)
 {
+    if (m_unloading)
+        return;  // gone already; it is destroyed once its handlers return
     if (owner && parentWidget() != owner) {
         // Owned windows stay in front of their owner.
         const Qt::WindowFlags flags = windowFlags();
@@ -115,6 +120,8 @@ void Form::Show(int modal, QWidget* owner)
     }
     if (!m_loaded)
         RunLoad();  // Show loads a window that is not loaded yet
+    if (!m_loaded)
+        return;  // it unloaded itself while loading
     if (modal == vbModal)
         setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     show();
@@ -122,6 +129,12 @@ void Form::Show(int modal, QWidget* owner)
     RunActivate();
     if (modal != vbModal)
         return;
+    // A window that hid or unloaded itself while it was being shown (its
+    // Activate ended it) has already closed: no modal run would see it close.
+    if (!m_loaded || isHidden()) {
+        setWindowModality(Qt::NonModal);
+        return;
+    }
     QPointer<Form> self(this);
     ++m_modalDepth;
     Modals().RunModal(*this);
@@ -164,10 +177,8 @@ void Form::MoveTwips(int left, int top, int width, int height)
         TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
-HWND Form::hWnd()
+HWND Form::hWnd() const
 {
-    if (m_hwnd == 0 || !IsWindow(m_hwnd))
-        m_hwnd = CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     return m_hwnd;
 }
 
@@ -177,17 +188,29 @@ void Form::SetTopMostBand(bool topMost)
         raise();
         return;
     }
-    // Changing a window flag hides the window for a moment: that is no close
-    // and no loss of activation (a modal run must go on).
-    const bool wasVisible = isVisible();
-    m_changingBand = true;
-    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
-    if (wasVisible) {
-        show();
+    SetStaysOnTop(*this, topMost);
+    if (isVisible()) {
         raise();
         activateWindow();
     }
-    m_changingBand = false;
+}
+
+void SetStaysOnTop(QWidget& window, bool on)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    QWindow* native = window.windowHandle();
+    if (native == nullptr) {
+        // No native window yet: the first show creates it with the flag.
+        window.setWindowFlags(flags);
+        return;
+    }
+    // QWidget::setWindowFlags would hide the window and map it anew (a
+    // flicker, a moment in which the window is gone for other programs, a
+    // modal run that sees it close). The native window takes the flag as it
+    // is; the widget only records it.
+    window.overrideWindowFlags(flags);
+    native->setFlags(flags);
 }
 
 void Form::SetFixedDialog(int widthTwips, int heightTwips)
@@ -243,8 +266,6 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_changingBand)
-        return;
     if (g_activeForm == this) {
         g_activeForm = nullptr;
         if (!m_unloading)

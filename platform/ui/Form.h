@@ -5,8 +5,9 @@
 //   creates it hidden and runs Form_Load once; later references return the
 //   same window until it is unloaded.
 // - Show(vbModeless) shows it; Show(vbModal) shows it and returns when it is
-//   hidden or unloaded. Modal runs go through a ModalService, so that a test
-//   answers the window without a screen (ScriptedModals).
+//   hidden or unloaded, also when its own Load or Activate did that. Modal
+//   runs go through a ModalService, so that a test answers the window
+//   without a screen (ScriptedModals).
 // - Unload asks Form_QueryUnload(cancel, unloadMode), then Form_Unload(cancel);
 //   either may cancel and the window stays. Otherwise it is hidden, leaves the
 //   registry and is destroyed; the next Get loads a fresh one. Unloading a
@@ -60,9 +61,11 @@ public:
     // Twips, 15 to a pixel.
     void MoveTwips(int left, int top, int width, int height);
 
-    // The window's handle: messages posted to it reach the window procedure
-    // (SetWindowProc to subclass it), and SetWindowPos finds the window by it.
-    HWND hWnd();
+    // The window's one handle, for the window's life: messages posted to it
+    // reach the window procedure (a window that has its own procedure
+    // installs it on this handle with SetWindowProc), and SetWindowPos finds
+    // the window by it.
+    HWND hWnd() const;
 
     // Into or out of the topmost band (SetWindowPos with HWND_TOPMOST).
     Q_INVOKABLE void SetTopMostBand(bool topMost);
@@ -104,14 +107,17 @@ private:
     void RunLoad();
     void RunActivate();
 
-    HWND m_hwnd = 0;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
     bool m_loaded = false;
     bool m_unloading = false;
-    bool m_changingBand = false;
     int m_modalDepth = 0;
+    HWND m_hwnd;
 };
+
+// Puts a window into or out of the band of windows that stay above all
+// others. A shown window stays shown and keeps its native window.
+void SetStaysOnTop(QWidget& window, bool on);
 
 // The registry of loaded forms, one per form class.
 class Forms {

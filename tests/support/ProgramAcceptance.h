@@ -16,15 +16,46 @@
 #include <vector>
 
 #include "app/ProgramWiring.h"
+#include "app/cameralist/frmAddCam.h"
+#include "app/cameralist/frmLoginCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/com/Registry.h"
+#include "platform/runtime/Clock.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/SSActiveToolBars.h"
 #include "tests/support/Wait.h"
 
 namespace kestrum::testing {
+
+// The system's time, moved on when the test lets time pass at once.
+class ShiftedClock final : public rt::IClock {
+public:
+    DATE Now() const override { return system_.Now() + shiftSeconds / 86400.0; }
+    double shiftSeconds = 0;
+
+private:
+    rt::SystemClock system_;
+};
+
+// Answers Camera -> Add: the server's address in the add dialog, then its
+// login prompt with this account.
+inline void AnswerAddCamera(kui::ScriptedModals& modals, const std::string& address,
+    const QString& user, const QString& password)
+{
+    modals.OnNextModal([address](kui::Form& form) {
+        auto& add = dynamic_cast<frmAddCam&>(form);
+        add.txtIPAddress->setText(QString::fromStdString(address));
+        add.cmdAdd_Click();
+    });
+    modals.OnNextModal([user, password](kui::Form& form) {
+        auto& login = dynamic_cast<frmLoginCam&>(form);
+        login.txtUserName->setText(user);
+        login.txtPassword->setText(password);
+        login.cmdOK_Click();
+    });
+}
 
 // The program folder as the build lays it out, copied so that the test's
 // main.ini and profile stay its own.

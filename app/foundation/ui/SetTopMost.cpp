@@ -1,5 +1,7 @@
 #include "app/foundation/ui/SetTopMost.h"
 
+#include "platform/ui/Form.h"
+
 #include <QWidget>
 
 namespace modHelpFunc {
@@ -8,14 +10,8 @@ void SetTopMost(QWidget* window, bool topMost)
 {
     if (!window)
         return;  // an invalid window is not reported
-    const bool visible = window->isVisible();
-    const QRect geometry = window->geometry();
-    // Changing a window flag hides the window; show it again where it was.
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
-    if (visible) {
-        window->setGeometry(geometry);
-        window->show();
-    }
+    // Position, size and the native window stay; a shown window stays shown.
+    kui::SetStaysOnTop(*window, topMost);
     window->raise();
     window->activateWindow();
 }

@@ -77,18 +77,7 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     ASSERT_EQ(kestrum::NumOfCamera, 0);
 
     // Camera -> Add: the address of the server, then its login prompt.
-    const std::string address = sim.Camera(0).Address();
-    modals.OnNextModal([&](kui::Form& form) {
-        auto& add = dynamic_cast<frmAddCam&>(form);
-        add.txtIPAddress->setText(QString::fromStdString(address));
-        add.cmdAdd_Click();
-    });
-    modals.OnNextModal([](kui::Form& form) {
-        auto& login = dynamic_cast<frmLoginCam&>(form);
-        login.txtUserName->setText("operator");
-        login.txtPassword->setText("op1");
-        login.cmdOK_Click();
-    });
+    kestrum::testing::AnswerAddCamera(modals, sim.Camera(0).Address(), "operator", "op1");
     Pick(main, "ID_CameraAddCamera");
     ASSERT_EQ(modals.Shown(), (std::vector<std::string> {"frmLogin", "frmAddCam", "frmLoginCam"}));
     EXPECT_EQ(modals.Unanswered(), 0);

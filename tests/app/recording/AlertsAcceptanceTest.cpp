@@ -31,18 +31,9 @@ namespace {
 using kestrum::testing::BindProgram;
 using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::ShiftedClock;
 using kestrum::testing::StartProgram;
 using kestrum::testing::WaitFor;
-
-// The system's time, moved on when the test lets time pass at once.
-class ShiftedClock final : public rt::IClock {
-public:
-    DATE Now() const override { return system_.Now() + shiftSeconds / 86400.0; }
-    double shiftSeconds = 0;
-
-private:
-    rt::SystemClock system_;
-};
 
 TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
 {

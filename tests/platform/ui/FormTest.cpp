@@ -2,14 +2,17 @@
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowPos.h"
+#include "tests/platform/ui/HideCounter.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 #include <QCursor>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,74 @@ TEST_F(FormTest, ModalEventLoopEndsWhenTheWindowHides)
     EXPECT_FALSE(form.isVisible());
 }
 
+// A window that ends itself while it is being shown: its Load unloads it, or
+// its Activate hides or unloads it (a loading the operator cancelled).
+class frmEnding : public kui::Form {
+public:
+    enum When { UnloadInLoad, HideInActivate, UnloadInActivate };
+    static inline When when = HideInActivate;
+
+protected:
+    void Form_Load() override
+    {
+        if (when == UnloadInLoad)
+            Unload();
+    }
+    void Form_Activate() override
+    {
+        if (when == HideInActivate)
+            Hide();
+        else if (when == UnloadInActivate)
+            Unload();
+    }
+};
+
+// The modal show returns to its caller however early the window ended,
+// through the program's own modal loop, opened from an event handler as the
+// program's commands open their windows.
+TEST_F(FormTest, ModalShowReturnsWhenTheWindowEndsItselfWhileBeingShown)
+{
+    const struct {
+        const char* name;
+        frmEnding::When when;
+        bool loadedAfter;
+    } cases[] = {
+        {"hidden by Activate", frmEnding::HideInActivate, true},
+        {"unloaded by Activate", frmEnding::UnloadInActivate, false},
+        {"unloaded by Load", frmEnding::UnloadInLoad, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmEnding::when = c.when;
+        bool returned = false;
+        bool stuck = false;
+        QEventLoop program;
+        QTimer::singleShot(0, &program, [&] {
+            frmEnding& form = kui::Forms::Get<frmEnding>();
+            QPointer<frmEnding> window(&form);
+            // A modal run that never ends is freed after a while, so that
+            // the test reports it instead of hanging.
+            QTimer watchdog;
+            watchdog.setSingleShot(true);
+            QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                stuck = true;
+                if (window)
+                    emit window->Closed();
+            });
+            watchdog.start(5000);
+            form.Show(vbModal);
+            returned = true;
+            program.quit();
+        });
+        program.exec();
+        EXPECT_TRUE(returned);
+        EXPECT_FALSE(stuck) << "the modal run waited for a close that had already happened";
+        EXPECT_EQ(kui::Forms::IsLoaded<frmEnding>(), c.loadedAfter);
+        kui::Forms::Unload<frmEnding>();
+        FlushDeletes();
+    }
+}
+
 TEST_F(FormTest, ShowActivatesAndSizeChangesRaiseResize)
 {
     frmProbe& form = kui::Forms::Get<frmProbe>();
@@ -267,18 +338,28 @@ TEST_F(FormTest, HandleCarriesMessagesAndTheTopmostBand)
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, std::vector<LPARAM> {4});
 
-    // A modal window that makes itself topmost while shown keeps running.
+    // A modal window that makes itself topmost while shown keeps running; it
+    // is neither hidden for a moment nor given a new native window.
     kui::ScriptedModals modals;
+    HideCounter hides;
+    WId native = 0;
     modals.OnNextModal([&](kui::Form& shown) {
+        native = shown.winId();
+        shown.installEventFilter(&hides);
         EXPECT_TRUE(SetWindowPos(shown.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
         EXPECT_TRUE(shown.isVisible());
         EXPECT_TRUE(shown.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(shown.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_TRUE(shown.IsModalRunning());
+        EXPECT_EQ(shown.winId(), native);
+        EXPECT_EQ(hides.count, 0);
         shown.Hide();
     });
     form.Show(vbModal);
     EXPECT_TRUE(SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form.winId(), native);
     EXPECT_FALSE(SetWindowPos(0x7fffffff, HWND_TOPMOST, 0, 0, 0, 0, 3)) << "no such window";
 
     kui::Forms::Unload<frmProbe>();

@@ -1,0 +1,98 @@
+// The real program, offscreen, against a simulated camera server that
+// refuses every login: the operator opens the camera's properties from the
+// menu, through the program's own modal loop; the dialog cannot read the
+// server's configuration and asks, the operator cancels, and the program
+// carries on: the dialog is gone, the pointer is back, the camera plays.
+
+#include "app/ProgramWiring.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "app/propertydialog/frmProperty.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Screen.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/ProgramAcceptance.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kestrum::testing::BindProgram;
+using kestrum::testing::CamsimSection;
+using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::PickTool;
+using kestrum::testing::StartProgram;
+
+TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolder(dir.path(), 1,
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    main.explorer->Model().SetSelectedIndex(0);
+
+    // The configuration cannot be read: Retry or Cancel; Cancel (whenever
+    // it is asked: a dialog that waits on after its loading ended may load
+    // again when it is activated).
+    sim.Command(0, "refuse?on=1");
+    boxes.SetNextAnswers({vbCancel, vbCancel, vbCancel});
+
+    // Camera -> Properties, picked from the program's event loop, the
+    // dialog run by the program's own modal loop. A run that never ends is
+    // freed after a while so that the test reports it.
+    kui::ModalService* scripted = kui::SetModalService(nullptr);
+    bool returned = false;
+    bool stuck = false;
+    QEventLoop program;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stuck = true;
+        if (kui::Forms::IsLoaded<frmProperty>())
+            emit kui::Forms::Get<frmProperty>().Closed();
+    });
+    QTimer::singleShot(0, &program, [&] {
+        watchdog.start(30000);
+        PickTool(*main.tbr, "ID_CameraProperty");
+        returned = true;
+        program.quit();
+    });
+    program.exec();
+    watchdog.stop();
+    kui::SetModalService(scripted);
+
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(stuck) << "the property command waited for a dialog that had closed";
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].ButtonSet(), vbRetryCancel);
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmProperty>());
+    EXPECT_EQ(kui::MousePointer(), vbDefault);
+    EXPECT_NE(kestrum::CamOfRow(0).PlayState(), 0) << "the live picture plays again";
+
+    sim.Command(0, "refuse?on=0");
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+}  // namespace
