@@ -52,20 +52,26 @@ void Pick(kui::SSActiveToolBars& bar, const std::string& key)
     PickTool(bar, key);
 }
 
+// The program folder in `dir` with a profile of every server of `sim`,
+// recording into the test's folder.
+void MakeProgramFolderFor(camtest::CamsimProcess& sim, int count, const QTemporaryDir& dir)
+{
+    QByteArray cameras;
+    for (int i = 0; i < count; ++i)
+        cameras +=
+            CamsimSection(i, sim.Camera(i).Address(), sim.Camera(i).mac, dir.filePath("records")) +
+            "\tSysName = s\"Camera " + QByteArray::number(i + 1) + "\"\r\n";
+    MakeProgramFolder(dir.path(), count, cameras);
+    BindProgram(dir.path());
+}
+
 TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
 {
     UiTestApp();
     camtest::CamsimProcess sim(4);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A profile with the four servers, recording into the test's folder.
-    QByteArray cameras;
-    for (int i = 0; i < 4; ++i)
-        cameras +=
-            CamsimSection(i, sim.Camera(i).Address(), sim.Camera(i).mac, dir.filePath("records")) +
-            "\tSysName = s\"Camera " + QByteArray::number(i + 1) + "\"\r\n";
-    MakeProgramFolder(dir.path(), 4, cameras);
-    BindProgram(dir.path());
+    MakeProgramFolderFor(sim, 4, dir);
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
@@ -146,12 +152,7 @@ TEST(CameraViewAcceptanceTest, TheFirstClickOnAViewToolAfterARefreshOpensTheView
     camtest::CamsimProcess sim(2);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QByteArray cameras;
-    for (int i = 0; i < 2; ++i)
-        cameras +=
-            CamsimSection(i, sim.Camera(i).Address(), sim.Camera(i).mac, dir.filePath("records"));
-    MakeProgramFolder(dir.path(), 2, cameras);
-    BindProgram(dir.path());
+    MakeProgramFolderFor(sim, 2, dir);
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
