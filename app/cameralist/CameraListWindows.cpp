@@ -6,6 +6,7 @@
 #include "app/cameralist/frmLoginCam.h"
 #include "app/foundation/ModFont.h"
 #include "app/program/modGlobals.h"
+#include "platform/ui/TitleRoom.h"
 #include "platform/ui/WidgetFont.h"
 
 #include <QHBoxLayout>
@@ -107,6 +108,7 @@ void FixDialog(kui::Form& form, int minWidth)
     form.adjustSize();
     form.resize(std::max(form.width(), minWidth), form.height());
     form.setFixedSize(form.size());
+    kui::GiveTitleRoom(form);
     form.CenterOnScreen();
 }
 

@@ -86,7 +86,7 @@ CamSlot ScratchControl(QWidget* parent, const char* name);
 // The buttons at the right of a row.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
 // A fixed dialog border without minimise and maximise boxes, at least
-// minWidth wide, centred on the screen.
+// minWidth wide and wide enough for its title, centred on the screen.
 void FixDialog(kui::Form& form, int minWidth = 0);
 }  // namespace windows
 

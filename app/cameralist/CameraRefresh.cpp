@@ -103,6 +103,10 @@ void UpdateCamInfo(std::int16_t i)
             MainWindow().SetCellText(i, column, CamText(i, SysName));
         else if (keys[col] == "SysLocation")
             MainWindow().SetCellText(i, column, CamText(i, SysLocation));
+        // The clock just read; without it the list kept the text the profile
+        // held until it was next built (a saved clock of an earlier session).
+        else if (keys[col] == "SysRealTimeData")
+            MainWindow().SetCellText(i, column, CamText(i, SysRealTimeData));
         else if (keys[col] == kStatusKey)
             statusColumn = column;
     }

@@ -1,6 +1,7 @@
 #include "app/camerasettings/RecordingOptionsStore.h"
 
 #include "app/camerasettings/KeyCodings.h"
+#include "app/camerasettings/PathListTexts.h"
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
@@ -79,7 +80,7 @@ void RecordingOptionsStore::SaveRecordingOptions()
     SetCamInt16(row, DriverIndex, m.iWorkingPath);
     const int folders[] = {AVIFilePath, AVIFilePath2, AVIFilePath3, AVIFilePath4};
     for (int k = 1; k <= 4; ++k)
-        SetCamText(row, folders[k - 1], d.PathText("Path" + std::to_string(k), 2));
+        SetCamText(row, folders[k - 1], d.PathText(PathRowKey(k), 2));
 }
 
 }  // namespace kestrum::camerasettings

@@ -2,6 +2,7 @@
 
 #include "app/camerasettings/ExchangeSteps.h"
 #include "app/camerasettings/KeyCodings.h"
+#include "app/camerasettings/PathListTexts.h"
 #include "app/foundation/modBitOps.h"
 #include "app/foundation/modHelpFunc.h"
 #include "app/program/CamAccess.h"
@@ -366,7 +367,7 @@ void SettingsLoader::LoadFirmwareFilter(kcam::Gif89a& live)
         if (Blank(m_.sBINFile))
             m_.sBINFile = LangText(section, "str_" + family + "_default");
         if (Blank(m_.sBINFile))
-            m_.sBINFile = kDefaultFirmwareFilter;
+            m_.sBINFile = LangTextOr(kSection, "str_FirmwareFilter", kDefaultFirmwareFilter);
     });
 }
 
@@ -511,11 +512,10 @@ void SettingsLoader::LoadRecordingTab(kcam::Gif89a& live)
         if (mode >= 0 && mode <= 2)
             d.SetValue(modes[mode], true);
     });
-    const auto rowKey = [](int k) { return "Path" + std::to_string(k); };
     Do("ListViewPath", [&] {
         for (int k = 1; k <= 4; ++k)
-            d.SetPathText(rowKey(k), 1, "");
-        d.SetPathText(rowKey(CamLong(row_, DriverIndex)), 1, "Working");
+            d.SetPathText(PathRowKey(k), 1, "");
+        d.SetPathText(PathRowKey(CamLong(row_, DriverIndex)), 1, WorkingPathMark());
     });
     Do("PathOptions", [&] {
         const std::int32_t folder = CamLong(row_, DriverIndex);
@@ -531,12 +531,12 @@ void SettingsLoader::LoadRecordingTab(kcam::Gif89a& live)
     });
     const int folders[] = {AVIFilePath, AVIFilePath2, AVIFilePath3, AVIFilePath4};
     for (int k = 1; k <= 4; ++k)
-        Do("ListViewPath", [&] { d.SetPathText(rowKey(k), 2, CamText(row_, folders[k - 1])); });
+        Do("ListViewPath", [&] { d.SetPathText(PathRowKey(k), 2, CamText(row_, folders[k - 1])); });
     Do("iPathSele", [&] { m_.iPathSele = CamProp(row_, PathOptions).toInteger(); });
     Do("iWorkingPath", [&] { m_.iWorkingPath = CamProp(row_, DriverIndex).toInteger(); });
     for (int k = 1; k <= 4; ++k)
         Do("ListViewPath",
-            [&] { d.SetPathChecked(rowKey(k), ((m_.iPathSele >> (k - 1)) & 1) != 0); });
+            [&] { d.SetPathChecked(PathRowKey(k), ((m_.iPathSele >> (k - 1)) & 1) != 0); });
     Do("cboKBytesPerSecond",
         [&] { d.SetListIndex("cboKBytesPerSecond", RecordRatePosition(live.RecordRate())); });
     Do("RecordingOptions", [&] {

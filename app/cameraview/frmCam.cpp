@@ -218,9 +218,16 @@ bool frmCam::eventFilter(QObject* watched, QEvent* e)
             if (watched == buttons_[static_cast<std::size_t>(k)])
                 cmdCam_MouseUp(k, 2);
     }
+    // The colour goes when the focus moves to another control. A popup menu
+    // (the one a click on the button opens) holds the focus only while it is
+    // open, and a window that is deactivated keeps its focus control: neither
+    // takes the focus from the button.
     if (e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        const bool movedOn =
+            reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
         for (QPushButton* button : buttons_) {
-            if (watched == button)
+            if (movedOn && watched == button)
                 button->setStyleSheet(QString());  // back to the button-face colour
         }
     }

@@ -54,7 +54,8 @@ void CameraList::BuildCameraList(bool bNewTable)
     }
     // One root folder, however often the list is built.
     if (!p_.explorer.HasCurrentFolder())
-        p_.explorer.AddRootFolder("Camera Explorer");
+        p_.explorer.AddRootFolder(
+            LangTextOr("frmMain", "str_explorer_RootFolder", "Camera Explorer"));
     if (p_.explorer.HasCurrentFolder()) {
         for (int i = 0; i < NumOfCamera; ++i) {
             const auto& record = CamTable[static_cast<std::size_t>(i)];

@@ -110,10 +110,15 @@ std::optional<OptionsFailure> ValidateOptions(const OptionsFields& f)
     if (f.ProxyOn && (Trimmed(f.ProxyHost).empty() || !IsNumericText(f.ProxyPort)))
         return OptionsFailure {
             text("frmOptions", "str_frmOptions_Msg3"), TabNetworking, "txtProxyHost"};
-    // A port must be one a connection can use: 1 to 65535.
-    if (f.ProxyOn && !PortInRange(Rounded(f.ProxyPort)))
+    // A port must be one a connection can use: 1 to 65535. Port 0 has a
+    // message of its own; any other number outside that range (a negative
+    // one too, which no connection could use) gets the range.
+    if (f.ProxyOn && Rounded(f.ProxyPort) == 0)
         return OptionsFailure {
             text("frmOptions", "str_frmOptions_Msg4"), TabNetworking, "txtProxyPort"};
+    if (f.ProxyOn && !PortInRange(Rounded(f.ProxyPort)))
+        return OptionsFailure {
+            text("frmOptions", "str_frmOptions_Msg5"), TabNetworking, "txtProxyPort"};
     if (f.UserName.empty())
         return OptionsFailure {
             text("frmOptions", "str_frmOptions_Msg1"), TabAccount, "txtUserName"};

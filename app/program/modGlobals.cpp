@@ -97,6 +97,12 @@ std::string LangText(const std::string& section, const std::string& key)
     }
 }
 
+std::string LangTextOr(const std::string& section, const std::string& key, const std::string& fixed)
+{
+    std::string text = LangText(section, key);
+    return text.empty() ? fixed : text;
+}
+
 std::string AlertPictureFile(const std::string& folder, int row)
 {
     return folder + "/Email" + (row < 0 ? "" : " ") + std::to_string(row) + ".jpg";

@@ -84,5 +84,9 @@ void ResetProgramState();
 // The language text of section/key (matched without regard to case by the
 // store); empty when the table lacks it or is not loaded.
 std::string LangText(const std::string& section, const std::string& key);
+// A text the program shows in English unless the language table gives it in
+// its own language: the table's text, or `fixed` when the table has none.
+std::string LangTextOr(
+    const std::string& section, const std::string& key, const std::string& fixed);
 
 }  // namespace kestrum

@@ -1,5 +1,6 @@
 #include "app/propertydialog/PropertyPages.h"
 
+#include "app/camerasettings/PathListTexts.h"
 #include "app/propertydialog/FocusLeave.h"
 #include "app/propertydialog/PropertyHost.h"
 #include "app/propertydialog/UserAccounts.h"
@@ -407,9 +408,9 @@ PageRecording1::PageRecording1(DialogState& state, QWidget& dialog)
 
     kui::ListModel& paths = ui.ListViewPath->Model();
     paths.SetCheckBoxes(true);
-    paths.AddColumn(-1, "Index", 60);
-    paths.AddColumn(-1, "", 60);
-    paths.AddColumn(-1, "Path", 300);
+    paths.AddColumn(-1, camerasettings::PathColumnHeader(0), 60);
+    paths.AddColumn(-1, camerasettings::PathColumnHeader(1), 60);
+    paths.AddColumn(-1, camerasettings::PathColumnHeader(2), 300);
     connect(&paths, &kui::ListModel::CheckChanged, this, [this](int row) { PathChecked(row); });
     connect(&paths, &kui::ListModel::DblClick, this, [this] { EditSelectedPath(); });
 }
@@ -417,10 +418,10 @@ PageRecording1::PageRecording1(DialogState& state, QWidget& dialog)
 void PageRecording1::AddPathRows()
 {
     kui::ListModel& paths = ui.ListViewPath->Model();
-    for (int n = 1; n <= 4; ++n) {
-        const std::string name = "Path" + std::to_string(n);
-        paths.AddItem(n - 1, name, 0, name);
-    }
+    for (int n = 1; n <= 4; ++n)
+        paths.AddItem(n - 1, camerasettings::PathRowName(n), 0, camerasettings::PathRowKey(n));
+    ui.cboKBytesPerSecond->setItemText(
+        0, QString::fromStdString(camerasettings::UnlimitedRateEntry()));
 }
 
 void PageRecording1::EnablePathList(bool on)

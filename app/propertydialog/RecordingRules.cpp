@@ -1,5 +1,6 @@
 #include "app/propertydialog/RecordingRules.h"
 
+#include "app/camerasettings/PathListTexts.h"
 #include "app/foundation/modBitOps.h"
 #include "platform/runtime/Conversions.h"
 
@@ -72,9 +73,10 @@ int PathNumberOf(const kui::ListModel& paths, int row)
 {
     if (row < 0 || row >= paths.ListCount())
         return 0;
-    const std::string text = paths.CellText(row, 0);
+    // By the row's key: what the row shows depends on the language.
+    const std::string key = paths.ItemKey(row);
     for (int n = 1; n <= 4; ++n)
-        if (text == "Path" + std::to_string(n))
+        if (key == camerasettings::PathRowKey(n))
             return n;
     return 0;
 }
@@ -82,7 +84,8 @@ int PathNumberOf(const kui::ListModel& paths, int row)
 void MarkWorkingRow(kui::ListModel& paths, int n)
 {
     for (int row = 0; row < paths.ListCount(); ++row)
-        paths.SetCellText(row, kWorkingColumn, PathNumberOf(paths, row) == n ? "Working" : "");
+        paths.SetCellText(row, kWorkingColumn,
+            PathNumberOf(paths, row) == n ? camerasettings::WorkingPathMark() : "");
 }
 
 void CheckRule(kui::ListModel& paths, int row, PathSelection sel)

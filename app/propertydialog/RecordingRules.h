@@ -28,8 +28,8 @@ struct PathSelection {
     std::int16_t& iWorkingPath;
 };
 
-// The folder number 1..4 of a row, by its text "Path1".."Path4"; 0 for any
-// other text or row.
+// The folder number 1..4 of a row, by its key "Path1".."Path4"; 0 for any
+// other key or row.
 int PathNumberOf(const kui::ListModel& paths, int row);
 
 // The operator ticked or cleared the box of a row. A ticked folder is
@@ -47,7 +47,8 @@ struct FolderEdit {
 // The row-edit rule: the folder text as returned, then the two boxes.
 void ApplyFolderEdit(kui::ListModel& paths, int row, const FolderEdit& edit, PathSelection sel);
 
-// Column 1 "Working" on the row of folder n, empty on the others.
+// Column 1 "Working" (in the table's language) on the row of folder n, empty
+// on the others.
 void MarkWorkingRow(kui::ListModel& paths, int n);
 
 }  // namespace kestrum::propertydialog

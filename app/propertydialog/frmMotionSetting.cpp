@@ -170,8 +170,8 @@ void frmMotionSetting::SetCaptions()
         row.onTimeLabel->setText(text(kForm, "str_labOnTime"));
         row.intervalLabel->setText(text(kForm, intervalKeys[t]));
         row.onTimeUnit->setText(text(kForm, "str_labSec"));
-        // The minute unit shares its key with the slider's left end.
-        row.intervalUnit->setText(text(kForm, "str_labMin"));
+        // A key of its own: the slider's "Min" is a minimum, not minutes.
+        row.intervalUnit->setText(text(kForm, "str_labIntervalMin"));
     }
 }
 

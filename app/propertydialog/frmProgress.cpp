@@ -5,6 +5,7 @@
 #include "app/propertydialog/PropertyLog.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/TitleRoom.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WidgetFont.h"
 
@@ -114,6 +115,9 @@ void ShowProgress(QWidget& owner, const std::string& caption, std::int32_t opTim
 {
     frmProgress& wait = kui::Forms::Get<frmProgress>();
     wait.setWindowTitle(QString::fromStdString(caption));
+    // The caption is a sentence ("The camera server is restarting with the
+    // new firmware..."), longer than the bar beneath it.
+    kui::GiveTitleRoom(wait);
     wait.OpTime = opTimeMs;
     wait.Show(vbModal, &owner);
 }

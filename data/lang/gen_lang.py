@@ -75,6 +75,8 @@ TEXTS = {
     ('frmOptions', 'str_frmOptions_Msg3'): ('Please enter a proxy host and a port number.', 'プロキシのホストとポート番号を入力してください。'),
     ('frmOptions', 'str_frmOptions_Msg4'): ('The proxy port cannot be 0. Enter the port number of the proxy server.',
                                            'プロキシのポートに 0 は指定できません。プロキシサーバーのポート番号を入力してください。'),
+    ('frmOptions', 'str_frmOptions_Msg5'): ('The proxy port must be a number from 1 to 65535. Enter the port number of the proxy server.',
+                                           'プロキシのポートには 1 から 65535 までの番号を指定してください。プロキシサーバーのポート番号を入力してください。'),
     ('frmOptions', 'str_chkLoadConfig'): ('Open the last profile at start-up', '起動時に前回のプロファイルを開く'),
     ('frmOptions', 'str_chkLoadConfiguration'): ('Open the last profile at start-up', '起動時に前回のプロファイルを開く'),
     ('frmOptions', 'str_chkUseRecycle'): ('Recycle old recordings', '古い録画を再利用する'),
@@ -169,6 +171,17 @@ TEXTS = {
                                             'ファームウェア (*.bin)|*.bin|すべてのファイル (*.*)|*.*'),
     ('Video_FW_Path', 'str_001_default'): ('Firmware (*.bin)|*.bin|All files (*.*)|*.*',
                                            'ファームウェア (*.bin)|*.bin|すべてのファイル (*.*)|*.*'),
+
+    # Texts the program shows in English when a table lacks them.
+    ('frmMain', 'str_explorer_RootFolder'): ('Camera Explorer', 'カメラ エクスプローラー'),
+    ('frmProperty', 'str_ListViewPath_Column_Index'): ('Index', '番号'),
+    ('frmProperty', 'str_ListViewPath_Column_Path'): ('Path', 'パス'),
+    ('frmProperty', 'str_ListViewPath_Row'): ('Path', 'パス'),
+    ('frmProperty', 'str_ListViewPath_Working'): ('Working', '使用中'),
+    ('frmProperty', 'str_cboKBytesPerSecond_0'): ('Normal', '制限なし'),
+    ('frmProperty', 'str_FirmwareFilter'): ('Firmware (*.bin)|*.bin|Firmware (*.*)|*.*',
+                                            'ファームウェア (*.bin)|*.bin|ファームウェア (*.*)|*.*'),
+    ('frmMotionSetting', 'str_labIntervalMin'): ('min', '分'),
 }
 
 # The property dialog's checks show two lines: what is wrong with which field,

@@ -72,7 +72,7 @@ bool Completed(const std::string& text, std::size_t end)
 std::vector<Use> LanguageKeysInCode()
 {
     std::vector<Use> uses;
-    const std::regex call(R"re(LangText\(\s*"([A-Za-z_]+)"\s*,([^;]*))re");
+    const std::regex call(R"re(LangText(?:Or)?\(\s*"([A-Za-z_]+)"\s*,([^;]*))re");
     const std::regex key(R"re("((?:str_|COLUMN_HEADER_)[A-Za-z0-9_]+)")re");
     for (const auto& e : fs::recursive_directory_iterator(kSource / "app")) {
         if (e.path().extension() != ".cpp" && e.path().extension() != ".h")
@@ -178,6 +178,7 @@ TEST(DataFiles, MessagesSayWhatTheirSituationIs)
         {"frmOptions", "str_frmOptions_Msg2", "do not match"},
         {"frmOptions", "str_frmOptions_Msg3", "proxy host"},
         {"frmOptions", "str_frmOptions_Msg4", "port"},
+        {"frmOptions", "str_frmOptions_Msg5", "1 to 65535"},
         {"frmChangeIPAddress", "str_frmChangeIPAddress_Msg5", "mask"},
         {"frmAddUser", "str_frmAddUser_Msg1", "user name is not valid"},
         {"frmAddUser", "str_frmAddUser_Msg2", "letters"},

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,69 @@ TEST(CameraListAcceptanceTest, CameraOfAUserAccountIsAdministeredBehindThePasswo
     kui::Forms::Unload<frmCam>();
     main.Hide();
     kestrum::AppClosing = 0;
+}
+
+// Starts the program on two simulated servers reached by their bare
+// addresses, with a profile of camera sections that `extra` completes, and
+// returns the Camera Time cells of the list once it has started.
+std::vector<std::string> CameraTimesAtStart(const QByteArray& extra)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(2, {"--shared-ports", "--address", "127.0.74.1"});
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    QByteArray cameras;
+    for (int i = 0; i < 2; ++i)
+        cameras += kestrum::testing::CamsimSection(
+                       i, sim.Camera(i).ip, sim.Camera(i).mac, dir.filePath("rec")) +
+            "\tSysName = s\"Camera " + QByteArray::number(i + 1) + "\"\r\n" + extra;
+    kestrum::testing::MakeProgramFolder(dir.path(), 2, cameras);
+    BindProgram(dir.path());
+    sim.UseSharedPortsAsDefault();
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    std::vector<std::string> times;
+    frmMain* main = StartProgram(modals);
+    if (!main)
+        return times;
+    EXPECT_TRUE(boxes.Shown().empty());
+    int column = -1;
+    for (int j = 0; j < kestrum::NumOfColumn; ++j)
+        if (kestrum::ColumnTable[static_cast<std::size_t>(j)].Key == "SysRealTimeData")
+            column = j;
+    EXPECT_GE(column, 0);
+    for (int row = 0; row < main->explorer->Model().ListCount() && column >= 0; ++row) {
+        times.push_back(main->explorer->Model().CellText(row, column));
+        EXPECT_EQ(times.back(), kestrum::CamText(row, kestrum::SysRealTimeData)) << row;
+    }
+    kui::Forms::Unload<frmCam>();
+    main->Hide();
+    kestrum::AppClosing = 0;
+    return times;
+}
+
+void ExpectClocksRead(const std::vector<std::string>& times)
+{
+    ASSERT_EQ(times.size(), 2u);
+    const QRegularExpression clock(R"(^\d{4}-\d{1,2}-\d{1,2}  \d{1,2}:\d{1,2}:\d{1,2}$)");
+    for (const std::string& time : times) {
+        EXPECT_TRUE(clock.match(QString::fromStdString(time)).hasMatch()) << time;
+        EXPECT_NE(time.rfind("2001-", 0), 0u) << "the clock of an earlier session";
+    }
+}
+
+// As scripts/run.sh writes it: the address, MAC address, name, state and
+// login of each camera, nothing else.
+TEST(CameraListAcceptanceTest, CameraTimeShowsTheClockReadAtStartWithAHandWrittenProfile)
+{
+    ExpectClocksRead(CameraTimesAtStart({}));
+}
+
+// As the program saves it: every property, the clock of the last session too.
+TEST(CameraListAcceptanceTest, CameraTimeShowsTheClockReadAtStartWithASavedProfile)
+{
+    ExpectClocksRead(CameraTimesAtStart("\tSysRealTimeData = s\"2001-1-1  9:5:3\"\r\n"));
 }
 
 }  // namespace

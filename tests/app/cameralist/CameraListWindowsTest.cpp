@@ -11,6 +11,7 @@
 #include "app/cameralist/frmAddCam.h"
 #include "app/cameralist/frmBrowseCam.h"
 #include "app/cameralist/frmCheckPassword.h"
+#include "app/cameralist/frmLoginCam.h"
 #include "app/cameraview/frmCam.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/camera/CameraClient.h"
@@ -22,6 +23,8 @@
 #include "tests/support/FakeGif89a.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/Camsim.h"
+#include "tests/app/mainwindow/FakeSettingsFile.h"
+#include "tests/platform/ui/TitleFits.h"
 #include "tests/platform/ui/UiTestApp.h"
 
 using namespace kestrum;
@@ -54,6 +57,30 @@ protected:
         kui::Forms::Unload<frmAddCam>();
     }
 };
+
+template <class Window>
+void ExpectTitleFits(const char* language)
+{
+    Window& window = kui::Forms::Get<Window>();
+    EXPECT_FALSE(window.windowTitle().isEmpty());
+    EXPECT_TRUE(TitleFits(window)) << language << " " << window.objectName().toStdString();
+    kui::Forms::Unload<Window>();
+}
+
+TEST_F(CameraListWindowsTest, PromptsAreWideEnoughForTheirTitlesInEveryLanguage)
+{
+    for (const char* language : {"english", "japanese"}) {
+        auto table = std::make_shared<kestrum::test::FakeSettingsFile>();
+        table->SetFilename(
+            qgetenv("KESTRUM_SOURCE_DIR").toStdString() + "/data/lang/" + language + ".ini");
+        table->Load();
+        LanguageTable = table;
+        LanguageConfig = language;
+        ExpectTitleFits<frmCheckPassword>(language);
+        ExpectTitleFits<frmLoginCam>(language);
+        ExpectTitleFits<frmAddCam>(language);
+    }
+}
 
 TEST_F(CameraListWindowsTest, BrowseFillsTheAddressAndKeepsItsResults)
 {

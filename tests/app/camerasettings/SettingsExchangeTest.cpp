@@ -54,7 +54,7 @@ TEST_F(Exchange, LoadFillsEveryTab)
     EXPECT_TRUE(dialog.Value("optByFileSize"));
     EXPECT_TRUE(dialog.Value("optNone"));
     EXPECT_TRUE(dialog.Value("optFullTime"));
-    EXPECT_EQ(dialog.PathText("Path1", 1), "Working");
+    EXPECT_EQ(dialog.PathText("Path1", 1), "str_ListViewPath_Working") << "in the table's language";
     EXPECT_EQ(dialog.PathText("Path3", 2), "/rec");
     EXPECT_TRUE(dialog.PathChecked("Path1"));
     EXPECT_FALSE(dialog.PathChecked("Path2"));
@@ -491,7 +491,7 @@ TEST_F(Exchange, TheWorkingFolderIsAddedToTheEnabledOnes)
     EXPECT_EQ(dialog.iWorkingPath, 3);
     EXPECT_TRUE(dialog.PathChecked("Path1"));
     EXPECT_TRUE(dialog.PathChecked("Path3"));
-    EXPECT_EQ(dialog.PathText("Path3", 1), "Working");
+    EXPECT_EQ(dialog.PathText("Path3", 1), "str_ListViewPath_Working");
     EXPECT_EQ(dialog.PathText("Path1", 1), "");
     EXPECT_TRUE(mainWindow.configDirty);
 }
@@ -553,6 +553,47 @@ TEST_F(Exchange, TheFrameRateListIsFilledAlsoWithoutTheServersRate)
         exchange.SaveCameraSettings(1, 0);
         EXPECT_EQ(WrittenValue("ImageFrameRate"), "(not written)");
     }
+}
+
+// A table that has every text but those of some sections.
+class TableWithoutSections final : public ISettingsFile {
+public:
+    explicit TableWithoutSections(std::vector<std::string> missing) : missing_(std::move(missing))
+    {
+    }
+    void SetFilename(const std::string&) override { }
+    std::string Filename() override { return {}; }
+    void Load() override { }
+    void Save() override { }
+    void SaveAs(const std::string&) override { }
+    CamValue EntryGet(
+        const std::string& section, const std::string& name, const std::string&) override
+    {
+        const bool lacks = std::find(missing_.begin(), missing_.end(), section) != missing_.end();
+        return lacks ? CamValue() : CamValue(name);
+    }
+    void EntryCreateOrReplace(
+        const std::string&, const std::string&, const CamValue&, const std::string&) override
+    {
+    }
+    bool EntryDelete(const std::string&, const std::string&) override { return false; }
+
+private:
+    std::vector<std::string> missing_;
+};
+
+TEST_F(Exchange, FirmwareFilterWithoutATextForTheServerComesFromTheDialogsSection)
+{
+    LanguageTable = std::make_shared<TableWithoutSections>(
+        std::vector<std::string> {"Camera_FW_Path", "Video_FW_Path"});
+    Load();
+    EXPECT_EQ(dialog.sBINFile, "str_FirmwareFilter") << "in the table's language";
+
+    LanguageTable = std::make_shared<TableWithoutSections>(
+        std::vector<std::string> {"Camera_FW_Path", "Video_FW_Path", "frmProperty"});
+    Load();
+    EXPECT_EQ(dialog.sBINFile, "Firmware (*.bin)|*.bin|Firmware (*.*)|*.*");
+    EXPECT_EQ(dialog.PathText("Path1", 1), "Working");
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -49,20 +52,26 @@ void Pick(kui::SSActiveToolBars& bar, const std::string& key)
     PickTool(bar, key);
 }
 
+// The program folder in `dir` with a profile of every server of `sim`,
+// recording into the test's folder.
+void MakeProgramFolderFor(camtest::CamsimProcess& sim, int count, const QTemporaryDir& dir)
+{
+    QByteArray cameras;
+    for (int i = 0; i < count; ++i)
+        cameras +=
+            CamsimSection(i, sim.Camera(i).Address(), sim.Camera(i).mac, dir.filePath("records")) +
+            "\tSysName = s\"Camera " + QByteArray::number(i + 1) + "\"\r\n";
+    MakeProgramFolder(dir.path(), count, cameras);
+    BindProgram(dir.path());
+}
+
 TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
 {
     UiTestApp();
     camtest::CamsimProcess sim(4);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A profile with the four servers, recording into the test's folder.
-    QByteArray cameras;
-    for (int i = 0; i < 4; ++i)
-        cameras +=
-            CamsimSection(i, sim.Camera(i).Address(), sim.Camera(i).mac, dir.filePath("records")) +
-            "\tSysName = s\"Camera " + QByteArray::number(i + 1) + "\"\r\n";
-    MakeProgramFolder(dir.path(), 4, cameras);
-    BindProgram(dir.path());
+    MakeProgramFolderFor(sim, 4, dir);
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
@@ -120,6 +129,56 @@ TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
     EXPECT_FALSE(std::filesystem::exists(temp)) << "the temporary picture is removed";
     EXPECT_EQ(kestrum::CamProp(2, kestrum::CaptureFlag), kestrum::CamValue(false));
     EXPECT_EQ(saveDialogs.Unanswered(), 0);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+// The button that shows a tool on the toolbar band.
+QToolButton* ToolbarButton(kui::SSActiveToolBars& bar, const std::string& key)
+{
+    for (QAction* action : bar.ActionsOf(key))
+        for (QObject* shown : action->associatedObjects())
+            if (auto* button = qobject_cast<QToolButton*>(shown))
+                return button;
+    return nullptr;
+}
+
+TEST(CameraViewAcceptanceTest, TheFirstClickOnAViewToolAfterARefreshOpensTheView)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(2);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolderFor(sim, 2, dir);
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    // The operator clicks Refresh on the toolbar and, once every camera is
+    // connected again, 4 Cameras once.
+    QToolButton* refresh = ToolbarButton(*main.tbr, "ID_ViewRefresh");
+    QToolButton* four = ToolbarButton(*main.tbr, "ID_View4Cameras");
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_NE(four, nullptr);
+    ASSERT_TRUE(refresh->isEnabled());
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(
+        WaitFor([&] { return kestrum::CommandBusy == 0 && main.timer1->isActive(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(refresh->isDown()) << "the Refresh button is drawn released";
+
+    QTest::mouseClick(four, Qt::LeftButton);
+    frmCam& view = kui::Forms::Get<frmCam>();
+    EXPECT_TRUE(view.isVisible()) << "the first click opens the view";
+    EXPECT_EQ(view.ViewMode(), 1);
     EXPECT_TRUE(boxes.Shown().empty());
 
     kui::Forms::Unload<frmCam>();

@@ -1,7 +1,9 @@
 #include "app/cameraview/frmCam.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,29 @@ TEST_F(frmCamTest, ToolbarSwitchesModesAndPages)
     cams.Fake(3).Answer("Rotation", 0);
     tools.Click("ID_CW");
     EXPECT_EQ(cams.Fake(3).Value("Rotation"), "270") << "the camera tools act on the active camera";
+}
+
+TEST_F(frmCamTest, ClickedButtonStaysGreenWhileItsMenuIsOpenAndLosesItWithTheFocus)
+{
+    AddCameras(4);
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.SetViewMode(1);
+    form.Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    QTest::mouseClick(form.cmdCam(2), Qt::LeftButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the click opens the camera's menu";
+    EXPECT_EQ(ActiveCamera, 2);
+    EXPECT_TRUE(form.cmdCam(2)->styleSheet().contains("0, 255, 0"))
+        << "the open menu holds the focus, the button keeps its colour";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.windowHandle()));
+    EXPECT_TRUE(form.cmdCam(2)->styleSheet().contains("0, 255, 0"));
+
+    form.cmdCam(3)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(form.cmdCam(2)->styleSheet().isEmpty()) << "the focus moved on, the colour went";
 }
 
 TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)

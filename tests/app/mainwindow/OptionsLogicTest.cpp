@@ -15,7 +15,7 @@ protected:
         ProgramFolderTest::SetUp();
         auto lang = std::make_shared<FakeSettingsFile>();
         for (const char* key : {"str_frmOptions_Msg1", "str_frmOptions_Msg2", "str_frmOptions_Msg3",
-                 "str_frmOptions_Msg4"})
+                 "str_frmOptions_Msg4", "str_frmOptions_Msg5"})
             lang->EntryCreateOrReplace(
                 "frmOptions", key, CamValue(std::string(key).substr(15)), {});
         LanguageTable = lang;
@@ -57,10 +57,16 @@ TEST_F(OptionsLogicTest, ChecksRunInOrderAndNameTheirField)
             TabNetworking},
         {"port 0.4", [](OptionsFields& f) { f.ProxyPort = "0.4"; }, "Msg4", "txtProxyPort",
             TabNetworking},
-        {"negative port", [](OptionsFields& f) { f.ProxyPort = "-8080"; }, "Msg4", "txtProxyPort",
+        // Ports outside 1..65535 are refused with the range, not with the text for 0.
+        {"negative port", [](OptionsFields& f) { f.ProxyPort = "-8080"; }, "Msg5", "txtProxyPort",
             TabNetworking},
-        {"port 65536", [](OptionsFields& f) { f.ProxyPort = "65536"; }, "Msg4", "txtProxyPort",
+        {"port -0.6", [](OptionsFields& f) { f.ProxyPort = "-0.6"; }, "Msg5", "txtProxyPort",
             TabNetworking},
+        {"port 65536", [](OptionsFields& f) { f.ProxyPort = "65536"; }, "Msg5", "txtProxyPort",
+            TabNetworking},
+        {"port 70000", [](OptionsFields& f) { f.ProxyPort = "70000"; }, "Msg5", "txtProxyPort",
+            TabNetworking},
+        {"port 1", [](OptionsFields& f) { f.ProxyPort = "1"; }, nullptr, "", TabAccount},
         {"port 65535", [](OptionsFields& f) { f.ProxyPort = "65535"; }, nullptr, "", TabAccount},
         {"proxy off ignores its fields",
             [](OptionsFields& f) {

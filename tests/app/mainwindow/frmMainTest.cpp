@@ -146,7 +146,7 @@ TEST_F(frmMainTest, ProfileCommandsFromTheToolbar)
     EXPECT_EQ(files.Unanswered(), 0);
 }
 
-TEST_F(frmMainTest, JapaneseShowsQtsOwnButtonsAndDialogsInJapanese)
+TEST_F(frmMainTest, JapaneseShowsTheTablesTextsAndQtsOwnButtonsAndDialogsInJapanese)
 {
     for (const char* file : {"lang/japanese.ini", "lang/japanese.atb"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUM_TEST_SOURCE_DIR "/data/") + file,
@@ -159,6 +159,9 @@ TEST_F(frmMainTest, JapaneseShowsQtsOwnButtonsAndDialogsInJapanese)
     EXPECT_EQ(
         QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("キャンセル"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("開く"));
+    EXPECT_EQ(
+        main.explorer->Model().RootFolderText(), LangText("frmMain", "str_explorer_RootFolder"));
+    EXPECT_NE(main.explorer->Model().RootFolderText(), "Camera Explorer");
     kui::UseQtTranslations("");
 }
 

@@ -140,6 +140,13 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
                 d.txtProxyPort->setText("0");
             },
             "str_frmOptions_Msg4", 2},
+        {"proxy port out of range",
+            [](frmOptions& d) {
+                d.chkProxyflag->setChecked(true);
+                d.txtProxyHost->setText("proxy");
+                d.txtProxyPort->setText("70000");
+            },
+            "str_frmOptions_Msg5", 2},
         {"password mismatch",
             [](frmOptions& d) {
                 d.txtPassword->setText("one");

@@ -5,6 +5,7 @@
 
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProgress.h"
+#include "tests/platform/ui/TitleFits.h"
 #include "app/propertydialog/frmProperty.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/Timer.h"
@@ -93,6 +94,19 @@ TEST_F(Controls, UnknownNamesAndMembersAreRunTimeErrors)
     EXPECT_EQ(ErrorOf([&] { c.Value("txtSysName"); }), 438);
     EXPECT_EQ(ErrorOf([&] { c.PathText("Path9", 1); }), 35601);
     EXPECT_EQ(ErrorOf([&] { c.camPreview(); }), 91);
+}
+
+TEST_F(Controls, ProgressWaitIsWideEnoughForItsTitle)
+{
+    kui::ScriptedModals modals;
+    for (const char* title : {"The camera server is restarting with the new firmware...",
+             "新しいファームウェアでカメラサーバーを再起動しています..."}) {
+        ::testing::AssertionResult fits = ::testing::AssertionFailure() << "not shown";
+        modals.OnNextModal([&](kui::Form& wait) { fits = TitleFits(wait); });
+        dlg->Controls().ShowProgress(title, 25000);
+        EXPECT_TRUE(fits);
+        EXPECT_FALSE(kui::Forms::IsLoaded<frmProgress>());
+    }
 }
 
 TEST_F(Controls, ProgressWaitClosesItselfWhenTheBarIsFull)

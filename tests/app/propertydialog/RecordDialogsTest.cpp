@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -218,6 +219,18 @@ TEST_F(RecordDialogs, MotionRulesWhileFillingAndTypingThenOkWritesTheRecord)
     EXPECT_EQ(CamProp(kRow, Trigger2Enable), CamValue(std::int16_t {0}));
     EXPECT_EQ(CamProp(kRow, Trigger2OnTime), CamValue(std::int32_t {300}));
     EXPECT_EQ(CamProp(kRow, Trigger2Interval), CamValue(std::int32_t {120}));
+}
+
+TEST_F(RecordDialogs, MotionSliderMinimumAndTheMinuteUnitHaveKeysOfTheirOwn)
+{
+    // One word in English, two in other languages: the slider's left end is
+    // the least sensitivity, the trigger rows count minutes.
+    Open<frmMotionSetting>([](frmMotionSetting& m) {
+        EXPECT_EQ(m.labMin->text(), "[str_labMin]");
+        for (const auto& row : m.Trigger)
+            EXPECT_EQ(row.intervalUnit->text(), "[str_labIntervalMin]");
+        m.cmdCancel->click();
+    });
 }
 
 TEST_F(RecordDialogs, MotionCancelAndTheCloseBoxWriteNothing)

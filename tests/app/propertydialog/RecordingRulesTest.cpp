@@ -56,7 +56,7 @@ struct Folders {
         for (int c = 0; c < 3; ++c)
             list.AddColumn(-1, "");
         for (int n = 1; n <= 4; ++n) {
-            list.AddItem(n - 1, "Path" + std::to_string(n));
+            list.AddItem(n - 1, "Path" + std::to_string(n), 0, "Path" + std::to_string(n));
             list.SetChecked(n - 1, (enabled >> (n - 1)) & 1);
             list.SetCellText(n - 1, 2, "/rec" + std::to_string(n));
         }

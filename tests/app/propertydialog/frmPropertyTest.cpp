@@ -6,14 +6,17 @@
 #include "tests/app/propertydialog/FakePropertyHost.h"
 
 #include "app/foundation/ModFont.h"
+#include "app/program/modGlobals.h"
 #include "app/propertydialog/ChangeTracking.h"
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/PropertyTexts.h"
+#include "app/propertydialog/RecordingRules.h"
 #include "app/propertydialog/frmProperty.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
+#include "tests/app/mainwindow/FakeSettingsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -120,6 +123,41 @@ TEST_F(PropertyDialog, WithoutItsSectionOnlyDesignTextsRemain)
     ASSERT_EQ(paths.ListCount(), 4);
     EXPECT_EQ(paths.CellText(3, 0), "Path4");
     EXPECT_EQ(paths.ItemKey(0), "Path1");
+}
+
+TEST_F(PropertyDialog, RecordingListsShowTheLanguageTablesTexts)
+{
+    auto japanese = std::make_shared<kestrum::test::FakeSettingsFile>();
+    japanese->SetFilename(qgetenv("KESTRUM_SOURCE_DIR").toStdString() + "/data/lang/japanese.ini");
+    japanese->Load();
+    kestrum::LanguageTable = japanese;
+    host.language = "japanese";
+    const auto text = [](const char* key) { return kestrum::LangText("frmProperty", key); };
+
+    frmProperty& dlg = Load();
+    kui::ListModel& paths = dlg.Control<kui::PVListBox>("ListViewPath")->Model();
+    const struct {
+        std::string shown, key, english;
+    } cases[] = {
+        {paths.ColumnText(0), "str_ListViewPath_Column_Index", "Index"},
+        {paths.ColumnText(2), "str_ListViewPath_Column_Path", "Path"},
+        {paths.CellText(3, 0), "str_ListViewPath_Row", "Path4"},
+        {dlg.Control<QComboBox>("cboKBytesPerSecond")->itemText(0).toStdString(),
+            "str_cboKBytesPerSecond_0", "Normal"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.shown, c.english) << c.key;
+        EXPECT_EQ(c.shown.rfind(text(c.key.c_str()), 0), 0u) << c.key << ": " << c.shown;
+    }
+    EXPECT_EQ(paths.CellText(3, 0), text("str_ListViewPath_Row") + "4");
+
+    // The rows keep their keys: the folder rules find them whatever they show.
+    EXPECT_EQ(paths.ItemKey(3), "Path4");
+    EXPECT_EQ(PathNumberOf(paths, 3), 4);
+    MarkWorkingRow(paths, 4);
+    EXPECT_EQ(paths.CellText(3, 1), text("str_ListViewPath_Working"));
+    EXPECT_NE(paths.CellText(3, 1), "Working");
+    kestrum::LanguageTable.reset();
 }
 
 TEST_F(PropertyDialog, EveryCaptionKeyIsInTheProgramsLanguageTables)
