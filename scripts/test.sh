@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that it is all the tree runs, builds
-# Kestrum, runs the fuzz targets and the
-# benchmarks for a short while each, then every test.
+# Installs what is missing, checks that every command the tree runs comes
+# with it, builds Kestrum, runs the fuzz targets and the benchmarks for a
+# short while each, then every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
