@@ -552,7 +552,7 @@ class Cpp:
                 m = re.search(r"\$<TARGET_FILE:([\w-]+)>", self.definitions[t])
                 if m:
                     self.found.use(m.group(1), where)
-                else:
+                elif "${" not in self.definitions[t]:  # else a file of the tree
                     self._resolve('"' + self.definitions[t] + '"', text, pos, where, seen)
                 return
             if t in seen:
