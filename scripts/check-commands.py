@@ -176,6 +176,15 @@ def _lex(text, first_line, subs):
             word = Word(line)
         return word
 
+    def expansion(start, end):
+        """Adds text[start:end], an expansion, to the word; the end."""
+        nonlocal line
+        w = current()
+        w.text += text[start:end]
+        w.dynamic = True
+        line += text.count("\n", start, end)
+        return end
+
     while i < len(text):
         c = text[i]
         if c == "\n":
@@ -249,42 +258,24 @@ def _lex(text, first_line, subs):
             i = j
             continue
         if text.startswith("$((", i):
-            j = _matching(text, i + 3, "(", ")") + 1
-            w = current()
-            w.text += text[i:j]
-            w.dynamic = True
-            i = j
+            i = expansion(i, _matching(text, i + 3, "(", ")") + 1)
             continue
         if text.startswith("$(", i) or (c in "<>" and text.startswith("(", i + 1) and word is None):
             j = _matching(text, i + 2, "(", ")")
             subs.append((text[i + 2:j - 1], line))
-            w = current()
-            w.text += text[i:j]
-            w.dynamic = True
-            line += text.count("\n", i, j)
-            i = j
+            i = expansion(i, j)
             continue
         if c == "`":
             j = text.find("`", i + 1)
             j = len(text) if j < 0 else j
             subs.append((text[i + 1:j], line))
-            w = current()
-            w.text += text[i:j + 1]
-            w.dynamic = True
-            i = j + 1
+            i = expansion(i, j + 1)
             continue
         if text.startswith("${", i):
-            j = _matching(text, i + 2, "{", "}")
-            w = current()
-            w.text += text[i:j]
-            w.dynamic = True
-            i = j
+            i = expansion(i, _matching(text, i + 2, "{", "}"))
             continue
         if c == "$":
-            w = current()
-            w.text += c
-            w.dynamic = True
-            i += 1
+            i = expansion(i, i + 1)
             continue
         redirect = re.match(r"&>>?|<<<|<<-?|<>|>>|>&|<&|>\||[<>]", text[i:])
         if redirect and (word is None or re.fullmatch(r"\d+", word.text or "")):
@@ -309,11 +300,7 @@ def _lex(text, first_line, subs):
             i += len(op.group(0))
             continue
         if c == "(" and word is not None and re.fullmatch(r"[A-Za-z_]\w*\+?=", word.text):
-            j = _matching(text, i + 1, "(", ")")  # an array's words
-            word.text += text[i:j]
-            word.dynamic = True
-            line += text.count("\n", i, j)
-            i = j
+            i = expansion(i, _matching(text, i + 1, "(", ")"))  # an array's words
             continue
         if c == "(":
             end_command()
