@@ -25,7 +25,7 @@ bash     bash
 dpkg-query dpkg
 git      git
 sleep    coreutils
-python3  python3
+python3  python3-minimal/python3
 Xvfb     xvfb
 xvfb-run xvfb  Xvfb xauth
 xauth    xauth
