@@ -27,8 +27,11 @@ function(kestrum_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# UBSan stops at its first report, as ASan does: libFuzzer then keeps the
+# input and fails, where a recoverable report would go by unnoticed.
 if(KESTRUM_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -17,8 +17,11 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk
   # real peers for the tests and the demo
   ffmpeg python3 python3-aiosmtpd tftpd-hpa tinyproxy
-  # headless run and screenshots
-  xvfb xdotool x11-apps imagemagick
+  # headless run and screenshots; xvfb-run needs xauth, which xvfb only
+  # recommends
+  xvfb xauth xdotool x11-apps imagemagick
+  # run.sh asks camsim's control interface how many frames each camera sent
+  curl
   # the desktop handler that opens the help page
   xdg-utils
 )

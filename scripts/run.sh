@@ -29,6 +29,13 @@ for program in kestrums camsim; do
     exit 1
   fi
 done
+# What the demo itself runs (scripts/install-deps.sh installs them).
+for command in python3 curl sha256sum Xvfb xdotool import; do
+  if ! command -v "$command" >/dev/null; then
+    echo "run.sh: $command is missing; scripts/install-deps.sh installs it" >&2
+    exit 1
+  fi
+done
 
 pids=()
 cleanup() {
@@ -214,7 +221,7 @@ started() {
   return 1
 }
 poll 60 started || { echo "run.sh: the cameras were not connected" >&2; exit 1; }
-connected=$(frames_sent)
+connected=$(frames_sent) || { echo "run.sh: camsim's control interface did not answer" >&2; exit 1; }
 poll 10 frames_past "$connected" || { echo "run.sh: the cameras send no pictures" >&2; exit 1; }
 import -window root "$artifacts/demo-list.png"
 
@@ -227,7 +234,7 @@ poll 10 menu_open || { echo "run.sh: the View menu did not open" >&2; exit 1; }
 xdotool key 4
 if wait_window "^Kestrum$" >/dev/null; then
   # Pictures drawn in the view: every camera has sent frames since it opened.
-  shown=$(frames_sent)
+  shown=$(frames_sent) || { echo "run.sh: camsim's control interface did not answer" >&2; exit 1; }
   poll 10 frames_past "$shown" || { echo "run.sh: the view got no pictures" >&2; exit 1; }
   import -window root "$artifacts/demo-view.png"
   echo "Screenshots: $artifacts/demo-list.png $artifacts/demo-view.png"

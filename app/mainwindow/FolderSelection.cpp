@@ -23,15 +23,20 @@ std::string JoinFolder(const std::string& shown, const std::string& name)
 
 std::vector<std::string> FolderDrives()
 {
-    std::vector<std::string> drives;
+    std::vector<std::string> mountPoints;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady())
-            continue;
-        const std::string root = volume.rootPath().toStdString();
-        if (root == "/")
-            drives.insert(drives.begin(), root);
-        else
-            drives.push_back(root);
+        if (volume.isValid() && volume.isReady())
+            mountPoints.push_back(volume.rootPath().toStdString());
+    }
+    return FolderDrives(mountPoints);
+}
+
+std::vector<std::string> FolderDrives(const std::vector<std::string>& mountPoints)
+{
+    std::vector<std::string> drives {"/"};
+    for (const std::string& mountPoint : mountPoints) {
+        if (mountPoint != "/")
+            drives.push_back(mountPoint);
     }
     return drives;
 }

@@ -14,9 +14,12 @@ bool IsPlainFolderName(const std::string& name);
 // The folder shown followed by name, with one separator between.
 std::string JoinFolder(const std::string& shown, const std::string& name);
 
-// The "drives" of the folder dialog: the mount points of this machine that
-// hold real file systems, the root first.
+// The "drives" of the folder dialog: the root first, whether or not it is a
+// mount point of its own (it is not in a plain chroot), then the other mount
+// points of this machine that hold real file systems.
 std::vector<std::string> FolderDrives();
+// The same for the given mount points, in their order.
+std::vector<std::string> FolderDrives(const std::vector<std::string>& mountPoints);
 
 class FolderSelection {
 public:

@@ -42,15 +42,16 @@ public:
     void SetHourglass(bool) override { }
 };
 
-// Sends data to 127.0.0.1:port block by block, each after the last one's
+// Sends data to address:port block by block, each after the last one's
 // acknowledgement; false when the receiver stops answering.
-bool BareUpload(int port, const QByteArray& data)
+bool BareUpload(const std::string& address, int port, const QByteArray& data)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     const auto exchange = [&](const char* packet, std::size_t size, uint16_t block) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             ::sendto(fd, packet, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
@@ -130,10 +131,15 @@ void BM_FirmwareUpload(benchmark::State& state)
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
         const auto t1 = Clock::now();
-        const bool bare = BareUpload(port, image);
+        // The receiver listens on the camera's address only; the port on
+        // 127.0.0.1 is the one this benchmark holds.
+        const bool bare = BareUpload(sim.Camera(0).ip, port, image);
         const auto t2 = Clock::now();
-        if (!view.closed || !bare)
-            state.SkipWithError("an upload did not finish");
+        if (!view.closed || !bare) {
+            state.SkipWithError(
+                !view.closed ? "the upload did not finish" : "the baseline upload did not finish");
+            break;
+        }
         uploadMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
         bareMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }

@@ -77,5 +77,28 @@ TEST_F(FolderSelectionTest, OkCancelAndTheRoot)
     EXPECT_EQ(drives.front(), "/");
 }
 
+// The root is always a drive, and the first, also where it is no mount point
+// of its own (a plain chroot) or where it is mounted twice.
+TEST(FolderDrivesTest, TheRootFirstWhetherMountedOrNot)
+{
+    using Drives = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Drives mounted;
+        Drives drives;
+    };
+    const Case cases[] = {
+        {"root only", {"/"}, {"/"}},
+        {"root last", {"/boot", "/home", "/"}, {"/", "/boot", "/home"}},
+        {"no root (chroot)", {"/proc", "/dev/shm"}, {"/", "/proc", "/dev/shm"}},
+        {"nothing mounted", {}, {"/"}},
+        {"root twice", {"/", "/media/usb", "/"}, {"/", "/media/usb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FolderDrives(c.mounted), c.drives);
+    }
+}
+
 }  // namespace
 }  // namespace kestrum::test
