@@ -102,7 +102,11 @@ TEST_F(Controls, ProgressWaitIsWideEnoughForItsTitle)
     for (const char* title : {"The camera server is restarting with the new firmware...",
              "新しいファームウェアでカメラサーバーを再起動しています..."}) {
         ::testing::AssertionResult fits = ::testing::AssertionFailure() << "not shown";
-        modals.OnNextModal([&](kui::Form& wait) { fits = TitleFits(wait); });
+        // The wait refuses a close of the operator's: it is ended from code.
+        modals.OnNextModal([&](kui::Form& wait) {
+            fits = TitleFits(wait);
+            kui::Forms::Unload<frmProgress>();
+        });
         dlg->Controls().ShowProgress(title, 25000);
         EXPECT_TRUE(fits);
         EXPECT_FALSE(kui::Forms::IsLoaded<frmProgress>());
