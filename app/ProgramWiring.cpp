@@ -50,7 +50,7 @@ public:
             auto* control = new kcam::Gif89aControl(&main);
             control->setObjectName("camTemp");
             control->hide();
-            temp_ = std::make_unique<kcam::Gif89a>(static_cast<IDispatch*>(control));
+            temp_ = std::make_unique<kcam::Gif89a>(control->Dispatch());
             QObject::connect(&main, &QObject::destroyed, [this] { temp_.reset(); });
         }
         return *temp_;
@@ -63,7 +63,7 @@ private:
 CamSlot MakeCameraControl(QWidget* parent, int)
 {
     auto* control = new kcam::Gif89aControl(parent);
-    return CamSlot {control, static_cast<IDispatch*>(control)};
+    return CamSlot {control, control->Dispatch()};
 }
 
 // The main window's camera list as the camera list's commands rebuild it.

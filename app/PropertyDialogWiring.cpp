@@ -50,7 +50,7 @@ public:
         auto* layout = new QVBoxLayout(&frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(control);
-        auto camera = std::make_unique<kcam::Gif89a>(static_cast<IDispatch*>(control));
+        auto camera = std::make_unique<kcam::Gif89a>(control->Dispatch());
         camera->ViewWidth(frame.minimumWidth());
         camera->ViewHeight(frame.minimumHeight());
         auto port = std::make_unique<propertydialog::GifPreview>(*camera);

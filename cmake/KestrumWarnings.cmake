@@ -5,6 +5,11 @@ function(kestrum_warnings target)
   if(KESTRUM_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC's flow analysis sees the sanitizers' checks and warns of values
+  # that are always set (GCC's manual warns of it too).
+  if(KESTRUM_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+  endif()
 endfunction()
 
 if(KESTRUM_SANITIZE)

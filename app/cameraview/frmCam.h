@@ -22,7 +22,7 @@ class QTimer;
 
 struct CamSlot {
     QWidget* widget = nullptr;     // made as a child of the given parent
-    IDispatch* control = nullptr;  // the camera control; lives as long as the widget
+    IDispatch* control = nullptr;  // the camera control; lives while references are held
 };
 
 // What the window needs of the program; bound once with BindfrmCam before

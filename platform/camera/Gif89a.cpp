@@ -18,6 +18,7 @@ long ErrorNumber(HRESULT hr)
     case DISP_E_TYPEMISMATCH:
         return rt::kErrTypeMismatch;
     case E_POINTER:
+    case CO_E_OBJNOTCONNECTED:
         return 91;  // object variable not set
     case DISP_E_MEMBERNOTFOUND:
         return 438;  // object doesn't support this property or method

@@ -6,12 +6,15 @@
 // A failing call throws Gif89aError, the program's run-time error: a type
 // mismatch is 13, a missing control 91, a member the control lacks 438, any
 // other failure the number of its result; the description is the control's.
+// A control whose window is gone raises 91 too.
 
 #include "platform/com/com.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace kcam {
 
@@ -24,10 +27,21 @@ private:
     HRESULT hr_;
 };
 
+// A widget that hands out its control's IDispatch.
+template <class C>
+concept ControlWidget =
+    std::convertible_to<decltype(std::declval<const C&>().Dispatch()), IDispatch*>;
+
 class Gif89a {
 public:
     Gif89a() = default;
     explicit Gif89a(IDispatch* control) : control_(control) { }
+    // A control widget (Gif89aControl): its IDispatch, which stays valid for
+    // as long as this wrapper holds it, even when the widget goes first.
+    template <ControlWidget Control>
+    explicit Gif89a(Control* control) : Gif89a(control ? control->Dispatch() : nullptr)
+    {
+    }
     IDispatch* Dispatch() const { return control_.Get(); }
 
     // Connection

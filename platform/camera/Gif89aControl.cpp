@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -92,7 +93,80 @@ constexpr GUID kIidGif89a = {
 
 }  // namespace
 
-Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent)
+// The control's IDispatch: counted by its references, connected to the widget
+// while the widget lives.
+class Gif89aControl::Site final : public IDispatch {
+public:
+    explicit Site(Gif89aControl* control) : control_(control) { }
+    Site(const Site&) = delete;
+    Site& operator=(const Site&) = delete;
+
+    // The widget goes: calls from now on fail, references stay valid.
+    void Disconnect() { control_ = nullptr; }
+
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
+    {
+        if (!control_)
+            return Gone(nullptr);
+        return control_->GetIDsOfNames(riid, names, count, lcid, ids);
+    }
+    HRESULT Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+        VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override
+    {
+        if (!control_)
+            return Gone(excepInfo);
+        return control_->Invoke(member, riid, lcid, flags, params, result, excepInfo, argErr);
+    }
+
+private:
+    ~Site() = default;
+
+    static HRESULT Gone(EXCEPINFO* excepInfo)
+    {
+        const HRESULT hr = kcom::SetError(
+            kIidGif89a, "GIF89LibCtl.Gif89a", "The camera control is gone", CO_E_OBJNOTCONNECTED);
+        kcom::FillExcepInfo(excepInfo, hr);
+        return hr;
+    }
+
+    std::atomic<ULONG> refs_ {1};  // the widget's
+    Gif89aControl* control_;
+};
+
+Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent), site_(new Site(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     signalTimer_ = new QTimer(this);
@@ -114,45 +188,15 @@ Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent)
 
 Gif89aControl::~Gif89aControl()
 {
+    site_->Disconnect();
+    site_->Release();
     Stop();
     PictureDelivery::Instance().Remove(this);
 }
 
-HRESULT Gif89aControl::QueryInterface(REFIID riid, void** object)
+IDispatch* Gif89aControl::Dispatch() const
 {
-    if (!object)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Gif89aControl::AddRef()
-{
-    return ++refs_;
-}
-ULONG Gif89aControl::Release()
-{
-    return refs_ > 0 ? --refs_ : 0;
-}
-
-HRESULT Gif89aControl::GetTypeInfoCount(UINT* count)
-{
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT Gif89aControl::GetTypeInfo(UINT, LCID, ITypeInfo** info)
-{
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
+    return site_;
 }
 
 HRESULT Gif89aControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)

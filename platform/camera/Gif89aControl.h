@@ -5,6 +5,13 @@
 // (Gif89aMembers.h) names its handler. The program drives it through the
 // typed wrapper Gif89a.
 //
+// Two lifetimes meet here. The widget belongs to its parent, which deletes it
+// with itself. The control's IDispatch (Dispatch()) is counted as COM counts:
+// it lives while references to it are held, the widget holding one, and the
+// last Release deletes it. A reference that outlives the widget stays valid;
+// every call through it then fails with CO_E_OBJNOTCONNECTED ("The camera
+// control is gone"), which the wrapper raises as error 91.
+//
 // Frames arrive on a receiver thread; the picture, the properties and the
 // window messages reach the program on the user-interface thread only.
 // Properties read many times a second (PlayState, IsRecording, DataRate, the
@@ -20,7 +27,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,24 +37,20 @@ namespace kcam {
 
 inline constexpr const char* kControlVersion = "4.0.0";
 
-class Gif89aControl : public QWidget, public IDispatch {
+class Gif89aControl : public QWidget {
     Q_OBJECT
 
 public:
     explicit Gif89aControl(QWidget* parent = nullptr);
     ~Gif89aControl() override;
 
-    // IUnknown. References do not own the widget: its parent does.
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-    // IDispatch
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(
-        REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    // The control's IDispatch, without a new reference: whoever keeps it
+    // takes one (kcam::Gif89a does).
+    IDispatch* Dispatch() const;
+    // What the IDispatch answers while the widget lives.
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids);
     HRESULT Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-        VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
+        VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
 
     // Where every received JPEG frame goes, on the receiver's thread, as it
     // came from the camera (the recording engine plugs in here).
@@ -73,6 +75,7 @@ protected:
 private:
     // One call of a member, with one handler for every row of the member table.
     struct MemberCall;
+    class Site;
     HRESULT Error(std::string_view text);
     void Play();
     void Stop();
@@ -84,7 +87,7 @@ private:
     void CheckSignal();
     const ServerInfo* SelectedInfo() const;
 
-    std::atomic<ULONG> refs_ {0};
+    Site* site_;  // one reference, let go when the widget goes
     CameraClient client_;
     std::unique_ptr<MjpegReceiver> receiver_;
     QImage picture_;

@@ -44,12 +44,12 @@ protected:
 
     void SetUp() override
     {
-        BindCameraListWindows(CameraListWindowServices {
-            [](QWidget* parent) {
-                auto* control = new kcam::Gif89aControl(parent);
-                return CamSlot {control, static_cast<IDispatch*>(control)};
-            },
-            [] { FAIL() << "program ended"; }});
+        auto makeCam = [](QWidget* parent) {
+            auto* control = new kcam::Gif89aControl(parent);
+            return CamSlot {control, control->Dispatch()};
+        };
+        BindCameraListWindows(
+            CameraListWindowServices {makeCam, [] { FAIL() << "program ended"; }});
     }
     void TearDown() override
     {

@@ -36,7 +36,7 @@ public:
     {
         for (auto& w : widgets_) {
             w = std::make_unique<kcam::Gif89aControl>();
-            cams_.emplace_back(static_cast<IDispatch*>(w.get()));
+            cams_.emplace_back(w.get());
         }
     }
     ~StandaloneControls() override

@@ -108,10 +108,13 @@ TEST(CameraViewCamsim, LoadsConnectsAndPlaysTheEnabledCameras)
     const int before = pictures(0);
     EXPECT_TRUE(WaitFor([&] { return pictures(0) > before + 2; }, 5000));
 
-    kcam::Gif89a first(static_cast<IDispatch*>(controls.Control(0)));  // still there until deleted
+    // Unloading stops the controls; a reference held past the window's end
+    // stays valid, and the control answers that it is gone.
+    kcam::Gif89a first(controls.Control(0));
     kui::Forms::Unload<frmCam>();
     EXPECT_EQ(first.PlayState(), 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_THROW(first.PlayState(), kcam::Gif89aError);
     ResetProgramState();
 }
 

@@ -24,7 +24,7 @@ public:
         auto* control = new kcam::Gif89aControl(parent);
         if (k >= 0)  // -1 is the view's camTemp
             controls_.at(static_cast<std::size_t>(k)) = control;
-        return CamSlot {control, static_cast<IDispatch*>(control)};
+        return CamSlot {control, control->Dispatch()};
     }
     kcam::Gif89aControl* Control(int k) const { return controls_.at(static_cast<std::size_t>(k)); }
 

@@ -49,7 +49,9 @@ class ToolsTabCamsim : public kestrum::testing::ProgramFixture {
 protected:
     ~ToolsTabCamsim() override
     {
+        // The dialog goes before the controls and the host it was given.
         kui::Forms::Unload<frmProperty>();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         kui::Timer::SetManualMode(false);
         knet::SetSettings({});
     }

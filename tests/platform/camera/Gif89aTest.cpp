@@ -74,6 +74,33 @@ TEST(Gif89aDispatch, EveryMemberAnswersInItsKinds)
         DISP_E_MEMBERNOTFOUND);
 }
 
+// The control's IDispatch lives while references to it are held: wrappers
+// that outlive the widget (its parent deleted it) stay valid, every call
+// through them fails with 91, and the last one to go deletes it.
+TEST(Gif89aDispatch, WrappersOutliveTheWidget)
+{
+    camtest::EnsureApp();
+    auto parent = std::make_unique<QWidget>();
+    Gif89a kept(new Gif89aControl(parent.get()));
+    Gif89a copy = kept;
+    kept.Rotation(90);
+    EXPECT_EQ(copy.Rotation(), 90);
+
+    parent.reset();
+    for (Gif89a* wrapper : {&kept, &copy}) {
+        try {
+            wrapper->PlayState();
+            ADD_FAILURE() << "a call through a control that is gone succeeded";
+        } catch (const kcam::Gif89aError& e) {
+            EXPECT_EQ(e.Number(), 91);
+            EXPECT_EQ(e.Description(), "The camera control is gone");
+        }
+    }
+    EXPECT_THROW(copy.Stop(), kcam::Gif89aError);
+    copy = Gif89a();
+    EXPECT_THROW(kept.Rotation(0), kcam::Gif89aError);
+}
+
 TEST(Gif89aLogin, AccessLevelsByAccount)
 {
     CamsimProcess sim(1);
