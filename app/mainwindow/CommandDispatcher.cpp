@@ -70,8 +70,14 @@ bool CommandDispatcher::WithTimerOff(void (IDispatcherHost::*call)())
 
 void CommandDispatcher::tbr_ToolClick(const std::string& key, int checked)
 {
-    if (CommandBusy != 0)
+    if (CommandBusy != 0) {
+        // The toolbar has moved the view tools' check before the click is
+        // turned away: it goes back to the list, which the main window shows.
+        if (key == "ID_ViewList" || key == "ID_View1Camera" || key == "ID_View4Cameras" ||
+            key == "ID_View9Cameras" || key == "ID_View16Cameras")
+            p_.tools.SetChecked("ID_ViewList", 1);
         return;
+    }
     try {
         p_.host.SetStatusText("");
         const Click click {checked, p_.explorer.SelectedRow()};

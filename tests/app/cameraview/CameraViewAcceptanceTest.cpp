@@ -186,4 +186,59 @@ TEST(CameraViewAcceptanceTest, TheFirstClickOnAViewToolAfterARefreshOpensTheView
     kestrum::AppClosing = 0;
 }
 
+// 4 Cameras clicked while the refresh still connects the cameras is turned
+// away: its check goes back to the list the window shows, and the first
+// click after the refresh opens the view.
+TEST(CameraViewAcceptanceTest, AViewToolClickedDuringARefreshLeavesTheListChecked)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(2);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolderFor(sim, 2, dir);
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    QToolButton* refresh = ToolbarButton(*main.tbr, "ID_ViewRefresh");
+    QToolButton* four = ToolbarButton(*main.tbr, "ID_View4Cameras");
+    QToolButton* list = ToolbarButton(*main.tbr, "ID_ViewList");
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_NE(four, nullptr);
+    ASSERT_NE(list, nullptr);
+    bool clickedWhileBusy = false;
+    QTimer during;
+    during.setInterval(50);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (kestrum::CommandBusy != 0 && !clickedWhileBusy) {
+            clickedWhileBusy = true;
+            QTest::mouseClick(four, Qt::LeftButton);
+        }
+    });
+    during.start();
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(
+        WaitFor([&] { return kestrum::CommandBusy == 0 && main.timer1->isActive(); }, 10000));
+    during.stop();
+    ASSERT_TRUE(clickedWhileBusy) << "the refresh ran long enough for a click";
+    frmCam& view = kui::Forms::Get<frmCam>();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(four->isChecked());
+    EXPECT_TRUE(list->isChecked());
+
+    QTest::mouseClick(four, Qt::LeftButton);
+    EXPECT_TRUE(view.isVisible()) << "the first click after the refresh opens the view";
+    EXPECT_EQ(view.ViewMode(), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
 }  // namespace

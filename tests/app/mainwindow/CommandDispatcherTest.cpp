@@ -440,6 +440,23 @@ TEST_F(CommandDispatcherTest, BusyFlagTurnsClicksAway)
     CommandBusy = 0;
 }
 
+// A view tool clicked while a command runs has already taken the check from
+// the list: the check goes back to the list the main window still shows.
+TEST_F(CommandDispatcherTest, ViewToolTurnedAwayWhileBusyLeavesTheListChecked)
+{
+    OneCamera(1);
+    for (const char* key : {"ID_View1Camera", "ID_View4Cameras", "ID_View9Cameras",
+             "ID_View16Cameras", "ID_ViewList"}) {
+        SCOPED_TRACE(key);
+        tools.checked.clear();
+        CommandBusy = -1;
+        Click(key, 1);
+        CommandBusy = 0;
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(tools.checked["ID_ViewList"], 1);
+    }
+}
+
 TEST_F(CommandDispatcherTest, DoubleClickOpensPropertiesUnlessRecording)
 {
     struct Case {
