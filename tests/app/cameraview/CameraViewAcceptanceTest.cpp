@@ -146,71 +146,75 @@ QToolButton* ToolbarButton(kui::SSActiveToolBars& bar, const std::string& key)
     return nullptr;
 }
 
-TEST(CameraViewAcceptanceTest, TheFirstClickOnAViewToolAfterARefreshOpensTheView)
-{
-    UiTestApp();
-    camtest::CamsimProcess sim(2);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeProgramFolderFor(sim, 2, dir);
+// The program started on two simulated cameras, its main window active,
+// with the toolbar buttons of Refresh, 4 Cameras and the list.
+class ToolbarAfterRefresh : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UiTestApp();
+        ASSERT_TRUE(dir.isValid());
+        MakeProgramFolderFor(sim, 2, dir);
+        main = StartProgram(modals);
+        ASSERT_NE(main, nullptr);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        refresh = ToolbarButton(*main->tbr, "ID_ViewRefresh");
+        four = ToolbarButton(*main->tbr, "ID_View4Cameras");
+        list = ToolbarButton(*main->tbr, "ID_ViewList");
+        ASSERT_NE(refresh, nullptr);
+        ASSERT_NE(four, nullptr);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(refresh->isEnabled());
+    }
+    void TearDown() override
+    {
+        kui::Forms::Unload<frmCam>();
+        if (main)
+            main->Hide();
+        kestrum::AppClosing = 0;
+    }
+    // Waits until the refresh has connected every camera again.
+    bool RefreshDone()
+    {
+        return WaitFor(
+            [&] { return kestrum::CommandBusy == 0 && main->timer1->isActive(); }, 10000);
+    }
+    void ExpectFirstClickOpensTheView()
+    {
+        QTest::mouseClick(four, Qt::LeftButton);
+        frmCam& view = kui::Forms::Get<frmCam>();
+        EXPECT_TRUE(view.isVisible()) << "the first click opens the view";
+        EXPECT_EQ(view.ViewMode(), 1);
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
 
+    camtest::CamsimProcess sim {2};
+    QTemporaryDir dir;
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
-    ASSERT_NE(started, nullptr);
-    frmMain& main = *started;
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    frmMain* main = nullptr;
+    QToolButton* refresh = nullptr;
+    QToolButton* four = nullptr;
+    QToolButton* list = nullptr;
+};
 
-    // The operator clicks Refresh on the toolbar and, once every camera is
-    // connected again, 4 Cameras once.
-    QToolButton* refresh = ToolbarButton(*main.tbr, "ID_ViewRefresh");
-    QToolButton* four = ToolbarButton(*main.tbr, "ID_View4Cameras");
-    ASSERT_NE(refresh, nullptr);
-    ASSERT_NE(four, nullptr);
-    ASSERT_TRUE(refresh->isEnabled());
+// The operator clicks Refresh on the toolbar and, once every camera is
+// connected again, 4 Cameras once.
+TEST_F(ToolbarAfterRefresh, TheFirstClickOnAViewToolOpensTheView)
+{
     QTest::mouseClick(refresh, Qt::LeftButton);
-    ASSERT_TRUE(
-        WaitFor([&] { return kestrum::CommandBusy == 0 && main.timer1->isActive(); }, 10000));
+    ASSERT_TRUE(RefreshDone());
     QApplication::processEvents();
     EXPECT_FALSE(refresh->isDown()) << "the Refresh button is drawn released";
-
-    QTest::mouseClick(four, Qt::LeftButton);
-    frmCam& view = kui::Forms::Get<frmCam>();
-    EXPECT_TRUE(view.isVisible()) << "the first click opens the view";
-    EXPECT_EQ(view.ViewMode(), 1);
-    EXPECT_TRUE(boxes.Shown().empty());
-
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    ExpectFirstClickOpensTheView();
 }
 
 // 4 Cameras clicked while the refresh still connects the cameras is turned
 // away: its check goes back to the list the window shows, and the first
 // click after the refresh opens the view.
-TEST(CameraViewAcceptanceTest, AViewToolClickedDuringARefreshLeavesTheListChecked)
+TEST_F(ToolbarAfterRefresh, AViewToolClickedDuringTheRefreshLeavesTheListChecked)
 {
-    UiTestApp();
-    camtest::CamsimProcess sim(2);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeProgramFolderFor(sim, 2, dir);
-
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
-    ASSERT_NE(started, nullptr);
-    frmMain& main = *started;
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-
-    QToolButton* refresh = ToolbarButton(*main.tbr, "ID_ViewRefresh");
-    QToolButton* four = ToolbarButton(*main.tbr, "ID_View4Cameras");
-    QToolButton* list = ToolbarButton(*main.tbr, "ID_ViewList");
-    ASSERT_NE(refresh, nullptr);
-    ASSERT_NE(four, nullptr);
-    ASSERT_NE(list, nullptr);
     bool clickedWhileBusy = false;
     QTimer during;
     during.setInterval(50);
@@ -222,23 +226,13 @@ TEST(CameraViewAcceptanceTest, AViewToolClickedDuringARefreshLeavesTheListChecke
     });
     during.start();
     QTest::mouseClick(refresh, Qt::LeftButton);
-    ASSERT_TRUE(
-        WaitFor([&] { return kestrum::CommandBusy == 0 && main.timer1->isActive(); }, 10000));
+    ASSERT_TRUE(RefreshDone());
     during.stop();
     ASSERT_TRUE(clickedWhileBusy) << "the refresh ran long enough for a click";
-    frmCam& view = kui::Forms::Get<frmCam>();
-    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(kui::Forms::Get<frmCam>().isVisible());
     EXPECT_FALSE(four->isChecked());
     EXPECT_TRUE(list->isChecked());
-
-    QTest::mouseClick(four, Qt::LeftButton);
-    EXPECT_TRUE(view.isVisible()) << "the first click after the refresh opens the view";
-    EXPECT_EQ(view.ViewMode(), 1);
-    EXPECT_TRUE(boxes.Shown().empty());
-
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    ExpectFirstClickOpensTheView();
 }
 
 }  // namespace
