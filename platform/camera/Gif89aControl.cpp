@@ -934,18 +934,25 @@ void Gif89aControl::UpdateViewSize()
 QRegion Gif89aControl::UncoveredRegion() const
 {
     // Siblings come in stacking order: those after this control lie over it
-    // (the camera view's buttons) and keep what they painted.
+    // (the camera view's buttons) and keep what they painted. Only those
+    // that meet it cost a region operation; this runs for every picture.
     QRegion region(rect());
     const QWidget* parent = parentWidget();
     if (!parent)
         return region;
+    const QRect own = geometry();
     bool above = false;
     for (const QObject* child : parent->children()) {
-        const auto* sibling = qobject_cast<const QWidget*>(child);
-        if (sibling == this)
+        if (child == this) {
             above = true;
-        else if (above && sibling && sibling->isVisible() && !sibling->isWindow())
-            region -= sibling->geometry().translated(-pos());
+            continue;
+        }
+        if (!above || !child->isWidgetType())
+            continue;
+        const auto* sibling = static_cast<const QWidget*>(child);
+        const QRect over = sibling->geometry();
+        if (over.intersects(own) && sibling->isVisible() && !sibling->isWindow())
+            region -= over.translated(-own.topLeft());
     }
     return region;
 }

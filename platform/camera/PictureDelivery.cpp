@@ -18,9 +18,9 @@ PictureDelivery& PictureDelivery::Instance()
 }
 
 PictureDelivery::PictureDelivery(std::chrono::milliseconds interval, QObject* parent)
-    : QObject(parent), timer_(new QTimer(this))
+    : QObject(parent), interval_(interval), timer_(new QTimer(this))
 {
-    timer_->setInterval(interval);
+    timer_->setInterval(interval_);
     connect(timer_, &QTimer::timeout, this, &PictureDelivery::Tick);
 }
 
@@ -46,15 +46,31 @@ void PictureDelivery::Ready(const void* owner)
             return;
         awake_ = true;
     }
-    // The first picture after a quiet spell goes over at once; those after
-    // it wait for the timer's ticks.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            Deliver();
-            timer_->start();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &PictureDelivery::Wake, Qt::QueuedConnection);
+}
+
+void PictureDelivery::Wake()
+{
+    const auto sinceLast = Clock::now() - lastDelivery_;
+    if (sinceLast < interval_) {
+        // Pictures come faster than the screen shows them: the timer takes
+        // them, the first time when the interval since the last is over.
+        timer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(interval_ - sinceLast));
+        return;
+    }
+    Deliver();
+    SleepUnlessReady();
+}
+
+// After a delivery outside the ticks: rest, unless a picture came meanwhile
+// (its Ready saw a wake-up on its way and posted none).
+void PictureDelivery::SleepUnlessReady()
+{
+    std::lock_guard lock(mutex_);
+    if (ready_.empty())
+        awake_ = false;
+    else
+        timer_->start(interval_);
 }
 
 void PictureDelivery::Deliver()
@@ -64,6 +80,7 @@ void PictureDelivery::Deliver()
         std::lock_guard lock(mutex_);
         ready.swap(ready_);
     }
+    lastDelivery_ = Clock::now();
     for (const void* owner : ready) {
         // A taker may remove owners (its own window closing): look each up.
         if (auto it = owners_.find(owner); it != owners_.end()) {
@@ -77,15 +94,16 @@ void PictureDelivery::Tick()
 {
     {
         std::lock_guard lock(mutex_);
-        // The first tick that finds nothing stops the timer: a camera at
-        // 10 fps costs a wake-up for its picture and one tick, not a timer
-        // that never rests. The next picture wakes it again.
+        // The first tick that finds nothing stops the timer; the next
+        // picture wakes it again.
         if (ready_.empty()) {
             awake_ = false;
             timer_->stop();
             return;
         }
     }
+    if (timer_->interval() != interval_.count())
+        timer_->setInterval(interval_);
     Deliver();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Hands the pictures that receivers make on their own threads to their
-// controls on the user-interface thread. Whatever is ready goes over at
-// once, and while pictures keep coming at most once a refresh interval: a
-// view of sixteen cameras costs one wake-up and one repaint pass per
-// interval, not one for every frame of every camera.
+// controls on the user-interface thread. A picture that comes an interval
+// or more after the last delivery goes over at once, with no timer after
+// it: a lone camera costs one wake-up a picture. Pictures that come closer
+// wait for the timer, which then hands over whatever is ready once a
+// refresh interval until a tick finds nothing: a view of sixteen cameras
+// costs one wake-up and one repaint pass per interval, not one for every
+// frame of every camera.
 
 #include <QObject>
 
@@ -35,11 +38,16 @@ public:
     void Ready(const void* owner);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    void Wake();
     void Deliver();
     void Tick();
+    void SleepUnlessReady();
 
     std::unordered_map<const void*, Take> owners_;  // this object's thread only
+    const std::chrono::milliseconds interval_;
     QTimer* timer_;
+    Clock::time_point lastDelivery_;  // this object's thread only
     std::mutex mutex_;
     std::vector<const void*> ready_;
     bool awake_ = false;  // a wake-up is on its way or the timer runs

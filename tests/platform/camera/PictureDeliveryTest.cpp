@@ -91,23 +91,33 @@ TEST(PictureDelivery, RemovedOwnersTakeNothingAndTheNextPictureWakesItAgain)
     EXPECT_EQ(o.taken.count(&o.owner[0]), 0u);
 }
 
-// A lone camera's picture costs its wake-up and one tick that finds nothing
-// more; the timer does not keep polling an idle user-interface thread.
-TEST(PictureDelivery, TimerStopsAtTheFirstTickThatFindsNothing)
+// A lone camera's picture costs its wake-up alone: no timer polls an idle
+// user-interface thread after it. Pictures that come closer than the
+// interval are taken by the timer, which rests at the first tick that finds
+// nothing.
+TEST(PictureDelivery, ALonePictureStartsNoTimerAndTheTicksEndWithTheBurst)
 {
     CoreApp();
-    Owners o(std::chrono::milliseconds(20));
+    const int interval = 300;
+    Owners o((std::chrono::milliseconds(interval)));
     auto* timer = o.delivery.findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     int ticks = 0;
     QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
     for (int picture = 1; picture <= 2; ++picture) {
-        ticks = 0;
+        RunEventsFor(interval + 50);
         o.delivery.Ready(&o.owner[0]);
         ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[0]] == picture; }, 5000));
-        ASSERT_TRUE(WaitFor([&] { return !timer->isActive(); }, 5000));
-        EXPECT_EQ(ticks, 1);
+        EXPECT_FALSE(timer->isActive());
     }
+    EXPECT_EQ(ticks, 0);
+
+    o.delivery.Ready(&o.owner[1]);
+    RunEventsFor(50);
+    EXPECT_EQ(o.taken.count(&o.owner[1]), 0u) << "waits for the interval since the last";
+    ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[1]] == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !timer->isActive(); }, 5000));
+    EXPECT_EQ(ticks, 2);
 }
 
 }  // namespace
