@@ -21,11 +21,14 @@ namespace fs = std::filesystem;
 namespace fso {
 namespace {
 
-// What changes a kept file without a write: times, modes and links set
-// (attributes), and a name made anew, since a removed file's inode number
-// goes to the next file made; and the folder itself going.
-constexpr std::uint32_t kWatchMask =
-    IN_ATTRIB | IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+// What changes a kept file other than its writes, which would report every
+// few milliseconds while a recording is written: times, modes and links set
+// (attributes); a writer closing, which covers a time set through an open
+// file (the kernel reports a modification time set alone as a write); a
+// name made anew, since a removed file's inode number goes to the next file
+// made; and the folder itself going.
+constexpr std::uint32_t kWatchMask = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO |
+    IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
 // File systems whose inode numbers and notices are those of the disk
 // itself; network and layered file systems change behind the kernel's back.
