@@ -357,26 +357,22 @@ void RecordingFiles::DeleteOldestRecording(Listing& files)
 {
     const DATE now = rt::Now();
     for (;;) {
-        // Each recording older than those before it in the folder's order,
-        // the last the one chosen.
-        std::vector<std::size_t> chosen;
         DATE candidateTime = now;
+        std::optional<std::size_t> candidate;
         for (std::size_t i = 0; i < files.entries.size(); ++i) {
             const Listing::Entry& file = files.entries[i];
             if (file.deletable &&
                 rt::DateDiff(rt::Interval::Second, file.modified, candidateTime) > 0) {
                 candidateTime = file.modified;
-                chosen.push_back(i);
+                candidate = i;
             }
         }
-        if (chosen.empty())
+        if (!candidate)
             throw fso::FsoError(fso::kErrFileNotFound, "No recording older than now to recycle");
-        // Kept times are never newer than the files' own: when those that
-        // decided the choice are unchanged, no other file would have been
-        // chosen on its own time either.
-        if (std::all_of(
-                chosen.begin(), chosen.end(), [&](std::size_t i) { return files.Unchanged(i); })) {
-            files.Delete(chosen.back());
+        // Kept times are never newer than the files' own: when the chosen
+        // one's is its own, none is older, nor as old and earlier.
+        if (files.Unchanged(*candidate)) {
+            files.Delete(*candidate);
             return;
         }
     }
