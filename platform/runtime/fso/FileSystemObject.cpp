@@ -164,6 +164,14 @@ std::vector<FileEntry> detail::OpenFolder::Read(
     return entries;
 }
 
+std::vector<FileEntry> detail::OpenFolder::ReadFiles()
+{
+    return Read([this](const dirent& e) {
+        struct stat st { };
+        return LookUp(Fd(), e.d_name, st);
+    });
+}
+
 std::optional<FileEntry> detail::LookUp(int folderFd, const char* name, struct stat& st)
 {
     // Followed through links, as Files() takes them.
@@ -237,11 +245,7 @@ std::vector<File> Folder::Files() const
 
 std::vector<FileEntry> Folder::FileEntries() const
 {
-    detail::OpenFolder folder(m_path);
-    return folder.Read([&folder](const dirent& e) {
-        struct stat st { };
-        return detail::LookUp(folder.Fd(), e.d_name, st);
-    });
+    return detail::OpenFolder(m_path).ReadFiles();
 }
 
 File Folder::FileItem(const std::string& name) const

@@ -31,6 +31,8 @@ public:
     // The files that look makes of the folder's entries, in name order; an
     // error while reading raises.
     std::vector<FileEntry> Read(const std::function<std::optional<FileEntry>(const dirent&)>& look);
+    // Each regular file as LookUp finds it.
+    std::vector<FileEntry> ReadFiles();
 
 private:
     DIR* m_dir;

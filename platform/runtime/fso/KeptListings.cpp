@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -52,12 +53,17 @@ struct KeptFile {
     Time modified;
 };
 
-struct KeptFolder {
-    int watch = -1;
-    std::unordered_map<std::string, KeptFile> files;
-};
+using KeptFiles = std::unordered_map<std::string, KeptFile>;
 
 using FolderId = std::pair<dev_t, ino_t>;
+
+std::optional<FolderId> IdOf(int folderFd)
+{
+    struct stat self { };
+    if (::fstat(folderFd, &self) != 0)
+        return std::nullopt;
+    return FolderId {self.st_dev, self.st_ino};
+}
 
 class FileDescriptor {
 public:
@@ -79,7 +85,8 @@ private:
 
 struct KeptListings::State {
     FileDescriptor notices {::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)};
-    std::map<FolderId, KeptFolder> folders;
+    const int noticesError = notices.Get() < 0 ? errno : 0;
+    std::map<FolderId, KeptFiles> folders;
     std::unordered_map<int, FolderId> byWatch;
     bool watchFailureLogged = false;
 
@@ -129,21 +136,26 @@ struct KeptListings::State {
                 if (w == byWatch.end() || event.len == 0)
                     continue;
                 if (const auto kept = folders.find(w->second); kept != folders.end())
-                    kept->second.files.erase(name);
+                    kept->second.erase(name);
             }
         }
     }
 
+    KeptFiles* Kept(const std::optional<FolderId>& id)
+    {
+        const auto kept = id ? folders.find(*id) : folders.end();
+        return kept == folders.end() ? nullptr : &kept->second;
+    }
+
     // The kept listing of the open folder, watched from now on if it was not
     // yet; nullptr where it is not kept.
-    KeptFolder* Keeping(int folderFd)
+    KeptFiles* Keeping(int folderFd)
     {
-        struct stat self { };
-        if (notices.Get() < 0 || ::fstat(folderFd, &self) != 0)
+        const std::optional<FolderId> id = IdOf(folderFd);
+        if (notices.Get() < 0 || !id)
             return nullptr;
-        const FolderId id {self.st_dev, self.st_ino};
-        if (const auto kept = folders.find(id); kept != folders.end())
-            return &kept->second;
+        if (KeptFiles* kept = Kept(id))
+            return kept;
         struct statfs fsInfo { };
         if (::fstatfs(folderFd, &fsInfo) != 0 || !KeepsExactly(fsInfo))
             return nullptr;
@@ -159,19 +171,10 @@ struct KeptListings::State {
         }
         if (const auto old = byWatch.find(watch); old != byWatch.end())
             folders.erase(old->second);
-        byWatch[watch] = id;
-        KeptFolder& folder = folders[id];
-        folder = KeptFolder {watch, {}};
-        return &folder;
-    }
-
-    KeptFolder* Kept(int folderFd)
-    {
-        struct stat self { };
-        if (::fstat(folderFd, &self) != 0)
-            return nullptr;
-        const auto kept = folders.find(FolderId {self.st_dev, self.st_ino});
-        return kept == folders.end() ? nullptr : &kept->second;
+        byWatch[watch] = *id;
+        KeptFiles& files = folders[*id];
+        files.clear();
+        return &files;
     }
 };
 
@@ -179,7 +182,7 @@ KeptListings::KeptListings() : m_state(std::make_unique<State>())
 {
     if (m_state->notices.Get() < 0)
         qCWarning(klog::files) << "folders are read afresh for every listing: no inotify:"
-                               << std::strerror(errno);
+                               << std::strerror(m_state->noticesError);
 }
 
 KeptListings::~KeptListings() = default;
@@ -190,20 +193,16 @@ std::vector<FileEntry> KeptListings::Entries(const fs::path& folder)
     // Drained after the folder is open: whatever changed before it was
     // opened is known before the listing is used.
     m_state->Drain();
-    KeptFolder* kept = m_state->Keeping(dir.Fd());
-    if (!kept) {
-        return dir.Read([&dir](const dirent& e) {
-            struct stat st { };
-            return detail::LookUp(dir.Fd(), e.d_name, st);
-        });
-    }
-    std::unordered_map<std::string, KeptFile> seen;
-    seen.reserve(kept->files.size());
+    KeptFiles* kept = m_state->Keeping(dir.Fd());
+    if (!kept)
+        return dir.ReadFiles();
+    KeptFiles seen;
+    seen.reserve(kept->size());
     std::vector<FileEntry> entries = dir.Read([&](const dirent& e) -> std::optional<FileEntry> {
         std::string name = e.d_name;
         if (e.d_type == DT_REG) {
-            const auto k = kept->files.find(name);
-            if (k != kept->files.end() && k->second.inode == e.d_ino) {
+            const auto k = kept->find(name);
+            if (k != kept->end() && k->second.inode == e.d_ino) {
                 const KeptFile file = k->second;
                 seen.emplace(name, file);
                 return FileEntry {std::move(name), file.size, file.modified};
@@ -215,7 +214,7 @@ std::vector<FileEntry> KeptListings::Entries(const fs::path& folder)
             seen.emplace(std::move(name), KeptFile {st.st_ino, found->size, found->modified});
         return found;
     });
-    kept->files = std::move(seen);
+    *kept = std::move(seen);
     return entries;
 }
 
@@ -225,7 +224,7 @@ std::optional<FileEntry> KeptListings::Fresh(const fs::path& folder, const std::
     if (dir.Get() < 0)
         return std::nullopt;
     m_state->Drain();
-    KeptFolder* kept = m_state->Kept(dir.Get());
+    KeptFiles* kept = m_state->Kept(IdOf(dir.Get()));
     struct stat own { };
     const bool isLink =
         ::fstatat(dir.Get(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
@@ -234,9 +233,9 @@ std::optional<FileEntry> KeptListings::Fresh(const fs::path& folder, const std::
     if (kept) {
         // Only files themselves are kept; a link is looked up every time.
         if (found && !isLink)
-            kept->files.insert_or_assign(name, KeptFile {st.st_ino, found->size, found->modified});
+            kept->insert_or_assign(name, KeptFile {st.st_ino, found->size, found->modified});
         else
-            kept->files.erase(name);
+            kept->erase(name);
     }
     return found;
 }
