@@ -2,9 +2,11 @@
 
 #include "tests/app/recording/RecordingFakes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
 namespace kestrum::recording::test {
 namespace {
@@ -386,14 +388,20 @@ TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
         ASSERT_TRUE(Prepare(0));
         ASSERT_EQ(Recordings(), 6u);
 
-        std::ofstream writer;
+        const auto secondsAgo = [&](double hours) {
+            return std::chrono::system_clock::to_time_t(MomentOf(clock.Now() - hours / 24.0));
+        };
+        // Still open for writing when the next preparation comes.
+        const int writer =
+            c.writtenSince ? ::open(Old(c.changed).c_str(), O_WRONLY | O_APPEND) : -1;
         if (c.writtenSince) {
-            writer.open(Old(c.changed), std::ios::binary | std::ios::app);
-            writer << "more" << std::flush;
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(::write(writer, "more", 4), 4);
+            // The write's own time, an hour ago by the test's clock.
+            const timespec times[2] = {{0, UTIME_OMIT}, {secondsAgo(1), 0}};
+            ASSERT_EQ(::futimens(writer, times), 0);
         } else {
-            const auto seconds =
-                std::chrono::system_clock::to_time_t(MomentOf(clock.Now() - 20 / 24.0));
-            const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+            const timespec times[2] = {{secondsAgo(20), 0}, {secondsAgo(20), 0}};
             ASSERT_EQ(::utimensat(AT_FDCWD, Old(c.changed).c_str(), times, 0), 0);
         }
         OverWriteMode = c.overWriteMode;
@@ -410,6 +418,8 @@ TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
             EXPECT_FALSE(std::filesystem::exists(Old(k))) << k;
         for (const int k : c.kept)
             EXPECT_TRUE(std::filesystem::exists(Old(k))) << k;
+        if (writer >= 0)
+            ::close(writer);
     }
 }
 
