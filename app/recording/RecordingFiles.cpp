@@ -69,23 +69,27 @@ std::string UnusedRecordingPath(
 
 // The files of a camera folder as one listing found them, in the folder's
 // order, less those this preparation deleted since: 10,000 recordings are
-// read once, not once for every count and every search of the oldest.
+// read once, not once for every count and every search of the oldest. The
+// listing comes from the folders kept since the last preparation, whose
+// times may be older than a file's own where it was written since: a time
+// that decides a deletion is read again first.
 struct RecordingFiles::Listing {
     struct Entry {
         std::string name;
         DATE modified = 0;       // local
         bool deletable = false;  // a recording no camera records into
     };
+    fso::KeptListings& kept;
     std::string folder;
     std::vector<Entry> entries;
+    const LocalDates localDate;
 
-    Listing(const std::string& cameraFolder, const std::set<std::string>& inUse)
-        : folder(cameraFolder)
+    Listing(fso::KeptListings& listings, const std::string& cameraFolder,
+        const std::set<std::string>& inUse)
+        : kept(listings), folder(cameraFolder)
     {
-        const std::vector<fso::FileEntry> files =
-            fso::FileSystemObject().GetFolder(folder).FileEntries();
+        const std::vector<fso::FileEntry> files = kept.Entries(folder);
         entries.reserve(files.size());
-        const LocalDates localDate;
         for (const fso::FileEntry& f : files) {
             const bool deletable = IsRecordingName(f.name) && inUse.count(f.name) == 0;
             entries.push_back({f.name, deletable ? localDate(f.modified) : 0, deletable});
@@ -95,6 +99,22 @@ struct RecordingFiles::Listing {
     {
         return static_cast<std::size_t>(std::count_if(
             entries.begin(), entries.end(), [](const Entry& e) { return e.deletable; }));
+    }
+    // Reads the entry's time as it is now; true when it is unchanged. A file
+    // gone since is taken off the listing.
+    bool Unchanged(std::size_t index)
+    {
+        Entry& entry = entries[index];
+        const std::optional<fso::FileEntry> now = kept.Fresh(folder, entry.name);
+        if (!now) {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+            return false;
+        }
+        const DATE modified = localDate(now->modified);
+        if (modified == entry.modified)
+            return true;
+        entry.modified = modified;
+        return false;
     }
     // Deletes the entry's file without force and takes it off the listing.
     void Delete(std::size_t index)
@@ -269,16 +289,20 @@ bool RecordingFiles::RecycleByAge(
     if (!freeBytes)
         return true;
     lFailCode = 1;
-    Listing files(a.cameraFolder, FilesInUse(a.cameraFolder));
+    Listing files(listings_, a.cameraFolder, FilesInUse(a.cameraFolder));
     const DATE now = rt::Now();
+    const auto pastAge = [&](const Listing::Entry& file) {
+        return file.deletable &&
+            rt::DateDiff(rt::Interval::Minute, file.modified, now) > OverWriteTime;
+    };
+    // A kept time is never newer than the file's own, so only a file that
+    // looks past the limit is read again before it goes.
     for (std::size_t i = 0; i < files.entries.size();) {
-        const Listing::Entry& file = files.entries[i];
-        if (file.deletable &&
-            rt::DateDiff(rt::Interval::Minute, file.modified, now) > OverWriteTime) {
+        if (!pastAge(files.entries[i])) {
+            ++i;
+        } else if (files.Unchanged(i)) {
             files.Delete(i);
             rt::Sleep(kWaitAfterDeleteMs);
-        } else {
-            ++i;
         }
     }
     if (*freeBytes < a.reserve) {
@@ -304,7 +328,7 @@ bool RecordingFiles::RecycleBySpace(
         warnedFolders_.erase(a.cameraFolder);
         return true;
     }
-    Listing files(a.cameraFolder, FilesInUse(a.cameraFolder));
+    Listing files(listings_, a.cameraFolder, FilesInUse(a.cameraFolder));
     double latest = *freeBytes;
     while (files.Deletable() > kKeptRecordings) {
         DeleteOldestRecording(files);
@@ -331,19 +355,27 @@ bool RecordingFiles::RecycleBySpace(
 
 void RecordingFiles::DeleteOldestRecording(Listing& files)
 {
-    DATE candidateTime = rt::Now();
-    std::optional<std::size_t> candidate;
-    for (std::size_t i = 0; i < files.entries.size(); ++i) {
-        const Listing::Entry& file = files.entries[i];
-        if (file.deletable &&
-            rt::DateDiff(rt::Interval::Second, file.modified, candidateTime) > 0) {
-            candidateTime = file.modified;
-            candidate = i;
+    const DATE now = rt::Now();
+    for (;;) {
+        DATE candidateTime = now;
+        std::optional<std::size_t> candidate;
+        for (std::size_t i = 0; i < files.entries.size(); ++i) {
+            const Listing::Entry& file = files.entries[i];
+            if (file.deletable &&
+                rt::DateDiff(rt::Interval::Second, file.modified, candidateTime) > 0) {
+                candidateTime = file.modified;
+                candidate = i;
+            }
+        }
+        if (!candidate)
+            throw fso::FsoError(fso::kErrFileNotFound, "No recording older than now to recycle");
+        // Kept times are never newer than the files' own: when the chosen
+        // one's is its own, none is older, nor as old and earlier.
+        if (files.Unchanged(*candidate)) {
+            files.Delete(*candidate);
+            return;
         }
     }
-    if (!candidate)
-        throw fso::FsoError(fso::kErrFileNotFound, "No recording older than now to recycle");
-    files.Delete(*candidate);
 }
 
 void RecordingFiles::LowSpaceNotice(const Attempt& a, double freeBytes)

@@ -4,6 +4,7 @@
 // recycling the camera's old recordings when the operator asked for it.
 
 #include "app/recording/RecordingPorts.h"
+#include "platform/runtime/fso/KeptListings.h"
 
 #include <cstdint>
 #include <optional>
@@ -76,6 +77,9 @@ private:
     // Camera folders whose low-space box was shown in the current run of
     // short preparations.
     std::set<std::string> warnedFolders_;
+    // The camera folders as the last preparations listed them, for the run
+    // of the program.
+    fso::KeptListings listings_;
 };
 
 }  // namespace kestrum::recording

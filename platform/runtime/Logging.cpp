@@ -13,5 +13,6 @@ Q_LOGGING_CATEGORY(cameraview, "kestrum.cameraview", QtWarningMsg)
 Q_LOGGING_CATEGORY(recording, "kestrum.recording", QtWarningMsg)
 Q_LOGGING_CATEGORY(settings, "kestrum.settings", QtWarningMsg)
 Q_LOGGING_CATEGORY(property, "kestrum.property", QtWarningMsg)
+Q_LOGGING_CATEGORY(files, "kestrum.files", QtWarningMsg)
 
 }  // namespace klog

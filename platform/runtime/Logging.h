@@ -20,5 +20,6 @@ Q_DECLARE_LOGGING_CATEGORY(cameraview)  // kestrum.cameraview
 Q_DECLARE_LOGGING_CATEGORY(recording)   // kestrum.recording
 Q_DECLARE_LOGGING_CATEGORY(settings)    // kestrum.settings: settings exchange
 Q_DECLARE_LOGGING_CATEGORY(property)    // kestrum.property: property dialog
+Q_DECLARE_LOGGING_CATEGORY(files)       // kestrum.files: the file-system object
 
 }  // namespace klog

@@ -184,7 +184,9 @@ double Ms(std::chrono::steady_clock::duration d)
 // short once, the oldest recording goes and the space is measured again.
 // The 100 ms waits after deletions are not measured. Baseline, in the same
 // iterations: a plain listing of the folder with sizes and times. Goal: a
-// preparation within 20 ms.
+// preparation within 20 ms. The first preparation of a run finds nothing
+// kept from an earlier one (first_prepare_ms); prepare_ms and ratio are
+// those that follow it.
 void BM_PrepareWithRecycling(benchmark::State& state)
 {
     const int recordings = static_cast<int>(state.range(0));
@@ -207,6 +209,7 @@ void BM_PrepareWithRecycling(benchmark::State& state)
     OverWriteMode = bySpace ? 1 : 0;
     OverWriteTime = 120;
     DiskReservedSpace = 1;
+    double firstPrepareMs = 0;
     double prepareMs = 0;
     double listingMs = 0;
     std::size_t listed = 0;
@@ -226,17 +229,24 @@ void BM_PrepareWithRecycling(benchmark::State& state)
         const auto t1 = std::chrono::steady_clock::now();
         listed = ListWithSizesAndTimes(cameraFolder);
         const auto t2 = std::chrono::steady_clock::now();
-        prepareMs += Ms(t1 - t0);
-        listingMs += Ms(t2 - t1);
+        if (refill == 1) {
+            firstPrepareMs = Ms(t1 - t0);
+        } else {
+            prepareMs += Ms(t1 - t0);
+            listingMs += Ms(t2 - t1);
+        }
     }
-    const double n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations() - 1);
     state.SetLabel(std::string(bySpace ? "by space" : "by age") + ", " + std::to_string(listed) +
         " files listed, " + std::to_string(sleeper.Waits().size() / state.iterations()) +
         " deleted a preparation");
-    state.counters["prepare_ms"] = prepareMs / n;
-    state.counters["listing_ms"] = listingMs / n;
-    state.counters["ratio"] = prepareMs / std::max(listingMs, 1e-9);
-    state.counters["goal_20ms_met"] = prepareMs / n <= 20 ? 1 : 0;
+    state.counters["first_prepare_ms"] = firstPrepareMs;
+    if (n > 0) {
+        state.counters["prepare_ms"] = prepareMs / n;
+        state.counters["listing_ms"] = listingMs / n;
+        state.counters["ratio"] = prepareMs / std::max(listingMs, 1e-9);
+        state.counters["goal_20ms_met"] = prepareMs / n <= 20 ? 1 : 0;
+    }
     fs::remove_all(folder);
 }
 BENCHMARK(BM_PrepareWithRecycling)

@@ -1,5 +1,7 @@
 #include "platform/runtime/fso/FileSystemObject.h"
 
+#include "platform/runtime/fso/FolderReading.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -15,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace fso {
 namespace {
+
+using detail::RaiseFor;
 
 [[noreturn]] void Raise(int number)
 {
@@ -34,20 +38,6 @@ namespace {
     default:
         throw FsoError(kErrPathFileAccess, "Path/File access error");
     }
-}
-
-[[noreturn]] void RaiseFor(const std::error_code& ec)
-{
-    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
-        ec == std::errc::read_only_file_system)
-        Raise(kErrPermissionDenied);
-    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
-        Raise(kErrPathNotFound);
-    if (ec == std::errc::file_exists)
-        Raise(kErrFileAlreadyExists);
-    if (ec == std::errc::no_space_on_device)
-        Raise(kErrDiskFull);
-    Raise(kErrPathFileAccess);
 }
 
 fs::path PathOf(const std::string& text)
@@ -125,6 +115,71 @@ std::vector<fs::path> EntriesOf(const fs::path& folder, Keep keep)
 
 }  // namespace
 
+// ---- Reading a folder
+
+[[noreturn]] void detail::RaiseFor(const std::error_code& ec)
+{
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+        ec == std::errc::read_only_file_system)
+        Raise(kErrPermissionDenied);
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        Raise(kErrPathNotFound);
+    if (ec == std::errc::file_exists)
+        Raise(kErrFileAlreadyExists);
+    if (ec == std::errc::no_space_on_device)
+        Raise(kErrDiskFull);
+    Raise(kErrPathFileAccess);
+}
+
+detail::OpenFolder::OpenFolder(const fs::path& path) : m_dir(::opendir(path.c_str()))
+{
+    if (!m_dir)
+        RaiseFor(std::error_code(errno, std::generic_category()));
+}
+
+detail::OpenFolder::~OpenFolder()
+{
+    ::closedir(m_dir);
+}
+
+int detail::OpenFolder::Fd() const
+{
+    return ::dirfd(m_dir);
+}
+
+std::vector<FileEntry> detail::OpenFolder::Read(
+    const std::function<std::optional<FileEntry>(const dirent&)>& look)
+{
+    std::vector<FileEntry> entries;
+    errno = 0;
+    while (const dirent* e = ::readdir(m_dir)) {
+        if (std::optional<FileEntry> file = look(*e))
+            entries.push_back(std::move(*file));
+        errno = 0;
+    }
+    if (errno != 0)
+        RaiseFor(std::error_code(errno, std::generic_category()));
+    std::sort(entries.begin(), entries.end(),
+        [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::vector<FileEntry> detail::OpenFolder::ReadFiles()
+{
+    return Read([this](const dirent& e) {
+        struct stat st { };
+        return LookUp(Fd(), e.d_name, st);
+    });
+}
+
+std::optional<FileEntry> detail::LookUp(int folderFd, const char* name, struct stat& st)
+{
+    // Followed through links, as Files() takes them.
+    if (::fstatat(folderFd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileEntry {name, static_cast<std::uint64_t>(st.st_size), FromTimespec(st.st_mtim)};
+}
+
 // ---- File
 
 File::File(fs::path path) : m_path(std::move(path))
@@ -190,27 +245,7 @@ std::vector<File> Folder::Files() const
 
 std::vector<FileEntry> Folder::FileEntries() const
 {
-    DIR* dir = ::opendir(m_path.c_str());
-    if (!dir)
-        RaiseFor(std::error_code(errno, std::generic_category()));
-    std::vector<FileEntry> entries;
-    const int fd = ::dirfd(dir);
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        struct stat st { };
-        // Followed through links, as Files() takes them.
-        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-            entries.push_back(
-                {e->d_name, static_cast<std::uint64_t>(st.st_size), FromTimespec(st.st_mtim)});
-        errno = 0;
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0)
-        RaiseFor(std::error_code(readError, std::generic_category()));
-    std::sort(entries.begin(), entries.end(),
-        [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
-    return entries;
+    return detail::OpenFolder(m_path).ReadFiles();
 }
 
 File Folder::FileItem(const std::string& name) const

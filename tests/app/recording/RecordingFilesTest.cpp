@@ -2,6 +2,9 @@
 
 #include "tests/app/recording/RecordingFakes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -354,6 +357,70 @@ TEST_F(RecycleTest, NeverDeletesAFileAnotherCameraRecordsInto)
     ASSERT_TRUE(Prepare(0));
     EXPECT_TRUE(std::filesystem::exists(Old(0)));
     EXPECT_EQ(Recordings(), 4u);  // three deletable ones kept, plus the one in use
+}
+
+// The camera folder is listed once and kept between preparations; what
+// changed since still decides. A recording written since it was listed (by
+// a program other than this one, still writing) looks as old as it was; a
+// time set back is older than the listing knew.
+TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
+{
+    const struct {
+        const char* change;
+        std::int32_t overWriteMode;
+        int changed;  // the recording changed after the first preparation
+        bool writtenSince;
+        std::vector<int> gone, kept;
+    } cases[] = {
+        {"by age, written since", 0, 0, true, {1, 2}, {0, 3}},
+        {"by age, set back", 0, 5, false, {0, 1, 2, 5}, {3, 4}},
+        {"by space, written since", 1, 0, true, {1}, {0, 2}},
+        {"by space, set back", 1, 4, false, {4}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::filesystem::remove_all(Folder("rec/Cam0"));
+        for (int k = 0; k < 6; ++k)
+            WriteFile(Old(k), clock.Now() - (10 - k) / 24.0);  // 10 .. 5 hours old
+        OverWriteMode = 0;
+        OverWriteTime = 100000;
+        disks.perMeasurement = nullptr;
+        ASSERT_TRUE(Prepare(0));
+        ASSERT_EQ(Recordings(), 6u);
+
+        const auto secondsAgo = [&](double hours) {
+            return std::chrono::system_clock::to_time_t(MomentOf(clock.Now() - hours / 24.0));
+        };
+        // Still open for writing when the next preparation comes.
+        const int writer =
+            c.writtenSince ? ::open(Old(c.changed).c_str(), O_WRONLY | O_APPEND) : -1;
+        if (c.writtenSince) {
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(::write(writer, "more", 4), 4);
+            // The write's own time, an hour ago by the test's clock.
+            const timespec times[2] = {{0, UTIME_OMIT}, {secondsAgo(1), 0}};
+            ASSERT_EQ(::futimens(writer, times), 0);
+        } else {
+            const timespec times[2] = {{secondsAgo(20), 0}, {secondsAgo(20), 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, Old(c.changed).c_str(), times, 0), 0);
+        }
+        OverWriteMode = c.overWriteMode;
+        OverWriteTime = 7 * 60;  // by age, 8 hours and older go
+        int measured = 0;
+        if (c.overWriteMode == 1) {
+            disks.perMeasurement = [&](const std::string&) {
+                // One deletion makes room.
+                return std::optional<double>(measured++ == 0 ? 10 * kMB : 900 * kMB);
+            };
+        }
+        ASSERT_TRUE(Prepare(0));
+        for (const int k : c.gone)
+            EXPECT_FALSE(std::filesystem::exists(Old(k))) << k;
+        for (const int k : c.kept)
+            EXPECT_TRUE(std::filesystem::exists(Old(k))) << k;
+        if (writer >= 0)
+            ::close(writer);
+    }
 }
 
 // Which recordings go and in which order: by age in the folder's (name)

@@ -1,0 +1,243 @@
+#include "platform/runtime/fso/KeptListings.h"
+
+#include "platform/runtime/Logging.h"
+#include "platform/runtime/fso/FolderReading.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace fso {
+namespace {
+
+// What changes a kept file other than its writes, which would report every
+// few milliseconds while a recording is written: times, modes and links set
+// (attributes); a writer closing, which covers a time set through an open
+// file (the kernel reports a modification time set alone as a write); a
+// name made anew, since a removed file's inode number goes to the next file
+// made; and the folder itself going.
+constexpr std::uint32_t kWatchMask = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO |
+    IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+// File systems whose inode numbers and notices are those of the disk
+// itself; network and layered file systems change behind the kernel's back.
+bool KeepsExactly(const struct statfs& fsInfo)
+{
+    switch (static_cast<unsigned long>(fsInfo.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct KeptFile {
+    ino_t inode = 0;
+    std::uint64_t size = 0;
+    Time modified;
+};
+
+using KeptFiles = std::unordered_map<std::string, KeptFile>;
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+std::optional<FolderId> IdOf(int folderFd)
+{
+    struct stat self { };
+    if (::fstat(folderFd, &self) != 0)
+        return std::nullopt;
+    return FolderId {self.st_dev, self.st_ino};
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+struct KeptListings::State {
+    FileDescriptor notices {::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)};
+    const int noticesError = notices.Get() < 0 ? errno : 0;
+    std::map<FolderId, KeptFiles> folders;
+    std::unordered_map<int, FolderId> byWatch;
+    bool watchFailureLogged = false;
+
+    void Forget(int watch, bool watchGone)
+    {
+        const auto w = byWatch.find(watch);
+        if (w == byWatch.end())
+            return;
+        folders.erase(w->second);
+        byWatch.erase(w);
+        if (!watchGone)
+            ::inotify_rm_watch(notices.Get(), watch);
+    }
+
+    void ForgetAll()
+    {
+        while (!byWatch.empty())
+            Forget(byWatch.begin()->first, false);
+    }
+
+    // Applies what the kernel reported since the last call.
+    void Drain()
+    {
+        if (notices.Get() < 0)
+            return;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(notices.Get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            for (ssize_t at = 0; at < n;) {
+                inotify_event event;
+                std::memcpy(&event, buffer + at, sizeof event);
+                const char* name = buffer + at + sizeof event;
+                at += static_cast<ssize_t>(sizeof event + event.len);
+                if (event.mask & IN_Q_OVERFLOW) {
+                    ForgetAll();
+                    continue;
+                }
+                if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED)) {
+                    Forget(event.wd, (event.mask & IN_IGNORED) != 0);
+                    continue;
+                }
+                const auto w = byWatch.find(event.wd);
+                if (w == byWatch.end() || event.len == 0)
+                    continue;
+                if (const auto kept = folders.find(w->second); kept != folders.end())
+                    kept->second.erase(name);
+            }
+        }
+    }
+
+    KeptFiles* Kept(const std::optional<FolderId>& id)
+    {
+        const auto kept = id ? folders.find(*id) : folders.end();
+        return kept == folders.end() ? nullptr : &kept->second;
+    }
+
+    // The kept listing of the open folder, watched from now on if it was not
+    // yet; nullptr where it is not kept.
+    KeptFiles* Keeping(int folderFd)
+    {
+        const std::optional<FolderId> id = IdOf(folderFd);
+        if (notices.Get() < 0 || !id)
+            return nullptr;
+        if (KeptFiles* kept = Kept(id))
+            return kept;
+        struct statfs fsInfo { };
+        if (::fstatfs(folderFd, &fsInfo) != 0 || !KeepsExactly(fsInfo))
+            return nullptr;
+        // The very folder that is open, not whatever its path names by now.
+        const std::string opened = "/proc/self/fd/" + std::to_string(folderFd);
+        const int watch = ::inotify_add_watch(notices.Get(), opened.c_str(), kWatchMask);
+        if (watch < 0) {
+            if (!watchFailureLogged)
+                qCWarning(klog::files) << "folders are read afresh for every listing: no watch"
+                                       << "could be added:" << std::strerror(errno);
+            watchFailureLogged = true;
+            return nullptr;
+        }
+        if (const auto old = byWatch.find(watch); old != byWatch.end())
+            folders.erase(old->second);
+        byWatch[watch] = *id;
+        KeptFiles& files = folders[*id];
+        files.clear();
+        return &files;
+    }
+};
+
+KeptListings::KeptListings() : m_state(std::make_unique<State>())
+{
+    if (m_state->notices.Get() < 0)
+        qCWarning(klog::files) << "folders are read afresh for every listing: no inotify:"
+                               << std::strerror(m_state->noticesError);
+}
+
+KeptListings::~KeptListings() = default;
+
+std::vector<FileEntry> KeptListings::Entries(const fs::path& folder)
+{
+    detail::OpenFolder dir(folder);
+    // Drained after the folder is open: whatever changed before it was
+    // opened is known before the listing is used.
+    m_state->Drain();
+    KeptFiles* kept = m_state->Keeping(dir.Fd());
+    if (!kept)
+        return dir.ReadFiles();
+    KeptFiles seen;
+    seen.reserve(kept->size());
+    std::vector<FileEntry> entries = dir.Read([&](const dirent& e) -> std::optional<FileEntry> {
+        std::string name = e.d_name;
+        if (e.d_type == DT_REG) {
+            const auto k = kept->find(name);
+            if (k != kept->end() && k->second.inode == e.d_ino) {
+                const KeptFile file = k->second;
+                seen.emplace(name, file);
+                return FileEntry {std::move(name), file.size, file.modified};
+            }
+        }
+        struct stat st { };
+        std::optional<FileEntry> found = detail::LookUp(dir.Fd(), e.d_name, st);
+        if (found && e.d_type == DT_REG)
+            seen.emplace(std::move(name), KeptFile {st.st_ino, found->size, found->modified});
+        return found;
+    });
+    *kept = std::move(seen);
+    return entries;
+}
+
+std::optional<FileEntry> KeptListings::Fresh(const fs::path& folder, const std::string& name)
+{
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0)
+        return std::nullopt;
+    m_state->Drain();
+    KeptFiles* kept = m_state->Kept(IdOf(dir.Get()));
+    struct stat own { };
+    const bool isLink =
+        ::fstatat(dir.Get(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+    struct stat st { };
+    std::optional<FileEntry> found = detail::LookUp(dir.Get(), name.c_str(), st);
+    if (kept) {
+        // Only files themselves are kept; a link is looked up every time.
+        if (found && !isLink)
+            kept->insert_or_assign(name, KeptFile {st.st_ino, found->size, found->modified});
+        else
+            kept->erase(name);
+    }
+    return found;
+}
+
+}  // namespace fso
