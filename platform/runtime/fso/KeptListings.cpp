@@ -22,14 +22,12 @@ namespace fs = std::filesystem;
 namespace fso {
 namespace {
 
-// What changes a kept file other than its writes, which would report every
-// few milliseconds while a recording is written: times, modes and links set
-// (attributes); a writer closing, which covers a time set through an open
-// file (the kernel reports a modification time set alone as a write); a
-// name made anew, since a removed file's inode number goes to the next file
-// made; and the folder itself going.
-constexpr std::uint32_t kWatchMask = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO |
-    IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+// Everything that changes a kept file or its name, and the folder itself
+// going. Each folder has a notice queue of its own: the kernel merges a
+// write into the one before it when nothing else came between, so the
+// recording being written in a folder adds one notice, not one a frame.
+constexpr std::uint32_t kWatchMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
+    IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
 // File systems whose inode numbers and notices are those of the disk
 // itself; network and layered file systems change behind the kernel's back.
@@ -73,8 +71,12 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
     int Get() const { return m_fd; }
 
 private:
@@ -83,106 +85,87 @@ private:
 
 }  // namespace
 
-struct KeptListings::State {
-    FileDescriptor notices {::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)};
-    const int noticesError = notices.Get() < 0 ? errno : 0;
-    std::map<FolderId, KeptFiles> folders;
-    std::unordered_map<int, FolderId> byWatch;
-    bool watchFailureLogged = false;
+// A folder's kept files and the queue of what changed in it since.
+struct KeptFolder {
+    FileDescriptor notices;
+    KeptFiles files;
 
-    void Forget(int watch, bool watchGone)
+    // Applies what the kernel reported since the last call; false when the
+    // listing can no longer be trusted (the folder went, or notices were
+    // lost).
+    bool Drain()
     {
-        const auto w = byWatch.find(watch);
-        if (w == byWatch.end())
-            return;
-        folders.erase(w->second);
-        byWatch.erase(w);
-        if (!watchGone)
-            ::inotify_rm_watch(notices.Get(), watch);
-    }
-
-    void ForgetAll()
-    {
-        while (!byWatch.empty())
-            Forget(byWatch.begin()->first, false);
-    }
-
-    // Applies what the kernel reported since the last call.
-    void Drain()
-    {
-        if (notices.Get() < 0)
-            return;
         alignas(inotify_event) char buffer[16 * 1024];
         for (;;) {
             const ssize_t n = ::read(notices.Get(), buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
+            if (n < 0 && errno == EAGAIN)
+                return true;
             if (n <= 0)
-                return;
+                return false;
             for (ssize_t at = 0; at < n;) {
                 inotify_event event;
                 std::memcpy(&event, buffer + at, sizeof event);
                 const char* name = buffer + at + sizeof event;
                 at += static_cast<ssize_t>(sizeof event + event.len);
-                if (event.mask & IN_Q_OVERFLOW) {
-                    ForgetAll();
-                    continue;
-                }
-                if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED)) {
-                    Forget(event.wd, (event.mask & IN_IGNORED) != 0);
-                    continue;
-                }
-                const auto w = byWatch.find(event.wd);
-                if (w == byWatch.end() || event.len == 0)
-                    continue;
-                if (const auto kept = folders.find(w->second); kept != folders.end())
-                    kept->second.erase(name);
+                if (event.mask &
+                    (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED))
+                    return false;
+                if (event.len != 0)
+                    files.erase(name);
             }
         }
     }
+};
 
+struct KeptListings::State {
+    std::map<FolderId, KeptFolder> folders;
+    bool failureLogged = false;
+
+    // The kept files of the open folder with every change since applied;
+    // nullptr where it is not kept (or no longer can be trusted).
     KeptFiles* Kept(const std::optional<FolderId>& id)
     {
         const auto kept = id ? folders.find(*id) : folders.end();
-        return kept == folders.end() ? nullptr : &kept->second;
+        if (kept == folders.end())
+            return nullptr;
+        if (kept->second.Drain())
+            return &kept->second.files;
+        folders.erase(kept);
+        return nullptr;
     }
 
-    // The kept listing of the open folder, watched from now on if it was not
-    // yet; nullptr where it is not kept.
+    // As Kept, but a folder not kept yet is watched from now on where it
+    // can be.
     KeptFiles* Keeping(int folderFd)
     {
         const std::optional<FolderId> id = IdOf(folderFd);
-        if (notices.Get() < 0 || !id)
+        if (!id)
             return nullptr;
         if (KeptFiles* kept = Kept(id))
             return kept;
         struct statfs fsInfo { };
         if (::fstatfs(folderFd, &fsInfo) != 0 || !KeepsExactly(fsInfo))
             return nullptr;
+        FileDescriptor notices(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
         // The very folder that is open, not whatever its path names by now.
         const std::string opened = "/proc/self/fd/" + std::to_string(folderFd);
-        const int watch = ::inotify_add_watch(notices.Get(), opened.c_str(), kWatchMask);
-        if (watch < 0) {
-            if (!watchFailureLogged)
-                qCWarning(klog::files) << "folders are read afresh for every listing: no watch"
-                                       << "could be added:" << std::strerror(errno);
-            watchFailureLogged = true;
+        if (notices.Get() < 0 ||
+            ::inotify_add_watch(notices.Get(), opened.c_str(), kWatchMask) < 0) {
+            if (!failureLogged)
+                qCWarning(klog::files) << "a folder is read afresh for every listing: no"
+                                       << "watch on it could be had:" << std::strerror(errno);
+            failureLogged = true;
             return nullptr;
         }
-        if (const auto old = byWatch.find(watch); old != byWatch.end())
-            folders.erase(old->second);
-        byWatch[watch] = *id;
-        KeptFiles& files = folders[*id];
-        files.clear();
-        return &files;
+        return &folders.insert_or_assign(*id, KeptFolder {std::move(notices), {}})
+                    .first->second.files;
     }
 };
 
 KeptListings::KeptListings() : m_state(std::make_unique<State>())
 {
-    if (m_state->notices.Get() < 0)
-        qCWarning(klog::files) << "folders are read afresh for every listing: no inotify:"
-                               << std::strerror(m_state->noticesError);
 }
 
 KeptListings::~KeptListings() = default;
@@ -190,9 +173,8 @@ KeptListings::~KeptListings() = default;
 std::vector<FileEntry> KeptListings::Entries(const fs::path& folder)
 {
     detail::OpenFolder dir(folder);
-    // Drained after the folder is open: whatever changed before it was
-    // opened is known before the listing is used.
-    m_state->Drain();
+    // Notices are read after the folder is open: whatever changed before it
+    // was opened is known before the listing is used.
     KeptFiles* kept = m_state->Keeping(dir.Fd());
     if (!kept)
         return dir.ReadFiles();
@@ -223,7 +205,6 @@ std::optional<FileEntry> KeptListings::Fresh(const fs::path& folder, const std::
     const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() < 0)
         return std::nullopt;
-    m_state->Drain();
     KeptFiles* kept = m_state->Kept(IdOf(dir.Get()));
     struct stat own { };
     const bool isLink =

@@ -3,16 +3,14 @@
 // looked up file by file only where something changed since.
 //
 // A kept file is known by its name and inode number. The kernel reports
-// what changes a file besides its writes (times set, modes, links, a writer
-// closing, a name made anew) and a folder that goes; the next call reads
-// those files again. Writes themselves are not reported, since a recording
-// being written would report every few milliseconds: a file still being
-// written, and one whose modification time alone was set by its path (the
-// kernel reports that as a write), has the time and size it was kept with.
-// Fresh reads one file now, for a caller that acts on its time.
+// every change to a kept file (its writes, times, modes and links, a name
+// made anew, the folder going) on a queue of the folder's own, and the
+// next call reads those files again. Fresh reads one file now, for a
+// caller that acts on its time.
 //
 // Only folders on local file systems are kept; elsewhere, and where the
-// kernel's notices cannot be had, every call reads the folder afresh.
+// kernel's notices cannot be had (or were lost), a call reads the folder
+// afresh.
 
 #include "platform/runtime/fso/FileSystemObject.h"
 

@@ -89,6 +89,18 @@ TEST_F(KeptListingsTest, SecondListingShowsWhatChangedSinceTheFirst)
                 ::futimens(fd, times);
                 ::close(fd);
             }},
+        {"time alone set back by its path",
+            [](const fs::path& cam, const fs::path&) {
+                const timespec times[2] = {{0, UTIME_OMIT}, {kHourAgo - 9000, 0}};
+                ::utimensat(AT_FDCWD, (cam / "a.avi").c_str(), times, 0);
+            }},
+        {"written while held open",
+            [](const fs::path& cam, const fs::path&) {
+                // Left open past the second listing, as a recording being
+                // made is, until the test program ends.
+                const int fd = ::open((cam / "a.avi").c_str(), O_WRONLY | O_APPEND);
+                ASSERT_EQ(::write(fd, "more", 4), 4);
+            }},
         {"removed and made again",
             [](const fs::path& cam, const fs::path&) {
                 // The file system may give the new file the old one's inode.
