@@ -98,20 +98,28 @@ TEST(PictureDelivery, RemovedOwnersTakeNothingAndTheNextPictureWakesItAgain)
 TEST(PictureDelivery, ALonePictureStartsNoTimerAndTheTicksEndWithTheBurst)
 {
     CoreApp();
-    const int interval = 300;
-    Owners o((std::chrono::milliseconds(interval)));
-    auto* timer = o.delivery.findChild<QTimer*>();
-    ASSERT_NE(timer, nullptr);
-    int ticks = 0;
-    QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    for (int picture = 1; picture <= 2; ++picture) {
-        RunEventsFor(interval + 50);
-        o.delivery.Ready(&o.owner[0]);
-        ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[0]] == picture; }, 5000));
-        EXPECT_FALSE(timer->isActive());
+    const auto countTicks = [](kcam::PictureDelivery& delivery, int& ticks) {
+        auto* timer = delivery.findChild<QTimer*>();
+        QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        return timer;
+    };
+    {
+        Owners o(std::chrono::milliseconds(20));
+        int ticks = 0;
+        const QTimer* timer = countTicks(o.delivery, ticks);
+        for (int picture = 1; picture <= 2; ++picture) {
+            o.delivery.Ready(&o.owner[0]);
+            ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[0]] == picture; }, 5000));
+            EXPECT_FALSE(timer->isActive());
+            RunEventsFor(100);
+        }
+        EXPECT_EQ(ticks, 0);
     }
-    EXPECT_EQ(ticks, 0);
-
+    Owners o(std::chrono::milliseconds(1000));
+    int ticks = 0;
+    const QTimer* timer = countTicks(o.delivery, ticks);
+    o.delivery.Ready(&o.owner[0]);
+    ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[0]] == 1; }, 5000));
     o.delivery.Ready(&o.owner[1]);
     RunEventsFor(50);
     EXPECT_EQ(o.taken.count(&o.owner[1]), 0u) << "waits for the interval since the last";
