@@ -163,6 +163,38 @@ TEST_F(KeptListingsTest, SecondListingShowsWhatChangedSinceTheFirst)
     }
 }
 
+// The program's notice queues open now.
+int NoticeQueues()
+{
+    int queues = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(fd.path(), ec).string() == "anon_inode:inotify")
+            ++queues;
+    }
+    return queues;
+}
+
+// A camera folder deleted for good does not hold its queue (a descriptor)
+// for the rest of the program's run.
+TEST_F(KeptListingsTest, AFolderThatWentGivesUpItsQueue)
+{
+    const int before = NoticeQueues();
+    fso::KeptListings kept;
+    for (const char* name : {"a", "b"}) {
+        fs::create_directory(root / name);
+        kept.Entries(root / name);
+    }
+    if (NoticeQueues() == before)
+        GTEST_SKIP() << "folders on this file system are read afresh, not kept";
+    ASSERT_EQ(NoticeQueues(), before + 2);
+    // Made before the other goes, so that it cannot take over its inode.
+    fs::create_directory(root / "c");
+    fs::remove_all(root / "a");
+    kept.Entries(root / "c");
+    EXPECT_EQ(NoticeQueues(), before + 2);
+}
+
 TEST_F(KeptListingsTest, FailuresRaiseAsTheFolderDoes)
 {
     fso::KeptListings kept;
