@@ -148,8 +148,8 @@ struct KeptListings::State {
         struct statfs fsInfo { };
         if (::fstatfs(folderFd, &fsInfo) != 0 || !KeepsExactly(fsInfo))
             return nullptr;
-        // A folder that went is never listed again under its identity: its
-        // listing and queue go when another folder comes to be kept.
+        // A folder that went may never be listed again: its listing and
+        // queue go when another folder comes to be kept.
         for (auto gone = folders.begin(); gone != folders.end();)
             gone = gone->second.Drain() ? std::next(gone) : folders.erase(gone);
         FileDescriptor notices(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
