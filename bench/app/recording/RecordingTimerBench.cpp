@@ -249,9 +249,12 @@ void BM_PrepareWithRecycling(benchmark::State& state)
     }
     fs::remove_all(folder);
 }
+// A fixed count, so that a brief run also measures the preparations that
+// follow the first.
 BENCHMARK(BM_PrepareWithRecycling)
     ->Args({10000, 0})
     ->Args({10000, 1})
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 
 // One tick over sixteen recording cameras that all split (a new file each),
