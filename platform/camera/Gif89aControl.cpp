@@ -172,7 +172,7 @@ Gif89aControl::Gif89aControl(QWidget* parent) : QWidget(parent), site_(new Site(
     signalTimer_ = new QTimer(this);
     signalTimer_->setInterval(500);
     connect(signalTimer_, &QTimer::timeout, this, &Gif89aControl::CheckSignal);
-    PictureDelivery::Instance().Add(this, [this] { TakePicture(); });
+    PictureDelivery::Instance().Add(this, [this](bool alone) { TakePicture(alone); });
     // The engine speaks on the receiver's thread; NotifyWindow and NotifyID
     // belong to this one. Files are written before the notice is queued.
     recorder_ =
@@ -867,7 +867,7 @@ void Gif89aControl::Play()
     signalTimer_->start();
 }
 
-void Gif89aControl::TakePicture()
+void Gif89aControl::TakePicture(bool paintNow)
 {
     QImage picture;
     int generation = 0;
@@ -883,7 +883,12 @@ void Gif89aControl::TakePicture()
     ++picturesShown_;
     if (receiver_)
         receiver_->PictureShown();
-    update(UncoveredRegion());
+    // Painted at once, the picture costs no posted paint request (its
+    // writes and another round of the event loop); several share a pass.
+    if (paintNow)
+        repaint(UncoveredRegion());
+    else
+        update(UncoveredRegion());
 }
 
 void Gif89aControl::CheckSignal()

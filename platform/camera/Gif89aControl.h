@@ -79,8 +79,9 @@ private:
     HRESULT Error(std::string_view text);
     void Play();
     void Stop();
-    // Shows the picture the receiver left, on the user-interface thread.
-    void TakePicture();
+    // Shows the picture the receiver left, on the user-interface thread;
+    // paintNow paints it before returning.
+    void TakePicture(bool paintNow);
     void UpdateViewSize();
     // What a new picture repaints: the control less the widgets laid over it.
     QRegion UncoveredRegion() const;

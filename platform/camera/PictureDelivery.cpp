@@ -85,7 +85,7 @@ void PictureDelivery::Deliver()
         // A taker may remove owners (its own window closing): look each up.
         if (auto it = owners_.find(owner); it != owners_.end()) {
             const Take take = it->second;
-            take();
+            take(ready.size() == 1);
         }
     }
 }

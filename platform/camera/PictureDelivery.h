@@ -22,7 +22,9 @@ namespace kcam {
 
 class PictureDelivery : public QObject {
 public:
-    using Take = std::function<void()>;
+    // alone: the picture is the only one of its delivery, so its owner may
+    // paint it at once; pictures delivered together share one repaint pass.
+    using Take = std::function<void(bool alone)>;
 
     // The program's one delivery; made on first use, which must be on the
     // user-interface thread.

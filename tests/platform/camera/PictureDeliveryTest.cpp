@@ -1,6 +1,7 @@
 // Pictures made on receiver threads reach their owners on the
 // user-interface thread: all that are ready in one go, the first after a
-// quiet spell at once, later ones at most once an interval.
+// quiet spell at once, later ones at most once an interval; a picture that
+// goes over alone is marked so, for its owner to paint it at once.
 
 #include "platform/camera/PictureDelivery.h"
 #include "tests/support/CoreApp.h"
@@ -28,13 +29,15 @@ struct Owners {
     kcam::PictureDelivery delivery;
     int owner[3] = {};
     std::map<const void*, int> taken;
-    std::vector<QThread*> threads;  // where each take ran
+    std::vector<QThread*> threads;      // where each take ran
+    std::map<const void*, bool> alone;  // as its last take was told
 
     explicit Owners(std::chrono::milliseconds interval) : delivery(interval)
     {
         for (const int& o : owner)
-            delivery.Add(&o, [this, &o] {
+            delivery.Add(&o, [this, &o](bool lone) {
                 ++taken[&o];
+                alone[&o] = lone;
                 threads.push_back(QThread::currentThread());
             });
     }
@@ -65,6 +68,7 @@ TEST(PictureDelivery, WhilePicturesKeepComingTheyGoOverTogetherOnceAnInterval)
     o.delivery.Ready(&o.owner[0]);
     ASSERT_TRUE(WaitFor([&] { return o.taken[&o.owner[0]] == 1; }, 5000));
     EXPECT_LT(clock.elapsed(), 1000) << "the first picture after a quiet spell goes at once";
+    EXPECT_TRUE(o.alone[&o.owner[0]]);
 
     // Two owners, one of them twice: one take each, in the same pass.
     o.delivery.Ready(&o.owner[1]);
@@ -74,6 +78,8 @@ TEST(PictureDelivery, WhilePicturesKeepComingTheyGoOverTogetherOnceAnInterval)
     EXPECT_EQ(o.taken.count(&o.owner[1]), 0u) << "waits for the interval";
     ASSERT_TRUE(WaitFor([&] { return o.taken.count(&o.owner[1]) == 1; }, 5000));
     EXPECT_EQ(o.taken[&o.owner[2]], 1);
+    EXPECT_FALSE(o.alone[&o.owner[1]]) << "two pictures share one repaint pass";
+    EXPECT_FALSE(o.alone[&o.owner[2]]);
 }
 
 TEST(PictureDelivery, RemovedOwnersTakeNothingAndTheNextPictureWakesItAgain)
