@@ -452,13 +452,16 @@ void BM_ProgramSixteenUpViewAgainstBareDecode(benchmark::State& state)
 {
     const QString pictures = state.range(0) != 0 ? "detailed" : "flat";
     const int cameras = static_cast<int>(state.range(1));
+    // One camera shows fifty pictures in five seconds, too few for its
+    // figure and the baseline's to settle: it is watched four times as long.
+    const int seconds = cameras == 1 ? 20 : 5;
     QString line;
     for (auto _ : state) {
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(
             QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-            {"--program", pictures, QString::number(cameras), "5"});
+            {"--program", pictures, QString::number(cameras), QString::number(seconds)});
         if (!program.waitForFinished(240000) || program.exitCode() != 0) {
             program.kill();
             program.waitForFinished();
@@ -466,7 +469,7 @@ void BM_ProgramSixteenUpViewAgainstBareDecode(benchmark::State& state)
             return;
         }
         line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
-        state.SetIterationTime(5);
+        state.SetIterationTime(seconds);
     }
     std::string label = pictures.toStdString() + " pictures 640x480, " + std::to_string(cameras) +
         (cameras == 1 ? " camera" : " cameras");
