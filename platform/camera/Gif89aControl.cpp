@@ -2,6 +2,7 @@
 
 #include "platform/camera/DispValue.h"
 #include "platform/camera/PictureDelivery.h"
+#include "platform/com/Aggregation.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -93,37 +93,19 @@ constexpr GUID kIidGif89a = {
 
 }  // namespace
 
-// The control's IDispatch: counted by its references, connected to the widget
-// while the widget lives.
-class Gif89aControl::Site final : public IDispatch {
+// The control's IDispatch: counted by its references (born with one, the
+// widget's), connected to the widget while the widget lives.
+class Gif89aControl::Site final : public IDispatch, public kcom::AggregatableObject {
 public:
-    explicit Site(Gif89aControl* control) : control_(control) { }
-    Site(const Site&) = delete;
-    Site& operator=(const Site&) = delete;
+    explicit Site(Gif89aControl* control) : AggregatableObject(nullptr, nullptr), control_(control)
+    {
+    }
+
+    KCOM_DELEGATING_IUNKNOWN
 
     // The widget goes: calls from now on fail, references stay valid.
     void Disconnect() { control_ = nullptr; }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetTypeInfoCount(UINT* count) override
     {
         if (!count)
@@ -151,8 +133,14 @@ public:
         return control_->Invoke(member, riid, lcid, flags, params, result, excepInfo, argErr);
     }
 
+protected:
+    void* OwnInterface(REFIID iid) override
+    {
+        return iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr;
+    }
+
 private:
-    ~Site() = default;
+    ~Site() override = default;
 
     static HRESULT Gone(EXCEPINFO* excepInfo)
     {
@@ -162,7 +150,6 @@ private:
         return hr;
     }
 
-    std::atomic<ULONG> refs_ {1};  // the widget's
     Gif89aControl* control_;
 };
 
