@@ -25,23 +25,30 @@ using kestrum::testing::FakeGif89a;
 inline constexpr int kRow = 2;
 
 // A language table whose every text is its own key, so that a test sees
-// which texts a message is made of.
+// which texts a message is made of; the sections named `missing` have no
+// texts at all.
 class KeyEchoTable final : public ISettingsFile {
 public:
+    explicit KeyEchoTable(std::vector<std::string> missing = {}) : missing_(std::move(missing)) { }
     void SetFilename(const std::string&) override { }
     std::string Filename() override { return {}; }
     void Load() override { }
     void Save() override { }
     void SaveAs(const std::string&) override { }
-    CamValue EntryGet(const std::string&, const std::string& name, const std::string&) override
+    CamValue EntryGet(
+        const std::string& section, const std::string& name, const std::string&) override
     {
-        return CamValue(name);
+        const bool lacks = std::find(missing_.begin(), missing_.end(), section) != missing_.end();
+        return lacks ? CamValue() : CamValue(name);
     }
     void EntryCreateOrReplace(
         const std::string&, const std::string&, const CamValue&, const std::string&) override
     {
     }
     bool EntryDelete(const std::string&, const std::string&) override { return false; }
+
+private:
+    std::vector<std::string> missing_;
 };
 inline constexpr int kCtrl = 5;
 

@@ -555,41 +555,14 @@ TEST_F(Exchange, TheFrameRateListIsFilledAlsoWithoutTheServersRate)
     }
 }
 
-// A table that has every text but those of some sections.
-class TableWithoutSections final : public ISettingsFile {
-public:
-    explicit TableWithoutSections(std::vector<std::string> missing) : missing_(std::move(missing))
-    {
-    }
-    void SetFilename(const std::string&) override { }
-    std::string Filename() override { return {}; }
-    void Load() override { }
-    void Save() override { }
-    void SaveAs(const std::string&) override { }
-    CamValue EntryGet(
-        const std::string& section, const std::string& name, const std::string&) override
-    {
-        const bool lacks = std::find(missing_.begin(), missing_.end(), section) != missing_.end();
-        return lacks ? CamValue() : CamValue(name);
-    }
-    void EntryCreateOrReplace(
-        const std::string&, const std::string&, const CamValue&, const std::string&) override
-    {
-    }
-    bool EntryDelete(const std::string&, const std::string&) override { return false; }
-
-private:
-    std::vector<std::string> missing_;
-};
-
 TEST_F(Exchange, FirmwareFilterWithoutATextForTheServerComesFromTheDialogsSection)
 {
-    LanguageTable = std::make_shared<TableWithoutSections>(
+    LanguageTable = std::make_shared<KeyEchoTable>(
         std::vector<std::string> {"Camera_FW_Path", "Video_FW_Path"});
     Load();
     EXPECT_EQ(dialog.sBINFile, "str_FirmwareFilter") << "in the table's language";
 
-    LanguageTable = std::make_shared<TableWithoutSections>(
+    LanguageTable = std::make_shared<KeyEchoTable>(
         std::vector<std::string> {"Camera_FW_Path", "Video_FW_Path", "frmProperty"});
     Load();
     EXPECT_EQ(dialog.sBINFile, "Firmware (*.bin)|*.bin|Firmware (*.*)|*.*");
