@@ -24,11 +24,16 @@ void ProfileCommands::ShowCaption()
         IsTemplateProfile ? "Kestrum - [New Configuration]" : "Kestrum - " + PrivateConfig);
 }
 
-void ProfileCommands::AskToSave()
+bool ProfileCommands::AskToSave()
 {
     if (m_bIsConfigDirty &&
-        MsgBox(LangText("frmMain", "str_frmMain_Msg2"), vbQuestion | vbYesNo, "Kestrum") == vbYes)
+        MsgBox(LangText("frmMain", "str_frmMain_Msg2"), vbQuestion | vbYesNo, "Kestrum") == vbYes) {
         FileSave();
+        // A failed save or a cancelled Save As leaves the flag set: the
+        // changes exist only in this profile, which must stay.
+        return !m_bIsConfigDirty;
+    }
+    return true;
 }
 
 // Each camera's own control, cam(CtrlIndex): after a camera was deleted the
@@ -47,7 +52,8 @@ void ProfileCommands::StopCameras()
 void ProfileCommands::FileNew()
 {
     try {
-        AskToSave();
+        if (!AskToSave())
+            return;
         StopCameras();
         m_bIsConfigDirty = false;
         MainIni->SetFilename(p_.config.MainIniPath());
@@ -76,7 +82,8 @@ void ProfileCommands::FileNew()
 void ProfileCommands::FileOpen()
 {
     try {
-        AskToSave();
+        if (!AskToSave())
+            return;
         m_bIsConfigDirty = false;
         // A cancelled open leaves the cameras running.
         const auto chosen = p_.dialogs.ShowOpen("Open Profile", kFilter, kOpenFlags);

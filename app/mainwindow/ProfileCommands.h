@@ -42,7 +42,8 @@ public:
     void ShowCaption();
 
 private:
-    void AskToSave();
+    // False when the operator wanted the changes saved and they were not.
+    bool AskToSave();
     void StopCameras();
     bool SaveAndReport(const std::string& path);
 
