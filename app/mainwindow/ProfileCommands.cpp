@@ -1,6 +1,8 @@
 #include "app/mainwindow/ProfileCommands.h"
 
+#include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
+#include "app/program/ProgramServices.h"
 #include "platform/ui/MsgBox.h"
 #include "app/program/modGlobals.h"
 
@@ -46,6 +48,21 @@ void ProfileCommands::StopCameras()
         } catch (const rt::RuntimeError&) {
             // a record without a control number has no control to stop
         }
+    }
+}
+
+// The refresh reads each camera's clock before it gives the control the
+// camera's login; at start-up the camera view has logged every camera in
+// first. The controls of this profile's cameras still hold the logins of the
+// profile before, or none.
+void ProfileCommands::LogCamerasIn()
+{
+    for (int i = 0; i < NumOfCamera; ++i) {
+        PassOverStatement([&] {
+            kcam::Gif89a& c = CamOfRow(i);
+            c.LoginUserName(CamText(i, LoginUser));
+            c.LoginStoredPassword(CamText(i, LoginPassword));
+        });
     }
 }
 
@@ -109,7 +126,14 @@ void ProfileCommands::FileOpen()
         IsTemplateProfile = PrivateConfig == p_.config.TemplatePath();
         m_bIsConfigDirty = IsTemplateProfile;
         ShowCaption();
-        p_.refreshAllCameras();
+        LogCamerasIn();
+        {
+            // A command clicked while the cameras connect (a camera deleted
+            // or added) would change the rows under the refresh: it waits,
+            // as during View -> Refresh.
+            CommandBusyScope busy;
+            p_.refreshAllCameras();
+        }
     } catch (const std::exception&) {
         // Open ends silently on a failure.
     }

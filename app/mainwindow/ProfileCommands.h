@@ -45,6 +45,7 @@ private:
     // False when the operator wanted the changes saved and they were not.
     bool AskToSave();
     void StopCameras();
+    void LogCamerasIn();
     bool SaveAndReport(const std::string& path);
 
     Ports p_;
