@@ -362,11 +362,10 @@ std::int16_t Configuration::DeclaredCameras(ISettingsFile& profile, const std::s
 
 void Configuration::ReadCameras()
 {
-    // The count grows with each row filled, so that a failure half-way never
-    // leaves it counting rows that were not read, nor above sixteen; and the
-    // rows of the profile before never stand for this one's.
-    NumOfCamera = 0;
     const std::int16_t declared = DeclaredCameras(*ProfileIni, PrivateConfig);
+    // The count grows with each row filled, so that a failure half-way never
+    // leaves it counting rows that were not read, nor above sixteen.
+    NumOfCamera = 0;
     declaredSections_ = std::max<int>(declaredSections_, declared);
     std::int16_t k = 0;
     for (int i = 0; i < declared && k < kMaxCameras; ++i) {
