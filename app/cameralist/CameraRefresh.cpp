@@ -50,8 +50,12 @@ void UpdateCamInfo(std::int16_t i)
     kcam::Gif89a& c = CamOfRow(i);
 
     LastPlayState = c.PlayState();
-    if (LastPlayState == 2)
-        return;  // a recording camera is left alone
+    if (LastPlayState == 2) {
+        // A recording camera is left alone; its row must not keep the
+        // "disabled" icon that the refresh of all cameras gave it first.
+        MainWindow().SetRowIcon(i, IconRecording);
+        return;
+    }
     c.Stop();
     const std::string address = CamText(i, SysIPAddress);
     PrepareConnection(c, address);

@@ -1,6 +1,8 @@
 #include "app/cameraview/CameraView.h"
 
 #include "app/cameraview/ViewCommandRules.h"
+#include "app/cameraview/ViewNoticeTexts.h"
+#include "app/cameraview/ViewNotices.h"
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
 #include "app/program/MainWindow.h"
@@ -147,11 +149,19 @@ void CameraView::ShowMode(std::int32_t mode, const char* toolKey)
     scene_.SetToolChecked(toolKey, 1);
 }
 
+void CameraView::HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo)
+{
+    cameraview::HandleOpenAviFileFail(iIndex, ErrorNo);
+    if (OpenAviFileFailNotice(ErrorNo, {}, {}))
+        noticeUnseen_ = true;
+}
+
 void CameraView::tbr_ToolClick(const std::string& key)
 {
     if (CommandBusy != 0)
         return;
-    MainWindow().SetStatusNotice({});
+    if (!noticeUnseen_)
+        MainWindow().SetStatusNotice({});
     const auto tool = ViewToolOf(key);
     if (!tool)
         return;
@@ -162,6 +172,7 @@ void CameraView::tbr_ToolClick(const std::string& key)
         scene_.HideView();
         MainWindow().ShowWindow();
         MainWindow().SetToolChecked("ID_ViewList", 1);
+        noticeUnseen_ = false;
         break;
     case ViewTool::View1Camera:
         paging_.ViewMode = ViewOne;

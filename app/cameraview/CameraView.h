@@ -47,6 +47,11 @@ public:
 
     void tbr_ToolClick(const std::string& key);
 
+    // A recording failure reported while the view is shown: its notice goes
+    // to the main window's status bar and stays there until the operator
+    // is back in the list.
+    void HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo);
+
     ViewRecording& Recording() { return recording_; }
 
 private:
@@ -60,6 +65,9 @@ private:
     ViewRecording recording_;
     // The camera row and recording state the camera tools were last set for.
     std::optional<std::pair<int, bool>> toolsFor_;
+    // A notice in the hidden main window's status bar that the operator has
+    // not had the chance to read.
+    bool noticeUnseen_ = false;
 };
 
 }  // namespace kestrum::cameraview

@@ -195,7 +195,7 @@ void frmCam::DiskSpaceFull(int iIndex)
 
 void frmCam::HandleOpenAviFileFail(int iIndex, int ErrorNo)
 {
-    kestrum::cameraview::HandleOpenAviFileFail(iIndex, ErrorNo);
+    view_.HandleOpenAviFileFail(iIndex, ErrorNo);
 }
 
 void frmCam::showEvent(QShowEvent* e)

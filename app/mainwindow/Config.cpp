@@ -257,6 +257,21 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
             PrivateConfig = profile;
         ProfileIni->SetFilename(profile);
         ProfileIni->Load();
+        // A profile whose camera table cannot be read is not used: a save
+        // would delete its cameras, or write another profile's into it. The
+        // template stands in for it, as for a last profile that is gone.
+        if (profile != TemplatePath()) {
+            try {
+                DeclaredCameras(*ProfileIni, profile);
+            } catch (const rt::RuntimeError& e) {
+                qCWarning(klog::mainwindow).noquote()
+                    << "profile not used:" << QString::fromStdString(e.Description());
+                MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), vbOKOnly, "LoadConfig");
+                profile = TemplatePath();
+                ProfileIni->SetFilename(profile);
+                ProfileIni->Load();
+            }
+        }
         PrivateConfig = profile;
 
         p_.surface.SetToolbarVisible(IsSet(ProfileIni->EntryGet("General", "Toolbar")));
@@ -335,15 +350,19 @@ void Configuration::BuildColumnTable()
     }
 }
 
+std::int16_t Configuration::DeclaredCameras(ISettingsFile& profile, const std::string& path)
+{
+    try {
+        return profile.EntryGet("Camera", "NumOfCamera").toInteger();
+    } catch (const rt::RuntimeError& e) {
+        throw RunError(
+            e.Number(), e.Description() + ": [Camera] NumOfCamera of '" + path + "'", e.Source());
+    }
+}
+
 void Configuration::ReadCameras()
 {
-    std::int16_t declared = 0;
-    try {
-        declared = ProfileIni->EntryGet("Camera", "NumOfCamera").toInteger();
-    } catch (const rt::RuntimeError& e) {
-        throw RunError(e.Number(),
-            e.Description() + ": [Camera] NumOfCamera of '" + PrivateConfig + "'", e.Source());
-    }
+    const std::int16_t declared = DeclaredCameras(*ProfileIni, PrivateConfig);
     // The count grows with each row filled, so that a failure half-way never
     // leaves it counting rows that were not read, nor above sixteen.
     NumOfCamera = 0;
@@ -405,7 +424,16 @@ bool Configuration::IsValidProfile(const std::string& path)
     auto probe = p_.stores.Create();
     probe->SetFilename(path);
     probe->Load();
-    return !probe->EntryGet("General", "Toolbar").isEmpty();
+    if (probe->EntryGet("General", "Toolbar").isEmpty())
+        return false;
+    try {
+        DeclaredCameras(*probe, path);
+    } catch (const rt::RuntimeError& e) {
+        qCWarning(klog::mainwindow).noquote()
+            << "profile refused:" << QString::fromStdString(e.Description());
+        return false;
+    }
+    return true;
 }
 
 bool Configuration::SaveConfig(const std::string& path)

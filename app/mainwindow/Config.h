@@ -37,8 +37,9 @@ public:
     // A language name that may become part of a path: no separators, no "..".
     static bool IsSafeLanguageName(const std::string& name);
 
-    // True when the file holds a profile ([General] Toolbar present). Tested on
-    // a store object of its own so the current profile stays untouched.
+    // True when the file holds a profile ([General] Toolbar present) whose
+    // camera count can be read. Tested on a store object of its own so the
+    // current profile stays untouched.
     bool IsValidProfile(const std::string& path);
 
     std::string MainIniPath() const { return ProgramFolderPath("/main.ini"); }
@@ -51,6 +52,9 @@ private:
     void ReadOptions();
     void BuildColumnTable();
     void ReadCameras();
+    // [Camera] NumOfCamera; a value that is no count raises the error naming
+    // the entry and the file.
+    static std::int16_t DeclaredCameras(ISettingsFile& profile, const std::string& path);
     void SetUpControls(std::int16_t mode);
 
     Ports p_;

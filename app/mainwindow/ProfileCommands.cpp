@@ -1,6 +1,8 @@
 #include "app/mainwindow/ProfileCommands.h"
 
+#include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
+#include "app/program/ProgramServices.h"
 #include "platform/ui/MsgBox.h"
 #include "app/program/modGlobals.h"
 
@@ -24,11 +26,16 @@ void ProfileCommands::ShowCaption()
         IsTemplateProfile ? "Kestrum - [New Configuration]" : "Kestrum - " + PrivateConfig);
 }
 
-void ProfileCommands::AskToSave()
+bool ProfileCommands::AskToSave()
 {
     if (m_bIsConfigDirty &&
-        MsgBox(LangText("frmMain", "str_frmMain_Msg2"), vbQuestion | vbYesNo, "Kestrum") == vbYes)
+        MsgBox(LangText("frmMain", "str_frmMain_Msg2"), vbQuestion | vbYesNo, "Kestrum") == vbYes) {
         FileSave();
+        // A failed save or a cancelled Save As leaves the flag set: the
+        // changes exist only in this profile, which must stay.
+        return !m_bIsConfigDirty;
+    }
+    return true;
 }
 
 // Each camera's own control, cam(CtrlIndex): after a camera was deleted the
@@ -44,10 +51,26 @@ void ProfileCommands::StopCameras()
     }
 }
 
+// The refresh reads each camera's clock before it gives the control the
+// camera's login; at start-up the camera view has logged every camera in
+// first. The controls of this profile's cameras still hold the logins of the
+// profile before, or none.
+void ProfileCommands::LogCamerasIn()
+{
+    for (int i = 0; i < NumOfCamera; ++i) {
+        PassOverStatement([&] {
+            kcam::Gif89a& c = CamOfRow(i);
+            c.LoginUserName(CamText(i, LoginUser));
+            c.LoginStoredPassword(CamText(i, LoginPassword));
+        });
+    }
+}
+
 void ProfileCommands::FileNew()
 {
     try {
-        AskToSave();
+        if (!AskToSave())
+            return;
         StopCameras();
         m_bIsConfigDirty = false;
         MainIni->SetFilename(p_.config.MainIniPath());
@@ -76,7 +99,8 @@ void ProfileCommands::FileNew()
 void ProfileCommands::FileOpen()
 {
     try {
-        AskToSave();
+        if (!AskToSave())
+            return;
         m_bIsConfigDirty = false;
         // A cancelled open leaves the cameras running.
         const auto chosen = p_.dialogs.ShowOpen("Open Profile", kFilter, kOpenFlags);
@@ -102,7 +126,14 @@ void ProfileCommands::FileOpen()
         IsTemplateProfile = PrivateConfig == p_.config.TemplatePath();
         m_bIsConfigDirty = IsTemplateProfile;
         ShowCaption();
-        p_.refreshAllCameras();
+        LogCamerasIn();
+        {
+            // A command clicked while the cameras connect (a camera deleted
+            // or added) would change the rows under the refresh: it waits,
+            // as during View -> Refresh.
+            CommandBusyScope busy;
+            p_.refreshAllCameras();
+        }
     } catch (const std::exception&) {
         // Open ends silently on a failure.
     }

@@ -42,8 +42,10 @@ public:
     void ShowCaption();
 
 private:
-    void AskToSave();
+    // False when the operator wanted the changes saved and they were not.
+    bool AskToSave();
     void StopCameras();
+    void LogCamerasIn();
     bool SaveAndReport(const std::string& path);
 
     Ports p_;

@@ -224,6 +224,21 @@ TEST_F(CameraRefreshTest, RecordingCameraIsLeftAlone)
     EXPECT_TRUE(sleeper.Waits().empty());
 }
 
+// Refresh of all cameras marks every row "disabled" before it connects them;
+// a recording camera, which it does not touch, ends with the recording icon.
+TEST_F(CameraRefreshTest, RefreshAllShowsARecordingCameraAsRecording)
+{
+    AddCamera(2, "127.0.0.1:1");
+    AddCamera(4, "127.0.0.1:2");
+    servers[4].playState = 2;
+    RefreshAllCameras();
+    EXPECT_EQ(IconEvents(),
+        (std::vector<std::string> {
+            "SetRowIcon(0,0)", "SetRowIcon(1,0)", "SetRowIcon(0,1)", "SetRowIcon(1,3)"}));
+    EXPECT_EQ(main.rowIcons[1], IconRecording);
+    EXPECT_EQ(servers[4].playState, 2) << "the recording goes on";
+}
+
 TEST_F(CameraRefreshTest, UnreadableClockKeepsTheOldTime)
 {
     AddCamera(0, "127.0.0.1:1");

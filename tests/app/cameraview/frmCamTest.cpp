@@ -234,4 +234,32 @@ TEST_F(frmCamTest, ListToolHidesTheViewAndBusyIgnoresClicks)
     EXPECT_EQ(servers[0].playState, 1) << "hiding keeps the live picture";
 }
 
+// A recording failure reported while the view is shown writes its notice to
+// the hidden main window's status bar. The view's tool clicks, the way back
+// to the list included, leave it there for the operator to read; once the
+// list has been shown, the view's clicks clear the status bar again.
+TEST_F(frmCamTest, ANoticeGivenInTheViewIsStillThereBackInTheList)
+{
+    AddCameras(2);
+    frmCam& form = kui::Forms::Get<frmCam>();
+    form.Show();
+    form.HandleOpenAviFileFail(1, 3);
+    const std::string notice = main.statusNotice;
+    ASSERT_NE(notice.find("Recording fail"), std::string::npos) << notice;
+    for (const char* key : {"ID_View4Cameras", "ID_View1Camera", "ID_NextPage", "ID_ViewList"}) {
+        form.tbr_ToolClick(key);
+        EXPECT_EQ(main.statusNotice, notice) << key;
+    }
+    EXPECT_FALSE(form.isVisible());
+
+    form.Show();
+    form.tbr_ToolClick("ID_View4Cameras");
+    EXPECT_EQ(main.statusNotice, "");
+    // A code that has no notice leaves the clicks clearing as before.
+    main.statusNotice = "earlier";
+    form.HandleOpenAviFileFail(1, 2);
+    form.tbr_ToolClick("ID_View1Camera");
+    EXPECT_EQ(main.statusNotice, "");
+}
+
 }  // namespace

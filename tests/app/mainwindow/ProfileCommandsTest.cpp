@@ -23,9 +23,11 @@ protected:
         cmd.ShowCaption();
     }
 
-    // Opens a.kst so that a path profile is in use.
+    // Opens a.kst so that a path profile is in use; changes made before are
+    // dropped.
     void OpenA()
     {
+        cmd.m_bIsConfigDirty = false;
         dialogs.openAnswer = Path("a.kst");
         cmd.FileOpen();
         ASSERT_EQ(PrivateConfig, Path("a.kst"));
@@ -105,20 +107,36 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
     }
 }
 
+// A file without a toolbar entry, or whose camera count cannot be read, is
+// refused before anything changes: the list keeps the profile in use, and a
+// save neither writes its cameras into the file nor deletes the file's own.
 TEST_F(ProfileCommandsTest, RefusedOpenKeepsTheProfileInUse)
 {
-    OpenA();
-    boxes.ClearShown();
-    dialogs.openAnswer = Path("refused.kst");
-    cmd.FileOpen();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].prompt, "This file is not a Kestrum profile.");
-    EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical);
-    EXPECT_EQ(ProfileIni->Filename(), Path("a.kst"));
-    cmd.m_bIsConfigDirty = true;
-    cmd.FileSave();
-    EXPECT_EQ(Read("refused.kst").find("NumOfCamera = n1"), std::string::npos);
-    EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos);
+    const std::string cameras = "[0]\r\n\tSysName = s\"North\"\r\n[1]\r\n\tSysName = s\"South\"\r\n"
+                                "[2]\r\n\tSysName = s\"West\"\r\n";
+    const std::string general = "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n";
+    Write("text.kst", general + "\tNumOfCamera = s\"three\"\r\n" + cameras);
+    Write("huge.kst", general + "\tNumOfCamera = n70000\r\n" + cameras);
+    for (const char* file : {"refused.kst", "text.kst", "huge.kst"}) {
+        OpenA();
+        const std::string before = Read(file);
+        boxes.ClearShown();
+        dialogs.openAnswer = Path(file);
+        cmd.FileOpen();
+        ASSERT_EQ(boxes.Shown().size(), 1u) << file;
+        EXPECT_EQ(boxes.Shown()[0].prompt, "This file is not a Kestrum profile.") << file;
+        EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical) << file;
+        EXPECT_EQ(ProfileIni->Filename(), Path("a.kst")) << file;
+        EXPECT_EQ(PrivateConfig, Path("a.kst")) << file;
+        EXPECT_EQ(surface.caption, "Kestrum - " + Path("a.kst")) << file;
+        ASSERT_EQ(NumOfCamera, 1) << file;
+        EXPECT_EQ(CamTable[0].Prop[SysName].Value.toText(), "Gate") << file;
+        cmd.m_bIsConfigDirty = true;
+        cmd.FileSave();
+        EXPECT_EQ(Read(file), before) << file;
+        EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos) << file;
+        Write("a.kst", kProfile);
+    }
 }
 
 // When main.ini cannot be saved, New and Open end before the profile is
@@ -147,6 +165,64 @@ TEST_F(ProfileCommandsTest, FailedMainIniSaveKeepsTheProfileUnderItsPath)
         EXPECT_EQ(Read("template/new.ini"), templ) << open;
         EXPECT_EQ(Read("b.kst"), b) << open;
         EXPECT_NE(Read("a.kst").find("Version = s\"3.42\""), std::string::npos) << open;
+    }
+}
+
+// Yes to "save changes?" and the changes were not saved (the store failed,
+// or Save As was cancelled): New and Open stop, and the profile keeps its
+// path, its cameras and its changes, still marked as changed.
+TEST_F(ProfileCommandsTest, UnsavedChangesAfterYesKeepTheProfile)
+{
+    Write("b.kst", kProfile);
+    struct {
+        const char* what;
+        bool onTemplate;
+        bool open;
+    } cases[] = {
+        {"failed save before New", false, false},
+        {"failed save before Open", false, true},
+        {"cancelled Save As before New", true, false},
+        {"cancelled Save As before Open", true, true},
+    };
+    for (const auto& c : cases) {
+        if (c.onTemplate) {
+            cmd.FileNew();
+            NumOfCamera = 1;  // a camera added to the template
+        } else {
+            OpenA();
+        }
+        CamTable[0].Prop[SysName].Value = CamValue("Porch");
+        cmd.m_bIsConfigDirty = true;
+        const std::string profile = PrivateConfig;
+        const std::string caption = surface.caption;
+        const std::string onDisk = Read("a.kst");
+        rebuilds = refreshes = dialogs.opens = 0;
+        cams.cam[0].stops = 0;
+        boxes.ClearShown();
+        boxes.SetNextAnswer(vbYes);
+        dialogs.saveAnswer = std::nullopt;
+        dialogs.openAnswer = Path("b.kst");
+        auto store = std::static_pointer_cast<FakeSettingsFile>(ProfileIni);
+        store->failSave = !c.onTemplate;
+        if (c.open)
+            cmd.FileOpen();
+        else
+            cmd.FileNew();
+        store->failSave = false;
+        EXPECT_EQ(PrivateConfig, profile) << c.what;
+        EXPECT_EQ(ProfileIni->Filename(), profile) << c.what;
+        EXPECT_EQ(NumOfCamera, 1) << c.what;
+        EXPECT_EQ(CamTable[0].Prop[SysName].Value.toText(), "Porch") << c.what;
+        EXPECT_TRUE(cmd.m_bIsConfigDirty) << c.what;
+        EXPECT_EQ(cmd.IsTemplateProfile, c.onTemplate) << c.what;
+        EXPECT_EQ(surface.caption, caption) << c.what;
+        EXPECT_EQ(dialogs.opens, 0) << c.what;
+        EXPECT_EQ(rebuilds + refreshes, 0) << c.what;
+        EXPECT_EQ(cams.cam[0].stops, 0) << c.what;
+        EXPECT_EQ(Read("a.kst"), onDisk) << c.what;
+        // Only the failed store is reported; a cancelled Save As says nothing.
+        EXPECT_EQ(boxes.Shown().size(), c.onTemplate ? 1u : 2u) << c.what;
+        cmd.m_bIsConfigDirty = false;
     }
 }
 

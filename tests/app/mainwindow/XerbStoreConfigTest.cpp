@@ -259,5 +259,29 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
     }
 }
 
+// The last profile's camera count cannot be read: the error box names it,
+// and the template is used in its place, so that no save of the profile in
+// use can delete the file's camera sections.
+TEST_F(XerbStoreConfigTest, LastProfileWithAnUnreadableCountIsNotUsed)
+{
+    const std::string bad = "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n"
+                            "\tNumOfCamera = s\"three\"\r\n[0]\r\n\tSysName = s\"North\"\r\n"
+                            "[1]\r\n\tSysName = s\"South\"\r\n[2]\r\n\tSysName = s\"West\"\r\n";
+    Write("bad.kst", bad);
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+    EXPECT_EQ(Load(), 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
+    EXPECT_NE(boxes.Shown()[0].prompt.find("[Camera] NumOfCamera of '" + Path("bad.kst") + "'"),
+        std::string::npos)
+        << boxes.Shown()[0].prompt;
+    EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
+    EXPECT_EQ(NumOfCamera, 0);
+    ASSERT_TRUE(real.SaveConfig(Path("saved.kst")));
+    EXPECT_EQ(Read("bad.kst"), bad);
+}
+
 }  // namespace
 }  // namespace kestrum::test
