@@ -70,9 +70,10 @@ std::string UnusedRecordingPath(
 // The files of a camera folder as one listing found them, in the folder's
 // order, less those this preparation deleted since: 10,000 recordings are
 // read once, not once for every count and every search of the oldest. The
-// listing comes from the folders kept since the last preparation; a file
-// written while the folder was being read may show an older time than its
-// own, so a time that decides a deletion is read again first.
+// listing comes from the folders kept since the last preparation (files
+// with a second name are read afresh there); a file written while the
+// folder was being read may show an older time than its own, so a time that
+// decides a deletion is read again first.
 struct RecordingFiles::Listing {
     struct Entry {
         std::string name;

@@ -362,26 +362,39 @@ TEST_F(RecycleTest, NeverDeletesAFileAnotherCameraRecordsInto)
 // The camera folder is listed once and kept between preparations; what
 // changed since still decides. A recording written since it was listed (by
 // a program other than this one, still writing) looks as old as it was; a
-// time set back is older than the listing knew.
+// time set back is older than the listing knew, also when it was set back
+// through a second name of the recording in another folder (a backup made
+// by hard links), of which the camera folder hears nothing.
 TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
 {
+    enum class Change { writtenSince, setBack, setBackThroughLinkElsewhere };
     const struct {
         const char* change;
         std::int32_t overWriteMode;
         int changed;  // the recording changed after the first preparation
-        bool writtenSince;
+        Change how;
         std::vector<int> gone, kept;
     } cases[] = {
-        {"by age, written since", 0, 0, true, {1, 2}, {0, 3}},
-        {"by age, set back", 0, 5, false, {0, 1, 2, 5}, {3, 4}},
-        {"by space, written since", 1, 0, true, {1}, {0, 2}},
-        {"by space, set back", 1, 4, false, {4}, {0, 1}},
+        {"by age, written since", 0, 0, Change::writtenSince, {1, 2}, {0, 3}},
+        {"by age, set back", 0, 5, Change::setBack, {0, 1, 2, 5}, {3, 4}},
+        {"by age, set back through a link", 0, 5, Change::setBackThroughLinkElsewhere, {0, 1, 2, 5},
+            {3, 4}},
+        {"by space, written since", 1, 0, Change::writtenSince, {1}, {0, 2}},
+        {"by space, set back", 1, 4, Change::setBack, {4}, {0, 1}},
+        {"by space, set back through a link", 1, 4, Change::setBackThroughLinkElsewhere, {4},
+            {0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         std::filesystem::remove_all(Folder("rec/Cam0"));
+        std::filesystem::remove_all(Folder("backup"));
         for (int k = 0; k < 6; ++k)
             WriteFile(Old(k), clock.Now() - (10 - k) / 24.0);  // 10 .. 5 hours old
+        const std::string link = Folder("backup/" + std::to_string(c.changed) + ".avi");
+        if (c.how == Change::setBackThroughLinkElsewhere) {
+            std::filesystem::create_directories(Folder("backup"));
+            std::filesystem::create_hard_link(Old(c.changed), link);
+        }
         OverWriteMode = 0;
         OverWriteTime = 100000;
         disks.perMeasurement = nullptr;
@@ -392,9 +405,9 @@ TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
             return std::chrono::system_clock::to_time_t(MomentOf(clock.Now() - hours / 24.0));
         };
         // Still open for writing when the next preparation comes.
-        const int writer =
-            c.writtenSince ? ::open(Old(c.changed).c_str(), O_WRONLY | O_APPEND) : -1;
-        if (c.writtenSince) {
+        const bool writtenSince = c.how == Change::writtenSince;
+        const int writer = writtenSince ? ::open(Old(c.changed).c_str(), O_WRONLY | O_APPEND) : -1;
+        if (writtenSince) {
             ASSERT_GE(writer, 0);
             ASSERT_EQ(::write(writer, "more", 4), 4);
             // The write's own time, an hour ago by the test's clock.
@@ -402,7 +415,8 @@ TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
             ASSERT_EQ(::futimens(writer, times), 0);
         } else {
             const timespec times[2] = {{secondsAgo(20), 0}, {secondsAgo(20), 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, Old(c.changed).c_str(), times, 0), 0);
+            const std::string path = c.how == Change::setBack ? Old(c.changed) : link;
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         }
         OverWriteMode = c.overWriteMode;
         OverWriteTime = 7 * 60;  // by age, 8 hours and older go
