@@ -28,8 +28,6 @@ void HandleOpenAviFileFail(std::int32_t iIndex, std::int32_t ErrorNo)
         ErrorNo, rt::DateText(rt::TimeOfDay()).toStdString(), CamText(iIndex, SysIPAddress));
     MainWindow().SetStatusNotice(*notice);
     qCWarning(lcCameraView).noquote() << "recording failed:" << notice->c_str();
-    if (ErrorNo == 1)
-        UseOverWrite = 0;
 }
 
 }  // namespace kestrum::cameraview

@@ -7,6 +7,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/fso/FileSystemObject.h"
 
 namespace kestrum::recording {
 
@@ -35,7 +36,12 @@ void AlertMail::SendEMail(int sender, std::int32_t iIndex)
         mail.SetSendTo(CamProp(row, MailTo).toText());
         mail.SetFrom(CamProp(row, MailFrom).toText());
         mail.SetSubject(rt::DateText(rt::Now()).toStdString() + CamProp(row, MailSubject).toText());
-        mail.SetMessageText(c.AVIFileName());
+        // The control keeps the last path it was given also when the
+        // recording was never started there.
+        const std::string recording = c.AVIFileName();
+        const bool exists = c.IsRecording() ||
+            (!recording.empty() && fso::FileSystemObject().FileExists(recording));
+        mail.SetMessageText(exists ? recording : kNoRecording);
         mail.SetAttachmentCount(1);
         mail.SetAttachments(1, c.EMailImageFile());
         mail.DoEvents();

@@ -2,7 +2,8 @@
 // The alert mail: when a camera's control has written an alert picture, one
 // of four mail controls sends it to the camera's recipients, at most one
 // mail per camera in SendNextTime seconds (counted from when the last mail
-// was begun, a failed one included).
+// was begun, a failed one included). Its text is the camera's recording
+// when the camera records into it or it exists, kNoRecording otherwise.
 
 #include "app/recording/RecordingPorts.h"
 
@@ -10,6 +11,8 @@
 #include <cstdint>
 
 namespace kestrum::recording {
+
+inline constexpr const char* kNoRecording = "No recording was made.";
 
 class AlertMail {
 public:

@@ -48,16 +48,27 @@ void FrameCapture::HandleCapture(std::int32_t iIndex)
     if (row < 0 || row >= kMaxCameras)
         rt::Raise(rt::kErrSubscript);
     const fso::FileSystemObject fs;
-    const auto error = rt::PassOver([&] {
-        const auto target =
-            dialog_.ShowSave(ProgramFolder, "Save Image", "JPEG Image (*.jpg)|*.jpg", kSaveFlags);
-        if (!target)
-            rt::Raise(kErrCancel, "Cancel was selected.");
-        fs.CopyFile(CamProp(row, TempFileName).toText(), *target, true);
-    });
-    if (error && error->Number() != kErrCancel)
-        qCWarning(lcRecording) << "saving the captured frame of camera" << row
-                               << "failed:" << error->Description().c_str();
+    // A picture whose save failed is dropped only when the operator, told
+    // why, chooses so; Retry asks for another place.
+    for (;;) {
+        std::string target;
+        const auto error = rt::PassOver([&] {
+            const auto chosen = dialog_.ShowSave(
+                ProgramFolder, "Save Image", "JPEG Image (*.jpg)|*.jpg", kSaveFlags);
+            if (!chosen)
+                rt::Raise(kErrCancel, "Cancel was selected.");
+            target = *chosen;
+            fs.CopyFile(CamProp(row, TempFileName).toText(), target, true);
+        });
+        if (!error || error->Number() == kErrCancel)
+            break;
+        qCWarning(lcRecording) << "saving the captured frame of camera" << row << "as"
+                               << target.c_str() << "failed:" << error->Description().c_str();
+        if (MsgBox("The picture could not be saved as " + target + " : " + error->Description() +
+                    "\r\nRetry to save it elsewhere ; Cancel discards the picture .",
+                vbRetryCancel | vbExclamation, "Save Image") != vbRetry)
+            break;
+    }
     CamProp(row, CaptureFlag) = CamValue(false);
     fs.DeleteFile(CamProp(row, TempFileName).toText(), true);
 }

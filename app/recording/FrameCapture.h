@@ -2,7 +2,8 @@
 // Saving the current picture of a camera as a JPEG file, in two halves: the
 // command asks the live control for a frame in a temporary file; when the
 // control has written it (WM_USER+2), HandleCapture asks where to save it,
-// copies it there and removes the temporary file.
+// copies it there and removes the temporary file. A copy that fails is told
+// to the operator, who may choose another place.
 
 #include "app/recording/RecordingPorts.h"
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace kestrum::recording {
 namespace {
@@ -70,9 +71,10 @@ std::string UnusedRecordingPath(
 // The files of a camera folder as one listing found them, in the folder's
 // order, less those this preparation deleted since: 10,000 recordings are
 // read once, not once for every count and every search of the oldest. The
-// listing comes from the folders kept since the last preparation; a file
-// written while the folder was being read may show an older time than its
-// own, so a time that decides a deletion is read again first.
+// listing comes from the folders kept since the last preparation (files
+// with a second name are read afresh there); a file written while the
+// folder was being read may show an older time than its own, so a time that
+// decides a deletion is read again first.
 struct RecordingFiles::Listing {
     struct Entry {
         std::string name;
@@ -140,6 +142,17 @@ std::string CameraFolderName(const std::string& sysName, bool motionFolder)
     std::string name = rt::PlainName(sysName);
     if (name.empty())
         name = "_";
+    // Only kept motion folders end in "_MotionFiles" (case-blind, for file
+    // systems that are): a name ending so, or so and "_"s, gets one "_" more,
+    // which keeps every other name's folder its own.
+    std::size_t end = name.size();
+    while (end > 0 && name[end - 1] == '_')
+        --end;
+    constexpr std::string_view kMotion = "_motionfiles";
+    if (end >= kMotion.size() &&
+        std::equal(kMotion.begin(), kMotion.end(), name.begin() + (end - kMotion.size()),
+            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        name += '_';
     const std::string suffix = motionFolder ? "_MotionFiles" : "";
     if (name.size() + suffix.size() <= kMaxFolderNameBytes)
         return name + suffix;
@@ -192,6 +205,7 @@ bool RecordingFiles::PrepareRecordingFile(
 {
     const int row = iIndex;
     std::optional<std::int32_t> savedFolder;
+    std::string recyclingFolder;
     try {
         const RecordingWay way = ChooseRecordingWay(lStartMode, UseOverWrite, KeepMotionFile);
         if (way.firstFolder)
@@ -232,11 +246,14 @@ bool RecordingFiles::PrepareRecordingFile(
             a.reserve = DiskReservedSpace * kMegabyte;
             const std::optional<double> freeBytes = MeasureFreeSpace(a);
 
-            if (way.recycle && OverWriteMode == 0)
+            const bool recycle = way.recycle && recyclingOff_.count(a.cameraFolder) == 0;
+            if (recycle)
+                recyclingFolder = a.cameraFolder;
+            if (recycle && OverWriteMode == 0)
                 return RecycleByAge(a, freeBytes, lFailCode);
-            if (way.recycle && OverWriteMode == 1)
+            if (recycle && OverWriteMode == 1)
                 return RecycleBySpace(a, freeBytes, lFailCode);
-            if (!way.recycle && freeBytes && *freeBytes > a.reserve) {
+            if (!recycle && freeBytes && *freeBytes > a.reserve) {
                 warnedFolders_.erase(a.cameraFolder);
                 return true;
             }
@@ -247,6 +264,12 @@ bool RecordingFiles::PrepareRecordingFile(
     } catch (const std::exception& e) {
         qCWarning(lcRecording) << "preparing the recording file of camera" << row
                                << "failed:" << e.what();
+        // Recycling that failed is off for this camera folder alone; the
+        // other cameras go on recycling.
+        if (lFailCode == 1 && !recyclingFolder.empty() &&
+            recyclingOff_.insert(recyclingFolder).second)
+            qCWarning(lcRecording) << "recycling is off in" << recyclingFolder.c_str()
+                                   << "for the rest of the program's run";
         if (savedFolder)
             rt::PassOver([&] { SetCamLong(row, DriverIndex, *savedFolder); });
         return false;
@@ -306,7 +329,7 @@ bool RecordingFiles::RecycleByAge(
         }
     }
     if (*freeBytes < a.reserve) {
-        if (files.entries.size() > kKeptRecordings) {
+        if (files.Deletable() > kKeptRecordings) {
             DeleteOldestRecording(files);
             rt::Sleep(kWaitAfterDeleteMs);
         }
@@ -355,20 +378,22 @@ bool RecordingFiles::RecycleBySpace(
 
 void RecordingFiles::DeleteOldestRecording(Listing& files)
 {
-    const DATE now = rt::Now();
     for (;;) {
-        DATE candidateTime = now;
+        // The oldest also when the clock was set back behind every
+        // recording: recycling that finds recordings always makes room.
+        DATE candidateTime = 0;
         std::optional<std::size_t> candidate;
         for (std::size_t i = 0; i < files.entries.size(); ++i) {
             const Listing::Entry& file = files.entries[i];
             if (file.deletable &&
-                rt::DateDiff(rt::Interval::Second, file.modified, candidateTime) > 0) {
+                (!candidate ||
+                    rt::DateDiff(rt::Interval::Second, file.modified, candidateTime) > 0)) {
                 candidateTime = file.modified;
                 candidate = i;
             }
         }
         if (!candidate)
-            throw fso::FsoError(fso::kErrFileNotFound, "No recording older than now to recycle");
+            throw fso::FsoError(fso::kErrFileNotFound, "No recording to recycle");
         // Kept times are never newer than the files' own: when the chosen
         // one's is its own, none is older, nor as old and earlier.
         if (files.Unchanged(*candidate)) {

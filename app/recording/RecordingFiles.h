@@ -28,8 +28,9 @@ RecordingWay ChooseRecordingWay(
     std::int32_t lStartMode, std::int32_t useOverWrite, std::int32_t keepMotionFile);
 
 // The camera's folder name: its server-reported name made into one plain
-// name, so that it never leads out of the recording folder, and no longer
-// than a file system takes one name.
+// name, so that it never leads out of the recording folder nor into
+// another camera's kept motion folder, and no longer than a file system
+// takes one name.
 std::string CameraFolderName(const std::string& sysName, bool motionFolder);
 
 // sValue with "0" in front up to iNumOfDigit characters.
@@ -50,7 +51,8 @@ public:
 
     // Prepares the next recording file of camera row iIndex and hands its
     // path to the camera's live control (AVIFileName). lFailCode (read after
-    // a false result): 1 when it failed while recycling, 0 otherwise.
+    // a false result): 1 when it failed while recycling, which switches
+    // recycling off for that camera folder alone, 0 otherwise.
     bool PrepareRecordingFile(
         std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode);
 
@@ -77,6 +79,9 @@ private:
     // Camera folders whose low-space box was shown in the current run of
     // short preparations.
     std::set<std::string> warnedFolders_;
+    // Camera folders whose recycling failed: they record as without
+    // recycling for the rest of the program's run.
+    std::set<std::string> recyclingOff_;
     // The camera folders as the last preparations listed them, for the run
     // of the program.
     fso::KeptListings listings_;

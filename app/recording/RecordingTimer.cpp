@@ -226,7 +226,6 @@ void RecordingTimer::StartStep(int row, ILiveControl& c, DATE tickTime)
     } else if (failCode == 1) {
         main_.SetStatusText(t + "  " + " Recording fail ! " + "  " + address + " " +
             " It will automatically disable the over-write function . ErrorNo:1");
-        UseOverWrite = 0;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -122,6 +123,7 @@ struct KeptFolder {
 struct KeptListings::State {
     std::map<FolderId, KeptFolder> folders;
     bool failureLogged = false;
+    std::function<void()> betweenNoticesAndFolder;
 
     // The kept files of the open folder with every change since applied;
     // nullptr where it is not kept (or no longer can be trusted).
@@ -172,6 +174,12 @@ KeptListings::KeptListings() : m_state(std::make_unique<State>())
 {
 }
 
+KeptListings::KeptListings(std::function<void()> betweenNoticesAndFolder)
+    : m_state(std::make_unique<State>())
+{
+    m_state->betweenNoticesAndFolder = std::move(betweenNoticesAndFolder);
+}
+
 KeptListings::~KeptListings() = default;
 
 std::vector<FileEntry> KeptListings::Entries(const fs::path& folder)
@@ -182,8 +190,14 @@ std::vector<FileEntry> KeptListings::Entries(const fs::path& folder)
     KeptFiles* kept = m_state->Keeping(dir.Fd());
     if (!kept)
         return dir.ReadFiles();
+    if (m_state->betweenNoticesAndFolder)
+        m_state->betweenNoticesAndFolder();
     KeptFiles seen;
     seen.reserve(kept->size());
+    // Files found with more than one name here: a kept entry of the same
+    // file was changed through the other name, which its own notices do not
+    // name.
+    std::set<ino_t> linked;
     std::vector<FileEntry> entries = dir.Read([&](const dirent& e) -> std::optional<FileEntry> {
         std::string name = e.d_name;
         if (e.d_type == DT_REG) {
@@ -196,10 +210,25 @@ std::vector<FileEntry> KeptListings::Entries(const fs::path& folder)
         }
         struct stat st { };
         std::optional<FileEntry> found = detail::LookUp(dir.Fd(), e.d_name, st);
-        if (found && e.d_type == DT_REG)
-            seen.emplace(std::move(name), KeptFile {st.st_ino, found->size, found->modified});
+        if (found && e.d_type == DT_REG) {
+            if (st.st_nlink == 1)
+                seen.emplace(std::move(name), KeptFile {st.st_ino, found->size, found->modified});
+            else
+                linked.insert(st.st_ino);
+        }
         return found;
     });
+    if (!linked.empty()) {
+        for (FileEntry& entry : entries) {
+            const auto k = seen.find(entry.name);
+            if (k == seen.end() || linked.count(k->second.inode) == 0)
+                continue;
+            seen.erase(k);
+            struct stat st { };
+            if (std::optional<FileEntry> now = detail::LookUp(dir.Fd(), entry.name.c_str(), st))
+                entry = std::move(*now);
+        }
+    }
     *kept = std::move(seen);
     return entries;
 }
@@ -216,8 +245,9 @@ std::optional<FileEntry> KeptListings::Fresh(const fs::path& folder, const std::
     struct stat st { };
     std::optional<FileEntry> found = detail::LookUp(dir.Get(), name.c_str(), st);
     if (kept) {
-        // Only files themselves are kept; a link is looked up every time.
-        if (found && !isLink)
+        // Only files of one name are kept; a link, or a file that can be
+        // changed through a name elsewhere, is looked up every time.
+        if (found && !isLink && st.st_nlink == 1)
             kept->insert_or_assign(name, KeptFile {st.st_ino, found->size, found->modified});
         else
             kept->erase(name);

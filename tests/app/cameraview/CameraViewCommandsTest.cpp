@@ -587,7 +587,8 @@ TEST_F(CameraViewCommandsTest, AFailedStartShowsTheNoticeOfItsCode)
     EXPECT_EQ(main.statusNotice,
         "9:05:03   Recording fail ! 10.0.0.1 It will automatically disable the over-write "
         "function . ErrorNo:1");
-    EXPECT_EQ(UseOverWrite, 0);
+    // Recycling is switched off where it failed, never for every camera.
+    EXPECT_EQ(UseOverWrite, 1);
     EXPECT_TRUE(boxes.shown.empty());
 }
 

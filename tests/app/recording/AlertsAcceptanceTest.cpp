@@ -19,6 +19,7 @@
 #include "tests/support/ProgramAcceptance.h"
 #include "tests/support/SmtpServer.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -105,6 +106,56 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
     EXPECT_GT(probe.frames, 20);
     EXPECT_EQ(smtp.Mails().size(), 1u);
     EXPECT_TRUE(boxes.Shown().empty());
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+// Motion on a camera whose folders have no room: the recording cannot
+// start, and the alert mail says there is no recording instead of naming a
+// file that was never written.
+TEST(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    kestrum::testing::SmtpServer smtp;
+    ShiftedClock clock;
+    rt::ScopedClock clockScope(clock);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray camera =
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
+        "\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n\tMotionDetectMode = n8\r\n"
+        "\tMailServer = s\"" +
+        QByteArray::fromStdString(smtp.Address()) +
+        "\"\r\n\tMailFrom = s\"kestrum@example.com\"\r\n\tMailTo = s\"guard@example.com\"\r\n"
+        "\tMailSubject = s\" motion at the gate\"\r\n\tSendNextTime = n60\r\n";
+    MakeProgramFolder(dir.path(), 1, camera);
+    {
+        // Without recycling, a reserve no disk has free.
+        QFile ini(dir.filePath("main.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("\tDiskReservedSpace = n2000000000\r\n");
+    }
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+
+    clock.shiftSeconds = 61;
+    sim.Command(0, "motion?on=1");
+    ASSERT_TRUE(WaitFor([&] { return smtp.Mails().size() == 1; }, 15000));
+    sim.Command(0, "motion?on=0");
+    EXPECT_EQ(main.explorer->Model().ItemIcon(0), 1) << "not recording";
+    const kestrum::testing::ReceivedMail mail = smtp.Read(smtp.Mails()[0]);
+    EXPECT_EQ(mail.text, "No recording was made.");
+    EXPECT_EQ(mail.attachmentName, "Email 0.jpg");
 
     kui::Forms::Unload<frmCam>();
     main.Hide();

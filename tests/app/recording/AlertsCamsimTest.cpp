@@ -211,7 +211,11 @@ protected:
         for (int row = 0; row < 5; ++row) {
             std::ofstream(AlertPictureFile(row), std::ios::binary)
                 << "\xFF\xD8 picture of Cam" << row << "\xFF\xD9";
-            control(row).AVIFileName(Folder("rec/Cam" + std::to_string(row) + ".avi"));
+            // A recording that exists, which the mail names.
+            const std::string recording = Folder("rec/Cam" + std::to_string(row) + ".avi");
+            fs::create_directories(fs::path(recording).parent_path());
+            std::ofstream(recording, std::ios::binary) << "RIFF";
+            control(row).AVIFileName(recording);
         }
     }
 };

@@ -317,6 +317,7 @@ TEST_F(MotionAndAlertsTest, AlertMailSpacingFieldsAndFailures)
     CamProp(0, SendNextTime) = CamValue(std::int16_t {60});
     CamProp(0, LastSendsec) = CamValue(rt::DateText(clock.Now() - 30 / 86400.0).toStdString());
     cams[0].aviFileName = "/rec/Cam0/20261214090503.avi";
+    cams[0].state = 2;  // recording into it
     cams[0].eMailImageFile = ProgramFolder + "/Email 0.jpg";
 
     EXPECT_TRUE(Notify(3, 0));
@@ -351,6 +352,37 @@ TEST_F(MotionAndAlertsTest, AlertMailSpacingFieldsAndFailures)
     clock.AdvanceSeconds(120);
     EXPECT_TRUE(Notify(3, 0));
     EXPECT_EQ(mails[0].sent, 1);
+}
+
+// The mail names the camera's recording only where there is one: a path
+// handed to the control for a start that then failed names nothing.
+TEST_F(MotionAndAlertsTest, AlertMailNamesOnlyARecordingThatExists)
+{
+    CamProp(0, SendNextTime) = CamValue(std::int16_t {0});
+    const std::string written = Folder("rec/Cam0/20261214090000.avi");
+    WriteFile(written, clock.Now());
+    const std::string never = Folder("rec/Cam0/20261214090503.avi");
+    const struct {
+        const char* name;
+        std::string path;
+        std::int32_t state;
+        std::string body;
+    } cases[] = {
+        {"recording", never, 2, never},
+        {"finished and there", written, 1, written},
+        {"never written", never, 1, kNoRecording},
+        {"no path yet", "", 0, kNoRecording},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cams[0].aviFileName = c.path;
+        cams[0].state = c.state;
+        clock.AdvanceSeconds(1);
+        EXPECT_TRUE(Notify(3, 0));
+        ASSERT_EQ(mails[0].sent, ++sent);
+        EXPECT_EQ(mails[0].fields["body"], c.body);
+    }
 }
 
 TEST_F(MotionAndAlertsTest, AlertsGoToTheFirstIdleSenderAndAreDroppedWhenAllAreBusy)

@@ -15,6 +15,7 @@
 #include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/ProgramAcceptance.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -86,6 +88,151 @@ TEST(RecordingAcceptanceTest, StartWaitStopGivesAPlayableFileInTheCameraFolder)
     EXPECT_EQ(probe.codec, "mjpeg");
     EXPECT_GT(probe.frames, 20);
 
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+// A program folder whose cameras (every camera of sim) record into
+// <dir>/rec, split at every tick (1 MB), with recycling by age on, no
+// recording past the age limit, and a reserve no disk has free.
+void MakeRecyclingProgramFolder(const QTemporaryDir& dir, const camtest::CamsimProcess& sim)
+{
+    QByteArray sections;
+    for (int row = 0; row < sim.Count(); ++row)
+        sections += CamsimSection(
+                        row, sim.Camera(row).Address(), sim.Camera(row).mac, dir.filePath("rec")) +
+            "\tAVIFileSize = n1\r\n";
+    MakeProgramFolder(dir.path(), sim.Count(), sections);
+    QFile ini(dir.filePath("main.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\tUseOverWrite = n1\r\n\tOverWriteMode = n0\r\n"
+              "\tOverWriteTime = n100000\r\n\tDiskReservedSpace = n2000000000\r\n");
+}
+
+// The folder of camera row `row`, named after the name its server reports.
+std::string CameraFolder(const QTemporaryDir& dir, int row)
+{
+    return dir
+        .filePath("rec/" +
+            QString::fromStdString(kestrum::CamTable[row].Prop[kestrum::SysName].Value.toText()))
+        .toStdString();
+}
+
+// A file `hoursOld` hours old.
+void WriteOld(const std::string& path, int hoursOld)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(hoursOld));
+}
+
+std::vector<std::string> Recordings(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().extension() == ".avi")
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Two cameras record with recycling on a disk short of the reserve, each
+// file split at every tick; camera 0's oldest recording cannot be deleted.
+// Camera 0 stops with its notice, and camera 1 goes on recording and
+// recycling its old recordings.
+TEST(RecordingAcceptanceTest, OneCamerasFailedRecycleLeavesTheOthersRecycling)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(2);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeRecyclingProgramFolder(dir, sim);
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 2);
+    ASSERT_EQ(kestrum::UseOverWrite, 1);
+    const auto folder = [&](int row) { return CameraFolder(dir, row); };
+    const auto old = [&](int row, int k) {
+        return folder(row) + "/2020010100000" + std::to_string(k) + ".avi";
+    };
+    for (int k = 0; k < 6; ++k)
+        WriteOld(old(1, k), 10 - k);
+
+    kui::ListModel& list = main.explorer->Model();
+    for (int row = 0; row < 2; ++row) {
+        list.SetSelectedIndex(row);
+        Pick(main, "ID_CameraCaptureVideoStart");
+        ASSERT_TRUE(main.m_Succeed()) << row;
+    }
+    for (int k = 0; k < 4; ++k)
+        WriteOld(old(0, k), 10 - k);
+    const kestrum::testing::UndeletableFile stuck(old(0, 0));
+    if (!stuck.Made())
+        GTEST_SKIP() << "no file can be made undeletable here";
+
+    // Every split of camera 1 deletes its oldest recording.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (int k = 0; k < 6; ++k)
+                if (std::filesystem::exists(old(1, k)))
+                    return false;
+            return true;
+        },
+        30000));
+    EXPECT_EQ(list.ItemIcon(0), 1) << "camera 0 stopped";
+    EXPECT_EQ(list.ItemIcon(1), 3) << "camera 1 still recording";
+    EXPECT_EQ(kestrum::UseOverWrite, 1);
+    EXPECT_TRUE(std::filesystem::exists(old(0, 0)));
+
+    list.SetSelectedIndex(1);
+    Pick(main, "ID_CameraCaptureVideoStop");
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+// Other files in the camera folder are no recordings: on a short disk the
+// camera keeps three finished recordings beside the one it records into,
+// instead of deleting the previous file at every split.
+TEST(RecordingAcceptanceTest, StrayFilesDoNotCountTowardTheKeptRecordings)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeRecyclingProgramFolder(dir, sim);
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    const std::string folder = CameraFolder(dir, 0);
+    for (int k = 0; k < 3; ++k)
+        WriteOld(folder + "/picture" + std::to_string(k) + ".jpg", 1);
+
+    main.explorer->Model().SetSelectedIndex(0);
+    Pick(main, "ID_CameraCaptureVideoStart");
+    ASSERT_TRUE(main.m_Succeed());
+    EXPECT_TRUE(WaitFor([&] { return Recordings(folder).size() == 4; }, 20000))
+        << Recordings(folder).size() << " recordings";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::filesystem::exists(folder + "/picture" + std::to_string(k) + ".jpg"));
+
+    Pick(main, "ID_CameraCaptureVideoStop");
     kui::Forms::Unload<frmCam>();
     main.Hide();
     kestrum::AppClosing = 0;

@@ -146,5 +146,37 @@ TEST_F(RecordingCamsimTest, CapturedFrameIsSavedThroughTheSaveDialog)
     EXPECT_FALSE(std::filesystem::exists(temp));
 }
 
+// A save that fails is told, with where and why; Retry asks again and the
+// picture goes where the operator then chooses, Cancel drops it.
+TEST_F(RecordingCamsimTest, ASnapshotWhoseSaveFailsIsToldAndOfferedAgain)
+{
+    const std::string nowhere = Folder("no such folder/door.jpg");
+    const struct {
+        const char* name;
+        int answer;
+        bool saved;
+    } cases[] = {{"retry", vbRetry, true}, {"cancel", vbCancel, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.ClearShown();
+        std::filesystem::remove(Folder("door.jpg"));
+        recording.capture.CmdCameraCaptureFrameSingleFrame(0);
+        const std::string temp = CamProp(0, TempFileName).toText();
+        ASSERT_TRUE(kestrum::testing::WaitFor([&] { return std::filesystem::exists(temp); }, 5000));
+        saveDialog.answers = {nowhere};
+        saveDialog.answer = Folder("door.jpg");
+        boxes.SetNextAnswer(c.answer);
+        recording.capture.HandleCapture(0);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].title, "Save Image");
+        EXPECT_EQ(boxes.Shown()[0].buttons, vbRetryCancel | vbExclamation);
+        EXPECT_TRUE(boxes.Shown()[0].prompt.starts_with(
+            "The picture could not be saved as " + nowhere + " : "))
+            << boxes.Shown()[0].prompt;
+        EXPECT_EQ(std::filesystem::exists(Folder("door.jpg")), c.saved);
+        EXPECT_FALSE(std::filesystem::exists(temp));
+    }
+}
+
 }  // namespace
 }  // namespace kestrum::recording::test

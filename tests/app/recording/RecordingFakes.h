@@ -179,8 +179,15 @@ public:
         const std::string& filter, int flags) override
     {
         shown.push_back(initDir + "|" + title + "|" + filter + "|" + std::to_string(flags));
+        if (!answers.empty()) {
+            std::optional<std::string> next = answers.front();
+            answers.erase(answers.begin());
+            return next;
+        }
         return answer;
     }
+    // Given first, one a dialog; then `answer` every time.
+    std::vector<std::optional<std::string>> answers;
     std::optional<std::string> answer;
     std::vector<std::string> shown;
 };

@@ -58,6 +58,14 @@ TEST(RecordingNamesTest, ServerNamesStayInsideTheRecordingFolder)
         {"a/b\\c", "a_b_c"},
         {std::string("x\x01y\ny", 5), "x_y_y"},
         {"", "_"},
+        // A name that would be another camera's kept motion folder.
+        {"Cam0_MotionFiles", "Cam0_MotionFiles_"},
+        {"Cam0_MotionFiles_", "Cam0_MotionFiles__"},
+        {"cam0_MOTIONFILES", "cam0_MOTIONFILES_"},
+        {"_MotionFiles", "_MotionFiles_"},
+        {"Cam0/MotionFiles", "Cam0_MotionFiles_"},
+        {"Cam0_MotionFilesX", "Cam0_MotionFilesX"},
+        {"MotionFiles", "MotionFiles"},
     };
     for (const auto& [name, folder] : cases) {
         EXPECT_EQ(CameraFolderName(name, false), folder) << name;
@@ -164,6 +172,23 @@ TEST_F(PrepareTest, KeptMotionRecordingGoesBesideTheCameraFolder)
     ASSERT_TRUE(Prepare(0, kStartMotion));
     EXPECT_EQ(cams[0].aviFileName, Recording("two/Cam0_MotionFiles", "20261214090503.avi"));
     EXPECT_EQ(CamLong(0, DriverIndex), 2);  // not forced back to folder 1
+}
+
+// A server named after another camera's kept motion folder records beside
+// it, and its recycling never reaches the kept recordings.
+TEST_F(PrepareTest, ANameNeverLeadsIntoAnotherCamerasKeptMotionFolder)
+{
+    UseOverWrite = 1;
+    OverWriteMode = 1;
+    DiskReservedSpace = 500;
+    disks.otherwise = 10 * 1024.0 * 1024.0;
+    for (int k = 0; k < 6; ++k)
+        WriteFile(Folder("rec/Cam0_MotionFiles/2026121400000" + std::to_string(k) + ".avi"),
+            clock.Now() - (10 - k) / 24.0);
+    CamProp(1, SysName) = CamValue("Cam0_MotionFiles");
+    ASSERT_TRUE(Prepare(1));
+    EXPECT_EQ(cams[1].aviFileName, Recording("rec/Cam0_MotionFiles_", "20261214090503.avi"));
+    EXPECT_EQ(FilesIn(Folder("rec/Cam0_MotionFiles")).size(), 6u);
 }
 
 TEST_F(PrepareTest, FolderRotation)
@@ -345,6 +370,26 @@ TEST_F(RecycleTest, BySpaceDeletesOldestUntilAboveTheReserveAndKeepsThree)
     EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
+// With the clock set back behind every recording, short of space, the
+// oldest recording still goes and the recording goes ahead.
+TEST_F(RecycleTest, TheOldestGoesAlsoWhenTheClockWasSetBack)
+{
+    disks.otherwise = 10 * kMB;
+    clock.Set(clock.Now() - 1);  // a day back: every recording lies after now
+    const struct {
+        std::int32_t mode;
+        int lastGone;  // by age the oldest; by space down to three
+    } cases[] = {{0, 0}, {1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        OverWriteMode = c.mode;
+        ASSERT_TRUE(Prepare(0));
+        EXPECT_EQ(failCode, 0);
+        EXPECT_FALSE(std::filesystem::exists(Old(c.lastGone)));
+        EXPECT_TRUE(std::filesystem::exists(Old(c.lastGone + 1)));
+    }
+}
+
 TEST_F(RecycleTest, NeverDeletesAFileAnotherCameraRecordsInto)
 {
     OverWriteMode = 1;
@@ -362,26 +407,39 @@ TEST_F(RecycleTest, NeverDeletesAFileAnotherCameraRecordsInto)
 // The camera folder is listed once and kept between preparations; what
 // changed since still decides. A recording written since it was listed (by
 // a program other than this one, still writing) looks as old as it was; a
-// time set back is older than the listing knew.
+// time set back is older than the listing knew, also when it was set back
+// through a second name of the recording in another folder (a backup made
+// by hard links), of which the camera folder hears nothing.
 TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
 {
+    enum class Change { writtenSince, setBack, setBackThroughLinkElsewhere };
     const struct {
         const char* change;
         std::int32_t overWriteMode;
         int changed;  // the recording changed after the first preparation
-        bool writtenSince;
+        Change how;
         std::vector<int> gone, kept;
     } cases[] = {
-        {"by age, written since", 0, 0, true, {1, 2}, {0, 3}},
-        {"by age, set back", 0, 5, false, {0, 1, 2, 5}, {3, 4}},
-        {"by space, written since", 1, 0, true, {1}, {0, 2}},
-        {"by space, set back", 1, 4, false, {4}, {0, 1}},
+        {"by age, written since", 0, 0, Change::writtenSince, {1, 2}, {0, 3}},
+        {"by age, set back", 0, 5, Change::setBack, {0, 1, 2, 5}, {3, 4}},
+        {"by age, set back through a link", 0, 5, Change::setBackThroughLinkElsewhere, {0, 1, 2, 5},
+            {3, 4}},
+        {"by space, written since", 1, 0, Change::writtenSince, {1}, {0, 2}},
+        {"by space, set back", 1, 4, Change::setBack, {4}, {0, 1}},
+        {"by space, set back through a link", 1, 4, Change::setBackThroughLinkElsewhere, {4},
+            {0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         std::filesystem::remove_all(Folder("rec/Cam0"));
+        std::filesystem::remove_all(Folder("backup"));
         for (int k = 0; k < 6; ++k)
             WriteFile(Old(k), clock.Now() - (10 - k) / 24.0);  // 10 .. 5 hours old
+        const std::string link = Folder("backup/" + std::to_string(c.changed) + ".avi");
+        if (c.how == Change::setBackThroughLinkElsewhere) {
+            std::filesystem::create_directories(Folder("backup"));
+            std::filesystem::create_hard_link(Old(c.changed), link);
+        }
         OverWriteMode = 0;
         OverWriteTime = 100000;
         disks.perMeasurement = nullptr;
@@ -392,9 +450,9 @@ TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
             return std::chrono::system_clock::to_time_t(MomentOf(clock.Now() - hours / 24.0));
         };
         // Still open for writing when the next preparation comes.
-        const int writer =
-            c.writtenSince ? ::open(Old(c.changed).c_str(), O_WRONLY | O_APPEND) : -1;
-        if (c.writtenSince) {
+        const bool writtenSince = c.how == Change::writtenSince;
+        const int writer = writtenSince ? ::open(Old(c.changed).c_str(), O_WRONLY | O_APPEND) : -1;
+        if (writtenSince) {
             ASSERT_GE(writer, 0);
             ASSERT_EQ(::write(writer, "more", 4), 4);
             // The write's own time, an hour ago by the test's clock.
@@ -402,7 +460,8 @@ TEST_F(RecycleTest, ChangesSinceTheLastPreparationDecideWhatGoes)
             ASSERT_EQ(::futimens(writer, times), 0);
         } else {
             const timespec times[2] = {{secondsAgo(20), 0}, {secondsAgo(20), 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, Old(c.changed).c_str(), times, 0), 0);
+            const std::string path = c.how == Change::setBack ? Old(c.changed) : link;
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         }
         OverWriteMode = c.overWriteMode;
         OverWriteTime = 7 * 60;  // by age, 8 hours and older go
@@ -456,8 +515,10 @@ TEST_F(PrepareTest, RecyclingDeletesInTheFolderOrderOrOldestFirst)
         std::int32_t overWriteMode;
         std::vector<std::string> deleted;
     } cases[] = {
-        // By age, then the oldest of what is left as space is short.
-        {0, {"b.AVI", "c.avi", "d.avi", "e.avi", "z.avi", "a.avi"}},
+        // By age; then, as space is short, the oldest of what is left only
+        // while more than three recordings remain that may go (0, a and f:
+        // g.txt and y.avi do not count).
+        {0, {"b.AVI", "c.avi", "d.avi", "e.avi", "z.avi"}},
         {1, {"b.AVI", "c.avi", "e.avi", "z.avi", "d.avi"}},
     };
     for (const auto& c : cases) {

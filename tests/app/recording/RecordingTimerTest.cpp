@@ -3,6 +3,7 @@
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingSchedule.h"
 #include "tests/app/recording/RecordingFakes.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <utility>
 
@@ -246,7 +247,8 @@ TEST_F(RecordingTimerTest, FailedRestartIsReportedWhereTheOperatorLooks)
     EXPECT_EQ(view.openFail, (std::vector<std::pair<int, int>> {{0, 0}}));
     EXPECT_EQ(main.status.size(), 1u);
 
-    // Recycling that fails switches recycling off.
+    // Recycling with only other files in the folder is short of space, not
+    // a failure: the recording goes on and recycling stays on.
     view.visible = false;
     cams[0].state = 2;
     CamProp(0, PathOptions) = CamValue(std::int32_t {1});
@@ -257,11 +259,57 @@ TEST_F(RecordingTimerTest, FailedRestartIsReportedWhereTheOperatorLooks)
     for (int k = 0; k < 4; ++k)
         WriteFile(Folder("rec/Cam0/note" + std::to_string(k) + ".txt"), clock.Now() - 1);
     Tick();
-    const std::string& notice = main.status.back();
-    EXPECT_EQ(notice.substr(notice.find(' ')),
+    EXPECT_EQ(main.status.back(), "This Path is no disk-space to chang then HDD Reserved Space .");
+    EXPECT_EQ(main.icons[0], kIconRecording);
+    EXPECT_EQ(UseOverWrite, 1);
+}
+
+// A recording that cannot be deleted stops its own camera and switches
+// recycling off for its folder; the other cameras go on recycling, in the
+// same tick and after it.
+TEST_F(RecordingTimerTest, ARecyclingFailureStopsOnlyItsOwnCamera)
+{
+    UseOverWrite = 1;
+    OverWriteMode = 0;
+    OverWriteTime = 100000;
+    DiskReservedSpace = 100;
+    disks.otherwise = 1.0;
+    const auto old = [&](int row, int k) {
+        return Folder(
+            "rec/Cam" + std::to_string(row) + "/2026121400000" + std::to_string(k) + ".avi");
+    };
+    for (const int row : {0, 1}) {
+        Recording(row, kStartManual, clock.Now());
+        CamProp(row, AVIFileSize) = CamValue(std::int32_t {1});
+        for (int k = 0; k < 6; ++k)
+            WriteFile(old(row, k), clock.Now() - (10 - k) / 24.0);
+    }
+    const kestrum::testing::UndeletableFile stuck(old(0, 0));
+    if (!stuck.Made())
+        GTEST_SKIP() << "no file can be made undeletable here";
+
+    Tick();
+    EXPECT_EQ(main.icons[0], kIconEnabled);
+    EXPECT_EQ(main.status[0].substr(main.status[0].find(' ')),
         "   Recording fail !   127.0.0.1  It will automatically disable the over-write "
         "function . ErrorNo:1");
-    EXPECT_EQ(UseOverWrite, 0);
+    EXPECT_EQ(UseOverWrite, 1);
+    EXPECT_EQ(Splits(1), 1);
+    EXPECT_EQ(main.icons[1], kIconRecording);
+    EXPECT_FALSE(std::filesystem::exists(old(1, 0)));
+
+    // Camera 0 now records as without recycling: short of space, it does not
+    // start and deletes nothing; camera 1 goes on deleting its oldest.
+    cams[0].state = 2;
+    Tick();
+    EXPECT_EQ(Splits(0), 0);
+    const std::string& full = main.status[main.status.size() - 2];
+    EXPECT_EQ(
+        full.substr(full.find(' ')), "  Disk space is full.    127.0.0.1 Recording has stopped !");
+    EXPECT_EQ(FilesIn(Folder("rec/Cam0")).size(), 6u);
+    EXPECT_EQ(Splits(1), 2);
+    EXPECT_FALSE(std::filesystem::exists(old(1, 1)));
+    EXPECT_EQ(UseOverWrite, 1);
 }
 
 }  // namespace

@@ -63,6 +63,18 @@ void Write(const fs::path& path, std::size_t size, time_t seconds)
 
 constexpr time_t kHourAgo = 1'700'000'000;
 
+// The program's notice queues open now.
+int NoticeQueues()
+{
+    int queues = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(fd.path(), ec).string() == "anon_inode:inotify")
+            ++queues;
+    }
+    return queues;
+}
+
 TEST_F(KeptListingsTest, SecondListingShowsWhatChangedSinceTheFirst)
 {
     const struct {
@@ -132,6 +144,21 @@ TEST_F(KeptListingsTest, SecondListingShowsWhatChangedSinceTheFirst)
             [](const fs::path&, const fs::path& other) {
                 Write(other / "t.avi", 11, kHourAgo - 9000);
             }},
+        {"time set back through a hard link in another folder",
+            [](const fs::path&, const fs::path& other) {
+                const timespec times[2] = {{kHourAgo - 9000, 0}, {kHourAgo - 9000, 0}};
+                ::utimensat(AT_FDCWD, (other / "c-link.avi").c_str(), times, 0);
+            }},
+        {"written through a hard link in another folder",
+            [](const fs::path&, const fs::path& other) {
+                std::ofstream(other / "c-link.avi", std::ios::binary | std::ios::app) << "more";
+            }},
+        {"given a second name here and set back through it",
+            [](const fs::path& cam, const fs::path&) {
+                fs::create_hard_link(cam / "a.avi", cam / "a2.avi");
+                const timespec times[2] = {{kHourAgo - 9000, 0}, {kHourAgo - 9000, 0}};
+                ::utimensat(AT_FDCWD, (cam / "a2.avi").c_str(), times, 0);
+            }},
         {"folder removed and made again",
             [](const fs::path& cam, const fs::path& other) {
                 fs::remove_all(cam);
@@ -151,28 +178,24 @@ TEST_F(KeptListingsTest, SecondListingShowsWhatChangedSinceTheFirst)
         Write(root / "other" / "u.avi", 12, kHourAgo + 3);
         fs::create_symlink(root / "other" / "t.avi", Cam() / "l.avi");
         fs::create_directory(Cam() / "sub");
+        // A recording with a second name in another folder, as a backup by
+        // hard links makes.
+        Write(Cam() / "c.avi", 8, kHourAgo + 4);
+        fs::remove(root / "other" / "c-link.avi");
+        fs::create_hard_link(Cam() / "c.avi", root / "other" / "c-link.avi");
 
+        const int queues = NoticeQueues();
         fso::KeptListings kept;
         const std::vector<fso::FileEntry> first = kept.Entries(Cam());
+        if (NoticeQueues() == queues)
+            GTEST_SKIP() << "folders on this file system are read afresh, not kept";
         ASSERT_EQ(first, fso::Folder(Cam()).FileEntries());
-        ASSERT_EQ(first.size(), 3u);
+        ASSERT_EQ(first.size(), 4u);
         c.make(Cam(), root / "other");
         const std::vector<fso::FileEntry> second = kept.Entries(Cam());
         EXPECT_NE(second, first);
         EXPECT_EQ(second, fso::Folder(Cam()).FileEntries());
     }
-}
-
-// The program's notice queues open now.
-int NoticeQueues()
-{
-    int queues = 0;
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (fs::read_symlink(fd.path(), ec).string() == "anon_inode:inotify")
-            ++queues;
-    }
-    return queues;
 }
 
 // A camera folder deleted for good does not hold its queue (a descriptor)
@@ -193,6 +216,57 @@ TEST_F(KeptListingsTest, AFolderThatWentGivesUpItsQueue)
     fs::remove_all(root / "a");
     kept.Entries(root / "c");
     EXPECT_EQ(NoticeQueues(), before + 2);
+}
+
+// A change another program makes in the moment between a listing's reading
+// of the notices and of the folder is known by the name's new inode.
+TEST_F(KeptListingsTest, AFileReplacedWhileTheNoticesAreReadIsReadAgain)
+{
+    const struct {
+        const char* change;
+        std::function<void(const fs::path& cam)> make;
+    } cases[] = {
+        {"replaced by rename",
+            [](const fs::path& cam) {
+                Write(cam / "new.tmp", 7, kHourAgo - 50);
+                fs::rename(cam / "new.tmp", cam / "a.avi");
+            }},
+        {"made anew unnamed and linked in under the old name",
+            [](const fs::path& cam) {
+                const int fd = ::open(cam.c_str(), O_TMPFILE | O_WRONLY, 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, "xyz", 3), 3);
+                const timespec times[2] = {{kHourAgo - 9000, 0}, {kHourAgo - 9000, 0}};
+                ::futimens(fd, times);
+                fs::remove(cam / "a.avi");
+                const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+                EXPECT_EQ(::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, (cam / "a.avi").c_str(),
+                              AT_SYMLINK_FOLLOW),
+                    0);
+                ::close(fd);
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        fs::remove_all(Cam());
+        fs::create_directory(Cam());
+        Write(Cam() / "a.avi", 5, kHourAgo);
+        Write(Cam() / "b.avi", 6, kHourAgo + 1);
+        int listings = 0;
+        const int queues = NoticeQueues();
+        fso::KeptListings kept([&] {
+            if (++listings == 2)
+                c.make(Cam());
+        });
+        const std::vector<fso::FileEntry> first = kept.Entries(Cam());
+        if (NoticeQueues() == queues)
+            GTEST_SKIP() << "folders on this file system are read afresh, not kept";
+        ASSERT_EQ(listings, 1);
+        const std::vector<fso::FileEntry> second = kept.Entries(Cam());
+        ASSERT_EQ(listings, 2);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(second, fso::Folder(Cam()).FileEntries());
+    }
 }
 
 TEST_F(KeptListingsTest, FailuresRaiseAsTheFolderDoes)
@@ -237,6 +311,13 @@ TEST_F(KeptListingsTest, FreshReadsAFileWrittenSinceItWasKept)
     EXPECT_EQ(kept.Fresh(Cam() / "gone", "a.avi"), std::nullopt);
     fs::create_directory(Cam() / "sub");
     EXPECT_EQ(kept.Fresh(Cam(), "sub"), std::nullopt);
+
+    // A file with a name elsewhere, read afresh, is not kept either.
+    fs::create_hard_link(Cam() / "a.avi", root / "other" / "a.avi");
+    ASSERT_TRUE(kept.Fresh(Cam(), "a.avi"));
+    const timespec times[2] = {{kHourAgo - 9000, 0}, {kHourAgo - 9000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "other" / "a.avi").c_str(), times, 0), 0);
+    EXPECT_EQ(kept.Entries(Cam()), fso::Folder(Cam()).FileEntries());
 }
 
 }  // namespace
