@@ -22,12 +22,13 @@ inline const QString kPatternIPAddress = QStringLiteral(
 inline const QString kPatternWepKeyText = QStringLiteral("(^\\w{5}$|^$|^\\w{13}$)");
 inline const QString kPatternWepKeyHex = QStringLiteral("(^[0-9a-fA-F]{10}$|^$|^[0-9a-fA-F]{26}$)");
 
-// "0.64.26.1.171.255" -> "00 40 1A 01 AB FF". Fewer than six parts raise
-// run-time error 9, a part that is no number 13; parts after the sixth are
-// ignored. Callers that read MAC texts from a file or a server trap these.
+// "0.64.26.1.171.255" -> "00 40 1A 01 AB FF". Only six parts of 0..255 make
+// a MAC text: another number of parts raises run-time error 9, a part that
+// is not all decimal digits 13 (no sign, blank or exponent), a part above
+// 255 6. Callers that read MAC texts from a file or a server trap these.
 QString MACDecToHex(const QString& mac);
-// "00 40 1a 01 AB FF" -> "0.64.26.1.171.255". Each part is read from its
-// leading hexadecimal digits (none gives 0); fewer than six parts raise 9.
+// "00 40 1a 01 AB FF" -> "0.64.26.1.171.255", with the same errors: six
+// parts of hexadecimal digits only, each at most FF.
 QString MACHexToDec(const QString& mac);
 
 }  // namespace modHelpFunc
