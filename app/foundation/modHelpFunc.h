@@ -19,7 +19,10 @@ inline const QString kPatternUserName8 = QStringLiteral("[A-Za-z0-9_]{0,8}");
 inline const QString kPatternWordOrEmpty = QStringLiteral("([A-Za-z0-9_]+|^$)");
 inline const QString kPatternIPAddress = QStringLiteral(
     "([1-2]?[0-9]{1,2}\\.[1-2]?[0-9]{1,2}\\.[1-2]?[0-9]{1,2}\\.[1-2]?[0-9]{1,2}|^$)");
-inline const QString kPatternWepKeyText = QStringLiteral("(^\\w{5}$|^$|^\\w{13}$)");
+// A 40- or 104-bit key is 5 or 13 bytes: the engine's \w also takes U+0080
+// and U+F8F8, which are two and three bytes each.
+inline const QString kPatternWepKeyText =
+    QStringLiteral("(^[A-Za-z0-9_]{5}$|^$|^[A-Za-z0-9_]{13}$)");
 inline const QString kPatternWepKeyHex = QStringLiteral("(^[0-9a-fA-F]{10}$|^$|^[0-9a-fA-F]{26}$)");
 
 // "0.64.26.1.171.255" -> "00 40 1A 01 AB FF". Only six parts of 0..255 make

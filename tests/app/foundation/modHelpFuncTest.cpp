@@ -35,7 +35,11 @@ TEST(modHelpFuncTest, ProgramPatternsAcceptOnlyWholeValidTexts)
         {kPatternIPAddress, " 1.2.3.4", false}, {kPatternWepKeyText, "", true},
         {kPatternWepKeyText, "abcde", true}, {kPatternWepKeyText, "abcdefghij123", true},
         {kPatternWepKeyText, "abcd", false}, {kPatternWepKeyText, "abcdef", false},
-        {kPatternWepKeyHex, "", true}, {kPatternWepKeyHex, "0123456789", true},
+        {kPatternWepKeyText, "ab_C9", true},
+        {kPatternWepKeyText, QStringLiteral(u"abcd\u0080"), false},
+        {kPatternWepKeyText, QStringLiteral(u"abcdefghij12\uF8F8"), false},
+        {kPatternWepKeyText, QStringLiteral(u"\u00e9bcde"), false}, {kPatternWepKeyHex, "", true},
+        {kPatternWepKeyHex, "0123456789", true},
         {kPatternWepKeyHex, "0123456789abcdefABCDEF0123", true},
         {kPatternWepKeyHex, "012345678G", false}, {kPatternWepKeyHex, "01234567891", false},
         {"(a|ab)", "ab", false},  // the first match found is "a"
