@@ -5,6 +5,8 @@
 #include "app/program/ProgramServices.h"
 #include "app/program/modGlobals.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Logging.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/MsgBox.h"
 
@@ -29,13 +31,34 @@ void BrowseCamLogic::Search()
         HourglassScope hourglass;
         c.SearchServers();
     }
+    servers_.clear();
     const int count = c.InfoCount();
     for (int i = 0; i < count; ++i) {
         c.InfoIndex(i);
-        s_.list.AddRow(i, c.InfoServerName());
-        s_.list.SetCell(i, 1, DecToHex(c.InfoMACAddress()));
-        s_.list.SetCell(i, 2, c.InfoIPAddress());
+        // Listed, a MAC text that is no MAC address would lead the login and
+        // the address change to whichever device owns the MAC shown.
+        const std::string mac = c.InfoMACAddress();
+        std::string macHex;
+        if (const auto error = rt::PassOver([&] { macHex = DecToHex(mac); })) {
+            qCWarning(klog::cameralist)
+                << "search: server at" << c.InfoIPAddress().c_str() << "passed over, its MAC text"
+                << mac.c_str() << "is no MAC address:" << error->Description().c_str();
+            continue;
+        }
+        const int row = static_cast<int>(servers_.size());
+        servers_.push_back(i);
+        s_.list.AddRow(row, c.InfoServerName());
+        s_.list.SetCell(row, 1, macHex);
+        s_.list.SetCell(row, 2, c.InfoIPAddress());
     }
+}
+
+int BrowseCamLogic::ServerOfRow(int row) const
+{
+    // A list the search did not fill names the servers in their own order.
+    if (row < 0 || row >= static_cast<int>(servers_.size()))
+        return row;
+    return servers_[static_cast<std::size_t>(row)];
 }
 
 bool BrowseCamLogic::Add()
@@ -47,7 +70,7 @@ bool BrowseCamLogic::Add()
         return false;
     }
     kcam::Gif89a& c = s_.camTemp;
-    c.InfoIndex(row);
+    c.InfoIndex(ServerOfRow(row));
     members.MACAddress = c.InfoMACAddress();
     members.HWVersion = c.InfoHWVersion();
     members.ROMVersion = c.InfoROMVersion();
@@ -83,7 +106,7 @@ bool BrowseCamLogic::GainAccess(
         // administrator's name comes with the server's information.
         c.InfoIndex(-1);
         const std::string adminID = c.InfoAdminID();
-        c.InfoIndex(row);
+        c.InfoIndex(ServerOfRow(row));
         const std::string mac = c.InfoMACAddress();
         c.ServerMACAddress(mac);
         findMac = DecToHex(mac);

@@ -3,13 +3,15 @@
 // dialog, and changing a found server's address behind the access checks.
 
 #include <string>
+#include <vector>
 
 #include "app/cameralist/CameraListPorts.h"
 #include "platform/camera/Gif89a.h"
 
 namespace kestrum::cameralist {
 
-// The result list: row i is server i of the last search, never sorted.
+// The result list, in the order the last search found the servers, never
+// sorted; a server whose MAC text is no MAC address is not listed.
 class ResultList {
 public:
     virtual ~ResultList() = default;
@@ -65,7 +67,11 @@ private:
     bool GainAccess(
         int row, const std::string& ip, const std::string& macHex, std::string& findMac);
 
+    // The control's server index (InfoIndex) of a row of the list.
+    int ServerOfRow(int row) const;
+
     BrowseCamServices s_;
+    std::vector<int> servers_;  // by row: the server index of the last search
 };
 
 }  // namespace kestrum::cameralist

@@ -28,7 +28,9 @@ struct UserAccount {
 
 inline constexpr int kUserTableRows = 101;
 
-// LoadedImage, in this order.
+// LoadedImage, in this order. A value the loading could not read holds
+// kImageNotRead, which the camera control's SetImage leaves as it is.
+inline constexpr std::int16_t kImageNotRead = -1;
 enum LoadedImageIndex {
     kImageBrightness,
     kImageContrast,
@@ -61,7 +63,8 @@ struct PropertyMembers {
 
     // Private members of the dialog.
     bool FirstActivation = true;
-    std::array<std::int16_t, 7> LoadedImage {};
+    std::array<std::int16_t, 7> LoadedImage {kImageNotRead, kImageNotRead, kImageNotRead,
+        kImageNotRead, kImageNotRead, kImageNotRead, kImageNotRead};
     std::array<UserAccount, kUserTableRows> UserTable {};
     std::int16_t NumOfUser = 0;
     std::int32_t ChangedGroups = 0;

@@ -288,6 +288,8 @@ void SettingsLoader::PreparePreview(kcam::Gif89a& live)
 void SettingsLoader::LoadImageTab(kcam::Gif89a& live)
 {
     PropertyControls& d = dialog_;
+    // Values from an earlier loading are no longer the server's.
+    m_.LoadedImage.fill(kImageNotRead);
     const auto readInt = [&live](const char* key) {
         return [&live, key]() -> ConfigValue { return Int16(live.GetConfigInt(key)); };
     };

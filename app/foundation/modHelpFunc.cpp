@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include "app/foundation/modRegEx.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/RuntimeError.h"
@@ -10,8 +12,48 @@
 namespace modHelpFunc {
 
 namespace {
+
 constexpr int kMacParts = 6;
+
+int DigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
 }
+
+// One byte of a MAC text: nothing but digits of the base (no sign, blank,
+// exponent or prefix), at most 255.
+int MacByte(const QString& part, int base)
+{
+    if (part.isEmpty())
+        rt::Raise(rt::kErrTypeMismatch);
+    int value = 0;
+    for (QChar c : part) {
+        const int d = DigitValue(c);
+        if (d < 0 || d >= base)
+            rt::Raise(rt::kErrTypeMismatch);
+        value = std::min(value * base + d, 256);
+    }
+    if (value > 255)
+        rt::Raise(rt::kErrOverflow);
+    return value;
+}
+
+QStringList MacParts(const QString& mac, char16_t separator)
+{
+    const QStringList parts = mac.split(separator);
+    if (parts.size() != kMacParts)
+        rt::Raise(rt::kErrSubscript);
+    return parts;
+}
+
+}  // namespace
 
 bool RegExprMatchWhole(const QString& text, const QString& pattern)
 {
@@ -22,44 +64,17 @@ bool RegExprMatchWhole(const QString& text, const QString& pattern)
 
 QString MACDecToHex(const QString& mac)
 {
-    const QStringList parts = mac.split(u'.');
-    if (parts.size() < kMacParts)
-        rt::Raise(rt::kErrSubscript);
     QStringList out;
-    for (int i = 0; i < kMacParts; ++i) {
-        auto number = rt::ParseNumber(parts[i]);
-        if (!number)
-            rt::Raise(rt::kErrTypeMismatch);
-        // Negative values are written in 32-bit two's complement, as Hex does.
-        auto value = static_cast<std::uint32_t>(rt::CLng(*number));
-        QString hex = QString::number(value, 16).toUpper();
-        if (hex.size() == 1)
-            hex.prepend(u'0');
-        out << hex;
-    }
+    for (const QString& part : MacParts(mac, u'.'))
+        out << QStringLiteral("%1").arg(MacByte(part, 10), 2, 16, QChar(u'0')).toUpper();
     return out.join(u' ');
 }
 
 QString MACHexToDec(const QString& mac)
 {
-    const QStringList parts = mac.split(u' ');
-    if (parts.size() < kMacParts)
-        rt::Raise(rt::kErrSubscript);
     QStringList out;
-    for (int i = 0; i < kMacParts; ++i) {
-        unsigned long long value = 0;
-        int digits = 0;
-        for (QChar c : parts[i]) {
-            int d = c.isDigit() && c.unicode() < 128 ? c.unicode() - u'0'
-                : (c >= u'a' && c <= u'f')           ? c.unicode() - u'a' + 10
-                : (c >= u'A' && c <= u'F')           ? c.unicode() - u'A' + 10
-                                                     : -1;
-            if (d < 0 || ++digits > 8)
-                break;  // beyond 32 bits is outside the form
-            value = value * 16 + static_cast<unsigned>(d);
-        }
-        out << QString::number(value);
-    }
+    for (const QString& part : MacParts(mac, u' '))
+        out << QString::number(MacByte(part, 16));
     return out.join(u'.');
 }
 

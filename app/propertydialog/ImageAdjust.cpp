@@ -1,16 +1,21 @@
 #include "app/propertydialog/ImageAdjust.h"
 
+#include "app/camerasettings/PropertyMembers.h"
 #include "app/propertydialog/NumberText.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/MsgBox.h"
 
 #include "app/propertydialog/PropertyLog.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace kestrum::propertydialog {
 
 namespace {
+
+// The dialog's LoadedImage comes here as it stands.
+static_assert(camerasettings::kImageNotRead == kKeepValue);
 
 constexpr int kSettleMs = 3000;
 constexpr int kLow = 1;
@@ -85,6 +90,9 @@ void LiveImage::RestoreOnCancel(
     std::int32_t changedGroups, std::int32_t changedSubGroups, const ImageValues& loaded)
 {
     if (!ImageChanged(changedGroups, changedSubGroups))
+        return;
+    // Nothing was read, so there is nothing to put back.
+    if (std::all_of(loaded.begin(), loaded.end(), [](std::int16_t v) { return v == kKeepValue; }))
         return;
     try {
         const auto [brightness, contrast, hue, resolution, compression, frameRate, lightFreq] =

@@ -15,7 +15,7 @@ namespace kestrum::propertydialog {
 
 // The server's image values as the loading read them, in this order:
 // brightness, contrast, hue, resolution, compression, frame rate, light
-// frequency.
+// frequency; kKeepValue for a value the loading could not read.
 using ImageValues = std::array<std::int16_t, 7>;
 
 inline constexpr std::int16_t kKeepValue = -1;
@@ -75,8 +75,8 @@ public:
     // 1..128, which is pulled to the nearest bound and not sent.
     FieldShown FieldLeft(ImageField field, const std::string& text, const std::string& outOfRange);
 
-    // Cancel: when an image control was changed, the seven loaded values go
-    // back to the server.
+    // Cancel: when an image control was changed, the loaded values go back
+    // to the server; those never read stay as the server has them.
     void RestoreOnCancel(
         std::int32_t changedGroups, std::int32_t changedSubGroups, const ImageValues& loaded);
 

@@ -41,6 +41,13 @@ std::int32_t WholeNumberOf(const std::string& text)
     return rt::CLng(*n);
 }
 
+// A trigger interval as the dialog shows it: minutes, fractions kept (90
+// seconds show 1.5).
+std::string MinutesText(int row, CamPropertyIndex interval)
+{
+    return rt::NumberText(CamNumber(row, interval) / 60).toStdString();
+}
+
 }  // namespace
 
 const std::array<NumberRule, 5>& NumberRules()
@@ -91,11 +98,8 @@ void LoadMotionSetting(const std::string& activeCamera, RecordDialogControls& co
             [&] { controls.SetChecked(t.box, CamLong(row, t.enable) != 0); });
         RecordStep(CamPropertyName(t.onTime), row,
             [&] { controls.SetText(t.onTimeField, CamText(row, t.onTime)); });
-        // Minutes, fractions kept: 90 seconds show 1.5.
-        RecordStep(CamPropertyName(t.interval), row, [&] {
-            controls.SetText(
-                t.intervalField, rt::NumberText(CamNumber(row, t.interval) / 60).toStdString());
-        });
+        RecordStep(CamPropertyName(t.interval), row,
+            [&] { controls.SetText(t.intervalField, MinutesText(row, t.interval)); });
     }
 }
 
@@ -131,8 +135,15 @@ void StoreMotionSetting(
             CamProp(row, t.onTime) = CamValue(WholeNumberOf(controls.Text(t.onTimeField)));
         });
         RecordStep(CamPropertyName(t.interval), row, [&] {
-            CamProp(row, t.interval) =
-                CamValue(rt::CLng(WholeNumberOf(controls.Text(t.intervalField)) * 60.0));
+            const std::string shown = controls.Text(t.intervalField);
+            // Typed minutes are whole ones; a field that still shows the
+            // stored seconds keeps them (90 s stays 90 s, 30 s stays 30 s).
+            bool untouched = false;
+            RecordStep("interval as loaded", row,
+                [&] { untouched = shown == MinutesText(row, t.interval); });
+            if (untouched)
+                return;
+            CamProp(row, t.interval) = CamValue(rt::CLng(WholeNumberOf(shown) * 60.0));
         });
     }
 }

@@ -301,7 +301,7 @@ void PageTools::cmdReset_Click()
 
 void PageTools::cmdFactoryReset_Click()
 {
-    Tools().FactoryReset(dialog_.Control<QLineEdit>("txtSysIPAddress")->text().toStdString());
+    Tools().FactoryReset();
 }
 
 void PageTools::cmdBrowse_Click()

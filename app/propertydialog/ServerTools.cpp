@@ -87,21 +87,19 @@ bool ServerTools::Reattach()
     return configured;
 }
 
-void ServerTools::FactoryReset(const std::string& shownAddress)
+void ServerTools::FactoryReset()
 {
     const int row = ActiveCamera;
     const std::string factory = knet::Settings().factoryAddress;
     const std::string own = HostOfAddress(state_.FirstIPAddress);
     std::string recorded;
     Step("", "camera record", [&] { recorded = CamText(row, SysIPAddress); });
-    // The address box and the record in the same network, judged by their
-    // first three characters.
-    const auto samePrefix = [&] { return shownAddress.substr(0, 3) == recorded.substr(0, 3); };
 
+    // The server answers at the factory address afterwards whatever the
+    // address box shows: an address typed there was never sent to it.
     AddressLiveControl(factory);
-    const bool conflict = samePrefix() && CountsAsMet(factory, "ProbeServer", [&] {
-        return cam(state_.LiveCtrlIndex).ProbeServer() == -1 && own != factory;
-    });
+    const bool conflict = CountsAsMet(factory, "ProbeServer",
+        [&] { return cam(state_.LiveCtrlIndex).ProbeServer() == -1 && own != factory; });
     // Ending here, the live control must not stay at the factory address:
     // another device answers there and would receive the next command.
     if (conflict) {
@@ -124,8 +122,7 @@ void ServerTools::FactoryReset(const std::string& shownAddress)
     }
     window_.WaitForRestart(kRestartWaitMs);
     Step(recorded, "Stop", [&] { cam(state_.LiveCtrlIndex).Stop(); });
-    if (samePrefix())
-        Step(recorded, "SysIPAddress", [&] { SetCamText(row, SysIPAddress, factory); });
+    Step(recorded, "SysIPAddress", [&] { SetCamText(row, SysIPAddress, factory); });
     const bool back = Reattach();
     Step(recorded, "clear the login", [&] {
         kcam::Gif89a& live = cam(state_.LiveCtrlIndex);

@@ -41,10 +41,11 @@ public:
     {
     }
 
-    // cmdFactoryReset. shownAddress: the address box's text. Ends at the
-    // address-conflict message or at No with nothing sent and the live
-    // control addressed at the record's address again.
-    void FactoryReset(const std::string& shownAddress);
+    // cmdFactoryReset. Ends at the address-conflict message or at No with
+    // nothing sent and the live control addressed at the record's address
+    // again; after the reset the record follows the server to the factory
+    // address.
+    void FactoryReset();
 
     // cmdUpdateFirmware: checks the file, puts the server into its upload
     // mode and shows the upload dialog; the live control is attached again

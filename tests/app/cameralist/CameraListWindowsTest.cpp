@@ -176,4 +176,55 @@ TEST_F(CameraListWindowsTest, SearchPromptTakesOnlyTheEmptyEntryWhereAnyPassword
     EXPECT_EQ(login.shown, 0);
 }
 
+// A search answer whose MAC text is no MAC address (seven parts would show
+// as the MAC of another device) is passed over; the rows after it still
+// lead to their own servers.
+TEST_F(CameraListWindowsTest, SearchPassesOverAServerWhoseMacIsNone)
+{
+    const std::vector<std::string> macs = {"0.128.240.0.0.1", "0.64.26.1.171.255.9",
+        "0.128.240.0.0.3", "256.0.0.0.0.4", "0.64.26.1.171.255"};
+    FakeGif89a control;
+    control.Answer("InfoCount", kcom::Variant(std::int32_t {5}));
+    const auto server = [&control] { return std::stoi(control.Value("InfoIndex")); };
+    control.On("InfoMACAddress", [&](std::vector<VARIANT*>&) {
+        return kcom::Variant(macs.at(static_cast<std::size_t>(server())));
+    });
+    control.On("InfoIPAddress", [&](std::vector<VARIANT*>&) {
+        return kcom::Variant("127.0.5." + std::to_string(server() + 1));
+    });
+    control.On("InfoServerName", [&](std::vector<VARIANT*>&) {
+        return kcom::Variant("Camera " + std::to_string(server() + 1));
+    });
+    FakeResultList list;
+    FakePasswordPrompt prompt;
+    FakeLoginPrompt login;
+    struct : IChangeIPDialog {
+        ChangeIPAnswer Ask(const std::string&, const std::string&) override { return {}; }
+    } change;
+    BrowseCamLogic browse(BrowseCamServices {control.Cam(), list, prompt, login, change});
+
+    browse.Search();
+    using Row = std::array<std::string, 3>;
+    EXPECT_EQ(list.rows,
+        (std::vector<Row> {{"Camera 1", "00 80 F0 00 00 01", "127.0.5.1"},
+            {"Camera 3", "00 80 F0 00 00 03", "127.0.5.3"},
+            {"Camera 5", "00 40 1A 01 AB FF", "127.0.5.5"}}));
+    for (const int row : {0, 1, 2}) {
+        list.selected = row;
+        ASSERT_TRUE(browse.Add());
+        EXPECT_EQ(browse.members.IPAddress, list.Cell(row, 2));
+        EXPECT_EQ(browse.members.MACAddress, macs.at(static_cast<std::size_t>(2 * row)));
+    }
+
+    // The address change binds the control to the listed server too.
+    control.Answer("ProbeServer", kcom::Variant(std::int16_t {-1}));
+    control.Answer("AccessLevel", kcom::Variant(std::int16_t {3}));
+    control.ClearCalls();
+    list.selected = 2;
+    browse.ChangeIPAddress();
+    EXPECT_EQ(control.CallsOf("ServerMACAddress"),
+        (std::vector<std::string> {
+            "ServerMACAddress=0.64.26.1.171.255", "ServerMACAddress=0.64.26.1.171.255"}));
+}
+
 }  // namespace

@@ -71,6 +71,24 @@ TEST_F(Exchange, LoadFillsEveryTab)
     EXPECT_EQ(preview.Value("ServerAddress"), "127.0.0.1:8080");
 }
 
+TEST_F(Exchange, ImageValuesNotReadAreMarkedSoThatCancelLeavesThem)
+{
+    server.keys.erase("ImageResolution");
+    server.keys.erase("ImageFrameRate");
+    Load();
+    const std::int16_t k = kImageNotRead;
+    EXPECT_EQ(dialog.LoadedImage, (std::array<std::int16_t, 7> {64, 64, 64, k, 2, k, 0}));
+
+    // A later loading (after Apply) keeps nothing from the one before.
+    server = FakeServerConfig::Typical();
+    Load();
+    EXPECT_EQ(dialog.LoadedImage, (std::array<std::int16_t, 7> {64, 64, 64, 2, 2, 0, 0}));
+    server.keys.erase("ImageBrightness");
+    server.keys.erase("ImageLightFreq");
+    Load();
+    EXPECT_EQ(dialog.LoadedImage, (std::array<std::int16_t, 7> {k, 64, 64, 2, 2, 0, k}));
+}
+
 // Each row: a server that holds the given values; what the dialog then shows;
 // and that a write with the controls left alone gives the server back its
 // own configuration, also for values the dialog cannot show.

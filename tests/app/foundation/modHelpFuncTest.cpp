@@ -35,7 +35,11 @@ TEST(modHelpFuncTest, ProgramPatternsAcceptOnlyWholeValidTexts)
         {kPatternIPAddress, " 1.2.3.4", false}, {kPatternWepKeyText, "", true},
         {kPatternWepKeyText, "abcde", true}, {kPatternWepKeyText, "abcdefghij123", true},
         {kPatternWepKeyText, "abcd", false}, {kPatternWepKeyText, "abcdef", false},
-        {kPatternWepKeyHex, "", true}, {kPatternWepKeyHex, "0123456789", true},
+        {kPatternWepKeyText, "ab_C9", true},
+        {kPatternWepKeyText, QStringLiteral(u"abcd\u0080"), false},
+        {kPatternWepKeyText, QStringLiteral(u"abcdefghij12\uF8F8"), false},
+        {kPatternWepKeyText, QStringLiteral(u"\u00e9bcde"), false}, {kPatternWepKeyHex, "", true},
+        {kPatternWepKeyHex, "0123456789", true},
         {kPatternWepKeyHex, "0123456789abcdefABCDEF0123", true},
         {kPatternWepKeyHex, "012345678G", false}, {kPatternWepKeyHex, "01234567891", false},
         {"(a|ab)", "ab", false},  // the first match found is "a"
@@ -63,23 +67,21 @@ TEST(modHelpFuncTest, MacTextForms)
     } toHex[] = {
         {"0.64.26.1.171.255", "00 40 1A 01 AB FF"},
         {"0.0.0.0.0.0", "00 00 00 00 00 00"},
-        {"1.2.3.4.5.6.7", "01 02 03 04 05 06"},
-        {"256.0.0.0.0.10", "100 00 00 00 00 0A"},
-        {" 1.2.3.4.5.6", "01 02 03 04 05 06"},
+        {"000.064.26.1.171.255", "00 40 1A 01 AB FF"},
     };
     for (const auto& c : toHex)
         EXPECT_EQ(MACDecToHex(c.dec).toStdString(), c.hex) << c.dec;
     Case toDec[] = {
         {"0.64.26.1.171.255", "00 40 1a 01 AB FF"},
         {"10.11.12.13.14.15", "0A 0B 0C 0D 0E 0F"},
-        {"0.0.1.2.3.4", "00  01 02 03 04"},  // two blanks: an empty part reads as 0
-        {"0.1.0.0.0.0", "zz 1g 00 00 00 00"},
-        {"1.2.3.4.5.6", "1 2 3 4 5 6 7"},
+        {"1.2.3.4.5.6", "1 2 3 4 5 6"},
     };
     for (const auto& c : toDec)
         EXPECT_EQ(MACHexToDec(c.hex).toStdString(), c.dec) << c.hex;
 }
 
+// Only six bytes make a MAC text: anything else would show as, or be sent
+// to, another device's MAC address.
 TEST(modHelpFuncTest, MalformedMacTextsRaiseCleanErrors)
 {
     struct Case {
@@ -89,10 +91,27 @@ TEST(modHelpFuncTest, MalformedMacTextsRaiseCleanErrors)
     } cases[] = {
         {"", true, 9},
         {"1.2.3.4.5", true, 9},
+        {"0.64.26.1.171.255.9", true, 9},  // would show as 00 40 1A 01 AB FF
+        {"1.2.3.4.5.6.", true, 9},
         {"1.2.x.4.5.6", true, 13},
         {"1..3.4.5.6", true, 13},
+        {" 1.2.3.4.5.6", true, 13},
+        {"-1.2.3.4.5.6", true, 13},
+        {"1e2.2.3.4.5.6", true, 13},
+        {"&H10.2.3.4.5.6", true, 13},
+        {"1.2.3.4.5.6.5", true, 9},
+        {"1.2.3.4.5.\u0661", true, 13},
+        {"256.0.0.0.0.10", true, 6},
+        {"1.2.3.4.5.99999999999", true, 6},
         {"", false, 9},
         {"00 01", false, 9},
+        {"1 2 3 4 5 6 7", false, 9},
+        {"00  01 02 03 04", false, 13},  // two blanks: an empty part
+        {"zz 1g 00 00 00 00", false, 13},
+        {"0x 01 02 03 04 05", false, 13},
+        {"-1 01 02 03 04 05", false, 13},
+        {"100 00 00 00 00 00", false, 6},
+        {"00 01 02 03 04 05 ", false, 9},
     };
     for (const auto& c : cases) {
         auto error = ErrorOf([&] { c.fromDec ? MACDecToHex(c.text) : MACHexToDec(c.text); });

@@ -90,4 +90,13 @@ TEST(LiveImage, CancelSendsTheLoadedValuesOnlyAfterAnImageChange)
     FlagChange(groups, subGroups, *FindTracked("cboImageResolution"));
     LiveImage(camera, preview).RestoreOnCancel(groups, subGroups, loaded);
     EXPECT_EQ(camera.sent, (std::vector<std::array<std::int16_t, 7>> {{2, 3, 15, 10, 20, 30, 1}}));
+
+    // Values the loading could not read stay as the server has them.
+    const std::int16_t k = kKeepValue;
+    camera.sent.clear();
+    LiveImage(camera, preview).RestoreOnCancel(groups, subGroups, {10, 20, 30, k, 3, k, 1});
+    EXPECT_EQ(camera.sent, (std::vector<std::array<std::int16_t, 7>> {{k, 3, k, 10, 20, 30, 1}}));
+    camera.sent.clear();
+    LiveImage(camera, preview).RestoreOnCancel(groups, subGroups, {k, k, k, k, k, k, k});
+    EXPECT_TRUE(camera.sent.empty()) << "nothing read, nothing sent";
 }

@@ -90,6 +90,51 @@ TEST(ImageTabCamsim, LiveAdjustmentAndCancelReachTheServer)
     kui::Forms::Unload<frmProperty>();
 }
 
+// A loading that read the levels only (a server without the other keys, or
+// reads that failed): Cancel puts the levels back and sends nothing else, so
+// the server keeps its resolution, compression and light frequency.
+TEST(ImageTabCamsim, CancelSendsOnlyTheValuesTheLoadingRead)
+{
+    camtest::EnsureApp();
+    camtest::CamsimProcess sim(1);
+    LiveControl live(sim.Camera(0).Address());
+    LiveControl probe(sim.Camera(0).Address());
+    GifLiveCamera port(live.cam);
+    FakePropertyHost host;
+    host.live = &port;
+    host.load = [&](frmProperty& d) {
+        live.cam.GetConfig();
+        int i = 0;
+        for (const char* key : {"ImageBrightness", "ImageContrast", "ImageHue"})
+            d.LoadedImage[static_cast<std::size_t>(i++)] =
+                static_cast<std::int16_t>(live.cam.GetConfigInt(key));
+    };
+    const std::int32_t loadedBrightness = probe.ServerValue("ImageBrightness");
+    const std::int32_t resolution = probe.ServerValue("ImageResolution");
+    const std::int32_t compression = probe.ServerValue("ImageCompression");
+    ASSERT_NE(resolution, 0);
+    ASSERT_NE(compression, 0);
+    rt::FakeSleeper sleeper;
+    rt::ScopedSleeper useSleeper(sleeper);
+    kui::ScriptedMessageBoxes boxes;
+
+    frmProperty& dlg = kui::Forms::Get<frmProperty>();
+    dlg.m_iActiveCamera = "0";
+    dlg.Show(vbModeless);
+    QApplication::processEvents();
+    PageImage& page = dlg.ImagePage();
+    page.ui.sliImageBrightness->SetValue(loadedBrightness == 100 ? 101 : 100);
+    page.SliderReleased(ImageField::Brightness);
+    ASSERT_NE(probe.ServerValue("ImageBrightness"), loadedBrightness);
+
+    dlg.cmdCancel->click();
+    EXPECT_EQ(probe.ServerValue("ImageBrightness"), loadedBrightness);
+    EXPECT_EQ(probe.ServerValue("ImageResolution"), resolution);
+    EXPECT_EQ(probe.ServerValue("ImageCompression"), compression);
+    EXPECT_TRUE(boxes.Shown().empty());
+    kui::Forms::Unload<frmProperty>();
+}
+
 TEST(ToolsCamsim, RestartReachesTheServer)
 {
     camtest::EnsureApp();

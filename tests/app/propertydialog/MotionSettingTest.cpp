@@ -149,6 +149,40 @@ TEST_F(MotionSetting, OkWritesEveryValueWithItsType)
     EXPECT_EQ(CamProp(1, Trigger2Interval), CamValue(std::int32_t {120}));
 }
 
+TEST_F(MotionSetting, OkKeepsAnIntervalLeftAsLoadedAndTakesTypedMinutesWhole)
+{
+    const struct {
+        CamValue stored;
+        const char* typed;  // nullptr: the field left as the loading filled it
+        CamValue after;
+    } cases[] = {
+        {CamValue(std::int32_t {90}), nullptr, CamValue(std::int32_t {90})},
+        {CamValue(std::int32_t {30}), nullptr, CamValue(std::int32_t {30})},
+        {CamValue(std::int32_t {1}), nullptr, CamValue(std::int32_t {1})},
+        {CamValue(std::int16_t {300}), nullptr, CamValue(std::int16_t {300})},
+        {CamValue("45"), nullptr, CamValue("45")},  // a profile edited by hand
+        {CamValue(std::int32_t {90}), "1.5", CamValue(std::int32_t {90})},
+        {CamValue(std::int32_t {90}), "2", CamValue(std::int32_t {120})},
+        {CamValue(std::int32_t {60}), "1.5", CamValue(std::int32_t {120})},
+        {CamValue(std::int32_t {60}), "2.5", CamValue(std::int32_t {120})},
+        {CamValue("garbled"), nullptr, CamValue(std::int32_t {300})},  // shows the field's 5
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toText() + " typed " + (c.typed ? c.typed : "nothing"));
+        CamProp(1, Trigger1Interval) = c.stored;
+        CamProp(1, Trigger2Interval) = c.stored;
+        FakeRecordControls controls = MotionControls();
+        controls.texts["txtTrigger1min"] = "5";
+        controls.texts["txtTrigger2min"] = "5";
+        LoadMotionSetting("1", controls);
+        if (c.typed)
+            controls.texts["txtTrigger2min"] = c.typed;
+        StoreMotionSetting("1", controls, now);
+        EXPECT_EQ(CamProp(1, Trigger2Interval), c.after);
+        EXPECT_EQ(CamProp(1, Trigger1Interval), c.typed ? c.stored : c.after);
+    }
+}
+
 TEST_F(MotionSetting, OkSetsBeepAndMailAndKeepsTheRecordingTabsActions)
 {
     const struct {

@@ -215,10 +215,11 @@ TEST_F(RecordDialogs, MotionRulesWhileFillingAndTypingThenOkWritesTheRecord)
         << "record on motion and dynamic recording stay";
     EXPECT_EQ(CamProp(kRow, MailTo), CamValue("ops@example"));
     EXPECT_EQ(CamProp(kRow, Trigger1Enable), CamValue(std::int16_t {1}));
-    EXPECT_EQ(CamProp(kRow, Trigger1Interval), CamValue(std::int32_t {300}));
+    EXPECT_EQ(CamProp(kRow, Trigger1Interval), CamValue(std::int16_t {300}))
+        << "the emptied field shows the loaded 5 again";
     EXPECT_EQ(CamProp(kRow, Trigger2Enable), CamValue(std::int16_t {0}));
     EXPECT_EQ(CamProp(kRow, Trigger2OnTime), CamValue(std::int32_t {300}));
-    EXPECT_EQ(CamProp(kRow, Trigger2Interval), CamValue(std::int32_t {120}));
+    EXPECT_EQ(CamProp(kRow, Trigger2Interval), CamValue(std::int16_t {90})) << "left alone";
 }
 
 TEST_F(RecordDialogs, MotionSliderMinimumAndTheMinuteUnitHaveKeysOfTheirOwn)

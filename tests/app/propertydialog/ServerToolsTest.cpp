@@ -85,29 +85,31 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
     const struct {
         const char* what;
         const char* recorded;  // the record's address, as the dialog loaded it
-        const char* shown;     // the address box
         std::initializer_list<kcom::Variant> probes;
         int answer;
         std::int16_t resetAnswer;
         std::vector<std::string> prompts;
-        int probesBeforeQuestion;
         bool reset;
         const char* recordedAfter;
         bool attached;
         std::int16_t configAnswer = -1;  // GetConfig's when attached again
     } cases[] = {
-        {"another server at the factory address", "192.168.0.5", "192.168.0.5", {-1}, 0, -1,
-            {conflict}, 1, false, "192.168.0.5", false},
-        {"the camera itself at the factory address", "192.168.0.20:8080", "192.168.0.20", {-1},
-            vbNo, -1, {question}, 1, false, "192.168.0.20:8080", false},
-        {"an address typed in another network", "192.168.0.5", "10.1.1.1", {0}, vbYes, -1,
-            {question, notBack}, 0, true, "192.168.0.5", false},
-        {"reset and back at the factory address", "192.168.0.5", "192.168.0.5", {0, -1}, vbYes, -1,
-            {question}, 1, true, "192.168.0.20", true},
-        {"the server refuses", "192.168.0.5", "192.168.0.5", {0}, vbYes, 0, {question, notBack}, 1,
-            false, "192.168.0.5", false},
-        {"back without its configuration", "192.168.0.5", "192.168.0.5", {0, -1}, vbYes, -1,
-            {question, notBack}, 1, true, "192.168.0.20", true, 0},
+        {"another server at the factory address", "192.168.0.5", {-1}, 0, -1, {conflict}, false,
+            "192.168.0.5", false},
+        {"another server at the factory address, the camera in another network", "10.1.1.1", {-1},
+            0, -1, {conflict}, false, "10.1.1.1", false},
+        {"the camera itself at the factory address", "192.168.0.20:8080", {-1}, vbNo, -1,
+            {question}, false, "192.168.0.20:8080", false},
+        {"reset and back at the factory address", "192.168.0.5", {0, -1}, vbYes, -1, {question},
+            true, "192.168.0.20", true},
+        {"reset from another network, back at the factory address", "10.1.1.1:8080", {0, -1}, vbYes,
+            -1, {question}, true, "192.168.0.20", true},
+        {"the server refuses", "192.168.0.5", {0}, vbYes, 0, {question, notBack}, false,
+            "192.168.0.5", false},
+        {"not back after the reset", "192.168.0.5", {0, 0}, vbYes, -1, {question, notBack}, true,
+            "192.168.0.20", false},
+        {"back without its configuration", "192.168.0.5", {0, -1}, vbYes, -1, {question, notBack},
+            true, "192.168.0.20", true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +127,7 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
         if (c.answer)
             boxes.SetNextAnswer(c.answer);
 
-        tools.FactoryReset(c.shown);
+        tools.FactoryReset();
 
         EXPECT_EQ(Prompts(), c.prompts);
         EXPECT_EQ(live().Count("FactoryReset"), c.answer == vbYes ? 1 : 0);
@@ -138,10 +140,10 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
         EXPECT_EQ(live().Count("GetConfig"), c.attached ? 1 : 0);
         EXPECT_EQ(CamText(0, LoginUser), c.reset ? "" : "Admin");
         EXPECT_EQ(mainWindow.configDirty, c.reset);
-        // The conflict probe is made only when both addresses are in one network.
+        // The factory address is probed before anything is sent, wherever the camera is.
         const auto& calls = live().Calls();
         const auto reset = std::find(calls.begin(), calls.end(), "FactoryReset");
-        EXPECT_EQ(std::count(calls.begin(), reset, "ProbeServer"), c.probesBeforeQuestion);
+        EXPECT_EQ(std::count(calls.begin(), reset, "ProbeServer"), 1);
     }
 }
 
@@ -153,7 +155,7 @@ TEST_F(ServerToolsTest, ReattachedServerShowsWhatItReports)
     live().Answer("FactoryReset", kcom::Variant(std::int16_t {-1}));
     live().Answer("InfoMACAddress", kcom::Variant("0.128.240.0.0.9"));
     boxes.SetNextAnswer(vbYes);
-    tools.FactoryReset("192.168.0.5");
+    tools.FactoryReset();
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].fwVersion, "3.10");
     EXPECT_EQ(window.shown[0].serverModel, "KC-1");

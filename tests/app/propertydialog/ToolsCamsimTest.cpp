@@ -170,6 +170,47 @@ TEST_F(ToolsTabCamsim, AnotherServerAtTheFactoryAddressStopsTheReset)
     EXPECT_EQ(other.State(0)["adminUser"].toString(), "Admin");
 }
 
+// The operator typed an address in another network and never applied it: the
+// server still sits at its own address, and after the reset at the factory one.
+TEST_F(ToolsTabCamsim, AnAddressTypedButNotAppliedPlaysNoPartInTheFactoryReset)
+{
+    camtest::CamsimProcess sim(1,
+        {"--admin", "Admin:", "--shared-ports", "--address", "127.0.75.1", "--factory-address",
+            "127.0.75.20"});
+    camtest::CamsimProcess other(1,
+        {"--admin", "Admin:", "--shared-ports", "--address", "127.0.75.20", "--base-port",
+            QString::number(sim.Camera(0).webPort)});
+    sim.UseSharedPortsAsDefault();
+    knet::NetworkSettings settings = knet::Settings();
+    settings.factoryAddress = "127.0.75.20";
+    knet::SetSettings(settings);
+    frmProperty& dlg = Open("127.0.75.1", sim.Camera(0).mac);
+    ASSERT_TRUE(boxes.Shown().empty());
+    kui::Timer::SetManualMode(true);
+    dlg.Control<QLineEdit>("txtSysIPAddress")->setText("10.1.1.1");
+
+    // Another server at the factory address is found all the same.
+    dlg.Control<QPushButton>("cmdFactoryReset")->click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, "127.0.75.20\r\n[str_Msg3]");
+    EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.75.1");
+
+    // With the factory address free, the camera follows its server there.
+    other.Command(0, "offline");
+    boxes.ClearShown();
+    boxes.SetNextAnswer(vbYes);
+    WaitOutRestart(sim, 1);
+    dlg.Control<QPushButton>("cmdFactoryReset")->click();
+    ASSERT_EQ(boxes.Shown().size(), 1u);  // the question only: the server is back
+    EXPECT_EQ(boxes.Shown()[0].prompt, "[str_frmProperty_Msg51]");
+    EXPECT_EQ(sim.State(0)["ip"].toString(), "127.0.75.20");
+    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.75.20");
+    EXPECT_EQ(Label(dlg, "lblDevIPAddress"), "127.0.75.20");
+    EXPECT_EQ(controls.live.CheckConnection(), -1);
+    EXPECT_EQ(other.State(0)["restarts"].toInt(), 0);
+}
+
 class FirmwareCamsim : public ToolsTabCamsim {
 protected:
     FirmwareCamsim()
