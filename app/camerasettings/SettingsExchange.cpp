@@ -33,7 +33,7 @@ SettingsExchange::SettingsExchange(PropertyControls& dialog)
       encoder_(dialog, loaded_.resolutionFirstValue),
       loader_(dialog, loaded_, encoder_),
       writer_(dialog, loaded_, encoder_),
-      validator_(dialog),
+      validator_(dialog, loaded_),
       recording_(dialog)
 {
 }

@@ -105,18 +105,21 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
     return clockSet ? SendResult::Sent : SendResult::ClockRefused;
 }
 
+bool ClockEdited(const PropertyControls& dialog, const LoadedState& loaded)
+{
+    for (std::size_t k = 0; k < kClockFields.size(); ++k)
+        if (dialog.Text(kClockFields[k]) != loaded.clock[k])
+            return true;
+    int dateMode = -1;
+    for (int k = 0; k < 2 && dateMode < 0; ++k)
+        if (dialog.Value(Element("optDateMode", k)))
+            dateMode = k;
+    return dateMode != loaded.dateMode;
+}
+
 bool SettingsWriter::ClockChanged()
 {
-    return CountsAsMet(address_, "clock fields", [&] {
-        for (std::size_t k = 0; k < kClockFields.size(); ++k)
-            if (dialog_.Text(kClockFields[k]) != loaded_.clock[k])
-                return true;
-        int dateMode = -1;
-        for (int k = 0; k < 2 && dateMode < 0; ++k)
-            if (dialog_.Value(Element("optDateMode", k)))
-                dateMode = k;
-        return dateMode != loaded_.dateMode;
-    });
+    return CountsAsMet(address_, "clock fields", [&] { return ClockEdited(dialog_, loaded_); });
 }
 
 bool SettingsWriter::SetClock()

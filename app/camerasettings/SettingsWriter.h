@@ -28,6 +28,10 @@ enum class SendResult {
     Refused,       // the control or the server refused or failed the configuration
 };
 
+// Whether the clock fields or the synchronisation mode differ from what the
+// loading left: the clock is set only then.
+bool ClockEdited(const PropertyControls& dialog, const LoadedState& loaded);
+
 class SettingsWriter {
 public:
     SettingsWriter(PropertyControls& dialog, const LoadedState& loaded, const KeyEncoder& encoder);
