@@ -229,8 +229,6 @@ SettingsExchange::Outcome SettingsExchange::Send()
             Report(63, "the settings were not taken");
             return Outcome::Refused;
         }
-        if (result == SendResult::ClockRefused)
-            Report(77, "the server took the settings but not the clock");
         Step(Address(), "frmProgress", [&] {
             dialog_.ShowProgress(
                 LangText(kSection, "str_frmProperty_reboot"), kProgressAfterFullWrite);
@@ -239,6 +237,11 @@ SettingsExchange::Outcome SettingsExchange::Send()
             Report(70, "the server does not answer after its restart");
             return Outcome::NotBack;
         }
+        // Back at its new address, with its new account: now it takes the clock.
+        Step(Address(), "preview ServerAddress",
+            [&] { dialog_.camPreview().ServerAddress(Address()); });
+        if (!writer_.SaveClock())
+            Report(77, "the server took the settings but not the clock");
         return Outcome::Restarted;
     }
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupPartial)) {

@@ -70,10 +70,6 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
             "ImageLightFreq", "DateMode", "DateSyncServer", "DateSyncProtocol", "DateSyncTimeZone"})
         Put(live, key);
 
-    bool clockSet = true;
-    if (ClockChanged())
-        clockSet = SetClock();
-
     for (int n = 1; n <= 2; ++n) {
         Select(live, "TriggerIndex", n - 1);
         for (const char* key :
@@ -102,7 +98,18 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
     // The record follows the server to the address it was sent to.
     if (!sentAddress_.empty() && sentAddress_ != m.FirstIPAddress)
         Do("SysIPAddress", [&] { SetCamText(row, SysIPAddress, sentAddress_); });
-    return clockSet ? SendResult::Sent : SendResult::ClockRefused;
+    // A clock set before a configuration the server then refused would be
+    // the one change taken; after a full write the server restarts, and the
+    // caller sets the clock once it is back.
+    if (mode == 1 || SaveClock())
+        return SendResult::Sent;
+    return SendResult::ClockRefused;
+}
+
+bool SettingsWriter::SaveClock()
+{
+    Do("camera record", [&] { address_ = CamText(ActiveCamera, SysIPAddress); });
+    return !ClockChanged() || SetClock();
 }
 
 bool ClockEdited(const PropertyControls& dialog, const LoadedState& loaded)

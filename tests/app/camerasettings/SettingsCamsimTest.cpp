@@ -71,6 +71,19 @@ protected:
         return r->body;
     }
 
+    // The server's hour, read through a control of its own with the record's login.
+    int ServerHour()
+    {
+        kcam::Gif89a& other = controls.temp;
+        other.ServerAddress(CamText(kRow, SysIPAddress));
+        other.LoginUserName(CamText(kRow, LoginUser));
+        other.LoginStoredPassword(CamText(kRow, LoginPassword));
+        std::int16_t second = 0, minute = 0, hour = -1, day = 0, month = 0, weekday = 0, year = 0;
+        if (other.GetDateTime(second, minute, hour, day, month, weekday, year) != -1)
+            return -1;
+        return hour;
+    }
+
     struct App {
         App() { UiTestApp(); }
     } app;
@@ -146,6 +159,34 @@ TEST_F(SettingsCamsim, ARefusedWriteIsReportedAndNothingIsMarkedClean)
     EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
 }
 
+// A configuration the server refuses leaves its clock as it was, whether the
+// clock went with a full write or with a group write.
+TEST_F(SettingsCamsim, ARefusedWriteLeavesTheServersClockAsItWas)
+{
+    for (const std::int32_t groups : {2, 4}) {
+        SCOPED_TRACE(groups);
+        Bind(0);
+        const int hour = std::stoi(dialog.Text("txtHour"));
+        const int typed = (hour + 5) % 24;
+        dialog.Type("txtHour", std::to_string(typed));
+        // More than the server keeps of a text: it refuses the configuration.
+        dialog.Type("txtTrigger1ReceiverEMail", std::string(300, 'r'));
+        dialog.ChangedGroups = groups;
+        dialog.ChangedSubGroups = 2 | 4;
+        const std::size_t shown = boxes.Shown().size();
+
+        exchange.cmdApply_Click();
+
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().prompt,
+            sim.Camera(0).Address() + "\r\n" + LangText("frmProperty", "str_frmProperty_Msg63"));
+        const int after = ServerHour();
+        ASSERT_NE(after, -1);
+        EXPECT_NE(after, typed);
+        EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+    }
+}
+
 // A server that asks for its administrator's password; the messages show
 // their keys.
 class SettingsCamsimWithPassword : public SettingsCamsim {
@@ -155,14 +196,15 @@ protected:
 };
 
 // The preview, which sets the clock, already logs in with the new password
-// that the server takes only with the settings: the server refuses the
-// clock, and takes the settings with the new password all the same.
-TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheClock)
+// that the server takes only with the settings: the clock goes once the
+// server is back from its restart with that password, and both are taken.
+TEST_F(SettingsCamsimWithPassword, ANewPasswordAndTheClockAreTakenTogether)
 {
     Bind(0);
     ASSERT_EQ(boxes.Shown().size(), 0u);
     const int hour = std::stoi(dialog.Text("txtHour"));
-    dialog.Type("txtHour", std::to_string((hour + 1) % 24));
+    const int typed = (hour + 1) % 24;
+    dialog.Type("txtHour", std::to_string(typed));
     dialog.Type("txtSysAdminPassword", "newpw");
     dialog.Type("txtSysAdminPasswordConfirm", "newpw");
     dialog.ChangedGroups = 2;
@@ -171,9 +213,7 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheCloc
 
     exchange.cmdOK_Click();
 
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(
-        boxes.Shown()[0].prompt, sim.Camera(0).Address() + "\r\nfrmProperty:str_frmProperty_Msg77");
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
     EXPECT_TRUE(waited);
     EXPECT_TRUE(dialog.Hidden());
     EXPECT_FALSE(dialog.Cancel);
@@ -185,6 +225,7 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheCloc
     other.LoginUserName(CamText(kRow, LoginUser));
     other.LoginStoredPassword(CamText(kRow, LoginPassword));
     EXPECT_EQ(other.GetConfig(), -1);
+    EXPECT_EQ(ServerHour(), typed);
 }
 
 // Every server at its own address on one port pair, as a LAN has them.

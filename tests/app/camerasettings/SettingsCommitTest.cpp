@@ -89,6 +89,8 @@ TEST_F(Commit, ARefusedSendIsReportedAndNothingIsMarkedClean)
         SetCamText(kRow, SysLocation, "Yard");
         dialog.Type("txtSysName", "Refused name");
         dialog.Type("txtSysLocation", "Refused place");
+        dialog.Type("txtHour", "11");
+        preview.ClearCalls();
         const std::size_t shown = boxes.Shown().size();
 
         Click(ok);
@@ -106,6 +108,8 @@ TEST_F(Commit, ARefusedSendIsReportedAndNothingIsMarkedClean)
         EXPECT_EQ(CamText(kRow, LoginPassword), "stored");
         EXPECT_EQ(CamText(kRow, SysName), "Gate");
         EXPECT_EQ(CamText(kRow, SysLocation), "Yard");
+        // Nor was the clock set: nothing of the settings was taken.
+        EXPECT_EQ(preview.Count("SetDateTime"), 0);
         Live().Answer("SetConfig", kcom::Variant(std::int16_t(-1)));
     }
 }
