@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace kcam {
@@ -58,6 +59,7 @@ private:
     const KeyEncoder& encoder_;
     std::string address_;
     std::string sentAddress_;
+    std::map<std::string, ConfigValue> sent_;  // by KeyId: what the last call wrote
 };
 
 }  // namespace kestrum::camerasettings

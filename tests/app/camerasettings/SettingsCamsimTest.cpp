@@ -16,6 +16,7 @@
 #include "tests/support/FakeCameraServer.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeWindows.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/RealCameraControls.h"
 
@@ -184,6 +185,51 @@ TEST_F(SettingsCamsim, ARefusedWriteLeavesTheServersClockAsItWas)
         ASSERT_NE(after, -1);
         EXPECT_NE(after, typed);
         EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+    }
+}
+
+// Servers on port pairs of their own, as the record reaches them: it follows
+// a new web port, and keeps its port when the address changes, so that the
+// server is found after its restart and Apply reads it again there.
+TEST_F(SettingsCamsim, TheRecordFollowsTheWebPortAndKeepsItWithANewAddress)
+{
+    const kestrum::testing::BoundPort free;
+    const std::string newPort = std::to_string(free.Port());
+    struct Case {
+        const char* what;
+        int camera;
+        std::string address, webPort;  // empty: as loaded
+    } cases[] = {
+        {"a new web port", 0, "", newPort},
+        {"a new address", 1, "127.0.0.9", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bind(c.camera);
+        const camtest::CamsimCamera& s = sim.Camera(c.camera);
+        const std::string ip = c.address.empty() ? s.ip : c.address;
+        const std::string port = c.webPort.empty() ? std::to_string(s.webPort) : c.webPort;
+        const std::size_t shown = boxes.Shown().size();
+        if (!c.address.empty()) {
+            dialog.Type("txtSysIPAddress", c.address);
+            boxes.SetNextAnswer(vbOK);  // the address prompt
+        }
+        if (!c.webPort.empty())
+            dialog.Type("txtSysWebServerPort", c.webPort);
+        dialog.ChangedGroups = 2;
+        bool waited = false;
+        dialog.onProgress = [&](int) { waited = sim.WaitRestarts(c.camera, 1); };
+
+        exchange.cmdApply_Click();
+
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(boxes.Shown().size(), shown + (c.address.empty() ? 0 : 1));
+        EXPECT_EQ(sim.State(c.camera)["ip"].toString().toStdString(), ip);
+        EXPECT_EQ(std::to_string(sim.State(c.camera)["webPort"].toInt()), port);
+        EXPECT_EQ(CamText(kRow, SysIPAddress), ip + ":" + port);
+        EXPECT_EQ(dialog.ChangedGroups, 0);
+        EXPECT_EQ(dialog.FirstIPAddress, ip);
+        EXPECT_EQ(dialog.Text("txtSysWebServerPort"), port);
     }
 }
 

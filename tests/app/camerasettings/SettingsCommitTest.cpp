@@ -237,7 +237,7 @@ TEST_F(Commit, AChangedAddressIsConfirmedAndTheRecordFollowsIt)
         int answer;
         std::string record;
     } cases[] = {
-        {"confirmed", vbOK, "10.0.0.5"},
+        {"confirmed: the record keeps its port", vbOK, "10.0.0.5:8080"},
         {"cancelled: the loaded address goes back", vbCancel, "127.0.0.1:8080"},
     };
     for (const auto& c : cases) {
