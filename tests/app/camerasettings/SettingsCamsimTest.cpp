@@ -160,6 +160,49 @@ TEST_F(SettingsCamsim, ARefusedWriteIsReportedAndNothingIsMarkedClean)
     EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
 }
 
+// Fields that cannot go to the server as typed stop OK with their message:
+// nothing is sent, the server keeps its settings and does not restart, and
+// the camera record stays where it was.
+TEST_F(SettingsCamsim, FieldsTheServerCannotTakeAreRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* field;
+        std::string text;
+        int first, second;  // the message's texts
+    } cases[] = {
+        {"txtSysIPAddress", "", 7, 8},
+        {"txtSysWebServerPort", "65536", 24, 15},
+        {"txtSysGetImagePort", "99999", 25, 15},
+        {"txtMonth", "13", 31, 15},
+        {"txtYear", "", 30, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Bind(0);
+        const std::string before = Configuration(0);
+        dialog.Type(c.field, c.text);
+        dialog.ChangedGroups = 2;
+        dialog.ChangedSubGroups = 2;
+        boxes.SetNextAnswer(vbOK);  // the address prompt, when the address changed
+        const std::size_t shown = boxes.Shown().size();
+
+        exchange.cmdOK_Click();
+
+        ASSERT_GT(boxes.Shown().size(), shown);
+        const std::string msg = "str_frmProperty_Msg";
+        EXPECT_EQ(boxes.Shown().back().prompt,
+            LangText("frmProperty", msg + std::to_string(c.first)) + "\r\n" +
+                LangText("frmProperty", msg + std::to_string(c.second)));
+        EXPECT_EQ(dialog.Focused(), c.field);
+        EXPECT_TRUE(dialog.Cancel);
+        EXPECT_FALSE(dialog.Hidden());
+        EXPECT_EQ(dialog.ChangedGroups, 2);
+        EXPECT_EQ(Configuration(0), before);
+        EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+        EXPECT_EQ(CamText(kRow, SysIPAddress), sim.Camera(0).Address());
+    }
+}
+
 // A configuration the server refuses leaves its clock as it was, whether the
 // clock went with a full write or with a group write.
 TEST_F(SettingsCamsim, ARefusedWriteLeavesTheServersClockAsItWas)
