@@ -317,6 +317,39 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordAndTheClockAreTakenTogether)
     EXPECT_EQ(ServerHour(), typed);
 }
 
+// A camera that logs in with a user account, its dialog working as the
+// administrator: renaming the administrator leaves the camera its own account.
+TEST_F(SettingsCamsimWithPassword, ARecordOnAUserAccountKeepsItWhenTheAdministratorIsRenamed)
+{
+    dialog.AdministratorLogin = PlainLogin {"Admin", "secret"};
+    Bind(0);
+    ASSERT_EQ(boxes.Shown().size(), 0u);
+    const std::string operatorLogin = kcam::DigestHa1("operator", "op1");
+    SetCamText(kRow, LoginUser, "operator");
+    SetCamText(kRow, LoginPassword, operatorLogin);
+    dialog.Type("txtSysAdminID", "Boss");
+    dialog.Type("txtSysAdminPassword", "newpw");
+    dialog.Type("txtSysAdminPasswordConfirm", "newpw");
+    dialog.ChangedGroups = 2;
+    bool waited = false;
+    dialog.onProgress = [&](int) { waited = sim.WaitRestarts(0, 1); };
+
+    exchange.cmdOK_Click();
+
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(sim.State(0)["adminUser"].toString(), "Boss");
+    EXPECT_EQ(CamText(kRow, LoginUser), "operator");
+    EXPECT_EQ(CamText(kRow, LoginPassword), operatorLogin);
+    // The camera still reads the server with its own account.
+    kcam::Gif89a& other = controls.temp;
+    other.ServerAddress(sim.Camera(0).Address());
+    other.LoginUserName(CamText(kRow, LoginUser));
+    other.LoginStoredPassword(CamText(kRow, LoginPassword));
+    EXPECT_EQ(other.GetConfig(), -1);
+    EXPECT_EQ(other.GetConfigString("SysAdminPassword"), "");  // withheld from a user
+}
+
 // Every server at its own address on one port pair, as a LAN has them.
 class SettingsCamsimShared : public SettingsCamsim {
 protected:
