@@ -294,6 +294,8 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordAndTheClockAreTakenTogether)
     const int hour = std::stoi(dialog.Text("txtHour"));
     const int typed = (hour + 1) % 24;
     dialog.Type("txtHour", std::to_string(typed));
+    dialog.Type("txtMinute", "0");  // far from the next hour when it is read back
+    dialog.Type("txtSecond", "0");
     dialog.Type("txtSysAdminPassword", "newpw");
     dialog.Type("txtSysAdminPasswordConfirm", "newpw");
     dialog.ChangedGroups = 2;
