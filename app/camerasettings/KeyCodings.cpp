@@ -88,6 +88,24 @@ std::string AddressSent(const std::string& text, const std::string& placeholder)
     return text.empty() ? placeholder : text;
 }
 
+std::string FollowedAddress(const std::string& record, const std::string& host, int oldWebPort,
+    int newWebPort, int defaultWebPort)
+{
+    const std::size_t colon = record.find(':');
+    std::string port = colon == std::string::npos ? std::string() : record.substr(colon);
+    int reached = defaultWebPort;
+    if (!port.empty()) {
+        const QString digits = QString::fromStdString(port.substr(1));
+        bool ok = false;
+        reached = digits.toInt(&ok);
+        if (!ok)
+            reached = -1;
+    }
+    if (newWebPort > 0 && newWebPort != oldWebPort && reached == oldWebPort)
+        port = ":" + std::to_string(newWebPort);
+    return (host.empty() ? record.substr(0, colon) : host) + port;
+}
+
 std::string EssidShown(const std::string& value)
 {
     return value.empty() ? kAnyNetwork : value;

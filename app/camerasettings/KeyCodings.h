@@ -52,6 +52,13 @@ std::optional<int> ChoiceShown(std::int32_t value, int count);
 std::string AddressShown(const std::string& value, const std::string& placeholder);
 std::string AddressSent(const std::string& text, const std::string& placeholder);
 
+// ---- The camera record's address, "a.b.c.d" or "a.b.c.d:port" (the web
+// port; without one the control's default web port), after a full write the
+// server took: `host` (empty: the record's own) with the record's port, which
+// moves to the new web port when the record reached the server on the old.
+std::string FollowedAddress(const std::string& record, const std::string& host, int oldWebPort,
+    int newWebPort, int defaultWebPort);
+
 // ---- WlanESSID: the empty name shows as "Any", exactly "Any" sends "".
 std::string EssidShown(const std::string& value);
 std::string EssidSent(const std::string& text);

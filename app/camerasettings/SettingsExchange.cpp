@@ -33,7 +33,7 @@ SettingsExchange::SettingsExchange(PropertyControls& dialog)
       encoder_(dialog, loaded_.resolutionFirstValue),
       loader_(dialog, loaded_, encoder_),
       writer_(dialog, loaded_, encoder_),
-      validator_(dialog),
+      validator_(dialog, loaded_),
       recording_(dialog)
 {
 }
@@ -114,6 +114,12 @@ void SettingsExchange::Commit(bool ok)
         return;
     }
     run("SaveRecordingOptions", [&] { SaveRecordingOptions(); });
+    // Put back when the server does not take the settings.
+    std::string name, location;
+    run("SysName", [&] {
+        name = CamText(row, SysName);
+        location = CamText(row, SysLocation);
+    });
     if (!ok) {
         run("SysName", [&] { SetCamText(row, SysName, d.Text("txtSysName")); });
         run("SysLocation", [&] { SetCamText(row, SysLocation, d.Text("txtSysLocation")); });
@@ -131,11 +137,12 @@ void SettingsExchange::Commit(bool ok)
     const std::string adminPassword = d.Text("txtSysAdminPassword");
     const bool idChanged = m.FirstUser != adminId;
     const bool passwordChanged = m.FirstPwd != adminPassword;
-    if (idChanged)
+    // A record that logs in with another account keeps that account.
+    const bool recordIsAdministrator = loginUser == m.FirstUser;
+    if (idChanged && recordIsAdministrator)
         run("LoginUser", [&] { SetCamText(row, LoginUser, adminId); });
     if (idChanged || passwordChanged) {
-        // A record that logs in with another account keeps that account's password.
-        if (idChanged || loginUser == adminId)
+        if (recordIsAdministrator)
             run("LoginPassword", [&] { SetCamText(row, LoginPassword, ""); });
         // The stored form belongs to the account it was made for: the preview
         // makes it anew from the account it is given.
@@ -153,6 +160,8 @@ void SettingsExchange::Commit(bool ok)
     // try; a server that took them but did not come back keeps the new login.
     const Outcome outcome = Send();
     if (outcome == Outcome::Refused) {
+        run("SysName", [&] { SetCamText(row, SysName, name); });
+        run("SysLocation", [&] { SetCamText(row, SysLocation, location); });
         run("login", [&] {
             SetCamText(row, LoginUser, loginUser);
             SetCamText(row, LoginPassword, loginPassword);
@@ -220,8 +229,6 @@ SettingsExchange::Outcome SettingsExchange::Send()
             Report(63, "the settings were not taken");
             return Outcome::Refused;
         }
-        if (result == SendResult::ClockRefused)
-            Report(77, "the server took the settings but not the clock");
         Step(Address(), "frmProgress", [&] {
             dialog_.ShowProgress(
                 LangText(kSection, "str_frmProperty_reboot"), kProgressAfterFullWrite);
@@ -230,6 +237,11 @@ SettingsExchange::Outcome SettingsExchange::Send()
             Report(70, "the server does not answer after its restart");
             return Outcome::NotBack;
         }
+        // Back at its new address, with its new account: now it takes the clock.
+        Step(Address(), "preview ServerAddress",
+            [&] { dialog_.camPreview().ServerAddress(Address()); });
+        if (!writer_.SaveClock())
+            Report(77, "the server took the settings but not the clock");
         return Outcome::Restarted;
     }
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupPartial)) {

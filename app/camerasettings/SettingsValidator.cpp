@@ -1,6 +1,7 @@
 #include "app/camerasettings/SettingsValidator.h"
 
 #include "app/camerasettings/KeyEncoder.h"
+#include "app/camerasettings/SettingsWriter.h"
 #include "app/foundation/modHelpFunc.h"
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
@@ -10,6 +11,7 @@
 #include "platform/runtime/Conversions.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace kestrum::camerasettings {
@@ -51,7 +53,8 @@ bool DottedAddress(const std::string& text)
     return true;
 }
 
-SettingsValidator::SettingsValidator(PropertyControls& dialog) : dialog_(dialog)
+SettingsValidator::SettingsValidator(PropertyControls& dialog, const LoadedState& loaded)
+    : dialog_(dialog), loaded_(loaded)
 {
 }
 
@@ -83,8 +86,40 @@ bool SettingsValidator::Passes(const Check& check) const
         return Matches(text, modHelpFunc::kPatternDigits);
     case Rule::Dotted:
         return DottedAddress(text);
+    case Rule::Port: {
+        if (!Matches(text, modHelpFunc::kPatternDigits))
+            return false;
+        const std::size_t first = text.find_first_not_of('0');
+        return first == std::string::npos ||
+            (text.size() - first <= 5 && std::stoi(text.substr(first)) <= 65535);
+    }
+    case Rule::Clock:
+        return Matches(text, modHelpFunc::kPatternDigits) &&
+            (!ClockEdited(dialog_, loaded_) || ClockFieldInRange(check.field));
     }
     return false;
+}
+
+bool SettingsValidator::ClockFieldInRange(const std::string& field) const
+{
+    const auto number = [this](const char* name) {
+        bool ok = false;
+        const int n = QString::fromStdString(dialog_.Text(name)).toInt(&ok);
+        return ok ? n : -1;
+    };
+    const int value = number(field.c_str());
+    if (field == "txtYear")
+        return value >= 1 && value <= 9999;
+    if (field == "txtMonth")
+        return value >= 1 && value <= 12;
+    if (field == "txtDate") {
+        // The year and the month were checked before the day.
+        const QDate first(number("txtYear"), number("txtMonth"), 1);
+        return first.isValid() && value >= 1 && value <= first.daysInMonth();
+    }
+    if (field == "txtHour")
+        return value >= 0 && value <= 23;
+    return value >= 0 && value <= 59;  // minute, second
 }
 
 bool SettingsValidator::InRange(const char* field, double low, double high) const
@@ -117,7 +152,8 @@ bool SettingsValidator::ValidateSettings()
         return Fail(TwoLines(6, kovra ? 17 : 5), "General", "txtSysLocation");
 
     const Check address {"IPAssignment", "txtSysIPAddress", Rule::Dotted, 7, 8};
-    if (!Passes(address))
+    // The empty text, which a mask or a gateway may be, is no address to send.
+    if (d.Text("txtSysIPAddress").empty() || !Passes(address))
         return FailCheck(address);
     if (AddressInUse())
         return false;
@@ -138,18 +174,18 @@ bool SettingsValidator::ValidateSettings()
 
     static const Check rest[] = {
         {"Misc", "txtSysActiveXLocation", Rule::SingleByte, 23, 5},
-        {"Misc", "txtSysWebServerPort", Rule::Digits, 24, 15},
-        {"Misc", "txtSysGetImagePort", Rule::Digits, 25, 15},
+        {"Misc", "txtSysWebServerPort", Rule::Port, 24, 15},
+        {"Misc", "txtSysGetImagePort", Rule::Port, 25, 15},
         {"Image", "txtImageBrightness", Rule::Digits, 26, 15},
         {"Image", "txtImageContrast", Rule::Digits, 27, 15},
         {"Image", "txtImageHue", Rule::Digits, 28, 15},
         {"DateTime", "txtDateSyncServer", Rule::SingleByte, 29, 5},
-        {"DateTime", "txtYear", Rule::Digits, 30, 15},
-        {"DateTime", "txtMonth", Rule::Digits, 31, 15},
-        {"DateTime", "txtDate", Rule::Digits, 32, 15},
-        {"DateTime", "txtHour", Rule::Digits, 33, 15},
-        {"DateTime", "txtMinute", Rule::Digits, 34, 15},
-        {"DateTime", "txtSecond", Rule::Digits, 35, 15},
+        {"DateTime", "txtYear", Rule::Clock, 30, 15},
+        {"DateTime", "txtMonth", Rule::Clock, 31, 15},
+        {"DateTime", "txtDate", Rule::Clock, 32, 15},
+        {"DateTime", "txtHour", Rule::Clock, 33, 15},
+        {"DateTime", "txtMinute", Rule::Clock, 34, 15},
+        {"DateTime", "txtSecond", Rule::Clock, 35, 15},
         {"Trigger1", "txtTrigger1SMTPServer", Rule::SingleByte, 36, 5},
         {"Trigger1", "txtTrigger1SenderEMail", Rule::SingleByte, 37, 5},
         {"Trigger1", "txtTrigger1ReceiverEMail", Rule::SingleByte, 38, 5},

@@ -5,6 +5,7 @@
 // validation. A changed camera address is also probed for another device
 // already answering there. Errors of the controls reach the caller.
 
+#include "app/camerasettings/ConfigValue.h"
 #include "app/camerasettings/PropertyControls.h"
 
 #include <string>
@@ -18,12 +19,16 @@ bool DottedAddress(const std::string& text);
 
 class SettingsValidator {
 public:
-    explicit SettingsValidator(PropertyControls& dialog);
+    // The clock fields are checked against the loaded ones: only a clock that
+    // is going to be set must be a real date and time.
+    SettingsValidator(PropertyControls& dialog, const LoadedState& loaded);
 
     bool ValidateSettings();
 
 private:
-    enum class Rule { SingleByte, Digits, Dotted };
+    // Port: digits of at most 65535 (empty: the default port). Clock:
+    // digits, and within the field's range when the clock is to be set.
+    enum class Rule { SingleByte, Digits, Dotted, Port, Clock };
     struct Check {
         const char* tab;
         const char* field;
@@ -38,8 +43,10 @@ private:
     bool AddressInUse();
     bool WepKey();
     bool InRange(const char* field, double low, double high) const;
+    bool ClockFieldInRange(const std::string& field) const;
 
     PropertyControls& dialog_;
+    const LoadedState& loaded_;
 };
 
 }  // namespace kestrum::camerasettings

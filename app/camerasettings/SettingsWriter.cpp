@@ -6,8 +6,20 @@
 #include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
 #include "platform/camera/Gif89a.h"
+#include "platform/network/NetworkSettings.h"
 
 namespace kestrum::camerasettings {
+
+namespace {
+
+// A number the key holds, 0 for none.
+int Number(const ConfigValue* value)
+{
+    const std::int32_t* number = value ? std::get_if<std::int32_t>(value) : nullptr;
+    return number ? *number : 0;
+}
+
+}  // namespace
 
 SettingsWriter::SettingsWriter(
     PropertyControls& dialog, const LoadedState& loaded, const KeyEncoder& encoder)
@@ -31,8 +43,10 @@ void SettingsWriter::Put(kcam::Gif89a& live, const std::string& key, int trigger
         const auto loaded = loaded_.keys.find(id);
         if (loaded != loaded_.keys.end() && value == loaded->second.shown)
             value = loaded->second.raw;
-        if (value)
+        if (value) {
             live.SetConfigValue(key, ToVariant(key, *value));
+            sent_[id] = *value;
+        }
     });
 }
 
@@ -51,6 +65,7 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
     if (!Do("live control", [&] { control = &cam(m.LiveCtrlIndex); }))
         return SendResult::Refused;
     kcam::Gif89a& live = *control;
+    sent_.clear();
 
     for (const char* key : {"SysName", "SysLocation", "SysAdminID", "SysAdminPassword"})
         Put(live, key);
@@ -69,10 +84,6 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
             "ImageContrast", "ImageHue", "ImageResolution", "ImageCompression", "ImageFrameRate",
             "ImageLightFreq", "DateMode", "DateSyncServer", "DateSyncProtocol", "DateSyncTimeZone"})
         Put(live, key);
-
-    bool clockSet = true;
-    if (ClockChanged())
-        clockSet = SetClock();
 
     for (int n = 1; n <= 2; ++n) {
         Select(live, "TriggerIndex", n - 1);
@@ -99,24 +110,55 @@ SendResult SettingsWriter::SaveCameraSettings(std::int32_t mode, std::int32_t gr
             m.AdministratorLogin =
                 PlainLogin {dialog_.Text("txtSysAdminID"), dialog_.Text("txtSysAdminPassword")};
         });
-    // The record follows the server to the address it was sent to.
-    if (!sentAddress_.empty() && sentAddress_ != m.FirstIPAddress)
-        Do("SysIPAddress", [&] { SetCamText(row, SysIPAddress, sentAddress_); });
-    return clockSet ? SendResult::Sent : SendResult::ClockRefused;
+    // The record follows the server to the address it was sent to, and to
+    // the web port it takes at its restart.
+    Do("SysIPAddress", [&] {
+        const bool moved = !sentAddress_.empty() && sentAddress_ != m.FirstIPAddress;
+        int oldPort = 0, newPort = 0;
+        if (mode == 1) {
+            const auto loaded = loaded_.keys.find("SysWebServerPort");
+            const auto written = sent_.find("SysWebServerPort");
+            if (loaded != loaded_.keys.end()) {
+                oldPort = Number(&loaded->second.raw);
+                // 0 is what the dialog showed as the default port.
+                if (oldPort == 0)
+                    oldPort = std::stoi(kDefaultWebPort);
+            }
+            newPort = written == sent_.end() ? 0 : Number(&written->second);
+        }
+        SetCamText(row, SysIPAddress,
+            FollowedAddress(CamText(row, SysIPAddress), moved ? sentAddress_ : std::string(),
+                oldPort, newPort, knet::Settings().cameraWebPort));
+    });
+    // A clock set before a configuration the server then refused would be
+    // the one change taken; after a full write the server restarts, and the
+    // caller sets the clock once it is back.
+    if (mode == 1 || SaveClock())
+        return SendResult::Sent;
+    return SendResult::ClockRefused;
+}
+
+bool SettingsWriter::SaveClock()
+{
+    Do("camera record", [&] { address_ = CamText(ActiveCamera, SysIPAddress); });
+    return !ClockChanged() || SetClock();
+}
+
+bool ClockEdited(const PropertyControls& dialog, const LoadedState& loaded)
+{
+    for (std::size_t k = 0; k < kClockFields.size(); ++k)
+        if (dialog.Text(kClockFields[k]) != loaded.clock[k])
+            return true;
+    int dateMode = -1;
+    for (int k = 0; k < 2 && dateMode < 0; ++k)
+        if (dialog.Value(Element("optDateMode", k)))
+            dateMode = k;
+    return dateMode != loaded.dateMode;
 }
 
 bool SettingsWriter::ClockChanged()
 {
-    return CountsAsMet(address_, "clock fields", [&] {
-        for (std::size_t k = 0; k < kClockFields.size(); ++k)
-            if (dialog_.Text(kClockFields[k]) != loaded_.clock[k])
-                return true;
-        int dateMode = -1;
-        for (int k = 0; k < 2 && dateMode < 0; ++k)
-            if (dialog_.Value(Element("optDateMode", k)))
-                dateMode = k;
-        return dateMode != loaded_.dateMode;
-    });
+    return CountsAsMet(address_, "clock fields", [&] { return ClockEdited(dialog_, loaded_); });
 }
 
 bool SettingsWriter::SetClock()

@@ -1,10 +1,13 @@
 #pragma once
 // SaveCameraSettings: puts every configuration key of the settings tabs into
-// the edited camera's live control, sets the server's clock when its fields
-// or its synchronisation mode changed, and has the control send the
+// the edited camera's live control and has the control send the
 // configuration: whole, after which the server restarts (mode 1), or only
 // the groups in `groups` (mode 2). A key whose controls still show what the
-// loading put there goes back exactly as the server gave it.
+// loading put there goes back exactly as the server gave it. The server's
+// clock is set when its fields or its synchronisation mode changed, and only
+// once the server took the configuration: after a group write by
+// SaveCameraSettings itself, after a full write by the caller (SaveClock)
+// once the server is back from its restart.
 
 #include "app/camerasettings/ConfigValue.h"
 #include "app/camerasettings/KeyEncoder.h"
@@ -12,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace kcam {
@@ -28,11 +32,17 @@ enum class SendResult {
     Refused,       // the control or the server refused or failed the configuration
 };
 
+// Whether the clock fields or the synchronisation mode differ from what the
+// loading left: the clock is set only then.
+bool ClockEdited(const PropertyControls& dialog, const LoadedState& loaded);
+
 class SettingsWriter {
 public:
     SettingsWriter(PropertyControls& dialog, const LoadedState& loaded, const KeyEncoder& encoder);
 
     SendResult SaveCameraSettings(std::int32_t mode, std::int32_t groups);
+    // True when the clock was set or did not need setting.
+    bool SaveClock();
 
     // The address the last call sent.
     const std::string& SentAddress() const { return sentAddress_; }
@@ -49,6 +59,7 @@ private:
     const KeyEncoder& encoder_;
     std::string address_;
     std::string sentAddress_;
+    std::map<std::string, ConfigValue> sent_;  // by KeyId: what the last call wrote
 };
 
 }  // namespace kestrum::camerasettings

@@ -16,6 +16,7 @@
 #include "tests/support/FakeCameraServer.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeWindows.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/RealCameraControls.h"
 
@@ -69,6 +70,19 @@ protected:
         if (!r || r->status != 200)
             return "(no answer)";
         return r->body;
+    }
+
+    // The server's hour, read through a control of its own with the record's login.
+    int ServerHour()
+    {
+        kcam::Gif89a& other = controls.temp;
+        other.ServerAddress(CamText(kRow, SysIPAddress));
+        other.LoginUserName(CamText(kRow, LoginUser));
+        other.LoginStoredPassword(CamText(kRow, LoginPassword));
+        std::int16_t second = 0, minute = 0, hour = -1, day = 0, month = 0, weekday = 0, year = 0;
+        if (other.GetDateTime(second, minute, hour, day, month, weekday, year) != -1)
+            return -1;
+        return hour;
     }
 
     struct App {
@@ -146,6 +160,122 @@ TEST_F(SettingsCamsim, ARefusedWriteIsReportedAndNothingIsMarkedClean)
     EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
 }
 
+// Fields that cannot go to the server as typed stop OK with their message:
+// nothing is sent, the server keeps its settings and does not restart, and
+// the camera record stays where it was.
+TEST_F(SettingsCamsim, FieldsTheServerCannotTakeAreRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* field;
+        std::string text;
+        int first, second;  // the message's texts
+    } cases[] = {
+        {"txtSysIPAddress", "", 7, 8},
+        {"txtSysWebServerPort", "65536", 24, 15},
+        {"txtSysGetImagePort", "99999", 25, 15},
+        {"txtMonth", "13", 31, 15},
+        {"txtYear", "", 30, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Bind(0);
+        const std::string before = Configuration(0);
+        dialog.Type(c.field, c.text);
+        dialog.ChangedGroups = 2;
+        dialog.ChangedSubGroups = 2;
+        boxes.SetNextAnswer(vbOK);  // the address prompt, when the address changed
+        const std::size_t shown = boxes.Shown().size();
+
+        exchange.cmdOK_Click();
+
+        ASSERT_GT(boxes.Shown().size(), shown);
+        const std::string msg = "str_frmProperty_Msg";
+        EXPECT_EQ(boxes.Shown().back().prompt,
+            LangText("frmProperty", msg + std::to_string(c.first)) + "\r\n" +
+                LangText("frmProperty", msg + std::to_string(c.second)));
+        EXPECT_EQ(dialog.Focused(), c.field);
+        EXPECT_TRUE(dialog.Cancel);
+        EXPECT_FALSE(dialog.Hidden());
+        EXPECT_EQ(dialog.ChangedGroups, 2);
+        EXPECT_EQ(Configuration(0), before);
+        EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+        EXPECT_EQ(CamText(kRow, SysIPAddress), sim.Camera(0).Address());
+    }
+}
+
+// A configuration the server refuses leaves its clock as it was, whether the
+// clock went with a full write or with a group write.
+TEST_F(SettingsCamsim, ARefusedWriteLeavesTheServersClockAsItWas)
+{
+    for (const std::int32_t groups : {2, 4}) {
+        SCOPED_TRACE(groups);
+        Bind(0);
+        const int hour = std::stoi(dialog.Text("txtHour"));
+        const int typed = (hour + 5) % 24;
+        dialog.Type("txtHour", std::to_string(typed));
+        // More than the server keeps of a text: it refuses the configuration.
+        dialog.Type("txtTrigger1ReceiverEMail", std::string(300, 'r'));
+        dialog.ChangedGroups = groups;
+        dialog.ChangedSubGroups = 2 | 4;
+        const std::size_t shown = boxes.Shown().size();
+
+        exchange.cmdApply_Click();
+
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().prompt,
+            sim.Camera(0).Address() + "\r\n" + LangText("frmProperty", "str_frmProperty_Msg63"));
+        const int after = ServerHour();
+        ASSERT_NE(after, -1);
+        EXPECT_NE(after, typed);
+        EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
+    }
+}
+
+// Servers on port pairs of their own, as the record reaches them: it follows
+// a new web port, and keeps its port when the address changes, so that the
+// server is found after its restart and Apply reads it again there.
+TEST_F(SettingsCamsim, TheRecordFollowsTheWebPortAndKeepsItWithANewAddress)
+{
+    const kestrum::testing::BoundPort free;
+    const std::string newPort = std::to_string(free.Port());
+    struct Case {
+        const char* what;
+        int camera;
+        std::string address, webPort;  // empty: as loaded
+    } cases[] = {
+        {"a new web port", 0, "", newPort},
+        {"a new address", 1, "127.0.0.9", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bind(c.camera);
+        const camtest::CamsimCamera& s = sim.Camera(c.camera);
+        const std::string ip = c.address.empty() ? s.ip : c.address;
+        const std::string port = c.webPort.empty() ? std::to_string(s.webPort) : c.webPort;
+        const std::size_t shown = boxes.Shown().size();
+        if (!c.address.empty()) {
+            dialog.Type("txtSysIPAddress", c.address);
+            boxes.SetNextAnswer(vbOK);  // the address prompt
+        }
+        if (!c.webPort.empty())
+            dialog.Type("txtSysWebServerPort", c.webPort);
+        dialog.ChangedGroups = 2;
+        bool waited = false;
+        dialog.onProgress = [&](int) { waited = sim.WaitRestarts(c.camera, 1); };
+
+        exchange.cmdApply_Click();
+
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(boxes.Shown().size(), shown + (c.address.empty() ? 0 : 1));
+        EXPECT_EQ(sim.State(c.camera)["ip"].toString().toStdString(), ip);
+        EXPECT_EQ(std::to_string(sim.State(c.camera)["webPort"].toInt()), port);
+        EXPECT_EQ(CamText(kRow, SysIPAddress), ip + ":" + port);
+        EXPECT_EQ(dialog.ChangedGroups, 0);
+        EXPECT_EQ(dialog.FirstIPAddress, ip);
+        EXPECT_EQ(dialog.Text("txtSysWebServerPort"), port);
+    }
+}
+
 // A server that asks for its administrator's password; the messages show
 // their keys.
 class SettingsCamsimWithPassword : public SettingsCamsim {
@@ -155,14 +285,17 @@ protected:
 };
 
 // The preview, which sets the clock, already logs in with the new password
-// that the server takes only with the settings: the server refuses the
-// clock, and takes the settings with the new password all the same.
-TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheClock)
+// that the server takes only with the settings: the clock goes once the
+// server is back from its restart with that password, and both are taken.
+TEST_F(SettingsCamsimWithPassword, ANewPasswordAndTheClockAreTakenTogether)
 {
     Bind(0);
     ASSERT_EQ(boxes.Shown().size(), 0u);
     const int hour = std::stoi(dialog.Text("txtHour"));
-    dialog.Type("txtHour", std::to_string((hour + 1) % 24));
+    const int typed = (hour + 1) % 24;
+    dialog.Type("txtHour", std::to_string(typed));
+    dialog.Type("txtMinute", "0");  // far from the next hour when it is read back
+    dialog.Type("txtSecond", "0");
     dialog.Type("txtSysAdminPassword", "newpw");
     dialog.Type("txtSysAdminPasswordConfirm", "newpw");
     dialog.ChangedGroups = 2;
@@ -171,9 +304,7 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheCloc
 
     exchange.cmdOK_Click();
 
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(
-        boxes.Shown()[0].prompt, sim.Camera(0).Address() + "\r\nfrmProperty:str_frmProperty_Msg77");
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
     EXPECT_TRUE(waited);
     EXPECT_TRUE(dialog.Hidden());
     EXPECT_FALSE(dialog.Cancel);
@@ -185,6 +316,40 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordIsKeptWhenTheServerRefusesTheCloc
     other.LoginUserName(CamText(kRow, LoginUser));
     other.LoginStoredPassword(CamText(kRow, LoginPassword));
     EXPECT_EQ(other.GetConfig(), -1);
+    EXPECT_EQ(ServerHour(), typed);
+}
+
+// A camera that logs in with a user account, its dialog working as the
+// administrator: renaming the administrator leaves the camera its own account.
+TEST_F(SettingsCamsimWithPassword, ARecordOnAUserAccountKeepsItWhenTheAdministratorIsRenamed)
+{
+    dialog.AdministratorLogin = PlainLogin {"Admin", "secret"};
+    Bind(0);
+    ASSERT_EQ(boxes.Shown().size(), 0u);
+    const std::string operatorLogin = kcam::DigestHa1("operator", "op1");
+    SetCamText(kRow, LoginUser, "operator");
+    SetCamText(kRow, LoginPassword, operatorLogin);
+    dialog.Type("txtSysAdminID", "Boss");
+    dialog.Type("txtSysAdminPassword", "newpw");
+    dialog.Type("txtSysAdminPasswordConfirm", "newpw");
+    dialog.ChangedGroups = 2;
+    bool waited = false;
+    dialog.onProgress = [&](int) { waited = sim.WaitRestarts(0, 1); };
+
+    exchange.cmdOK_Click();
+
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(sim.State(0)["adminUser"].toString(), "Boss");
+    EXPECT_EQ(CamText(kRow, LoginUser), "operator");
+    EXPECT_EQ(CamText(kRow, LoginPassword), operatorLogin);
+    // The camera still reads the server with its own account.
+    kcam::Gif89a& other = controls.temp;
+    other.ServerAddress(sim.Camera(0).Address());
+    other.LoginUserName(CamText(kRow, LoginUser));
+    other.LoginStoredPassword(CamText(kRow, LoginPassword));
+    EXPECT_EQ(other.GetConfig(), -1);
+    EXPECT_EQ(other.GetConfigString("SysAdminPassword"), "");  // withheld from a user
 }
 
 // Every server at its own address on one port pair, as a LAN has them.

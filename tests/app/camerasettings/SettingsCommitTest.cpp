@@ -85,6 +85,12 @@ TEST_F(Commit, ARefusedSendIsReportedAndNothingIsMarkedClean)
         dialog.Cancel = true;
         dialog.Type("txtSysAdminPassword", "newpass");
         dialog.Type("txtSysAdminPasswordConfirm", "newpass");
+        SetCamText(kRow, SysName, "Gate");
+        SetCamText(kRow, SysLocation, "Yard");
+        dialog.Type("txtSysName", "Refused name");
+        dialog.Type("txtSysLocation", "Refused place");
+        dialog.Type("txtHour", "11");
+        preview.ClearCalls();
         const std::size_t shown = boxes.Shown().size();
 
         Click(ok);
@@ -97,9 +103,13 @@ TEST_F(Commit, ARefusedSendIsReportedAndNothingIsMarkedClean)
         EXPECT_FALSE(dialog.Hidden());
         EXPECT_TRUE(dialog.Cancel);
         EXPECT_EQ(Live().Count("GetConfig"), 0);
-        // The record keeps the login the server still has.
+        // The record keeps the login, name and location the server still has.
         EXPECT_EQ(CamText(kRow, LoginUser), "Admin");
         EXPECT_EQ(CamText(kRow, LoginPassword), "stored");
+        EXPECT_EQ(CamText(kRow, SysName), "Gate");
+        EXPECT_EQ(CamText(kRow, SysLocation), "Yard");
+        // Nor was the clock set: nothing of the settings was taken.
+        EXPECT_EQ(preview.Count("SetDateTime"), 0);
         Live().Answer("SetConfig", kcom::Variant(std::int16_t(-1)));
     }
 }
@@ -227,7 +237,7 @@ TEST_F(Commit, AChangedAddressIsConfirmedAndTheRecordFollowsIt)
         int answer;
         std::string record;
     } cases[] = {
-        {"confirmed", vbOK, "10.0.0.5"},
+        {"confirmed: the record keeps its port", vbOK, "10.0.0.5:8080"},
         {"cancelled: the loaded address goes back", vbCancel, "127.0.0.1:8080"},
     };
     for (const auto& c : cases) {
@@ -311,6 +321,45 @@ TEST_F(Commit, ANewAdministratorLoginReachesTheRecordAndThePreview)
     const auto send = std::find(calls.begin(), calls.end(), "SetConfig(1,0)");
     ASSERT_NE(send, calls.end());
     EXPECT_NE(std::find(send, calls.end(), "LoginUserName=Boss"), calls.end());
+}
+
+// A renamed administrator: only the record that logs in as the
+// administrator follows it; one that logs in with a user account keeps that
+// account and its password, and no administrator password reaches it.
+TEST_F(Commit, ARenamedAdministratorIsFollowedOnlyByTheAdministratorsRecord)
+{
+    struct Case {
+        const char* user;
+        std::string password;  // LoginPassword before
+        std::string afterUser, afterPassword;
+    } cases[] = {
+        {"operator", "ha1-of-operator", "operator", "ha1-of-operator"},
+        {"Admin", "stored", "Boss", "ha1-of-boss"},
+    };
+    for (const bool ok : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.user) + (ok ? " (OK)" : " (Apply)"));
+            server.keys["SysAdminID"] = std::string("Admin");  // as before the case before
+            Load();
+            SetCamText(kRow, LoginUser, c.user);
+            SetCamText(kRow, LoginPassword, c.password);
+            dialog.Type("txtSysAdminID", "Boss");
+            dialog.Type("txtSysAdminPassword", "pw2");
+            dialog.Type("txtSysAdminPasswordConfirm", "pw2");
+            dialog.ChangedGroups = 2;
+            preview.Answer("LoginStoredPassword", kcom::Variant("ha1-of-boss"));
+            const std::size_t shown = boxes.Shown().size();
+
+            Click(ok);
+
+            EXPECT_EQ(boxes.Shown().size(), shown);
+            EXPECT_EQ(CamText(kRow, LoginUser), c.afterUser);
+            EXPECT_EQ(CamText(kRow, LoginPassword), c.afterPassword);
+            // The dialog's preview works as the administrator all the same.
+            EXPECT_EQ(preview.Value("LoginUserName"), "Boss");
+            EXPECT_EQ(preview.Value("LoginPlainPassword"), "pw2");
+        }
+    }
 }
 
 // Only the record that logs in as the administrator takes the new

@@ -418,6 +418,9 @@ TEST_F(Exchange, TheClockIsSetOnlyWhenItsFieldsOrItsModeChanged)
         std::vector<std::string> {"SetDateTime(5,4,10,17,12,4,2026)"});
 }
 
+// The record follows the server to the address and the web port of a write
+// the server took, and keeps a port of its own: the server's web port is
+// 8080.
 TEST_F(Exchange, TheRecordFollowsAnAddressThatWasSent)
 {
     struct Case {
@@ -425,21 +428,34 @@ TEST_F(Exchange, TheRecordFollowsAnAddressThatWasSent)
         std::string typed;
         std::int16_t answer;  // SetConfig's
         std::string record;
+        std::string webPort = "8080";
+        std::string before = "127.0.0.1:8080";
+        std::int32_t mode = 1;
     } cases[] = {
         {"unchanged keeps the record's port", "127.0.0.1", -1, "127.0.0.1:8080"},
-        {"a new address", "10.0.0.7", -1, "10.0.0.7"},
-        {"another first three characters", "19.1.1.1", -1, "19.1.1.1"},
-        {"empty sends the factory address", "", -1, "192.168.0.20"},
+        {"a new address", "10.0.0.7", -1, "10.0.0.7:8080"},
+        {"another first three characters", "19.1.1.1", -1, "19.1.1.1:8080"},
+        {"empty sends the factory address", "", -1, "192.168.0.20:8080"},
         {"refused", "10.0.0.7", 0, "127.0.0.1:8080"},
+        {"a new web port", "127.0.0.1", -1, "127.0.0.1:8090", "8090"},
+        {"a new address and web port", "10.0.0.7", -1, "10.0.0.7:8090", "8090"},
+        {"a new web port refused", "127.0.0.1", 0, "127.0.0.1:8080", "8090"},
+        {"a new web port in a group write", "127.0.0.1", -1, "127.0.0.1:8080", "8090",
+            "127.0.0.1:8080", 2},
+        {"a record on a port of its own", "127.0.0.1", -1, "127.0.0.1:9000", "8090",
+            "127.0.0.1:9000"},
+        {"a bare record on the default port", "10.0.0.7", -1, "10.0.0.7", "8090", "127.0.0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetCamText(kRow, SysIPAddress, "127.0.0.1:8080");
+        SetCamText(kRow, SysIPAddress, c.before);
+        server.keys["SysWebServerPort"] = 8080;  // as before the case before
         Live().Answer("SetConfig", kcom::Variant(c.answer));
         Load();
         dialog.Type("txtSysIPAddress", c.typed);
+        dialog.Type("txtSysWebServerPort", c.webPort);
         Live().ClearCalls();
-        const SendResult result = exchange.SaveCameraSettings(1, 0);
+        const SendResult result = exchange.SaveCameraSettings(c.mode, 0);
         EXPECT_EQ(result, c.answer == -1 ? SendResult::Sent : SendResult::Refused);
         EXPECT_EQ(CamText(kRow, SysIPAddress), c.record);
         // A refused write leaves the control on the account the server has.

@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Checks, Validation,
             "", "", "", "", "kovra"},
         Case {"an address part above 255", {P {"txtSysIPAddress", "127.0.0.256"}}, Two(7, 8),
             "IPAssignment", "txtSysIPAddress"},
+        Case {"an empty address", {P {"txtSysIPAddress", ""}}, Two(7, 8), "IPAssignment",
+            "txtSysIPAddress"},
         Case {"mask 255.255.255.0", {P {"txtSysSubnetMask", "255.255.255.0"}}, ""},
         Case {"mask part 256", {P {"txtSysSubnetMask", "255.255.255.256"}}, Two(9, 8),
             "IPAssignment", "txtSysSubnetMask"},
@@ -140,6 +142,16 @@ INSTANTIATE_TEST_SUITE_P(Checks, Validation,
             "txtSysWebServerPort"},
         Case {"image port", {P {"txtSysGetImagePort", "-1"}}, Two(25, 15), "Misc",
             "txtSysGetImagePort"},
+        Case {"ports 65535 and 00080",
+            {P {"txtSysWebServerPort", "65535"}, P {"txtSysGetImagePort", "00080"}}, ""},
+        Case {"empty ports take the defaults",
+            {P {"txtSysWebServerPort", ""}, P {"txtSysGetImagePort", ""}}, ""},
+        Case {"web port 65536", {P {"txtSysWebServerPort", "65536"}}, Two(24, 15), "Misc",
+            "txtSysWebServerPort"},
+        Case {"image port 99999", {P {"txtSysGetImagePort", "99999"}}, Two(25, 15), "Misc",
+            "txtSysGetImagePort"},
+        Case {"image port 4294967377", {P {"txtSysGetImagePort", "4294967377"}}, Two(25, 15),
+            "Misc", "txtSysGetImagePort"},
         Case {"brightness", {P {"txtImageBrightness", "1.5"}}, Two(26, 15), "Image",
             "txtImageBrightness"},
         Case {"contrast", {P {"txtImageContrast", "x"}}, Two(27, 15), "Image", "txtImageContrast"},
@@ -148,6 +160,27 @@ INSTANTIATE_TEST_SUITE_P(Checks, Validation,
             "txtDateSyncServer"},
         Case {"year", {P {"txtYear", "20x6"}}, Two(30, 15), "DateTime", "txtYear"},
         Case {"second", {P {"txtSecond", "-"}}, Two(35, 15), "DateTime", "txtSecond"},
+        Case {"an emptied year", {P {"txtYear", ""}}, Two(30, 15), "DateTime", "txtYear"},
+        Case {"year 0", {P {"txtYear", "0"}}, Two(30, 15), "DateTime", "txtYear"},
+        Case {"month 13", {P {"txtMonth", "13"}}, Two(31, 15), "DateTime", "txtMonth"},
+        Case {"month 0", {P {"txtMonth", "00"}}, Two(31, 15), "DateTime", "txtMonth"},
+        Case {"31 November", {P {"txtMonth", "11"}, P {"txtDate", "31"}}, Two(32, 15), "DateTime",
+            "txtDate"},
+        Case {"29 February 2027", {P {"txtMonth", "2"}, P {"txtDate", "29"}, P {"txtYear", "2027"}},
+            Two(32, 15), "DateTime", "txtDate"},
+        Case {"29 February 2028", {P {"txtMonth", "2"}, P {"txtDate", "29"}, P {"txtYear", "2028"}},
+            ""},
+        Case {"day 0", {P {"txtDate", "0"}}, Two(32, 15), "DateTime", "txtDate"},
+        Case {"hour 24", {P {"txtHour", "24"}}, Two(33, 15), "DateTime", "txtHour"},
+        Case {"minute 60", {P {"txtMinute", "60"}}, Two(34, 15), "DateTime", "txtMinute"},
+        Case {"second 60", {P {"txtSecond", "60"}}, Two(35, 15), "DateTime", "txtSecond"},
+        Case {"the last second of a year",
+            {P {"txtMonth", "12"}, P {"txtDate", "31"}, P {"txtHour", "23"}, P {"txtMinute", "59"},
+                P {"txtSecond", "59"}},
+            ""},
+        Case {"midnight on the first",
+            {P {"txtDate", "1"}, P {"txtHour", "0"}, P {"txtMinute", "0"}, P {"txtSecond", "0"}},
+            ""},
         Case {"trigger 1 server", {P {"txtTrigger1SMTPServer", kWide}}, Two(36, 5), "Trigger1",
             "txtTrigger1SMTPServer"},
         Case {"trigger 1 output 2", {P {"txtTrigger1Output2Time", "x"}}, Two(42, 15), "Trigger1",
@@ -171,6 +204,23 @@ INSTANTIATE_TEST_SUITE_P(Checks, Validation,
         Case {"two wrong fields: the first is reported",
             {P {"txtImageHue", "x"}, P {"txtSysName", ""}}, Two(4, 5), "General", "txtSysName"}),
     [](const ::testing::TestParamInfo<Case>& p) { return "case" + std::to_string(p.index); });
+
+// A clock that is not going to be set is not checked: a server that reports
+// a clock no calendar has does not stop the other settings.
+TEST_F(ExchangeFixture, AClockLeftAsTheServerGaveItIsNotChecked)
+{
+    clock = {0, 0, 0, 0, 0, 0, 0};
+    Load();
+    ASSERT_EQ(dialog.Text("txtYear"), "0");
+    EXPECT_TRUE(exchange.ValidateSettings());
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    dialog.Type("txtMinute", "30");
+    EXPECT_FALSE(exchange.ValidateSettings());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, Two(30, 15));
+    EXPECT_EQ(dialog.Focused(), "txtYear");
+}
 
 using AddressProbe = ExchangeFixture;
 
