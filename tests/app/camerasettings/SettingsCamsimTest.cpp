@@ -16,6 +16,7 @@
 #include "tests/support/FakeCameraServer.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/FakeWindows.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/RealCameraControls.h"
 
@@ -236,6 +237,31 @@ TEST_F(SettingsCamsimShared, AServerOnDHCPIsFoundByItsMACAfterTheFullWrite)
     EXPECT_EQ(dialog.ChangedGroups, 0);
     // Apply read the settings back from the server at its new address.
     EXPECT_EQ(dialog.FirstIPAddress, "127.0.0.29");
+}
+
+// The same server where the broadcast does not reach it (another subnet):
+// the search finds nothing, and the server back at its old address counts as
+// back. OK ends the dialog.
+TEST_F(SettingsCamsimShared, AServerOnDHCPTheSearchCannotSeeIsFoundAtItsOldAddress)
+{
+    const kestrum::testing::BoundPort elsewhere(kestrum::testing::BoundPort::Udp);
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", elsewhere.Port());
+    Bind(1, true);
+    const std::string address = CamText(kRow, SysIPAddress);
+    dialog.SetValue("optAutomaticAssign", true);
+    dialog.SetValue("optDHCP", true);
+    dialog.ChangedGroups = 2;
+    dialog.Cancel = true;
+    dialog.onProgress = [this](int) { ASSERT_TRUE(sim.WaitRestarts(1, 1)); };
+
+    exchange.cmdOK_Click();
+
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_EQ(CamText(kRow, SysIPAddress), address);
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    EXPECT_FALSE(dialog.Cancel);
+    EXPECT_TRUE(dialog.Hidden());
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
 }
 
 }  // namespace
