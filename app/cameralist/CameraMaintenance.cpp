@@ -278,8 +278,6 @@ void CameraMaintenance::CmdCameraProperty()
         return;
     kcam::Gif89a& live = CamOfRow(row);
     PropertyCommandExit exit(live, row, s_.property);
-    // A camera the operator switched off stays off after its settings change.
-    const bool wasDisabled = CamNumber(row, CtrlEnable) == 0;
     live.MotionActions(0);
     live.Stop();
     {
@@ -339,13 +337,8 @@ void CameraMaintenance::CmdCameraProperty()
     if (asAdministrator)
         live.LoginPlainPassword("");  // the administrator's password goes with the dialog
     live.LoginStoredPassword(CamText(row, LoginPassword));
-    if (wasDisabled) {
-        live.Stop();
-        SetCamInt16(row, CtrlEnable, 0);
-    } else {
-        live.Play();
-        SetCamInt16(row, CtrlEnable, 1);
-    }
+    live.Play();
+    SetCamInt16(row, CtrlEnable, 1);
     s_.list.RebuildList();
     Pointer(false);
 

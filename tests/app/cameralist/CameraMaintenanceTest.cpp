@@ -481,13 +481,15 @@ TEST_F(CameraPropertyTest, CancelledDialogSkipsTheRefreshButRestartsTheCamera)
     EXPECT_EQ(CamText(1, CtrlEnable), "1");
 }
 
-TEST_F(CameraPropertyTest, DisabledCameraStaysDisabledAndStopped)
+TEST_F(CameraPropertyTest, DisabledCameraIsEnabledAndPlaysAfterItsProperties)
 {
     SetCamInt16(1, CtrlEnable, 0);
+    Server(1).playState = 0;
     property.whileShown = [] { SetCamInt16(1, CtrlEnable, 0); };
     Commands().CmdCameraProperty();
-    EXPECT_EQ(CamText(1, CtrlEnable), "0");
-    EXPECT_EQ(Server(1).playState, 0);
+    EXPECT_EQ(CamText(1, CtrlEnable), "1");
+    EXPECT_EQ(Server(1).playState, 1);
+    EXPECT_EQ(list.rebuilds, 1) << "the list shows it enabled";
 }
 
 TEST_F(CameraPropertyTest, MotionMaskFollowsTheRecordingMode)
