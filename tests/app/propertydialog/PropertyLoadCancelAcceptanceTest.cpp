@@ -98,7 +98,8 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
 
 // The dialog opened as the property command opens it, whose opener does not
 // unload it at once: an activation still queued for it after its loading
-// gave up finds it hidden, and neither loads it again nor asks again.
+// gave up finds it hidden, and neither loads it again nor asks again; the
+// administrator's login it was given can be taken from it.
 TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItStaysLoaded)
 {
     QApplication& app = UiTestApp();
@@ -135,6 +136,7 @@ TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItS
         kestrum::cameralist::IPropertyDialog& opener = kestrum::program::PropertyDialogOpener();
         opener.Load();
         opener.SetActiveCamera("0");
+        opener.SetAdministratorLogin("Admin", "secret");
         opener.ShowModal();
         returned = true;
         program.quit();
@@ -158,6 +160,11 @@ TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItS
     EXPECT_EQ(boxes.Shown()[0].ButtonSet(), vbRetryCancel);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.Cancel);
+
+    // The administrator's login leaves the dialog that stays loaded.
+    EXPECT_TRUE(dialog.AdministratorLogin.has_value());
+    kestrum::program::PropertyDialogOpener().ClearAdministratorLogin();
+    EXPECT_FALSE(dialog.AdministratorLogin.has_value());
 
     kui::Forms::Unload<frmProperty>();
     sim.Command(0, "refuse?on=0");
