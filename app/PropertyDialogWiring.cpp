@@ -86,6 +86,11 @@ public:
         kui::Forms::Get<frmProperty>().AdministratorLogin =
             camerasettings::PlainLogin {user, password};
     }
+    void ClearAdministratorLogin() override
+    {
+        if (kui::Forms::IsLoaded<frmProperty>())
+            kui::Forms::Get<frmProperty>().AdministratorLogin.reset();
+    }
     void ShowModal() override
     {
         QWidget* owner = kui::Forms::IsLoaded<frmMain>() ? &kui::Forms::Get<frmMain>() : nullptr;

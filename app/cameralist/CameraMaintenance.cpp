@@ -9,10 +9,12 @@
 #include "app/program/modGlobals.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Conversions.h"
+#include "platform/runtime/Logging.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Screen.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -39,6 +41,62 @@ void ApplyRecordToControl(kcam::Gif89a& control, int row)
     SetCamLong(row, MotionDetectMode, motion);
     control.MotionActions(MotionActionsFor(motion, rt::CLng(CamNumber(row, UseMotionDetect))));
 }
+
+// The motion actions that `row`'s record gives its live control, as loading a
+// profile and the end of the property command put them.
+std::int32_t RecordMotionActions(int row)
+{
+    const std::int32_t motion = MotionModeForAction(
+        rt::CLng(CamNumber(row, MotionDetectMode)), rt::CLng(CamNumber(row, RecordingActionMode)));
+    return MotionActionsFor(motion, rt::CLng(CamNumber(row, UseMotionDetect)));
+}
+
+// What the property command must undo however it ends before its own last
+// step (a cancelled prompt, an unreadable server, a step that raises): the
+// camera gets its motion actions back, and the administrator's login leaves
+// the dialog, which may stay loaded, and the live control.
+class PropertyCommandExit {
+public:
+    PropertyCommandExit(kcam::Gif89a& live, int row, IPropertyDialog& dialog)
+        : live_(live), row_(row), dialog_(dialog)
+    {
+    }
+    PropertyCommandExit(const PropertyCommandExit&) = delete;
+    PropertyCommandExit& operator=(const PropertyCommandExit&) = delete;
+    ~PropertyCommandExit()
+    {
+        if (administratorGiven_) {
+            Run("administrator login", [&] { dialog_.ClearAdministratorLogin(); });
+            if (!done_)
+                Run("login", [&] {
+                    live_.LoginUserName(CamText(row_, LoginUser));
+                    live_.LoginPlainPassword("");
+                    live_.LoginStoredPassword(CamText(row_, LoginPassword));
+                });
+        }
+        if (!done_)
+            Run("MotionActions", [&] { live_.MotionActions(RecordMotionActions(row_)); });
+    }
+
+    void AdministratorLoginGiven() { administratorGiven_ = true; }
+    // The command's own last step set the motion actions and the login.
+    void Done() { done_ = true; }
+
+private:
+    void Run(const char* what, const std::function<void()>& step) const
+    {
+        if (const auto error = rt::PassOver(step))
+            qCWarning(klog::cameralist)
+                << "camera row" << row_ << "after the property command:" << what
+                << "failed:" << error->Description().c_str();
+    }
+
+    kcam::Gif89a& live_;
+    const int row_;
+    IPropertyDialog& dialog_;
+    bool administratorGiven_ = false;
+    bool done_ = false;
+};
 
 // Row `to` takes every value of row `from`, which is left holding empty texts;
 // the recording engine's per-row state goes with it.
@@ -219,8 +277,7 @@ void CameraMaintenance::CmdCameraProperty()
     if (row < 0 || row > 15)
         return;
     kcam::Gif89a& live = CamOfRow(row);
-    // A camera the operator switched off stays off after its settings change.
-    const bool wasDisabled = CamNumber(row, CtrlEnable) == 0;
+    PropertyCommandExit exit(live, row, s_.property);
     live.MotionActions(0);
     live.Stop();
     {
@@ -261,8 +318,10 @@ void CameraMaintenance::CmdCameraProperty()
     s_.property.Load();
     s_.property.SetActiveCamera(std::to_string(row));
     const bool asAdministrator = administrator.has_value();
-    if (asAdministrator)
+    if (asAdministrator) {
+        exit.AdministratorLoginGiven();
         s_.property.SetAdministratorLogin(administrator->first, administrator->second);
+    }
     administrator.reset();
     s_.property.ShowModal();
     CommandBusyScope busy;
@@ -278,13 +337,8 @@ void CameraMaintenance::CmdCameraProperty()
     if (asAdministrator)
         live.LoginPlainPassword("");  // the administrator's password goes with the dialog
     live.LoginStoredPassword(CamText(row, LoginPassword));
-    if (wasDisabled) {
-        live.Stop();
-        SetCamInt16(row, CtrlEnable, 0);
-    } else {
-        live.Play();
-        SetCamInt16(row, CtrlEnable, 1);
-    }
+    live.Play();
+    SetCamInt16(row, CtrlEnable, 1);
     s_.list.RebuildList();
     Pointer(false);
 
@@ -292,6 +346,7 @@ void CameraMaintenance::CmdCameraProperty()
         rt::CLng(CamNumber(row, MotionDetectMode)), rt::CLng(CamNumber(row, RecordingActionMode)));
     SetCamLong(row, MotionDetectMode, motion);
     live.MotionActions(MotionActionsFor(motion, rt::CLng(CamNumber(row, UseMotionDetect))));
+    exit.Done();
     hourglass.reset();
 }
 

@@ -19,6 +19,8 @@ public:
     // administers the server with it instead of the record's login. It lives
     // with the loaded dialog and is never stored.
     virtual void SetAdministratorLogin(const std::string& user, const std::string& password) = 0;
+    // The dialog forgets that login (also while it stays loaded).
+    virtual void ClearAdministratorLogin() = 0;
     // Shows the dialog modally, owned by the main window; returns when the
     // dialog has hidden itself.
     virtual void ShowModal() = 0;

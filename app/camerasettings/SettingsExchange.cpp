@@ -261,9 +261,11 @@ SettingsExchange::Outcome SettingsExchange::Send()
 bool SettingsExchange::BackAfterRestart()
 {
     // A server that takes its address by itself may come back elsewhere:
-    // it is looked for by its MAC address, not at the old address.
-    if (const std::optional<bool> found = FindServerByMAC())
-        return *found;
+    // it is looked for by its MAC address first. The broadcast does not reach
+    // a server on another subnet or behind the proxy, so one that the search
+    // does not find is still looked for at its old address.
+    if (FindServerByMAC() == true)
+        return true;
     const std::string address = Address();
     bool back = false;
     Step(address, "ProbeServer", [&] {

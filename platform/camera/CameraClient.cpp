@@ -42,6 +42,7 @@ constexpr int kDatagramTries = 3;
 constexpr int kDatagramWaitMs = 1000;
 constexpr std::size_t kMaxFound = 256;
 constexpr std::size_t kMaxChallengeBytes = 1024;
+constexpr qsizetype kMaxConfigTextChars = 1024;
 
 std::string RandomHex(int bytes)
 {
@@ -93,9 +94,9 @@ size_t OnHeader(char* p, size_t size, size_t n, void* user)
     return len;
 }
 
-std::string Text(const QJsonObject& o, const char* key)
+std::string Text(const QJsonObject& o, const char* key, qsizetype maxChars = 256)
 {
-    return o.value(key).toString().left(256).toStdString();
+    return o.value(key).toString().left(maxChars).toStdString();
 }
 
 std::optional<ServerInfo> InfoFrom(const QJsonObject& o)
@@ -105,7 +106,10 @@ std::optional<ServerInfo> InfoFrom(const QJsonObject& o)
     if (!IsMacDec(i.mac))
         return std::nullopt;
     i.ip = Text(o, "ip");
-    i.name = Text(o, "name");
+    // Recording folders are named after the server: two servers whose names
+    // differ only late must not share one. A name is kept as long as a text
+    // of the server's configuration may be.
+    i.name = Text(o, "name", kMaxConfigTextChars);
     i.location = Text(o, "location");
     i.model = Text(o, "model");
     i.hw = Text(o, "hw");
@@ -502,7 +506,7 @@ bool CameraClient::GetConfig()
     const QJsonArray triggers = obj->value("triggers").toArray();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         if (it.key().size() > 64 || !(it.value().isString() || IsInteger(it.value())) ||
-            it.value().toString().size() > 1024)
+            it.value().toString().size() > kMaxConfigTextChars)
             return Fail("unreadable configuration", BadAnswer);
     }
     if (keys.size() > 512 || triggers.size() > 2)
@@ -515,7 +519,7 @@ bool CameraClient::GetConfig()
             return Fail("unreadable configuration", BadAnswer);
         for (auto it = to.begin(); it != to.end(); ++it) {
             const QJsonValue& v = it.value();
-            bool ok = v.isString() ? v.toString().size() <= 1024 : IsInteger(v);
+            bool ok = v.isString() ? v.toString().size() <= kMaxConfigTextChars : IsInteger(v);
             if (v.isArray()) {
                 const QJsonArray a = v.toArray();
                 ok = a.size() == 2 && IsInteger(a[0]) && IsInteger(a[1]);

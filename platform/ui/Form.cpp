@@ -118,16 +118,25 @@ void Form::Show(int modal, QWidget* owner)
         const Qt::WindowFlags flags = windowFlags();
         setParent(owner, flags | Qt::Window);
     }
+    // Load, Resize and Activate may open a modal window of their own, in
+    // whose loop this one can be unloaded and destroyed: nothing here may
+    // touch it after they return without asking first.
+    QPointer<Form> self(this);
     if (!m_loaded)
         RunLoad();  // Show loads a window that is not loaded yet
-    if (!m_loaded)
+    if (!self || !m_loaded)
         return;  // it unloaded itself while loading
     if (modal == vbModal)
         setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     show();
+    if (!self)
+        return;
     raise();
-    RunActivate();
-    if (modal != vbModal)
+    // A window that ended itself while it was being shown (its first Resize)
+    // is no active window.
+    if (m_loaded && !isHidden())
+        RunActivate();
+    if (!self || modal != vbModal)
         return;
     // A window that hid or unloaded itself while it was being shown (its
     // Activate ended it) has already closed: no modal run would see it close.
@@ -135,7 +144,6 @@ void Form::Show(int modal, QWidget* owner)
         setWindowModality(Qt::NonModal);
         return;
     }
-    QPointer<Form> self(this);
     ++m_modalDepth;
     Modals().RunModal(*this);
     if (self) {
@@ -277,7 +285,9 @@ void Form::hideEvent(QHideEvent* event)
 
 bool Form::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && g_activeForm != this && m_loaded)
+    // An activation still queued for a window that has hidden itself since
+    // (its loading gave up) would run its Activate once more.
+    if (event->type() == QEvent::WindowActivate && g_activeForm != this && m_loaded && isVisible())
         RunActivate();
     return QWidget::event(event);
 }

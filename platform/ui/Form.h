@@ -12,8 +12,10 @@
 //   either may cancel and the window stays. Otherwise it is hidden, leaves the
 //   registry and is destroyed; the next Get loads a fresh one. Unloading a
 //   window that is not loaded does nothing.
-// - Form_Activate runs each time the window becomes the active one (and on
-//   every Show), Form_Resize on every change of size.
+// - Form_Activate runs each time the shown window becomes the active one (and
+//   on every Show of a window that did not end itself in its Load or first
+//   Resize), Form_Resize on every change of size. A window destroyed in a
+//   modal run that its own handlers opened is not touched by Show again.
 // - Form_Deactivate runs when another of the program's forms becomes the
 //   active one or the active window is hidden; a message box or a file
 //   dialog over it does not count, nor does unloading.

@@ -11,6 +11,7 @@
 
 #include "app/program/MainWindow.h"
 #include "app/program/ProgramServices.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace kestrum::testing {
 
@@ -26,6 +27,7 @@ public:
     bool succeed = false;
     bool initialising = false;
     int selectedRow = -1;
+    bool updateCamInfoRaises = false;
     std::string statusNotice;
     std::map<int, int> rowIcons;
     std::map<std::pair<int, int>, std::string> cells;
@@ -33,7 +35,12 @@ public:
     std::map<std::string, bool> toolEnabled;
     std::map<MainTimer, bool> timers;
 
-    void UpdateCamInfo(std::int16_t i) override { Note("UpdateCamInfo", i); }
+    void UpdateCamInfo(std::int16_t i) override
+    {
+        Note("UpdateCamInfo", i);
+        if (updateCamInfoRaises)
+            rt::Raise(5, "the camera did not answer");
+    }
     void RefreshAllCameras() override { log.push_back("RefreshAllCameras"); }
     void CmdCameraProperty() override { log.push_back("CmdCameraProperty"); }
     void BuildCameraList(std::int16_t flag) override { Note("BuildCameraList", flag); }

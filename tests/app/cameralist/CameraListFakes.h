@@ -78,6 +78,7 @@ public:
     bool cancel = false;
     std::string activeCamera;
     std::string administratorLogin;  // "user/password" when given
+    bool holdsAdministratorLogin = false;
     std::vector<std::string> events;
     std::function<void()> whileShown;
     void Load() override { events.push_back("Load"); }
@@ -85,7 +86,9 @@ public:
     void SetAdministratorLogin(const std::string& user, const std::string& password) override
     {
         administratorLogin = user + "/" + password;
+        holdsAdministratorLogin = true;
     }
+    void ClearAdministratorLogin() override { holdsAdministratorLogin = false; }
     void ShowModal() override
     {
         events.push_back("Show");

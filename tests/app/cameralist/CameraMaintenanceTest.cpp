@@ -388,12 +388,74 @@ TEST_F(CameraPropertyTest, CancelledPromptLeavesTheCameraStopped)
 {
     SetCamText(1, NewLoginID, "User");
     password.entries = {"wrong"};
-    cams.Fake(1).Cam().MotionActions(9);
+    // Motion recording with every action, as loading the profile set it.
+    SetCamInt16(1, RecordingActionMode, 2);
+    SetCamInt16(1, UseMotionDetect, 1);
+    SetCamLong(1, MotionDetectMode, 11);
+    cams.Fake(1).Cam().MotionActions(11);
     Commands().CmdCameraProperty();
     EXPECT_TRUE(property.events.empty());
     EXPECT_EQ(Server(1).playState, 0);
-    EXPECT_EQ(cams.Fake(1).Value("MotionActions"), "0");
+    EXPECT_EQ(cams.Fake(1).Value("MotionActions"), "11") << "the refresh that restarts the "
+                                                            "picture does not set them again";
     EXPECT_EQ(list.rebuilds, 0);
+}
+
+// However the command ends before its own last step, the camera gets back the
+// motion actions its record gives it (the control's mask cannot be read), and
+// the administrator's login that the dialog was given leaves the dialog, which
+// stays loaded when a step raises, and the live control.
+TEST_F(CameraPropertyTest, EveryWayOutGivesBackTheMotionActionsAndDropsTheAdministratorLogin)
+{
+    enum Way { Finished, ConfigUnreadable, RefreshRaises, PlayRaises };
+    const struct {
+        const char* what;
+        Way way;
+        bool loginGiven;
+    } cases[] = {
+        {"the dialog was committed", Finished, true},
+        {"the refresh after the dialog raises", RefreshRaises, true},
+        {"the live control raises after the dialog", PlayRaises, true},
+        {"Get Config Error", ConfigUnreadable, false},
+    };
+    SetCamText(1, NewLoginID, "User");
+    SetCamInt16(1, RecordingActionMode, 2);
+    SetCamInt16(1, UseMotionDetect, 0);
+    SetCamLong(1, MotionDetectMode, 6);  // dynamic recording and recording
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeGif89a& live = cams.Fake(1);
+        live.Cam().MotionActions(4);
+        password.entries = {"s3cret"};
+        property.holdsAdministratorLogin = false;
+        property.administratorLogin.clear();
+        // The dialog works on the live control as the administrator.
+        property.whileShown = [&live] {
+            live.Cam().LoginUserName("admin");
+            live.Cam().LoginPlainPassword("s3cret");
+        };
+        main.updateCamInfoRaises = c.way == RefreshRaises;
+        if (c.way == ConfigUnreadable)
+            cams.Temp().On("GetConfig",
+                [](std::vector<VARIANT*>&) { return kcom::Variant(std::int16_t {0}); });
+        if (c.way == PlayRaises)
+            live.Fail("Play", "no answer");
+
+        if (c.way == RefreshRaises || c.way == PlayRaises)
+            EXPECT_ANY_THROW(Commands().CmdCameraProperty());
+        else
+            Commands().CmdCameraProperty();
+
+        EXPECT_EQ(live.Value("MotionActions"), "4");
+        EXPECT_EQ(property.administratorLogin.empty(), !c.loginGiven);
+        EXPECT_FALSE(property.holdsAdministratorLogin);
+        if (c.loginGiven) {
+            EXPECT_EQ(live.Value("LoginUserName"), "operator");
+            EXPECT_EQ(live.Value("LoginPlainPassword"), "");
+            EXPECT_EQ(live.Value("LoginStoredPassword"), "stored-digest");
+        }
+        main.updateCamInfoRaises = false;
+    }
 }
 
 TEST_F(CameraPropertyTest, UnreadableConfigurationEndsWithItsBox)
@@ -419,13 +481,15 @@ TEST_F(CameraPropertyTest, CancelledDialogSkipsTheRefreshButRestartsTheCamera)
     EXPECT_EQ(CamText(1, CtrlEnable), "1");
 }
 
-TEST_F(CameraPropertyTest, DisabledCameraStaysDisabledAndStopped)
+TEST_F(CameraPropertyTest, DisabledCameraIsEnabledAndPlaysAfterItsProperties)
 {
     SetCamInt16(1, CtrlEnable, 0);
+    Server(1).playState = 0;
     property.whileShown = [] { SetCamInt16(1, CtrlEnable, 0); };
     Commands().CmdCameraProperty();
-    EXPECT_EQ(CamText(1, CtrlEnable), "0");
-    EXPECT_EQ(Server(1).playState, 0);
+    EXPECT_EQ(CamText(1, CtrlEnable), "1");
+    EXPECT_EQ(Server(1).playState, 1);
+    EXPECT_EQ(list.rebuilds, 1) << "the list shows it enabled";
 }
 
 TEST_F(CameraPropertyTest, MotionMaskFollowsTheRecordingMode)

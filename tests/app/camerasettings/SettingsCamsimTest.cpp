@@ -352,6 +352,58 @@ TEST_F(SettingsCamsimWithPassword, ARecordOnAUserAccountKeepsItWhenTheAdministra
     EXPECT_EQ(other.GetConfigString("SysAdminPassword"), "");  // withheld from a user
 }
 
+// A record that logs in with the server's user account "guest" (the
+// server's own), and the administrator's login the property command hands
+// the dialog after the operator proved its password.
+class SettingsCamsimAsAdministrator : public SettingsCamsimWithPassword {
+protected:
+    void BindAsAdministrator()
+    {
+        Bind(0);
+        SetCamText(kRow, LoginUser, "guest");
+        SetCamText(kRow, LoginPassword, kcam::DigestHa1("guest", "guest"));
+        dialog.AdministratorLogin = PlainLogin {"Admin", "secret"};
+        dialog.IsLoading = true;
+        exchange.LoadCameraSettings();
+        dialog.IsLoading = false;
+    }
+};
+
+// A user account reads the configuration without its passwords: the
+// dialog reads it as the administrator it was given.
+TEST_F(SettingsCamsimAsAdministrator, TheDialogReadsTheServerAsTheGivenAdministrator)
+{
+    BindAsAdministrator();
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_EQ(dialog.Text("txtSysAdminPassword"), "secret");
+    EXPECT_EQ(dialog.FirstPwd, "secret");
+    EXPECT_EQ(CamText(kRow, LoginUser), "guest") << "the record keeps its own login";
+}
+
+// Apply reloads the dialog from the server after the full write: with the
+// administrator's new password, which the server now holds.
+TEST_F(SettingsCamsimAsAdministrator, ApplyReloadsAsTheAdministratorAfterItsPasswordChanged)
+{
+    BindAsAdministrator();
+    ASSERT_TRUE(boxes.Shown().empty());
+    dialog.Type("txtSysAdminPassword", "newpw");
+    dialog.Type("txtSysAdminPasswordConfirm", "newpw");
+    dialog.ChangedGroups = 2;
+    dialog.onProgress = [this](int) { ASSERT_TRUE(sim.WaitRestarts(0, 1)); };
+    // A reload the server refuses would ask Retry or Cancel: Cancel.
+    boxes.SetNextAnswer(vbCancel);
+
+    exchange.cmdApply_Click();
+
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    ASSERT_TRUE(dialog.AdministratorLogin.has_value());
+    EXPECT_EQ(dialog.AdministratorLogin->password, "newpw");
+    EXPECT_EQ(dialog.FirstPwd, "newpw") << "the reload read the server as its administrator";
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    EXPECT_EQ(CamText(kRow, LoginUser), "guest");
+    EXPECT_EQ(CamText(kRow, LoginPassword), kcam::DigestHa1("guest", "guest"));
+}
+
 // Every server at its own address on one port pair, as a LAN has them.
 class SettingsCamsimShared : public SettingsCamsim {
 protected:
@@ -401,6 +453,31 @@ TEST_F(SettingsCamsimShared, AServerOnDHCPIsFoundByItsMACAfterTheFullWrite)
     EXPECT_EQ(dialog.ChangedGroups, 0);
     // Apply read the settings back from the server at its new address.
     EXPECT_EQ(dialog.FirstIPAddress, "127.0.0.29");
+}
+
+// The same server where the broadcast does not reach it (another subnet):
+// the search finds nothing, and the server back at its old address counts as
+// back. OK ends the dialog.
+TEST_F(SettingsCamsimShared, AServerOnDHCPTheSearchCannotSeeIsFoundAtItsOldAddress)
+{
+    const kestrum::testing::BoundPort elsewhere(kestrum::testing::BoundPort::Udp);
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", elsewhere.Port());
+    Bind(1, true);
+    const std::string address = CamText(kRow, SysIPAddress);
+    dialog.SetValue("optAutomaticAssign", true);
+    dialog.SetValue("optDHCP", true);
+    dialog.ChangedGroups = 2;
+    dialog.Cancel = true;
+    dialog.onProgress = [this](int) { ASSERT_TRUE(sim.WaitRestarts(1, 1)); };
+
+    exchange.cmdOK_Click();
+
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_EQ(CamText(kRow, SysIPAddress), address);
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    EXPECT_FALSE(dialog.Cancel);
+    EXPECT_TRUE(dialog.Hidden());
+    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
 }
 
 }  // namespace

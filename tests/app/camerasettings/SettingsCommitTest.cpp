@@ -184,18 +184,21 @@ TEST_F(Commit, AServerThatDoesNotComeBackAfterAFullWriteIsReported)
 }
 
 // A full write that leaves the address to DHCP: after the restart the
-// server is looked for by its MAC address, not at the old address, and only a
-// search that does not find it reports it as not back.
+// server is looked for by its MAC address first; one the search does not find
+// (another subnet, behind the proxy) is looked for at its old address, and
+// only a server at neither place is reported as not back.
 TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
 {
     struct Case {
         const char* what;
         std::string foundMac;
+        bool answersAtOldAddress;
         std::string record;  // SysIPAddress afterwards
         bool reported;
     } cases[] = {
-        {"found at a new address", "0.128.240.0.0.3", "127.0.0.7", false},
-        {"not found", "0.128.240.0.0.9", "127.0.0.1:8080", true},
+        {"found at a new address", "0.128.240.0.0.3", false, "127.0.0.7", false},
+        {"not found, back at the old address", "0.128.240.0.0.9", true, "127.0.0.1:8080", false},
+        {"not found anywhere", "0.128.240.0.0.9", false, "127.0.0.1:8080", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,9 +211,9 @@ TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
         Live().Answer("InfoCount", kcom::Variant(std::int16_t(1)));
         Live().Answer("InfoMACAddress", kcom::Variant(c.foundMac));
         Live().Answer("InfoIPAddress", kcom::Variant("127.0.0.7"));
-        // Nothing answers at the old address once the server has restarted.
-        dialog.onProgress = [this](int) {
-            Live().Answer("ProbeServer", kcom::Variant(std::int16_t(0)));
+        dialog.onProgress = [this, &c](int) {
+            Live().Answer(
+                "ProbeServer", kcom::Variant(std::int16_t(c.answersAtOldAddress ? -1 : 0)));
         };
         dialog.Cancel = true;
         const std::size_t shown = boxes.Shown().size();

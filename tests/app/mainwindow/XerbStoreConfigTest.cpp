@@ -70,6 +70,7 @@ TEST_F(XerbStoreConfigTest, TheShippedTemplatePasswordMatchesTheProgramSettings)
     real.LoadProgramSettings();
     EXPECT_EQ(PasswordKey, "7e41");
     ASSERT_EQ(Load(), 0);
+    EXPECT_EQ(Password, DefaultPassword);
     EXPECT_FALSE(Password.empty());
 }
 

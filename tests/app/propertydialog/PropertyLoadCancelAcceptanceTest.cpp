@@ -5,6 +5,7 @@
 // carries on: the dialog is gone, the pointer is back, the camera plays.
 
 #include "app/ProgramWiring.h"
+#include "app/PropertyDialogWiring.h"
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/Cameras.h"
@@ -89,6 +90,83 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
     EXPECT_EQ(kui::MousePointer(), vbDefault);
     EXPECT_NE(kestrum::CamOfRow(0).PlayState(), 0) << "the live picture plays again";
 
+    sim.Command(0, "refuse?on=0");
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+// The dialog opened as the property command opens it, whose opener does not
+// unload it at once: an activation still queued for it after its loading
+// gave up finds it hidden, and neither loads it again nor asks again; the
+// administrator's login it was given can be taken from it.
+TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItStaysLoaded)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolder(dir.path(), 1,
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+
+    sim.Command(0, "refuse?on=1");
+    boxes.SetNextAnswers({vbCancel, vbCancel, vbCancel});
+    kui::ModalService* scripted = kui::SetModalService(nullptr);
+    bool returned = false;
+    bool stuck = false;
+    QEventLoop program;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stuck = true;
+        if (kui::Forms::IsLoaded<frmProperty>())
+            emit kui::Forms::Get<frmProperty>().Closed();
+    });
+    QTimer::singleShot(0, &program, [&] {
+        watchdog.start(30000);
+        kestrum::cameralist::IPropertyDialog& opener = kestrum::program::PropertyDialogOpener();
+        opener.Load();
+        opener.SetActiveCamera("0");
+        opener.SetAdministratorLogin("Admin", "secret");
+        opener.ShowModal();
+        returned = true;
+        program.quit();
+    });
+    program.exec();
+    watchdog.stop();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(stuck);
+    ASSERT_TRUE(kui::Forms::IsLoaded<frmProperty>());
+    frmProperty& dialog = kui::Forms::Get<frmProperty>();
+    EXPECT_FALSE(dialog.isVisible());
+
+    // What the window system still had queued for the dialog arrives, and an
+    // activation of its own for certain.
+    QCoreApplication::postEvent(&dialog, new QEvent(QEvent::WindowActivate));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    kui::SetModalService(scripted);
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].ButtonSet(), vbRetryCancel);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Cancel);
+
+    // The administrator's login leaves the dialog that stays loaded.
+    EXPECT_TRUE(dialog.AdministratorLogin.has_value());
+    kestrum::program::PropertyDialogOpener().ClearAdministratorLogin();
+    EXPECT_FALSE(dialog.AdministratorLogin.has_value());
+
+    kui::Forms::Unload<frmProperty>();
     sim.Command(0, "refuse?on=0");
     kui::Forms::Unload<frmCam>();
     main.Hide();

@@ -113,6 +113,36 @@ TEST_F(HostileServer, BadServerInformationFailsTheProbe)
     }
 }
 
+// Recording folders are named after the server: names that differ only past
+// the 256th character must reach the program apart, and an endless name stops
+// at the length a configuration text may have.
+TEST_F(HostileServer, ALongServerNameIsReadWholeUpToAConfigurationTextsLength)
+{
+    const std::string common(256, 'n');
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string read;
+    } cases[] = {
+        {"differs at 257", common + "1", common + "1"},
+        {"differs at 300", common + std::string(43, 'x') + "2",
+            common + std::string(43, 'x') + "2"},
+        {"whole at 1024 characters", std::string(1023, 'a') + "\u00e9",
+            std::string(1023, 'a') + "\xc3\xa9"},
+        {"cut after 1024 characters", std::string(1024, 'b') + "tail", std::string(1024, 'b')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeServer fake(Body("{}"),
+            Body(R"({"mac":"0.1.2.3.4.5","ip":"127.0.0.1","name":")" + c.name + R"("})"));
+        Control ctl;
+        ctl.cam.ServerAddress(fake.Address());
+        ASSERT_EQ(ctl.cam.ProbeServer(), -1);
+        ctl.cam.InfoIndex(-1);
+        EXPECT_EQ(ctl.cam.InfoServerName(), c.read);
+    }
+}
+
 TEST_F(HostileServer, BadConfigurationFailsGetConfigAndKeepsNothing)
 {
     struct Case {

@@ -187,8 +187,9 @@ TEST_F(FormTest, ModalEventLoopEndsWhenTheWindowHides)
 // its Activate hides or unloads it (a loading the operator cancelled).
 class frmEnding : public kui::Form {
 public:
-    enum When { UnloadInLoad, HideInActivate, UnloadInActivate };
+    enum When { UnloadInLoad, UnloadInResize, HideInActivate, UnloadInActivate };
     static inline When when = HideInActivate;
+    static inline int activations = 0;
 
 protected:
     void Form_Load() override
@@ -196,8 +197,14 @@ protected:
         if (when == UnloadInLoad)
             Unload();
     }
+    void Form_Resize() override
+    {
+        if (when == UnloadInResize)
+            Unload();
+    }
     void Form_Activate() override
     {
+        ++activations;
         if (when == HideInActivate)
             Hide();
         else if (when == UnloadInActivate)
@@ -214,14 +221,17 @@ TEST_F(FormTest, ModalShowReturnsWhenTheWindowEndsItselfWhileBeingShown)
         const char* name;
         frmEnding::When when;
         bool loadedAfter;
+        int activations;  // a window gone before it was shown is never active
     } cases[] = {
-        {"hidden by Activate", frmEnding::HideInActivate, true},
-        {"unloaded by Activate", frmEnding::UnloadInActivate, false},
-        {"unloaded by Load", frmEnding::UnloadInLoad, false},
+        {"hidden by Activate", frmEnding::HideInActivate, true, 1},
+        {"unloaded by Activate", frmEnding::UnloadInActivate, false, 1},
+        {"unloaded by Load", frmEnding::UnloadInLoad, false, 0},
+        {"unloaded by its first Resize", frmEnding::UnloadInResize, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         frmEnding::when = c.when;
+        frmEnding::activations = 0;
         bool returned = false;
         bool stuck = false;
         QEventLoop program;
@@ -246,9 +256,63 @@ TEST_F(FormTest, ModalShowReturnsWhenTheWindowEndsItselfWhileBeingShown)
         EXPECT_TRUE(returned);
         EXPECT_FALSE(stuck) << "the modal run waited for a close that had already happened";
         EXPECT_EQ(kui::Forms::IsLoaded<frmEnding>(), c.loadedAfter);
+        EXPECT_EQ(frmEnding::activations, c.activations);
         kui::Forms::Unload<frmEnding>();
         FlushDeletes();
     }
+}
+
+// A window whose Activate opens a modal window of its own, in whose loop the
+// first one is unloaded and destroyed: its modal show returns without
+// touching it again (run under AddressSanitizer, a read of the freed window
+// fails the test).
+class frmInner : public kui::Form {
+public:
+    frmInner() { setObjectName("frmInner"); }
+};
+
+class frmOuter : public kui::Form {
+public:
+    frmOuter() { setObjectName("frmOuter"); }
+
+protected:
+    void Form_Activate() override { kui::Forms::Get<frmInner>().Show(vbModal); }
+};
+
+TEST_F(FormTest, AWindowUnloadedInAModalOpenedFromItsActivateIsLeftAlone)
+{
+    bool returned = false;
+    bool outerGone = false;
+    bool stuck = false;
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        frmOuter& outer = kui::Forms::Get<frmOuter>();
+        QObject::connect(&outer, &QObject::destroyed, [&] {
+            outerGone = true;
+            // Only now the inner window closes: the outer one is gone while
+            // its Show still waits for the inner one's modal run.
+            QTimer::singleShot(0, [] { kui::Forms::Unload<frmInner>(); });
+        });
+        // Runs in the inner window's modal loop.
+        QTimer::singleShot(0, [] { kui::Forms::Unload<frmOuter>(); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stuck = true;
+            kui::Forms::Unload<frmInner>();
+        });
+        watchdog.start(5000);
+        outer.Show(vbModal);
+        returned = true;
+        program.quit();
+    });
+    program.exec();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(stuck) << "the outer window was not destroyed in the inner window's loop";
+    EXPECT_TRUE(outerGone);
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmOuter>());
+    EXPECT_FALSE(kui::Forms::IsLoaded<frmInner>());
+    FlushDeletes();
 }
 
 TEST_F(FormTest, ShowActivatesAndSizeChangesRaiseResize)
