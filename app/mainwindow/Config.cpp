@@ -220,6 +220,8 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         }
         CreateStoresOnFirstUse();
         MainIni->SetFilename(mainPath);
+        // Until main.ini has been read whole, nothing typed may log in.
+        PasswordUnreadable = true;
         MainIni->Load();
 
         LanguageConfig = MainIni->EntryGet("General", "LanguageConfig").toText();
@@ -404,7 +406,13 @@ bool Configuration::IsValidProfile(const std::string& path)
 {
     auto probe = p_.stores.Create();
     probe->SetFilename(path);
-    probe->Load();
+    try {
+        probe->Load();
+    } catch (const rt::RuntimeError& e) {
+        // A file the store cannot read whole is no profile to open.
+        qCWarning(klog::mainwindow) << "profile not opened:" << e.Description().c_str();
+        return false;
+    }
     return !probe->EntryGet("General", "Toolbar").isEmpty();
 }
 
