@@ -85,6 +85,28 @@ TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
     EXPECT_EQ(CheckLogin("admin", ""), LoginResult::WrongPassword);
 }
 
+// A password key that is not hexadecimal (kestrum.ini edited) cannot
+// encipher a new password, as Options stores it: the save fails and main.ini
+// stays as it was, so the password it holds still logs in.
+TEST_F(XerbStoreConfigTest, APasswordThatCannotBeEncipheredLeavesMainIniAsItWas)
+{
+    DefaultPassword = "first-start";
+    ASSERT_EQ(Load(), 0);
+    const std::string before = Read("main.ini");
+    MainIni->EntryCreateOrReplace("General", "Password", CamValue("changed"), "not hex");
+    try {
+        MainIni->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.Description().rfind("Error encrypting 'Password'!", 0), 0u) << e.Description();
+    }
+    EXPECT_EQ(Read("main.ini"), before);
+
+    ASSERT_EQ(Load(), 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+    EXPECT_EQ(CheckLogin("admin", "first-start"), LoginResult::Succeeded);
+}
+
 // The reader drops a Password line that does not read as a whole record; a
 // line that is there must never turn into the empty password.
 TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
