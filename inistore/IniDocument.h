@@ -36,10 +36,11 @@ public:
     bool ParseText(const char* bytes, std::size_t count);
     const std::string& UnreadText() const { return m_unread; }
 
-    // Enciphers every keyed value and checks that every array can be read
-    // back, before anything is written. On a failure gives the message of the
-    // first entry that failed and changes no value; else enciphers in place
-    // and gives an empty text.
+    // Enciphers every keyed value and checks that every entry can be read
+    // back (its section and name, the length of its arrays), before anything
+    // is written. On a failure gives the message of the first entry that
+    // failed and changes no value; else enciphers in place and gives an empty
+    // text.
     std::string PrepareWrite();
 
     // Writes every entry in list order, enciphering keyed values in place.
