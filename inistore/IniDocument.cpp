@@ -1,9 +1,12 @@
 #include "inistore/IniDocument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "inistore/IniCipher.h"
 
@@ -136,6 +139,44 @@ bool WriteTypedValue(const IniValue& value, std::string& out)
     }
 }
 
+std::string_view Cut400(std::string_view text)
+{
+    if (text.size() <= 400)
+        return text;
+    std::size_t end = 400;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+std::string CheckReadableKey(std::string_view section, std::string_view name)
+{
+    // Split as the writer splits the key, at its first separator.
+    std::string key(section);
+    key.append(kKeySeparator).append(name);
+    const std::size_t at = key.find(kKeySeparator);
+    const std::string_view written(key);
+    const std::string_view writtenSection = written.substr(0, at);
+    const std::string_view writtenName = written.substr(at + kKeySeparator.size());
+    using namespace std::string_view_literals;
+    if (writtenSection.find_first_of("]\r\0"sv) != std::string_view::npos ||
+        writtenSection == "##_undefined_##")
+        return "Illegal Section Name '" + std::string(Cut400(section)) +
+            "'! A section can not hold ']' or a CR, nor be '##_undefined_##'.";
+    if (writtenName.starts_with(';')) {
+        if (writtenName.find_first_of("\r\0"sv) != std::string_view::npos)
+            return "Illegal Comment '" + std::string(Cut400(name)) +
+                "'! A comment can not hold a CR.";
+        return {};
+    }
+    if (writtenName.empty() || writtenName.front() == '[' ||
+        writtenName.find_first_of(" \t\r\n=\0"sv) != std::string_view::npos)
+        return "Illegal Entry Name '" + std::string(Cut400(name)) +
+            "'! A name can not be empty, begin with '[', or hold a blank, a tab, a line break or "
+            "'='.";
+    return {};
+}
+
 std::int32_t ReadLongText(std::string_view text)
 {
     std::size_t i = 0;
@@ -225,12 +266,62 @@ void IniDocument::AppendEntry(
     m_entries.Append(entry);
 }
 
+namespace {
+
+bool HoldsText(const char* from, const char* to)
+{
+    for (; from < to; ++from) {
+        if (*from != '\0' && !IniScanner::IsWhitespace(static_cast<unsigned char>(*from)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IniDocument::RanIntoTheEnd() const
+{
+    // A NUL inside an item fails only that item, and the reading goes on
+    // after it; the end of the text leaves nothing to go on with.
+    return m_cursor >= m_end && !(m_cursor > m_begin && m_cursor[-1] == '\0');
+}
+
+int IniDocument::LineAt(const char* at) const
+{
+    int line = 1;
+    for (const char* p = m_begin; p < at; ++p)
+        line += *p == '\n';
+    return line;
+}
+
+bool IniDocument::LeftUnread(const char* itemStart, const char* from)
+{
+    if (!HoldsText(from, m_end))
+        return false;
+    m_unread = "The text from line " + std::to_string(LineAt(itemStart)) +
+        " on was not read (a line there ends without CR LF, or a quote is not closed).";
+    return true;
+}
+
+bool IniDocument::NulLeftTextUnread()
+{
+    if (!HoldsText(m_cursor, m_end))
+        return false;
+    m_unread = "The text after the NUL byte in line " + std::to_string(LineAt(m_cursor - 1)) +
+        " was not read.";
+    return true;
+}
+
 bool IniDocument::ParseText(const char* bytes, std::size_t count)
 {
+    m_unread.clear();
     if (count == 0)
         return false;
-    m_entries.RemoveAll();
+    // What the document held comes back when the text cannot be read whole.
+    IniEntryList previous;
+    previous.Swap(m_entries);
     SetText(bytes, count);
+    m_elementBudget = count;
     std::string section;
     struct TextGuard {
         IniScanner& scanner;
@@ -238,30 +329,46 @@ bool IniDocument::ParseText(const char* bytes, std::size_t count)
     } guard {*this};
     for (;;) {
         const int c = ReadChar();
-        if (c == kEnd)
-            return true;
+        if (c == kEnd) {
+            NulLeftTextUnread();
+            break;
+        }
         if (IsWhitespace(c))
             continue;
         UnreadChar();
+        const char* itemStart = m_cursor;
         if (c == ';') {
             std::string_view line;
             if (ReadToLineEnd(line))
                 AppendEntry(section, line, false, IniValue());
+            else if (RanIntoTheEnd())
+                LeftUnread(itemStart, itemStart);
         } else if (c == '[') {
             bool textEnded = false;
             if (!ReadSectionLine(section, textEnded) && textEnded)
-                return true;
+                break;
         } else {
             std::string_view name;
             IniValue value;
             if (ParseEntryLine(name, value))
                 AppendEntry(section, name, true, std::move(value));
+            else if (RanIntoTheEnd())
+                LeftUnread(itemStart, itemStart);
         }
+        if (!m_unread.empty())
+            break;
     }
+    if (!m_unread.empty()) {
+        m_entries.RemoveAll();
+        m_entries.Swap(previous);
+        return false;
+    }
+    return true;
 }
 
 bool IniDocument::ReadSectionLine(std::string& section, bool& textEnded)
 {
+    const char* itemStart = m_cursor;
     ReadChar();  // the "["
     const char* start = m_cursor;
     m_lineEndPassed = false;
@@ -269,6 +376,15 @@ bool IniDocument::ReadSectionLine(std::string& section, bool& textEnded)
         const int c = ReadChar();
         if (c == kEnd && !m_lineEndPassed) {
             textEnded = true;
+            // Cut off at the end of the text it holds no entries; but lines
+            // that ended in LF alone, or text after a NUL, were never read.
+            if (!RanIntoTheEnd()) {
+                NulLeftTextUnread();
+            } else {
+                const char* lf = std::find(start, m_end, '\n');
+                if (lf != m_end)
+                    LeftUnread(itemStart, lf);
+            }
             return false;
         }
         if (m_lineEndPassed) {
@@ -281,7 +397,10 @@ bool IniDocument::ReadSectionLine(std::string& section, bool& textEnded)
             break;
         }
     }
-    SkipToLineEnd();
+    const char* rest = m_cursor;
+    std::string_view ignored;
+    if (!ReadToLineEnd(ignored) && RanIntoTheEnd())
+        LeftUnread(itemStart, rest);
     return true;
 }
 
@@ -361,12 +480,13 @@ bool IniDocument::ParseArrayValue(IniValue& value)
         SkipToLineEnd();
         return false;
     }
-    if (count > kMaxArrayElements) {
+    if (count > kMaxArrayElements || count > m_elementBudget) {
         SkipToLineEnd();
         return false;
     }
+    m_elementBudget -= count;
     // Elements are collected as they are read rather than allocated up front:
-    // the count comes from the file, and the text bounds what can be in it.
+    // the count comes from the file.
     IniArray array = IniArray::OneDimensional(elementType, 0);
     for (std::size_t i = 0; i < count; ++i) {
         std::string_view text;
@@ -399,6 +519,38 @@ bool IniDocument::ParseArrayValue(IniValue& value)
     array.bounds.front().count = static_cast<std::uint32_t>(count);
     value = IniValue::Array(std::move(array));
     return true;
+}
+
+std::string IniDocument::PrepareWrite()
+{
+    // Records are made aside first, so that a failure leaves every value as
+    // it was.
+    std::vector<std::pair<IniEntry*, IniValue>> records;
+    for (auto* node = m_entries.First(); node; node = node->next) {
+        IniEntry& entry = *node->item;
+        std::string unreadable = CheckReadableKey(entry.Section(), entry.Name());
+        if (!unreadable.empty())
+            return unreadable;
+        if (entry.IsComment() || !entry.hasValue)
+            continue;
+        const IniValue* value = &entry.value;
+        if (entry.encryptionKey.size() != 0 && !entry.value.IsByteArray()) {
+            IniValue record = entry.value;
+            if (!EncryptValue(entry.encryptionKey.view(), record))
+                return "Error encrypting '" + std::string(entry.Name()) +
+                    "'! Please ensure that you passed a valid Key. Only Strings can be encrypted.";
+            records.emplace_back(&entry, std::move(record));
+            value = &records.back().second;
+        }
+        if (value->isArray && value->array.FirstDimensionCount() > kMaxArrayElements)
+            return "Error writing '" + std::string(entry.Name()) + "'! An array of " +
+                std::to_string(value->array.FirstDimensionCount()) +
+                " elements can not be read back; an array can hold at most " +
+                std::to_string(kMaxArrayElements) + ".";
+    }
+    for (auto& [entry, record] : records)
+        entry->value = std::move(record);
+    return {};
 }
 
 std::string IniDocument::Write(std::string& out)

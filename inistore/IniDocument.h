@@ -14,10 +14,12 @@ namespace xerbini {
 
 using IniEntryList = TDPListe<IniEntry>;
 
-// The most elements an array entry may declare. A number element may be an
-// empty token (read as 0) that takes no byte of the text, so the count alone
-// bounds the reading; an entry declaring more is skipped like any line that
-// does not parse.
+// The most elements an array may have: the reader skips an entry declaring
+// more like any line that does not parse, and a save refuses to write one.
+// A number element may be an empty token (read as 0) that takes no byte of
+// the text, so a file's arrays together may also declare no more elements
+// than the file has bytes (every element the writer writes takes two or
+// more); an array past that is skipped the same way.
 inline constexpr std::size_t kMaxArrayElements = 1u << 20;
 
 class IniDocument : public IniScanner {
@@ -25,9 +27,21 @@ public:
     IniEntryList& Entries() { return m_entries; }
     const IniEntryList& Entries() const { return m_entries; }
 
-    // Replaces every entry by those of the text; fails only for zero bytes.
-    // A Fehler of the entry list escapes, leaving what was read so far.
+    // Replaces every entry by those of the text. Fails for zero bytes, and
+    // when the reading would leave text unread (a line that runs into the end
+    // of the text without a CR, which also catches lines ending in LF alone,
+    // or text after a NUL byte between lines); UnreadText() then says where.
+    // A failure keeps the entries the document held. A Fehler of the entry
+    // list escapes, leaving what was read so far.
     bool ParseText(const char* bytes, std::size_t count);
+    const std::string& UnreadText() const { return m_unread; }
+
+    // Enciphers every keyed value and checks that every entry can be read
+    // back (its section and name, the length of its arrays), before anything
+    // is written. On a failure gives the message of the first entry that
+    // failed and changes no value; else enciphers in place and gives an empty
+    // text.
+    std::string PrepareWrite();
 
     // Writes every entry in list order, enciphering keyed values in place.
     // Returns the message of the first entry that could not be written as
@@ -39,10 +53,16 @@ private:
     bool ParseEntryLine(std::string_view& name, IniValue& value);
     bool ParseArrayValue(IniValue& value);
     void SkipToLineEnd();
+    bool RanIntoTheEnd() const;
+    bool LeftUnread(const char* itemStart, const char* from);
+    bool NulLeftTextUnread();
+    int LineAt(const char* at) const;
     void AppendEntry(
         std::string_view section, std::string_view name, bool hasValue, IniValue value);
 
     IniEntryList m_entries;
+    std::size_t m_elementBudget = 0;
+    std::string m_unread;
 };
 
 // How a value is written after " = ". A string that holds both quote
@@ -50,6 +70,13 @@ private:
 // string value, "" for an element of a string array, whose other elements
 // stay) and the result is false.
 bool WriteTypedValue(const IniValue& value, std::string& out);
+
+// The message with which an entry is refused whose section or name the
+// reader would not read back as given, or an empty text.
+std::string CheckReadableKey(std::string_view section, std::string_view name);
+
+// "%.400s" of a text, never cutting a UTF-8 character in two.
+std::string_view Cut400(std::string_view text);
 
 // The texts that values read from; both C-locale, never the program's locale.
 std::int32_t ReadLongText(std::string_view text);

@@ -7,21 +7,6 @@
 
 namespace xerbini {
 
-namespace {
-
-// "%.400s" of the file name, never cutting a UTF-8 character in two.
-std::string_view Cut400(std::string_view text)
-{
-    if (text.size() <= 400)
-        return text;
-    std::size_t end = 400;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
-}  // namespace
-
 std::string IniStore::QuotedFileMessage(const char* prefix, const char* suffix) const
 {
     std::string message = prefix;
@@ -44,8 +29,12 @@ StoreStatus IniStore::Load()
     if (!ReadWholeFile(m_filename, bytes))
         return StoreStatus::Fail(QuotedFileMessage("Error opening Ini-File '", "'!"));
     try {
-        if (!m_document.ParseText(bytes.data(), bytes.size() - 1))
-            return StoreStatus::Fail(QuotedFileMessage("Error parsing Ini-File '", "'!"));
+        if (!m_document.ParseText(bytes.data(), bytes.size() - 1)) {
+            std::string message = QuotedFileMessage("Error parsing Ini-File '", "'!");
+            if (!m_document.UnreadText().empty())
+                message += " " + m_document.UnreadText();
+            return StoreStatus::Fail(std::move(message));
+        }
     } catch (const Fehler&) {
         return StoreStatus::Fail(
             "Parsing error at line " + std::to_string(m_document.Line()) + "!");
@@ -69,6 +58,11 @@ StoreStatus IniStore::Save()
     std::string content;
     std::string failure;
     try {
+        // A value that cannot be written as it must be read back stops the
+        // save before anything is written: the file stays as it was.
+        const std::string refused = m_document.PrepareWrite();
+        if (!refused.empty())
+            return StoreStatus::Fail(refused);
         failure = m_document.Write(content);
     } catch (const std::bad_alloc&) {
         return cannotSave;
@@ -96,6 +90,9 @@ IniEntry* IniStore::Lookup(std::string_view section, std::string_view name)
 StoreStatus IniStore::EntryCreate(std::string_view section, std::string_view name,
     const IniValue& value, std::string_view encryptionKey)
 {
+    const std::string unreadable = CheckReadableKey(section, name);
+    if (!unreadable.empty())
+        return StoreStatus::Fail(unreadable);
     IniEntry* entry = nullptr;
     try {
         entry =
@@ -116,6 +113,10 @@ StoreStatus IniStore::EntryCreate(std::string_view section, std::string_view nam
 StoreStatus IniStore::EntryCreateOrReplace(std::string_view section, std::string_view name,
     const IniValue& value, std::string_view encryptionKey, bool& deleted)
 {
+    deleted = false;
+    const std::string unreadable = CheckReadableKey(section, name);
+    if (!unreadable.empty())
+        return StoreStatus::Fail(unreadable);
     deleted = EntryDelete(section, name);
     return EntryCreate(section, name, value, encryptionKey);
 }
@@ -158,6 +159,10 @@ StoreStatus IniStore::EntryCreateOrReplaceComment(
     std::string_view section, std::string_view comment, bool& deleted)
 {
     const std::string name = ";" + std::string(comment);
+    deleted = false;
+    const std::string unreadable = CheckReadableKey(section, name);
+    if (!unreadable.empty())
+        return StoreStatus::Fail(unreadable);
     deleted = EntryDelete(section, name);
     return EntryCreate(section, name, IniValue(), {});
 }

@@ -35,8 +35,9 @@ public:
     // The value is assumed to be of an accepted type (the caller checks it).
     StoreStatus EntryCreate(std::string_view section, std::string_view name, const IniValue& value,
         std::string_view encryptionKey);
-    // Replacing checks nothing itself; the caller has already checked what the
-    // create would refuse, so a failed replace changes nothing but for memory.
+    // Replacing checks the section and name itself; the caller has already
+    // checked the value and key, so a failed replace changes nothing but for
+    // memory.
     StoreStatus EntryCreateOrReplace(std::string_view section, std::string_view name,
         const IniValue& value, std::string_view encryptionKey, bool& deleted);
     bool EntryDelete(std::string_view section, std::string_view name);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "inistore/Fehler.h"
 
@@ -30,6 +31,16 @@ public:
     Node* Last() const { return m_last; }
     Node* Current() const { return m_current; }
     std::size_t Position() const { return m_position; }
+
+    // Exchanges the whole contents of two lists, items and current node included.
+    void Swap(TDListeBase& other) noexcept
+    {
+        std::swap(m_first, other.m_first);
+        std::swap(m_last, other.m_last);
+        std::swap(m_current, other.m_current);
+        std::swap(m_position, other.m_position);
+        std::swap(m_count, other.m_count);
+    }
 
     // Compares two items by one of "<", "<=", ">", ">=", "==", "!=".
     virtual bool Compare(const T& a, const T& b, std::string_view op) const = 0;

@@ -356,6 +356,9 @@ HRESULT XerbIniFile::EntryCreateOrReplace(BSTR strSection, BSTR strName, VARIANT
     const std::string refused = TakeValue(varValue, value);
     if (!refused.empty())
         return Report(refused);
+    const std::string unreadable = CheckReadableKey(Ansi(strSection), Ansi(strName));
+    if (!unreadable.empty())
+        return Report(unreadable);
     const bool deleted = m_store.EntryDelete(Ansi(strSection), Ansi(strName));
     if (pvbDeleted && deleted)
         *pvbDeleted = VARIANT_TRUE;

@@ -220,6 +220,8 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         }
         CreateStoresOnFirstUse();
         MainIni->SetFilename(mainPath);
+        // Until main.ini has been read whole, nothing typed may log in.
+        PasswordUnreadable = true;
         MainIni->Load();
 
         LanguageConfig = MainIni->EntryGet("General", "LanguageConfig").toText();
@@ -256,12 +258,15 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         if (PrivateConfig.empty())
             PrivateConfig = profile;
         ProfileIni->SetFilename(profile);
-        ProfileIni->Load();
-        // A profile whose camera table cannot be read is not used: a save
-        // would delete its cameras, or write another profile's into it. The
-        // template stands in for it, as for a last profile that is gone.
-        if (profile != TemplatePath()) {
+        // A profile that the store cannot read whole, or whose camera table
+        // cannot be read, is not used: a save would delete its cameras, or
+        // write another profile's into it. The template stands in for it, as
+        // for a last profile that is gone.
+        if (profile == TemplatePath()) {
+            ProfileIni->Load();
+        } else {
             try {
+                ProfileIni->Load();
                 DeclaredCameras(*ProfileIni, profile);
             } catch (const rt::RuntimeError& e) {
                 qCWarning(klog::mainwindow).noquote()
@@ -423,12 +428,14 @@ bool Configuration::IsValidProfile(const std::string& path)
 {
     auto probe = p_.stores.Create();
     probe->SetFilename(path);
-    probe->Load();
-    if (probe->EntryGet("General", "Toolbar").isEmpty())
-        return false;
     try {
+        probe->Load();
+        if (probe->EntryGet("General", "Toolbar").isEmpty())
+            return false;
         DeclaredCameras(*probe, path);
     } catch (const rt::RuntimeError& e) {
+        // A file the store cannot read whole, or whose camera count cannot be
+        // read, is no profile to open.
         qCWarning(klog::mainwindow).noquote()
             << "profile refused:" << QString::fromStdString(e.Description());
         return false;

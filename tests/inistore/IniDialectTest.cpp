@@ -38,14 +38,10 @@ const ReadCase kReadCases[] = {
     {"entries before any section are in the unnamed one", "X = n1\r\n[]\r\nY = n2\r\n",
         {"|X|n:1", "|Y|n:2"}},
     {"CR LF alone is an empty document", "\r\n", {}},
-    {"LF-only lines read to the end looking for a CR", "[S]\nA = n1\nB = n2\n", {}},
-    {"LF-only before an n entry keeps what came before", "A = s\"x\"\nB = n1\nC = s\"y\"\n",
-        {"|A|s:x"}},
-    {"last n line without CR LF is dropped", "A = n1\r\nB = n2", {"|A|n:1"}},
-    {"last comment without CR LF is dropped", "A = n1\r\n;note", {"|A|n:1"}},
+    {"LF-only lines of quoted strings read whole", "A = s\"x\"\nB = s\"y\"\n",
+        {"|A|s:x", "|B|s:y"}},
     {"last quoted string without CR LF loads", "A = s\"abc\"", {"|A|s:abc"}},
     {"last array as written loads", "A = a 2 n 1 2 ", {"|A|an[1,2]"}},
-    {"last array without the closing blank fails", "A = a 2 n 1 2", {}},
     {"section line at the end without CR LF takes effect", "A = n1\r\n[S]", {"|A|n:1"}},
     {"cut-off section line ends the reading", "A = n1\r\n[Sect", {"|A|n:1"}},
     {"s without a quote gives the empty string and skips the rest", "Name = sabc\r\nB = n1\r\n",
@@ -63,7 +59,7 @@ const ReadCase kReadCases[] = {
     {"text after ] is ignored", "[S] junk = n9\r\nA = n1\r\n", {"S|A|n:1"}},
     {"a section line without ] ends at the line end", "[S\r\nA = n1\r\n", {"S|A|n:1"}},
     {"duplicates both load in file order", "A = n1\r\na = n2\r\n", {"|A|n:1", "|a|n:2"}},
-    {"NUL between lines ends the reading", "A = n1\r\n\0B = n2\r\n"s, {"|A|n:1"}},
+    {"only whitespace and NULs after a NUL between lines", "A = n1\r\n\0\r\n\0\0"s, {"|A|n:1"}},
     {"NUL inside an entry fails that entry", "A = n\0\r\nB = n2\r\n"s, {"|B|n:2"}},
     {"NUL inside a quoted string fails that entry", "A = s\"a\0b\"\r\nB = n2\r\n"s, {"|B|n:2"}},
     {"integer text", "A = n -12x\r\nB = n\r\nC = n99999999999\r\n",
@@ -96,6 +92,19 @@ const ReadCase kReadCases[] = {
     {"number elements run on into the next line", "A = a 3 n \r\nB = n1\r\nC = n2\r\n",
         {"|A|an[0,0,0]", "|C|n:2"}},
     {"a count above the limit skips the line", "A = a 1048577 n 1 \r\nB = n1\r\n", {"|B|n:1"}},
+    {"a short line declaring a million empty elements is skipped",
+        "[S]\r\n\tK = a 1048576 n =\r\n\tL = n1\r\n", {"S|L|n:1"}},
+    {"arrays together declare no more elements than the file has bytes",
+        "A = a 20 n =\r\nB = a 20 n =\r\nC = n1\r\n",
+        {"|A|an[" +
+                [] {
+                    std::string zeros = "0";
+                    for (int i = 1; i < 20; ++i)
+                        zeros += ",0";
+                    return zeros;
+                }() +
+                "]",
+            "|C|n:1"}},
     {"name beginning with [ reads as a section", "[x = n1\r\nA = n2\r\n", {"x = n1|A|n:2"}},
     {"several CRs before a line end", "A = n3\r\r\nB = n4\r\n", {"|A|n:3", "|B|n:4"}},
 };
@@ -109,6 +118,47 @@ TEST(ReaderFailure, ZeroBytesFailAndKeepTheEntries)
     ASSERT_TRUE(doc.ParseText(text.data(), text.size()));
     EXPECT_FALSE(doc.ParseText(text.data(), 0));
     EXPECT_EQ(doc.Entries().Count(), 1u);
+}
+
+// A text that the reader would leave partly unread fails, saying where, and
+// the document keeps what it held.
+TEST(ReaderFailure, TextLeftUnreadFailsAndKeepsTheEntries)
+{
+    auto from = [](int line) {
+        return "The text from line " + std::to_string(line) +
+            " on was not read (a line there ends without CR LF, or a quote is not closed).";
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"LF-only lines after a section line", "[S]\nA = n1\nB = n2\n", from(1)},
+        {"LF-only lines after an n entry", "A = s\"x\"\nB = n1\nC = s\"y\"\n", from(2)},
+        {"LF-only lines after a comment", ";note\nA = n1\n", from(1)},
+        {"LF-only lines after a line that does not parse", "X y\nA = s\"x\"\n", from(1)},
+        {"LF-only lines after a section line without ]", "[S\nA = s\"x\"\n", from(1)},
+        {"last n line without CR LF", "A = n1\r\nB = n2", from(2)},
+        {"last b line without CR LF", "A = n1\r\nB = b-1", from(2)},
+        {"last d line without CR LF", "A = n1\r\n\r\nB = d1.5", from(3)},
+        {"last comment without CR LF", "A = n1\r\n;note", from(2)},
+        {"last array without its closing blank", "A = a 2 n 1 2", from(1)},
+        {"text after ] of a last section line", "A = n1\r\n[S] x", from(2)},
+        {"a quote that is not closed takes the lines after it", "A = s\"x\r\nB = n1\r\n", from(1)},
+        {"text after a NUL between lines", "A = n1\r\n\0B = n2\r\n"s,
+            "The text after the NUL byte in line 2 was not read."},
+        {"text after a NUL in a section line", "A = n1\r\n[S\0]\r\nB = n2\r\n"s,
+            "The text after the NUL byte in line 2 was not read."},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc;
+        const std::string held = "[H]\r\n\tHeld = n7\r\n";
+        ASSERT_TRUE(doc.ParseText(held.data(), held.size()));
+        EXPECT_FALSE(doc.ParseText(c.bytes.data(), c.bytes.size())) << c.what;
+        EXPECT_EQ(doc.UnreadText(), c.why) << c.what;
+        EXPECT_EQ(test::DescribeEntries(doc), Lines {"H|Held|n:7"}) << c.what;
+    }
 }
 
 struct WriteCase {
@@ -250,6 +300,33 @@ TEST(Writer, UndefinedSectionNameWritesNoSectionLine)
     doc.Write(out);
     EXPECT_EQ(out, "\tA = n1\r\n");
     EXPECT_EQ(Parse(out), Lines {"|A|n:1"});
+}
+
+// Writer and reader keep to one limit: the longest array the reader takes is
+// written and reads back whole; one element more is refused before anything
+// is written, and no value changes.
+TEST(Writer, ArraysKeepToTheReadersLimit)
+{
+    IniDocument doc;
+    IniArray longest = IniArray::OneDimensional(kTypeUI1, kMaxArrayElements);
+    longest.bytes.back() = 0xAB;
+    Add(doc, "S", "A", IniValue::Array(longest));
+    ASSERT_EQ(doc.PrepareWrite(), "");
+    std::string out;
+    ASSERT_EQ(doc.Write(out), "");
+    IniDocument back;
+    ASSERT_TRUE(back.ParseText(out.data(), out.size()));
+    ASSERT_EQ(back.Entries().Count(), 1u);
+    EXPECT_EQ(back.Entries().First()->item->value, IniValue::Array(longest));
+
+    doc.Entries().Append(new IniEntry(MakeInternalKey("S", "Key"), true, IniValue::String(u"x"),
+        OwnedString(std::string_view("7e41"))));
+    Add(doc, "S", "B", IniValue::Array(IniArray::OneDimensional(kTypeI4, kMaxArrayElements + 1)));
+    EXPECT_EQ(doc.PrepareWrite(),
+        "Error writing 'B'! An array of 1048577 elements can not be read back; an array can hold "
+        "at most 1048576.");
+    EXPECT_EQ(doc.Entries().First()->next->item->value, IniValue::String(u"x"))
+        << "the keyed string before it is not enciphered";
 }
 
 TEST(Writer, NoEntriesWriteNothing)

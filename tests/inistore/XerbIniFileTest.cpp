@@ -561,6 +561,11 @@ TEST_F(XerbIniFileTest, LoadFailuresKeepTheEntries)
 {
     ASSERT_EQ(Create("S", "K", Variant(std::int32_t {1})), S_OK);
     WriteFile(dir / "zero.ini", "");
+    // Line ends that an editor turned into LF, and a NUL between lines: the
+    // reading would leave the rest of the file unread.
+    WriteFile(dir / "lf.ini", "[General]\n\tUserName = s\"admin\"\n\tNumOfCamera = n2\n");
+    WriteFile(dir / "nul.ini",
+        std::string("[0]\r\n\tSysName = s\"Gate\"\r\n") + '\0' + "\r\n\tLoginUser = s\"x\"\r\n");
     const std::string longName = (dir / std::string(450, 'n')).string();
     struct Case {
         std::string file;
@@ -571,6 +576,13 @@ TEST_F(XerbIniFileTest, LoadFailuresKeepTheEntries)
             "Error opening Ini-File '" + (dir / "missing.ini").string() + "'!"},
         {(dir / "zero.ini").string(),
             "Error parsing Ini-File '" + (dir / "zero.ini").string() + "'!"},
+        {(dir / "lf.ini").string(),
+            "Error parsing Ini-File '" + (dir / "lf.ini").string() +
+                "'! The text from line 1 on was not read (a line there ends without CR LF, or a "
+                "quote is not closed)."},
+        {(dir / "nul.ini").string(),
+            "Error parsing Ini-File '" + (dir / "nul.ini").string() +
+                "'! The text after the NUL byte in line 3 was not read."},
         {dir.string(), "Error opening Ini-File '" + dir.string() + "'!"},
         {longName, "Error opening Ini-File '" + longName.substr(0, 400) + "'!"},
     };
@@ -736,26 +748,158 @@ TEST_F(XerbIniFileTest, AKeyedStringIsEncipheredBySaveAndDecipheredByGet)
     kcom::TakeErrorInfo();
 }
 
-TEST_F(XerbIniFileTest, WhatCannotBeEncipheredFailsSaveAfterWritingTheFile)
+// A value that cannot be written so that it reads back stops Save before
+// anything is written: the old file stays, no temporary file is left, and no
+// value in memory changes (a keyed string stays plain).
+TEST_F(XerbIniFileTest, WhatCannotBeWrittenFailsSaveBeforeAnythingIsWritten)
 {
+    const std::string source = "XerbCom.XerbIniFile.20|";
+    const std::string encipherError = source +
+        "Error encrypting '%'! Please ensure that you passed a valid Key. Only Strings can be "
+        "encrypted.";
+    auto named = [](std::string text, const std::string& name) {
+        return text.replace(text.find('%'), 1, name);
+    };
     const Variant badKey("not hex");
     const Variant goodKey("7e41");
-    ASSERT_EQ(Create("S", "Text", Variant("plain"), &badKey), S_OK);
-    ASSERT_EQ(Create("S", "Number", Variant(std::int32_t {5}), &goodKey), S_OK);
-    const Variant emptyKey("");
-    ASSERT_EQ(Create("S", "Open", Variant("o"), &emptyKey), S_OK);
+    Variant tooLong;
+    tooLong.vt = VT_ARRAY | VT_I4;
+    tooLong.parray = SafeArrayCreateVector(VT_I4, 0, 1048577);
+    struct Case {
+        const char* name;
+        Variant value;
+        const VARIANT* key;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Text", Variant("plain"), &badKey, named(encipherError, "Text")},
+        {"Number", Variant(std::int32_t {5}), &goodKey, named(encipherError, "Number")},
+        {"Long", tooLong, nullptr,
+            source +
+                "Error writing 'Long'! An array of 1048577 elements can not be read back; an "
+                "array can hold at most 1048576."},
+        {"LongText", Variant(std::string(1048576, 'x')), &goodKey,
+            source +
+                "Error writing 'LongText'! An array of 1048596 elements can not be read back; an "
+                "array can hold at most 1048576."},
+    };
     const fs::path target = dir / "e.ini";
-    EXPECT_EQ(ini->SaveAs(Bstr(target.string()).Get()), DISP_E_EXCEPTION);
-    EXPECT_EQ(LastError(),
-        "XerbCom.XerbIniFile.20|Error encrypting 'Text'! Please ensure that you passed a valid "
-        "Key. "
-        "Only Strings can be encrypted.");
-    EXPECT_EQ(ReadFile(target), "[S]\r\n\tText = s\"\"\r\n\tNumber = n5\r\n\tOpen = s\"o\"\r\n");
-    EXPECT_EQ(kcom::ToUtf8(Get("S", "Text").bstrVal), "plain");
-    HRESULT hr = S_OK;
-    Get("S", "Text", "not hex", &hr);
-    EXPECT_EQ(hr, DISP_E_EXCEPTION);
-    kcom::TakeErrorInfo();
+    const std::string old = "[S]\r\n\tOld = n1\r\n";
+    for (const Case& c : cases) {
+        WriteFile(target, old);
+        ASSERT_EQ(ini->LoadNew(Bstr(target.string()).Get()), S_OK);
+        ASSERT_EQ(Create("S", "Password", Variant("secret"), &goodKey), S_OK);
+        ASSERT_EQ(Create("S", c.name, c.value, c.key), S_OK);
+        EXPECT_EQ(ini->Save(), DISP_E_EXCEPTION) << c.name;
+        EXPECT_EQ(LastError(), c.error);
+        EXPECT_EQ(ReadFile(target), old) << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+            << "no temporary file is left";
+        EXPECT_EQ(kcom::ToUtf8(Get("S", "Password").bstrVal), "secret") << c.name;
+    }
+    EXPECT_EQ(kcom::ToUtf8(Get("S", "LongText").bstrVal).size(), 1048576u);
+
+    // Without the value that cannot be written the save goes through.
+    VARIANT_BOOL deleted = VARIANT_FALSE;
+    ASSERT_EQ(ini->EntryDelete(Bstr("S").Get(), Bstr("LongText").Get(), &deleted), S_OK);
+    ASSERT_EQ(ini->Save(), S_OK) << LastError();
+    EXPECT_EQ(ReadFile(target).rfind(old + "\tPassword = a 20 1 ", 0), 0u);
+}
+
+// A section or name that the reader would not read back as given is refused
+// by every member that creates, before anything changes; everything the
+// reader does read back is taken and comes back from the file.
+TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
+{
+    const std::string source = "XerbCom.XerbIniFile.20|";
+    auto badName = [&](const std::string& name) {
+        return source + "Illegal Entry Name '" + name +
+            "'! A name can not be empty, begin with '[', or hold a blank, a tab, a line break or "
+            "'='.";
+    };
+    auto badSection = [&](const std::string& section) {
+        return source + "Illegal Section Name '" + section +
+            "'! A section can not hold ']' or a CR, nor be '##_undefined_##'.";
+    };
+    struct Case {
+        std::string section;
+        std::string name;
+        std::string error;
+    };
+    const Case refused[] = {
+        {"Camera1", "My Name", badName("My Name")},
+        {"Camera1", "", badName("")},
+        {"Camera1", "a=b", badName("a=b")},
+        {"Camera1", "[x", badName("[x")},
+        {"Camera1", "Tab\tName", badName("Tab\tName")},
+        {"Camera1", "Two\r\nLines", badName("Two\r\nLines")},
+        {"Cam]era", "K", badSection("Cam]era")},
+        {"Cam\rera", "K", badSection("Cam\rera")},
+        {"##_undefined_##", "K", badSection("##_undefined_##")},
+        // Written as section "a" and name "[b##__##K", which reads as a section line.
+        {"a##__##[b", "K", badName("K")},
+    };
+    // A file may hold such a section: written first, it would get no section
+    // line and read back in the unnamed section.
+    const fs::path loaded = dir / "loaded.ini";
+    WriteFile(
+        loaded, "[##_undefined_##]\r\n\tK = n5\r\n[Camera1]\r\n\tSysIPAddress = s\"10.0.0.7\"\r\n");
+    ASSERT_EQ(ini->LoadNew(Bstr(loaded.string()).Get()), S_OK);
+    for (const Case& c : refused) {
+        const Variant before = Get(c.section.c_str(), c.name.c_str());
+        EXPECT_EQ(
+            Create(c.section.c_str(), c.name.c_str(), Variant(std::int32_t {1})), DISP_E_EXCEPTION);
+        EXPECT_EQ(LastError(), c.error);
+        Variant value(std::int32_t {1});
+        VARIANT_BOOL deleted = VARIANT_TRUE;
+        EXPECT_EQ(ini->EntryCreateOrReplace(
+                      Bstr(c.section).Get(), Bstr(c.name).Get(), &value, nullptr, &deleted),
+            DISP_E_EXCEPTION);
+        EXPECT_EQ(LastError(), c.error);
+        EXPECT_EQ(deleted, VARIANT_FALSE) << c.section << "/" << c.name;
+        EXPECT_TRUE(SameValue(Get(c.section.c_str(), c.name.c_str()), before))
+            << c.section << "/" << c.name;
+    }
+    const std::string badComment =
+        source + "Illegal Comment ';one\rtwo'! A comment can not hold a CR.";
+    EXPECT_EQ(
+        ini->EntryCreateComment(Bstr("Camera1").Get(), Bstr("one\rtwo").Get()), DISP_E_EXCEPTION);
+    EXPECT_EQ(LastError(), badComment);
+    VARIANT_BOOL deleted = VARIANT_TRUE;
+    EXPECT_EQ(
+        ini->EntryCreateOrReplaceComment(Bstr("Camera1").Get(), Bstr("one\rtwo").Get(), &deleted),
+        DISP_E_EXCEPTION);
+    EXPECT_EQ(LastError(), badComment);
+    EXPECT_EQ(deleted, VARIANT_FALSE);
+
+    // Nor is such an entry from a file written back.
+    EXPECT_EQ(ini->Save(), DISP_E_EXCEPTION);
+    EXPECT_EQ(LastError(), badSection("##_undefined_##"));
+    EXPECT_EQ(ReadFile(loaded).rfind("[##_undefined_##]\r\n", 0), 0u);
+    ASSERT_EQ(ini->EntryDelete(Bstr("##_undefined_##").Get(), Bstr("K").Get(), &deleted), S_OK);
+
+    const std::pair<const char*, const char*> taken[] = {
+        {" General ", "K"},
+        {"S", "a[b;c"},
+        {"S", "quote\"d"},
+        {"a##__##b", "K"},
+        {"Line\nFeed", "K"},
+        {"", "Unnamed"},
+    };
+    for (const auto& [section, name] : taken)
+        ASSERT_EQ(Create(section, name, Variant(name)), S_OK) << LastError();
+    ASSERT_EQ(Create("Camera1", "LoginUser", Variant("admin")), S_OK);
+    const std::string file = Saved(dir / "names.ini");
+    ComPtr<IXerbIniFile> other;
+    ASSERT_EQ(
+        kcom::CreateInstanceByProgId("XerbCom.XerbIniFile", IID_IXerbIniFile, other.PutVoid()),
+        S_OK);
+    ASSERT_EQ(other->LoadNew(Bstr((dir / "names.ini").string()).Get()), S_OK);
+    ini = other;
+    EXPECT_EQ(kcom::ToUtf8(Get("Camera1", "SysIPAddress").bstrVal), "10.0.0.7") << file;
+    EXPECT_EQ(kcom::ToUtf8(Get("Camera1", "LoginUser").bstrVal), "admin") << file;
+    for (const auto& [section, name] : taken)
+        EXPECT_EQ(kcom::ToUtf8(Get(section, name).bstrVal), name) << file;
 }
 
 // The program calls slots 9, 10, 12, 13, 15 and 17 by position; a reordered

@@ -86,6 +86,28 @@ TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
     EXPECT_EQ(CheckLogin("admin", ""), LoginResult::WrongPassword);
 }
 
+// A password key that is not hexadecimal (kestrum.ini edited) cannot
+// encipher a new password, as Options stores it: the save fails and main.ini
+// stays as it was, so the password it holds still logs in.
+TEST_F(XerbStoreConfigTest, APasswordThatCannotBeEncipheredLeavesMainIniAsItWas)
+{
+    DefaultPassword = "first-start";
+    ASSERT_EQ(Load(), 0);
+    const std::string before = Read("main.ini");
+    MainIni->EntryCreateOrReplace("General", "Password", CamValue("changed"), "not hex");
+    try {
+        MainIni->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.Description().rfind("Error encrypting 'Password'!", 0), 0u) << e.Description();
+    }
+    EXPECT_EQ(Read("main.ini"), before);
+
+    ASSERT_EQ(Load(), 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+    EXPECT_EQ(CheckLogin("admin", "first-start"), LoginResult::Succeeded);
+}
+
 // The reader drops a Password line that does not read as a whole record; a
 // line that is there must never turn into the empty password.
 TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
@@ -111,7 +133,6 @@ TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
             start + user + head + lastByteLost + " \r\n\tDiskReservedSpace = n1000\r\n"},
         {"digits not separated", start + user + head + noBlanks + " \r\n"},
         {"a wrong count", start + user + "\tPassword = a 21 1 " + bytes + " \r\n"},
-        {"behind a NUL", start + user + std::string(1, '\0') + head + bytes + " \r\n"},
         {"another case",
             "[general]\r\n\tLanguageConfig = s\"english\"\r\n" + user + "\tpassword = a 20 1 " +
                 nonHex + " \r\n"},
@@ -140,6 +161,65 @@ TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
     Load();
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(CheckLogin("admin", ""), LoginResult::Succeeded);
+}
+
+// A main.ini the store cannot read whole (line ends an editor turned into
+// LF, a NUL before the Password line) is reported, left as it is, and logs
+// nobody in, not even with the empty user and password it leaves behind.
+TEST_F(XerbStoreConfigTest, MainIniThatDoesNotReadWholeLogsNobodyIn)
+{
+    const std::string templ = real.MainIniTemplate();
+    std::string lf = templ;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    const std::size_t password = templ.find("\tPassword");
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"LF-only lines", lf, "'! The text from line 1 on was not read"},
+        {"behind a NUL", templ.substr(0, password) + std::string(1, '\0') + templ.substr(password),
+            "'! The text after the NUL byte in line 5 was not read."},
+    };
+    for (const Case& c : cases) {
+        // As at a first load: nothing read yet.
+        UserName.clear();
+        Password.clear();
+        PasswordUnreadable = false;
+        Write("main.ini", c.text);
+        boxes.ClearShown();
+        Load();
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+        EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig") << c.what;
+        EXPECT_EQ(boxes.Shown()[0].prompt.rfind("Error: ", 0), 0u) << boxes.Shown()[0].prompt;
+        EXPECT_NE(
+            boxes.Shown()[0].prompt.find("Error parsing Ini-File '" + Path("main.ini") + c.error),
+            std::string::npos)
+            << boxes.Shown()[0].prompt;
+        for (const char* user : {"", "admin"})
+            for (const char* typed : {"", "admin"})
+                EXPECT_NE(CheckLogin(user, typed), LoginResult::Succeeded) << c.what;
+        EXPECT_EQ(Read("main.ini"), c.text) << c.what;
+    }
+}
+
+// File Open tests the chosen file apart: one the store cannot read whole is
+// no profile (the operator is told so), not a failure that ends Open silently.
+TEST_F(XerbStoreConfigTest, AProfileThatDoesNotReadWholeIsNoProfile)
+{
+    const std::string profile =
+        "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n0\r\n";
+    Write("cams.kst", profile);
+    EXPECT_TRUE(real.IsValidProfile(Path("cams.kst")));
+    std::string lf = profile;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    Write("lf.kst", lf);
+    EXPECT_FALSE(real.IsValidProfile(Path("lf.kst")));
+    Write("nul.kst", profile + std::string(1, '\0') + "[0]\r\n\tSysName = s\"Gate\"\r\n");
+    EXPECT_FALSE(real.IsValidProfile(Path("nul.kst")));
 }
 
 TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
@@ -263,25 +343,42 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
 // The last profile's camera count cannot be read: the error box names it,
 // and the template is used in its place, so that no save of the profile in
 // use can delete the file's camera sections.
-TEST_F(XerbStoreConfigTest, LastProfileWithAnUnreadableCountIsNotUsed)
+TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
 {
-    const std::string bad = "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n"
-                            "\tNumOfCamera = s\"three\"\r\n[0]\r\n\tSysName = s\"North\"\r\n"
-                            "[1]\r\n\tSysName = s\"South\"\r\n[2]\r\n\tSysName = s\"West\"\r\n";
-    Write("bad.kst", bad);
-    Write("main.ini",
-        "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
-            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
-    EXPECT_EQ(Load(), 0);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
-    EXPECT_NE(boxes.Shown()[0].prompt.find("[Camera] NumOfCamera of '" + Path("bad.kst") + "'"),
-        std::string::npos)
-        << boxes.Shown()[0].prompt;
-    EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
-    EXPECT_EQ(NumOfCamera, 0);
-    ASSERT_TRUE(real.SaveConfig(Path("saved.kst")));
-    EXPECT_EQ(Read("bad.kst"), bad);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string boxNames;
+    };
+    const std::vector<Case> cases = {
+        {"camera count as text",
+            "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n"
+            "\tNumOfCamera = s\"three\"\r\n[0]\r\n\tSysName = s\"North\"\r\n"
+            "[1]\r\n\tSysName = s\"South\"\r\n[2]\r\n\tSysName = s\"West\"\r\n",
+            "[Camera] NumOfCamera of '" + Path("bad.kst") + "'"},
+        {"line ends converted to LF",
+            "[General]\n\tToolbar = b-1\n[Camera]\n\tNumOfCamera = n1\n[0]\n"
+            "\tSysName = s\"North\"\n",
+            Path("bad.kst")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.ClearShown();
+        Write("bad.kst", c.text);
+        Write("main.ini",
+            "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
+                "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+        PrivateConfig.clear();
+        EXPECT_EQ(Load(), 0);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
+        EXPECT_NE(boxes.Shown()[0].prompt.find(c.boxNames), std::string::npos)
+            << boxes.Shown()[0].prompt;
+        EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
+        EXPECT_EQ(NumOfCamera, 0);
+        ASSERT_TRUE(real.SaveConfig(Path("saved.kst")));
+        EXPECT_EQ(Read("bad.kst"), c.text);
+    }
 }
 
 }  // namespace
