@@ -21,6 +21,7 @@
 #include "tests/support/Camsim.h"
 #include "tests/support/ProgramAcceptance.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -47,6 +48,19 @@ public:
     std::optional<double> DiskFreeSpace(const std::string&) override { return 100 * kMiB; }
 };
 
+// A schedule by date of `seconds` from `start`, as profile lines.
+QByteArray ScheduleByDate(DATE start, int seconds)
+{
+    const DATE stop = rt::DateAdd(rt::Interval::Second, seconds, start);
+    const auto text = [](DATE d) { return rt::DateText(d).toUtf8(); };
+    return "\tRecordingActionMode = n1\r\n\tAVIRecordingScheduleMode = n0\r\n"
+           "\tAVIStartDateOfDateMode = s\"" +
+        text(rt::DateOnly(start)) + "\"\r\n\tAVIStartTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(start)) + "\"\r\n\tAVIStopDateOfDateMode = s\"" +
+        text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(stop)) + "\"\r\n";
+}
+
 QMessageBox* OpenBox()
 {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -65,15 +79,9 @@ TEST(RecordingTimerAcceptanceTest, SplitsAndTheScheduleEndGoOnWhileTheLowSpaceBo
     // runs and ends fourteen seconds later.
     const DATE start = rt::DateAdd(rt::Interval::Second, 8, rt::Now());
     const DATE stop = rt::DateAdd(rt::Interval::Second, 14, start);
-    const auto text = [](DATE d) { return rt::DateText(d).toUtf8(); };
     MakeProgramFolder(dir.path(), 1,
         CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
-            "\tAVIFileMode = n0\r\n\tAVIFileSize = n4\r\n\tRecordingActionMode = n1\r\n"
-            "\tAVIRecordingScheduleMode = n0\r\n\tAVIStartDateOfDateMode = s\"" +
-            text(rt::DateOnly(start)) + "\"\r\n\tAVIStartTimeOfDateMode = s\"" +
-            text(rt::TimeOnly(start)) + "\"\r\n\tAVIStopDateOfDateMode = s\"" +
-            text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
-            text(rt::TimeOnly(stop)) + "\"\r\n");
+            "\tAVIFileMode = n0\r\n\tAVIFileSize = n4\r\n" + ScheduleByDate(start, 14));
     // Recycling by space (1000 MB kept free, the least the program keeps).
     {
         QFile mainIni(dir.filePath("main.ini"));
