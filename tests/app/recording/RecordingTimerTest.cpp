@@ -3,9 +3,9 @@
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingSchedule.h"
 #include "tests/app/recording/RecordingFakes.h"
+
 #include "tests/support/CoreApp.h"
 #include "tests/support/Wait.h"
-
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
