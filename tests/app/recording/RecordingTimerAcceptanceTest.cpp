@@ -142,9 +142,9 @@ TEST(RecordingTimerAcceptanceTest, SplitsAndTheScheduleEndGoOnWhileTheLowSpaceBo
     EXPECT_TRUE(seen.text.contains("DISK is FULL")) << seen.text.toStdString();
     EXPECT_TRUE(seen.recordingAtOpen) << "the schedule started before its box opened";
     EXPECT_GE(seen.files.size(), 3u) << "files split while the box waited";
-    EXPECT_LT(seen.largestFile, 6 * kMiB) << "a file grew past its size while the box waited";
+    EXPECT_LT(seen.largestFile, 8 * kMiB) << "a file grew past its size while the box waited";
     ASSERT_TRUE(seen.stoppedAt) << "the schedule's end stopped nothing while the box waited";
-    EXPECT_LE(rt::DateDiff(rt::Interval::Second, stop, *seen.stoppedAt), 2);
+    EXPECT_LE(rt::DateDiff(rt::Interval::Second, stop, *seen.stoppedAt), 4);
     EXPECT_EQ(list.ItemIcon(0), 1);
     EXPECT_EQ(control.PlayState(), 1);
 

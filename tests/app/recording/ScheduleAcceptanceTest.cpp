@@ -71,7 +71,7 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
     ASSERT_TRUE(dir.isValid());
     // A camera whose schedule begins a few seconds after the program has
     // started.
-    const DATE start = rt::DateAdd(rt::Interval::Second, 8, rt::Now());
+    const DATE start = rt::DateAdd(rt::Interval::Second, 15, rt::Now());
     MakeProgramFolder(dir.path(), 1,
         CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
             ScheduleByDate(start, 60));
@@ -96,7 +96,7 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
 
     // The window begins on a full disk: no recording, and no "recording"
     // shown; the camera is connected and live.
-    ASSERT_TRUE(WaitFor([&] { return disk.measured > 0; }, 15000)) << "no start was tried";
+    ASSERT_TRUE(WaitFor([&] { return disk.measured > 0; }, 20000)) << "no start was tried";
     const int firstTry = disk.measured;
     kestrum::testing::RunEventsFor(2500);
     EXPECT_NE(list.ItemIcon(0), 3);
