@@ -111,7 +111,7 @@ Program& P()
 
 }  // namespace
 
-void BindWindows(const std::string& programFolder)
+void BindWindows(const std::string& programFolder, recording::IFreeSpace* freeSpace)
 {
     Program& p = P();
     const std::string folder = programFolder.empty()
@@ -138,6 +138,7 @@ void BindWindows(const std::string& programFolder)
     main.cmdCameraProperty = [&p] { p.maintenance.CmdCameraProperty(); };
     main.liveControls = &p.liveControls;
     main.cameraViewNotices = &p.viewNotices;
+    main.freeSpace = freeSpace;
     main.loadCameraView = [] { View(); };
     main.setCameraView = [](std::int32_t mode, std::int16_t page) {
         View().SetViewMode(mode);

@@ -6,11 +6,16 @@
 
 class QWidget;
 
+namespace kestrum::recording {
+class IFreeSpace;
+}
+
 namespace kestrum::program {
 
 // Binds frmCam and frmMain to each other's services; call once before the
 // first Forms::Get<frmMain>(). The program folder is the executable's unless
-// one is given.
-void BindWindows(const std::string& programFolder = {});
+// one is given; the free space of recording folders is the file system's
+// unless a measure is given.
+void BindWindows(const std::string& programFolder = {}, recording::IFreeSpace* freeSpace = nullptr);
 
 }  // namespace kestrum::program

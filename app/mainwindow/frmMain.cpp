@@ -319,8 +319,8 @@ frmMain::frmMain()
         std::make_unique<kestrum::recording::Recording>(kestrum::recording::RecordingPortSet {
             g_services.liveControls ? *g_services.liveControls : *noLiveControls_,
             *recordingSurface_,
-            g_services.cameraViewNotices ? *g_services.cameraViewNotices : *noCameraView_, *disks_,
-            *saveCapture_,
+            g_services.cameraViewNotices ? *g_services.cameraViewNotices : *noCameraView_,
+            g_services.freeSpace ? *g_services.freeSpace : *disks_, *saveCapture_,
             {mailControls_[0].get(), mailControls_[1].get(), mailControls_[2].get(),
                 mailControls_[3].get()}});
     kestrum::recording::InstallProgramRecording(recording_.get());

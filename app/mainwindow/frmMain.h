@@ -63,6 +63,8 @@ struct frmMainServices {
     // recording notices; without them recording starts nothing.
     kestrum::recording::ILiveControls* liveControls = nullptr;
     kestrum::recording::ICameraViewNotices* cameraViewNotices = nullptr;
+    // Free space of a recording folder; without it, the file system's own.
+    kestrum::recording::IFreeSpace* freeSpace = nullptr;
 };
 
 class frmMain : public kui::Form,

@@ -11,7 +11,6 @@
 #include "platform/ui/MsgBox.h"
 
 #include <climits>
-#include <optional>
 #include <vector>
 
 namespace kestrum::recording {
@@ -77,21 +76,11 @@ private:
 
 void RecordingTimer::tmrRecording_Timer()
 {
-    // The boxes of a tick open once every camera has had its turn, and the
-    // ticks that come while one waits for an answer do their work too: an
-    // unattended recorder goes on splitting, starting and stopping.
-    std::vector<kui::MessageBoxRequest> boxes;
     const DATE tickTime = rt::Now();
+    Timer1OffScope timerOff;
     {
         HeldBoxes held;
-        // timer1 belongs to the outermost tick that is still at its cameras.
-        std::optional<Timer1OffScope> timerOff;
-        if (busyRows_.empty())
-            timerOff.emplace();
         for (int row = 0; row < NumOfCamera; ++row) {
-            // An earlier tick, waiting inside a box, is still at this camera.
-            if (!busyRows_.insert(row).second)
-                continue;
             bool clean = false;
             const auto error = rt::PassOver([&] { clean = CameraStep(row, tickTime); });
             if (!error) {
@@ -107,18 +96,55 @@ void RecordingTimer::tmrRecording_Timer()
                     vbOKOnly);
                 StopAfterFailure(row);
             }
-            busyRows_.erase(row);
+            for (const kui::MessageBoxRequest& box : held.Take())
+                Hold(row, box);
         }
-        boxes = held.Take();
     }
-    for (const kui::MessageBoxRequest& box : boxes) {
-        // A box that still waits for its answer is not opened a second time.
-        const std::string key = box.title + '\n' + box.prompt;
-        if (!openBoxes_.insert(key).second)
-            continue;
-        MsgBox(box.prompt, box.buttons, box.title);
-        openBoxes_.erase(key);
+    if (!waiting_.empty() && !openingQueued_) {
+        openingQueued_ = true;
+        QMetaObject::invokeMethod(
+            &opener_,
+            [this] {
+                openingQueued_ = false;
+                OpenWaitingBoxes();
+            },
+            Qt::QueuedConnection);
     }
+    if (!openKinds_.empty())
+        timerOff.LeaveOff();
+}
+
+void RecordingTimer::Hold(int row, const kui::MessageBoxRequest& box)
+{
+    // The kind leaves out the numbers a box shows (the shortfall of space
+    // changes from one preparation to the next).
+    std::string kind = std::to_string(row) + '\n' + box.title + '\n';
+    for (const char ch : box.prompt) {
+        const bool digit = ch >= '0' && ch <= '9';
+        if (!digit || kind.back() != '#')
+            kind += digit ? '#' : ch;
+    }
+    if (!openKinds_.insert(kind).second) {
+        qCInfo(lcRecording) << "recording timer: camera" << row
+                            << "box not opened again while the same one waits:"
+                            << box.prompt.c_str();
+        return;
+    }
+    waiting_.push_back({std::move(kind), box});
+}
+
+void RecordingTimer::OpenWaitingBoxes()
+{
+    Timer1OffScope timerOff;
+    while (!waiting_.empty()) {
+        const WaitingBox box = std::move(waiting_.front());
+        waiting_.pop_front();
+        MsgBox(box.request.prompt, box.request.buttons, box.request.title);
+        openKinds_.erase(box.kind);
+    }
+    // A box opened further out still waits for its answer.
+    if (!openKinds_.empty())
+        timerOff.LeaveOff();
 }
 
 void RecordingTimer::ReportOnce(
@@ -150,7 +176,8 @@ bool RecordingTimer::CameraStep(int row, DATE tickTime)
 
     ILiveControl& c = cams_.cam(static_cast<int>(ctrl));
     bool startDue = false;
-    if (c.PlayState() == 2) {
+    const std::int32_t playState = c.PlayState();
+    if (playState == 2) {
         if (SplitDue(row, c)) {
             c.CaptureVideoStop();
             rt::Sleep(kWaitAfterSplitStopMs);
@@ -174,6 +201,8 @@ bool RecordingTimer::CameraStep(int row, DATE tickTime)
         }
     } else if (CamLong(row, RecordingActionMode) == 1) {
         startDue = CheckScheduleStart(static_cast<std::int16_t>(row), tickTime);
+        if (startDue && playState == 0)
+            ConnectForSchedule(row, c);
     }
     if (startDue)
         StartStep(row, c, tickTime);
@@ -212,6 +241,9 @@ void RecordingTimer::StartStep(int row, ILiveControl& c, DATE tickTime)
         return;
     }
     main_.SetListIcon(row, kIconEnabled);
+    // Tried again at the next tick while the start window lasts.
+    if (mode == kStartSchedule)
+        CamProp(row, AVIAutoStartFlag) = CamValue(false);
     if (view_.Visible()) {
         view_.HandleOpenAviFileFail(row, failCode);
         return;
@@ -227,6 +259,19 @@ void RecordingTimer::StartStep(int row, ILiveControl& c, DATE tickTime)
         main_.SetStatusText(t + "  " + " Recording fail ! " + "  " + address + " " +
             " It will automatically disable the over-write function . ErrorNo:1");
     }
+}
+
+void RecordingTimer::ConnectForSchedule(int row, ILiveControl& c)
+{
+    // A camera without its live picture (disabled) is connected as Start
+    // Recording connects it, so that "recording" never shows without a
+    // stream; from here on it counts as enabled, also when the start fails.
+    c.SetLoginUserName(CamProp(row, LoginUser).toText());
+    c.SetLoginStoredPassword(CamProp(row, LoginPassword).toText());
+    c.Play();
+    c.SetNotifyID(row);
+    c.SetEMailImageFile(AlertPictureFile(row));
+    CamProp(row, CtrlEnable) = CamValue(std::int16_t {1});
 }
 
 void RecordingTimer::StopAfterFailure(int row)

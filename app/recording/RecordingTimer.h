@@ -3,9 +3,11 @@
 // files by size or time, stops and starts scheduled recordings, and reports a
 // start that could not prepare its file.
 //
-// The boxes of a tick open after every camera has had its turn, and ticks
-// that come while a box waits do their work as well (a box already open is
-// not opened again).
+// A tick never opens a box itself: its boxes wait until the tick has
+// returned to the event loop and open from there, so the next second's tick
+// runs while one waits for its answer (Qt does not fire a timer again while
+// its own handler runs). One box of a kind per camera waits at a time;
+// timer1 stays off while any of them waits.
 //
 // A camera whose step fails (a value that cannot be read, an unreadable
 // schedule date, a split size that does not fit) is handled alone: its
@@ -16,8 +18,12 @@
 #include "app/recording/RecordingPorts.h"
 #include "platform/com/ComTypes.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QObject>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -40,10 +46,17 @@ public:
     static constexpr int kWaitAfterStartMs = 100;
 
 private:
+    struct WaitingBox {
+        std::string kind;
+        kui::MessageBoxRequest request;
+    };
+    void Hold(int row, const kui::MessageBoxRequest& box);
+    void OpenWaitingBoxes();
     // False when it reported a control index of the wrong type.
     bool CameraStep(int row, DATE tickTime);
     bool SplitDue(int row, ILiveControl& c);
     void StartStep(int row, ILiveControl& c, DATE tickTime);
+    void ConnectForSchedule(int row, ILiveControl& c);
     void ReportOnce(int row, const std::string& key, const std::string& text,
         const std::string& title, int buttons);
     void StopAfterFailure(int row);
@@ -52,10 +65,14 @@ private:
     IMainWindowSurface& main_;
     ICameraViewNotices& view_;
     RecordingFiles& files_;
-    // Cameras whose step a tick is in, and the boxes of ticks that wait for
-    // an answer.
-    std::set<int> busyRows_;
-    std::set<std::string> openBoxes_;
+    // The boxes that wait to be opened, and the kinds of those that wait
+    // to be opened or for their answer.
+    std::deque<WaitingBox> waiting_;
+    std::set<std::string> openKinds_;
+    // Receives the queued opening; a timer gone takes its pending opening
+    // with it.
+    QObject opener_;
+    bool openingQueued_ = false;
     // The failure last shown for a camera, until its step succeeds again.
     std::map<int, std::string> shown_;
 };

@@ -849,7 +849,8 @@ void Gif89aControl::Play()
                 pendingGeneration_ = generation;
             }
             PictureDelivery::Instance().Ready(this);
-        });
+        },
+        [this] { recorder_->streamStarted(); });
     UpdateViewSize();
     signalTimer_->start();
 }

@@ -45,8 +45,12 @@ bool Connected(int socket, std::chrono::steady_clock::time_point deadline)
 
 }  // namespace
 
-MjpegReceiver::MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture)
-    : target_(std::move(target)), onFrame_(std::move(onFrame)), onPicture_(std::move(onPicture))
+MjpegReceiver::MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture,
+    StreamStartHandler onStreamStart)
+    : target_(std::move(target)),
+      onFrame_(std::move(onFrame)),
+      onPicture_(std::move(onPicture)),
+      onStreamStart_(std::move(onStreamStart))
 {
     thread_ = std::thread([this] { Run(); });
 }
@@ -134,6 +138,8 @@ void MjpegReceiver::OnAccepted(std::size_t headerBytes)
         accepted_ = true;
     }
     cv_.notify_all();
+    if (onStreamStart_)
+        onStreamStart_();
 }
 
 void MjpegReceiver::OnPart(std::string_view jpeg, bool motion)

@@ -42,7 +42,13 @@ public:
     // before this one is free to be drawn over.
     using PictureHandler = std::function<void(QImage picture)>;
 
-    MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture);
+    // Called on the receiver's thread when a server has accepted the stream
+    // (the first connection and every one after a lost stream), before the
+    // stream's first frame.
+    using StreamStartHandler = std::function<void()>;
+
+    MjpegReceiver(StreamTarget target, FrameHandler onFrame, PictureHandler onPicture,
+        StreamStartHandler onStreamStart = nullptr);
     ~MjpegReceiver();  // stops and joins
     MjpegReceiver(const MjpegReceiver&) = delete;
     MjpegReceiver& operator=(const MjpegReceiver&) = delete;
@@ -81,6 +87,7 @@ private:
     const StreamTarget target_;
     FrameHandler onFrame_;
     PictureHandler onPicture_;
+    StreamStartHandler onStreamStart_;
     std::atomic<bool> stop_ {false};
     std::atomic<bool> decodePending_ {false};
     PictureLayout layout_;  // under mutex_

@@ -368,9 +368,20 @@ void RecordingEngine::setMotionLevel(int level)
 void RecordingEngine::setMotionActions(int actions)
 {
     std::lock_guard lock(m_mutex);
+    const int before = m_motionActions;
     m_motionActions = actions & (kMotionBeep | kMotionRecord | kMotionDynamic | kMotionMail);
     if (m_motionActions == 0)
         m_motionSeen = false;
+    // The picture kept from before the change may be long gone by the next
+    // frame (the property dialog sets the actions around a stop and a play).
+    if (m_motionActions != before)
+        m_motion.reset();
+}
+
+void RecordingEngine::streamStarted()
+{
+    std::lock_guard lock(m_mutex);
+    m_motion.reset();
 }
 
 int RecordingEngine::motionActions() const

@@ -77,7 +77,11 @@ public:
     void setDateStamp(int mode);
     int dateStamp() const;
     void setMotionLevel(int level);
+    // A change of the actions, and a new stream (a play after a stop, a
+    // reconnection), start motion detection afresh: the next frame is
+    // compared with nothing from before.
     void setMotionActions(int actions);
+    void streamStarted();
     int motionActions() const;
     void setEMailImageFile(const std::string& path);
     std::string eMailImageFile() const;

@@ -5,6 +5,13 @@
 #include "tests/app/recording/RecordingFakes.h"
 #include "tests/support/UndeletableFile.h"
 
+#include "tests/support/CoreApp.h"
+#include "tests/support/Wait.h"
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 #include <utility>
 
 namespace kestrum::recording::test {
@@ -16,6 +23,7 @@ class RecordingTimerTest : public RecordingFixture {
 protected:
     void SetUp() override
     {
+        testing::CoreApp();
         RecordingFixture::SetUp();
         AddCameras(3);
     }
@@ -27,7 +35,12 @@ protected:
         CamProp(row, AVIStartMode) = CamValue(startMode);
         CamProp(row, AVIOpenFileDate) = CamValue(rt::DateText(opened).toStdString());
     }
-    void Tick() { timer.tmrRecording_Timer(); }
+    // A tick and then the event loop it returns to, where its boxes open.
+    void Tick()
+    {
+        timer.tmrRecording_Timer();
+        QCoreApplication::sendPostedEvents();
+    }
     int Splits(int row) const
     {
         return static_cast<int>(cams.controls[static_cast<std::size_t>(row)].started.size());
@@ -114,6 +127,58 @@ TEST_F(RecordingTimerTest, ScheduleStartsAndStopsOnlyItsOwnRecordings)
     EXPECT_TRUE(cams[1].calls.empty());
 }
 
+TEST_F(RecordingTimerTest, ScheduleStartConnectsADisabledCameraFirst)
+{
+    CamProp(0, RecordingActionMode) = CamValue(std::int32_t {1});
+    CamProp(0, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
+    CamProp(0, AVIStartTimeOfWeekMode) = CamValue("9:05:00");
+    CamProp(0, AVIStopTimeOfWeekMode) = CamValue("9:30:00");
+    CamProp(0, CtrlEnable) = CamValue(std::int16_t {0});
+    CamProp(0, LoginUser) = CamValue("Admin");
+    CamProp(0, LoginPassword) = CamValue("stored");
+    cams[0].state = 0;
+    Tick();
+    EXPECT_EQ(cams[0].calls, (std::vector<std::string> {"Play", "CaptureVideoStart"}));
+    EXPECT_EQ(cams[0].loginUser, "Admin");
+    EXPECT_EQ(cams[0].loginStored, "stored");
+    EXPECT_EQ(cams[0].notifyId, 0);
+    EXPECT_EQ(cams[0].eMailImageFile, AlertPictureFile(0));
+    EXPECT_EQ(main.icons[0], kIconRecording);
+    EXPECT_EQ(CamLong(0, CtrlEnable), 1);
+}
+
+TEST_F(RecordingTimerTest, AFailedScheduleStartIsTriedAgainInItsWindow)
+{
+    // Camera 0 is disabled and its only folder is off at the first tick of
+    // its start window; the folder is on from the second.
+    CamProp(0, RecordingActionMode) = CamValue(std::int32_t {1});
+    CamProp(0, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
+    CamProp(0, AVIStartTimeOfWeekMode) = CamValue("9:05:00");
+    CamProp(0, AVIStopTimeOfWeekMode) = CamValue("9:30:00");
+    CamProp(0, CtrlEnable) = CamValue(std::int16_t {0});
+    CamProp(0, PathOptions) = CamValue(std::int32_t {0});
+    cams[0].state = 0;
+    Tick();
+    EXPECT_EQ(Splits(0), 0);
+    EXPECT_EQ(cams[0].state, 1) << "connected, live, not recording";
+    EXPECT_EQ(main.icons[0], kIconEnabled);
+    EXPECT_EQ(CamLong(0, CtrlEnable), 1);
+
+    CamProp(0, PathOptions) = CamValue(std::int32_t {1});
+    clock.AdvanceSeconds(1);
+    Tick();
+    ASSERT_EQ(Splits(0), 1);
+    EXPECT_EQ(cams[0].calls, (std::vector<std::string> {"Play", "CaptureVideoStart"}));
+    EXPECT_EQ(CamLong(0, AVIStartMode), kStartSchedule);
+    EXPECT_EQ(main.icons[0], kIconRecording);
+
+    // Once started, the window starts nothing more.
+    cams[0].state = 1;
+    clock.AdvanceSeconds(1);
+    Tick();
+    EXPECT_EQ(Splits(0), 1);
+}
+
 TEST_F(RecordingTimerTest, AFailingCameraStopsAloneAndIsReportedOnce)
 {
     // Camera 0's split size does not fit; camera 2's schedule date is
@@ -160,8 +225,9 @@ TEST_F(RecordingTimerTest, ControlIndexOfTheWrongTypeIsShownOnce)
     EXPECT_EQ(Splits(0), 0);
 }
 
-// A box the operator does not answer, while which the recording timer keeps
-// firing, as it does inside the program's modal loop.
+// A box that an operator who is away leaves open: shown through a modal
+// loop of its own, as the program's boxes are, until `closeWhen` holds for
+// it (five seconds at most).
 class BoxLeftOpen final : public kui::MessageBoxService {
 public:
     BoxLeftOpen() : previous_(kui::SetMessageBoxService(this)) { }
@@ -172,63 +238,156 @@ public:
     int Show(const kui::MessageBoxRequest& request) override
     {
         shown.push_back(request);
-        if (auto run = std::exchange(whileFirstIsOpen, nullptr))
-            run();
+        open.push_back(request.prompt);
+        mostOpen = std::max(mostOpen, open.size());
+        if (onOpen)
+            onOpen(request);
+        QEventLoop loop;
+        QTimer poll;
+        const QDeadlineTimer deadline(5000);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (deadline.hasExpired() || (closeWhen && closeWhen(request)))
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+        if (onClose)
+            onClose(request);
+        open.erase(std::find(open.begin(), open.end(), request.prompt));
         return vbOK;
     }
-    std::function<void()> whileFirstIsOpen;
+    std::function<void(const kui::MessageBoxRequest&)> onOpen;
+    std::function<bool(const kui::MessageBoxRequest&)> closeWhen;
+    std::function<void(const kui::MessageBoxRequest&)> onClose;
     std::vector<kui::MessageBoxRequest> shown;
+    std::vector<std::string> open;
+    std::size_t mostOpen = 0;
 
 private:
     kui::MessageBoxService* previous_;
 };
 
-TEST_F(RecordingTimerTest, TicksGoOnWhileABoxOfAnEarlierTickWaits)
+bool IsLowSpaceBox(const kui::MessageBoxRequest& box)
 {
-    AddCameras(4);
-    // Camera 0 splits at every tick into a folder short of space: the
-    // low-space box.
-    UseOverWrite = 1;
-    OverWriteMode = 1;
-    DiskReservedSpace = 1000;
-    disks.byPrefix[Folder("rec/Cam0")] = 100.0 * kMiB;
-    Recording(0, kStartManual, clock.Now());
-    CamProp(0, AVIFileSize) = CamValue(std::int32_t {1});
-    // Camera 1's schedule window ends and camera 2's begins while the box waits.
-    auto schedule = [&](int row, const char* from, const char* to) {
+    return box.prompt.find("DISK is FULL") != std::string::npos;
+}
+
+// The recording timer as the program runs it: a real timer (here ten times
+// a second, the clock moved on a second at each tick) whose handler is the
+// tick.
+class RealTimerTest : public RecordingTimerTest {
+protected:
+    void SetUp() override
+    {
+        RecordingTimerTest::SetUp();
+        tmrRecording.setInterval(10);
+        QObject::connect(&tmrRecording, &QTimer::timeout, [this] {
+            clock.AdvanceSeconds(1);
+            timer.tmrRecording_Timer();
+            ++ticks;
+        });
+    }
+    // Camera 0 splits at every tick into a folder short of space, where
+    // recycling by space finds nothing to delete: the low-space box.
+    void SplitIntoAShortFolder()
+    {
+        UseOverWrite = 1;
+        OverWriteMode = 1;
+        DiskReservedSpace = 1000;
+        disks.byPrefix[Folder("rec/Cam0")] = 100.0 * kMiB;
+        Recording(0, kStartManual, clock.Now());
+        CamProp(0, AVIFileSize) = CamValue(std::int32_t {1});
+    }
+    void Schedule(int row, const char* from, const char* to)
+    {
         CamProp(row, RecordingActionMode) = CamValue(std::int32_t {1});
         CamProp(row, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
         CamProp(row, AVIStartTimeOfWeekMode) = CamValue(from);
         CamProp(row, AVIStopTimeOfWeekMode) = CamValue(to);
-    };
-    schedule(1, "9:00:00", "9:05:05");
+    }
+
+    QTimer tmrRecording;
+    int ticks = 0;
+};
+
+TEST_F(RealTimerTest, TicksSplitStopAndStartWhileABoxWaits)
+{
+    AddCameras(4);
+    SplitIntoAShortFolder();
+    // Camera 1's schedule window ends and camera 2's begins while the box
+    // waits.
+    Schedule(1, "9:00:00", "9:05:05");
     Recording(1, kStartSchedule, clock.Now());
-    schedule(2, "9:05:05", "9:30:00");
-    // Camera 3's control index is of the wrong type: a box at every tick
-    // unless one is still open.
+    Schedule(2, "9:05:05", "9:30:00");
+    // Camera 3's control index is of the wrong type: a box of its own.
     CamProp(3, CtrlIndex) = CamValue(3.0);
 
     BoxLeftOpen box;
-    std::int32_t cam0WhenTheBoxOpened = -1;
-    box.whileFirstIsOpen = [&] {
-        cam0WhenTheBoxOpened = cams[0].state;
-        for (int k = 0; k < 4; ++k) {
-            clock.AdvanceSeconds(1);
-            Tick();
-        }
-        EXPECT_EQ(Splits(0), 5);
-        EXPECT_EQ(cams[1].state, 1);
-        EXPECT_EQ(CamLong(1, AVIStartMode), kStartManual);
-        EXPECT_EQ(cams[2].state, 2);
-        EXPECT_EQ(CamLong(2, AVIStartMode), kStartSchedule);
+    int openedAt = -1;
+    int splitsAtOpen = -1;
+    std::int32_t cam0AtOpen = -1;
+    struct AtClose {
+        int ticks = -1;
+        int splits = -1;
+        std::int32_t cam1 = -1;
+        std::int32_t cam2 = -1;
+        bool timer1 = true;
+    } atClose;
+    box.onOpen = [&](const kui::MessageBoxRequest& b) {
+        if (!IsLowSpaceBox(b))
+            return;
+        openedAt = ticks;
+        splitsAtOpen = Splits(0);
+        cam0AtOpen = cams[0].state;
     };
-    Tick();
-    EXPECT_EQ(cam0WhenTheBoxOpened, 2);  // the new file was started before the box opened
-    EXPECT_EQ(Splits(0), 5);
+    box.closeWhen = [&](const kui::MessageBoxRequest& b) {
+        return !IsLowSpaceBox(b) || ticks >= openedAt + 6;
+    };
+    box.onClose = [&](const kui::MessageBoxRequest& b) {
+        if (IsLowSpaceBox(b))
+            atClose = {ticks, Splits(0), cams[1].state, cams[2].state, main.timer1.back()};
+    };
+    tmrRecording.start();
+    ASSERT_TRUE(testing::WaitFor([&] { return atClose.ticks >= 0; }, 10000));
+    EXPECT_TRUE(testing::WaitFor([&] { return box.open.empty() && main.timer1.back(); }, 5000))
+        << "timer1 on again at the first tick after the boxes";
+    tmrRecording.stop();
+
+    EXPECT_EQ(cam0AtOpen, 2) << "the new file was started before the box opened";
+    EXPECT_GE(atClose.ticks - openedAt, 6) << "ticks while the box waited";
+    EXPECT_GE(atClose.splits - splitsAtOpen, 6) << "splits while the box waited";
+    EXPECT_EQ(atClose.cam1, 1) << "camera 1's schedule stopped while the box waited";
+    EXPECT_EQ(atClose.cam2, 2) << "camera 2's schedule started while the box waited";
+    EXPECT_FALSE(atClose.timer1) << "timer1 stays off while a box of the timer waits";
+    EXPECT_EQ(CamLong(1, AVIStartMode), kStartManual);
+    EXPECT_EQ(CamLong(2, AVIStartMode), kStartSchedule);
     ASSERT_EQ(box.shown.size(), 2u);
-    EXPECT_NE(box.shown[0].prompt.find("DISK is FULL"), std::string::npos);
+    EXPECT_TRUE(IsLowSpaceBox(box.shown[0]));
     EXPECT_EQ(box.shown[1].prompt, "Type Error !! Type NO:5");
-    EXPECT_EQ(main.timer1.back(), true);
+}
+
+TEST_F(RealTimerTest, OneLowSpaceBoxWaitsWhateverShortfallItShows)
+{
+    SplitIntoAShortFolder();
+    // Room comes and goes: every other preparation is short, each time by
+    // another amount, and would warn again.
+    disks.perMeasurement = [&](const std::string&) -> std::optional<double> {
+        return ticks % 2 == 0 ? 1e12 : (100.0 - ticks) * kMiB;
+    };
+    BoxLeftOpen box;
+    int openedAt = -1;
+    box.onOpen = [&](const kui::MessageBoxRequest&) {
+        if (openedAt < 0)
+            openedAt = ticks;
+    };
+    box.closeWhen = [&](const kui::MessageBoxRequest&) { return ticks >= openedAt + 8; };
+    tmrRecording.start();
+    ASSERT_TRUE(testing::WaitFor([&] { return openedAt >= 0 && ticks >= openedAt + 8; }, 10000));
+    tmrRecording.stop();
+    EXPECT_EQ(box.mostOpen, 1u);
+    const auto lowSpace = std::count_if(box.shown.begin(), box.shown.end(), IsLowSpaceBox);
+    EXPECT_EQ(lowSpace, 1) << "boxes while the first waited";
+    EXPECT_GE(Splits(0), 8);
 }
 
 TEST_F(RecordingTimerTest, FailedRestartIsReportedWhereTheOperatorLooks)

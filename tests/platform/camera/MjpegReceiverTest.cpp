@@ -236,7 +236,11 @@ TEST(MjpegReceiver, AStreamThatFallsSilentIsCalledAgain)
         StaySilent(s, ending);
     });
     Frames got;
-    kcam::MjpegReceiver receiver(Target("127.0.0.1", server.Port()), got.Handler(), nullptr);
+    // Each stream's start is told before its first frame: the frames
+    // received by then.
+    std::vector<std::size_t> framesAtStreamStart;
+    kcam::MjpegReceiver receiver(Target("127.0.0.1", server.Port()), got.Handler(), nullptr,
+        [&] { framesAtStreamStart.push_back(got.Count()); });
     ASSERT_TRUE(WaitFor([&] { return got.Count() >= 2; }, 3000));
     QElapsedTimer silent;
     silent.start();
@@ -244,6 +248,8 @@ TEST(MjpegReceiver, AStreamThatFallsSilentIsCalledAgain)
     // Given up after five silent seconds, called again after the pause.
     EXPECT_GE(silent.elapsed(), 4500);
     EXPECT_TRUE(WaitFor([&] { return got.Count() >= 4; }, 3000));
+    receiver.Stop();
+    EXPECT_EQ(framesAtStreamStart, (std::vector<std::size_t> {0, 2}));
 }
 
 // A server that keeps sending a byte now and then but never finishes a

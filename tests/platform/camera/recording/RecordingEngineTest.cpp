@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sys/mount.h>
 #include <thread>
 
@@ -429,6 +430,41 @@ INSTANTIATE_TEST_SUITE_P(Actions, MotionNoticeTest,
         MotionCase {"Beep", 1, 40, true, false}, MotionCase {"Mail", 8, 40, true, true},
         MotionCase {"All", 15, 40, true, true}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(RecordingEngineTest, MotionDetectionStartsAfreshAfterNewActionsOrANewStream)
+{
+    // Two pictures far apart, with no frame between them: what happened in
+    // between decides whether the second is compared with the first.
+    struct Case {
+        const char* between;
+        std::function<void(RecordingEngine&)> step;
+        bool motion;
+    };
+    const Case cases[] = {
+        {"nothing", [](RecordingEngine&) {}, true},
+        {"the same actions set again", [](RecordingEngine& e) { e.setMotionActions(10); }, true},
+        {"actions off and on",
+            [](RecordingEngine& e) {
+                e.setMotionActions(0);
+                e.setMotionActions(10);
+            },
+            false},
+        {"other actions", [](RecordingEngine& e) { e.setMotionActions(2); }, false},
+        {"a new stream", [](RecordingEngine& e) { e.streamStarted(); }, false},
+    };
+    for (const Case& c : cases) {
+        notices.clear();
+        RecordingEngine engine(collector());
+        engine.setMotionActions(10);
+        engine.setMotionLevel(16);
+        engine.onFrame(MakeFrame(codec, 320, 240, 10, 60, 120), now);
+        c.step(engine);
+        engine.onFrame(MakeFrame(codec, 320, 240, 180, 60, 120), now + 40ms);
+        const bool motion =
+            std::find(notices.begin(), notices.end(), Notice {kNoticeMotion, 0}) != notices.end();
+        EXPECT_EQ(motion, c.motion) << c.between;
+    }
+}
 
 TEST_F(RecordingEngineTest, MotionLevelSetsTheSensitivity)
 {

@@ -1,0 +1,156 @@
+// The real program, offscreen, against a simulated camera server, its
+// recording timer run by its own timer: a schedule records the camera into
+// small files on a disk short of space; the low-space box stays open, as
+// when nobody is at the desk, and meanwhile the files are split at their
+// size and the schedule's end stops the recording on time.
+
+#include "app/ProgramWiring.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "app/recording/RecordingPorts.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/com/Registry.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/QtServices.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/ProgramAcceptance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using kestrum::testing::CamsimSection;
+using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::StartProgram;
+using kestrum::testing::WaitFor;
+
+constexpr double kMiB = 1048576.0;
+
+// A disk with 100 MB free, below the program's 300 MB warning line.
+class ShortDisk final : public kestrum::recording::IFreeSpace {
+public:
+    std::optional<double> DiskFreeSpace(const std::string&) override { return 100 * kMiB; }
+};
+
+// A schedule by date of `seconds` from `start`, as profile lines.
+QByteArray ScheduleByDate(DATE start, int seconds)
+{
+    const DATE stop = rt::DateAdd(rt::Interval::Second, seconds, start);
+    const auto text = [](DATE d) { return rt::DateText(d).toUtf8(); };
+    return "\tRecordingActionMode = n1\r\n\tAVIRecordingScheduleMode = n0\r\n"
+           "\tAVIStartDateOfDateMode = s\"" +
+        text(rt::DateOnly(start)) + "\"\r\n\tAVIStartTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(start)) + "\"\r\n\tAVIStopDateOfDateMode = s\"" +
+        text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(stop)) + "\"\r\n";
+}
+
+QMessageBox* OpenBox()
+{
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+TEST(RecordingTimerAcceptanceTest, SplitsAndTheScheduleEndGoOnWhileTheLowSpaceBoxWaits)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1, {"--pictures", "detailed", "--fps", "30"});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    // Files split at 3 MB (a split at every tick would leave the schedule's
+    // end no tick to be seen at); a schedule by date that begins once the program
+    // runs and ends fourteen seconds later.
+    const DATE start = rt::DateAdd(rt::Interval::Second, 8, rt::Now());
+    const DATE stop = rt::DateAdd(rt::Interval::Second, 14, start);
+    MakeProgramFolder(dir.path(), 1,
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
+            "\tAVIFileMode = n0\r\n\tAVIFileSize = n4\r\n" + ScheduleByDate(start, 14));
+    // Recycling by space (1000 MB kept free, the least the program keeps).
+    {
+        QFile mainIni(dir.filePath("main.ini"));
+        ASSERT_TRUE(mainIni.open(QIODevice::Append));
+        mainIni.write("\tUseOverWrite = n1\r\n\tOverWriteMode = n1\r\n");
+    }
+    ShortDisk disk;
+    kcom::SetRegistryPath((qgetenv("KESTRUM_BIN_DIR") + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(dir.path().toStdString(), &disk);
+
+    // The program's own boxes, each in its modal loop.
+    kui::QtMessageBoxes qtBoxes;
+    kui::MessageBoxService* previousBoxes = kui::SetMessageBoxService(&qtBoxes);
+    kui::ScriptedModals modals;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    kui::ListModel& list = main.explorer->Model();
+    kcam::Gif89a& control = kestrum::CamOfRow(0);
+
+    // Looks ten times a second, also from inside the box's modal loop,
+    // and answers the box five seconds after the schedule's end.
+    struct WhileTheBoxWaits {
+        QString text;
+        std::set<std::string> files;
+        double largestFile = 0;
+        bool recordingAtOpen = false;
+        std::optional<DATE> stoppedAt;
+        bool answered = false;
+    } seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QMessageBox* box = OpenBox();
+        if (!box || seen.answered)
+            return;
+        const bool recording = control.PlayState() == 2;
+        if (seen.text.isEmpty()) {
+            seen.text = box->text();
+            seen.recordingAtOpen = recording;
+        }
+        if (recording) {
+            seen.files.insert(control.AVIFileName());
+            seen.largestFile = std::max(seen.largestFile, double(control.AVIFileBytes()));
+        } else if (!seen.stoppedAt) {
+            seen.stoppedAt = rt::Now();
+        }
+        if (rt::DateDiff(rt::Interval::Second, stop, rt::Now()) >= 5) {
+            seen.answered = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    look.start(100);
+    EXPECT_TRUE(WaitFor([&] { return seen.answered && !OpenBox(); }, 60000));
+    look.stop();
+    kui::SetMessageBoxService(previousBoxes);
+
+    EXPECT_TRUE(seen.text.contains("DISK is FULL")) << seen.text.toStdString();
+    EXPECT_TRUE(seen.recordingAtOpen) << "the schedule started before its box opened";
+    EXPECT_GE(seen.files.size(), 3u) << "files split while the box waited";
+    EXPECT_LT(seen.largestFile, 8 * kMiB) << "a file grew past its size while the box waited";
+    ASSERT_TRUE(seen.stoppedAt) << "the schedule's end stopped nothing while the box waited";
+    EXPECT_LE(rt::DateDiff(rt::Interval::Second, stop, *seen.stoppedAt), 4);
+    EXPECT_EQ(list.ItemIcon(0), 1);
+    EXPECT_EQ(control.PlayState(), 1);
+
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The real program, offscreen, against a simulated camera server: a
+// recording schedule begins on a camera the operator has disabled, while
+// the disk is full. The program connects the camera and shows no
+// recording; it tries again at each tick of the start window, and once
+// there is room it records the camera's stream.
+
+#include "app/ProgramWiring.h"
+#include "app/cameraview/frmCam.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
+#include "app/program/modGlobals.h"
+#include "app/recording/RecordingPorts.h"
+#include "platform/camera/Gif89a.h"
+#include "platform/com/Registry.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/platform/camera/recording/TestFrames.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Camsim.h"
+#include "tests/support/ProgramAcceptance.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace {
+
+using kestrum::testing::CamsimSection;
+using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::StartProgram;
+using kestrum::testing::WaitFor;
+
+// A schedule by date of `seconds` from `start`, as profile lines.
+QByteArray ScheduleByDate(DATE start, int seconds)
+{
+    const DATE stop = rt::DateAdd(rt::Interval::Second, seconds, start);
+    const auto text = [](DATE d) { return rt::DateText(d).toUtf8(); };
+    return "\tRecordingActionMode = n1\r\n\tAVIRecordingScheduleMode = n0\r\n"
+           "\tAVIStartDateOfDateMode = s\"" +
+        text(rt::DateOnly(start)) + "\"\r\n\tAVIStartTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(start)) + "\"\r\n\tAVIStopDateOfDateMode = s\"" +
+        text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(stop)) + "\"\r\n";
+}
+
+// Room on the disk that comes only when the test says so.
+class DiskFullUntilFreed final : public kestrum::recording::IFreeSpace {
+public:
+    std::optional<double> DiskFreeSpace(const std::string&) override
+    {
+        ++measured;
+        return freed ? 1e12 : 0.0;
+    }
+    std::atomic<bool> freed {false};
+    int measured = 0;
+};
+
+TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIsRoom)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A camera whose schedule begins a few seconds after the program has
+    // started.
+    const DATE start = rt::DateAdd(rt::Interval::Second, 15, rt::Now());
+    MakeProgramFolder(dir.path(), 1,
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
+            ScheduleByDate(start, 60));
+    DiskFullUntilFreed disk;
+    kcom::SetRegistryPath((qgetenv("KESTRUM_BIN_DIR") + "/kestrum.reg").toStdString());
+    kestrum::program::BindWindows(dir.path().toStdString(), &disk);
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgram(modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::NumOfCamera, 1);
+    kui::ListModel& list = main.explorer->Model();
+    kcam::Gif89a& control = kestrum::CamOfRow(0);
+    // The operator disables the camera before its window: no live picture.
+    list.SetSelectedIndex(0);
+    kestrum::testing::PickTool(*main.tbr, "ID_CameraEnable");
+    ASSERT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 0);
+    ASSERT_EQ(control.PlayState(), 0);
+    ASSERT_EQ(disk.measured, 0) << "the window began too early for the test";
+
+    // The window begins on a full disk: no recording, and no "recording"
+    // shown; the camera is connected and live.
+    ASSERT_TRUE(WaitFor([&] { return disk.measured > 0; }, 20000)) << "no start was tried";
+    const int firstTry = disk.measured;
+    kestrum::testing::RunEventsFor(2500);
+    EXPECT_NE(list.ItemIcon(0), 3);
+    EXPECT_EQ(control.PlayState(), 1);
+    EXPECT_GT(disk.measured, firstTry) << "the start was tried again at the next ticks";
+
+    // Room comes: a later tick of the same window starts the recording,
+    // and frames come into it.
+    disk.freed = true;
+    ASSERT_TRUE(WaitFor([&] { return control.PlayState() == 2; }, 5000)) << "recording";
+    EXPECT_EQ(list.ItemIcon(0), 3);
+    EXPECT_TRUE(WaitFor([&] { return control.AVIFileBytes() > 100000; }, 10000))
+        << "a recording with no stream";
+    const std::filesystem::path file = control.AVIFileName();
+    EXPECT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    kui::Forms::Unload<frmCam>();
+    EXPECT_GT(kestrum::recording::testing::Probe(file).frames, 5);
+    main.Hide();
+    kestrum::AppClosing = 0;
+}
+
+}  // namespace
