@@ -733,10 +733,13 @@ bool frmMain::ToolbarVisible()
 
 void frmMain::SetToolbarVisible(bool visible)
 {
-    // Before the layout is loaded the wish is kept and applied at the load.
+    // Before the layout is loaded the wish is kept and applied at the load;
+    // no bar has changed its height until then, and the list is sized with
+    // the layout's tools once they are there.
     toolbarWanted_ = visible;
-    if (tbr->Model().HasBand("Toolbar"))
-        tbr->Model().Bands("Toolbar").SetVisible(visible);
+    if (!tbr->Model().HasBand("Toolbar"))
+        return;
+    tbr->Model().Bands("Toolbar").SetVisible(visible);
     // The bars' height changed: the list follows, as after any resize.
     life_->Form_Resize();
 }

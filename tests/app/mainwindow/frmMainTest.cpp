@@ -16,6 +16,8 @@
 #include <QStatusBar>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kestrum::test {
 namespace {
@@ -163,6 +165,38 @@ TEST_F(frmMainTest, JapaneseShowsTheTablesTextsAndQtsOwnButtonsAndDialogsInJapan
         main.explorer->Model().RootFolderText(), LangText("frmMain", "str_explorer_RootFolder"));
     EXPECT_NE(main.explorer->Model().RootFolderText(), "Camera Explorer");
     kui::UseQtTranslations("");
+}
+
+std::vector<std::string> g_warnings;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const std::string category = context.category ? context.category : "";
+    if (type != QtDebugMsg && type != QtInfoMsg && category.starts_with("kestrum."))
+        g_warnings.push_back(category + ": " + message.toStdString());
+}
+
+// A start with nothing wrong leaves nothing in the program's log, whether
+// the profile shows the toolbar or hides it.
+TEST_F(frmMainTest, AStartWithNothingWrongLogsNoWarning)
+{
+    for (const bool lastProfile : {false, true}) {
+        SCOPED_TRACE(lastProfile ? "last profile, toolbar hidden" : "first start");
+        if (lastProfile)
+            UseLastProfile();
+        AnswerLogin("admin", lastProfile ? "" : "admin");
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(KeepWarnings);
+        frmMain& main = kui::Forms::Get<frmMain>();
+        if (!main.StartFailed()) {
+            main.Show();
+            QApplication::processEvents();
+        }
+        qInstallMessageHandler(previous);
+        ASSERT_FALSE(main.StartFailed());
+        EXPECT_EQ(g_warnings, std::vector<std::string> {});
+        CloseMainWindow();
+    }
 }
 
 TEST_F(frmMainTest, ListFillsTheWindowBelowTheBarsAsItGrows)
