@@ -127,6 +127,7 @@ sed -i '/^\[Network\]/,$d' "$demo/kestrum.ini"
   printf '\tCameraImagePort = n%d\r\n' "$image_port"
   printf '\tFactoryAddress = s"127.0.7.20"\r\n'
   printf '\tTFTPPort = n%d\r\n' "$tftp_port"
+  printf '\tSearchPort = n%d\r\n' "$search_port"
 } >>"$demo/kestrum.ini"
 
 # The stored login is the control's stored form of the administrator's
