@@ -38,11 +38,15 @@ for command in python3 curl sha256sum Xvfb xdotool import; do
 done
 
 pids=()
+# Ends what the demo started, the last started first and each gone before the
+# next: the program before the screen and the servers it uses.
 cleanup() {
+  local pid last_first=()
   for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
+    last_first=("$pid" "${last_first[@]}")
   done
-  for pid in "${pids[@]}"; do
+  for pid in "${last_first[@]}"; do
+    kill "$pid" 2>/dev/null || true
     for _ in $(seq 30); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
