@@ -296,7 +296,7 @@ void PageTools::cmdReset_Click()
     }
     // Refused, or not back after the wait.
     if (accepted != -1)
-        MsgBox(HostText(kSection, "str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(HostText(kSection, "str_frmProperty_Msg78"), vbExclamation, "Kestrum");
 }
 
 void PageTools::cmdFactoryReset_Click()

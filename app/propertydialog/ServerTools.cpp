@@ -119,7 +119,7 @@ void ServerTools::FactoryReset(const std::string& shownAddress)
     Step(recorded, "FactoryReset", [&] { accepted = cam(state_.LiveCtrlIndex).FactoryReset(); });
     if (accepted != kAccepted) {
         qCWarning(lcPropertyDialog, "camera %s: factory reset refused", recorded.c_str());
-        MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
         return;
     }
     window_.WaitForRestart(kRestartWaitMs);
@@ -140,7 +140,7 @@ void ServerTools::FactoryReset(const std::string& shownAddress)
     state_.AdministratorLogin.reset();  // the server forgot that password
     MainWindow().SetConfigDirty(true);
     if (!back)
-        MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
 }
 
 void ServerTools::UpdateFirmware(
@@ -187,7 +187,7 @@ void ServerTools::UpdateFirmware(
         back = Reattach();
     }
     if (!back)
-        MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
 }
 
 }  // namespace kestrum::propertydialog

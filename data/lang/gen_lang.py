@@ -278,6 +278,10 @@ for _k, _t in {
                               'カメラサーバーがユーザーアカウントの変更を受け付けませんでした。'),
     'str_frmProperty_Msg77': ('The camera server took the settings but not the date and time. Check the date and time, then try again.',
                               'カメラサーバーは設定を受け付けましたが、日付と時刻は受け付けませんでした。日付と時刻を確認してもう一度実行してください。'),
+    'str_frmProperty_Msg78': ('The camera server does not answer. Check the network and the camera server, '
+                              'then open the camera\'s properties again.',
+                              'カメラサーバーが応答しません。ネットワークとカメラサーバーを確認してから、'
+                              'カメラのプロパティをもう一度開いてください。'),
     'str_frmProperty_Msg74': ('The on time must be from 0 to 300 seconds.',
                               'オン時間は 0 から 300 秒までの範囲で指定してください。'),
     'str_frmProperty_Msg75': ('The output interval must be from 0 to 60 minutes.',
