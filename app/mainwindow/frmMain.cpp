@@ -329,6 +329,8 @@ frmMain::frmMain()
 
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
         [this](int) { list_->explorer_SelectionChanged(); });
+    connect(&explorer->Model(), &kui::ListModel::ColumnResized, this,
+        [this](int column, int width) { list_->explorer_ColumnResized(column, width); });
     connect(
         &explorer->Model(), &kui::ListModel::DblClick, this, [this](int) { explorer_DblClick(); });
     connect(&explorer->Model(), &kui::ListModel::RightClick, this,

@@ -88,6 +88,13 @@ ListPane::ListPane(ListModel* model, QWidget* parent)
         SyncSelection(m_model->SelectedIndex());
     });
     connect(model, &ListModel::SelectionChanged, this, &ListPane::SyncSelection);
+    // Widths the view takes from the model, or a column hidden, are no
+    // choice of the operator's.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_syncing && !m_model->InStructureChange() && column < m_model->ColumnCount() &&
+            !isColumnHidden(column))
+            m_model->UserSetColumnWidth(column, width);
+    });
     // After rows come or go the view shows the model's selection again.
     connect(model, &QAbstractItemModel::rowsInserted, this,
         [this] { SyncSelection(m_model->SelectedIndex()); });
@@ -109,12 +116,15 @@ void ListPane::SetImageList(std::vector<QIcon> icons)
 
 void ListPane::SyncColumns()
 {
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
     for (int c = 0; c < m_model->ColumnCount(); ++c) {
         setColumnHidden(c, m_model->ColumnHidden(c));
         if (!m_model->ColumnHidden(c))
             setColumnWidth(c, m_model->ColumnWidth(c));
     }
     setHeaderHidden(m_model->ColumnCount() == 0);
+    m_syncing = wasSyncing;
 }
 
 void ListPane::SyncSelection(int row)

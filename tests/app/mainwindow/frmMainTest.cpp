@@ -3,6 +3,7 @@
 
 #include "tests/app/mainwindow/MainWindowFakes.h"
 #include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmColumns.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "platform/ui/CommonDialog.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/SSActiveToolBars.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -196,6 +198,47 @@ TEST_F(frmMainTest, AStartWithNothingWrongLogsNoWarning)
         ASSERT_FALSE(main.StartFailed());
         EXPECT_EQ(g_warnings, std::vector<std::string> {});
         CloseMainWindow();
+    }
+}
+
+// A column the operator widened keeps its width when the list is built
+// again: after the column chooser's OK and on the window's next activation.
+TEST_F(frmMainTest, AWidenedColumnKeepsItsWidthWhenTheListIsRebuilt)
+{
+    UseLastProfile();
+    AnswerLogin("admin", "");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    QApplication::processEvents();
+    auto& list = main.explorer->List();
+    const int time = 4;
+    ASSERT_EQ(main.explorer->Model().ColumnText(time), "Camera Time");
+    list.header()->resizeSection(time, 190);  // as the operator's drag does
+    struct Rebuild {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Rebuild rebuilds[] = {
+        {"columns chosen",
+            [&] {
+                modals.OnNextModal(
+                    [](kui::Form& form) { static_cast<frmColumns&>(form).cmdOK_Click(); });
+                main.tbr_ToolClick("ID_ViewColumns", 0);
+            }},
+        {"window activated again",
+            [&] {
+                main.LifeCycle().Form_Activate();
+                main.LifeCycle().Form_Activate();
+            }},
+    };
+    for (const Rebuild& r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        r.run();
+        QApplication::processEvents();
+        ASSERT_EQ(main.explorer->Model().ColumnText(time), "Camera Time");
+        EXPECT_EQ(list.columnWidth(time), 190);
+        EXPECT_EQ(list.columnWidth(0), 100) << "the other columns keep theirs";
     }
 }
 
