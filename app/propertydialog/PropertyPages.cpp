@@ -214,17 +214,25 @@ PageUsers::PageUsers(DialogState& state, QWidget& dialog)
     list.AddColumn(-1, "I/O", 80);
 }
 
-void PageUsers::RefreshUserList()
-{
-    propertydialog::RefreshUserList(state_.UserTable, state_.NumOfUser, ui.lstUser->Model());
-}
-
 namespace {
 
 std::string HostText(const std::string& section, const std::string& key)
 {
     return Host().LanguageText(section, key);
 }
+
+}  // namespace
+
+void PageUsers::RefreshUserList()
+{
+    // A table of its own without the entry still marks the accounts' rights.
+    std::string yes = HostText(kSection, "str_lstUser_Yes");
+    if (yes.empty())
+        yes = "Yes";
+    propertydialog::RefreshUserList(state_.UserTable, state_.NumOfUser, ui.lstUser->Model(), yes);
+}
+
+namespace {
 
 void ShowRefusal(const std::optional<Refusal>& refusal)
 {

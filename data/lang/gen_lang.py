@@ -300,6 +300,7 @@ for _k, _t in {
     'str_lblUserName': ('User name:', 'ユーザー名:'),
     'str_lblPassword': ('Password:', 'パスワード:'),
     'str_lstUser_Column_IOControl': ('I/O Control', 'I/O 制御'),
+    'str_lstUser_Yes': ('Yes', 'はい'),
     # Tabs.
     'str_tab_General': ('General', '一般'),
     'str_tab_IPAssignment': ('IP Assignment', 'IP アドレス'),
@@ -378,7 +379,7 @@ for _k, _t in {
     'str_lblTimeServerIPAddress': ('Time server:', 'タイムサーバー:'),
     'str_lblProtocol': ('Protocol:', 'プロトコル:'),
     'str_optDateSyncProtocol_0': ('NTP', 'NTP'),
-    'str_optDateSyncProtocol_1': ('Time', 'Time'),
+    'str_optDateSyncProtocol_1': ('Time', 'Time プロトコル'),
     'str_lblTimeZone': ('Time zone:', 'タイムゾーン:'),
     'str_lblHours': ('hours', '時間'),
     'str_lblDate': ('Date:', '日付:'),

@@ -160,6 +160,39 @@ TEST_F(PropertyDialog, RecordingListsShowTheLanguageTablesTexts)
     kestrum::LanguageTable.reset();
 }
 
+// The Users tab marks an account's I/O rights, and the Date/Time tab names the
+// Time protocol, in the language table's words; a table without the mark
+// still marks the rights.
+TEST_F(PropertyDialog, UsersAndDateTimeTextsComeFromTheLanguageTable)
+{
+    host.UseLanguageTable(qgetenv("KESTRUM_SOURCE_DIR") + "/data/lang/japanese.ini");
+    ASSERT_FALSE(host.table.empty());
+    host.language = "japanese";
+    host.load = [](frmProperty& d) {
+        d.UserTable[0] = {"admin", "a", 1};
+        d.UserTable[1] = {"guest", "g", 0};
+        d.NumOfUser = 2;
+        d.RefreshUserList();
+    };
+    const auto text = [&](const char* key) { return host.table[{"frmProperty", key}]; };
+    {
+        frmProperty& dlg = Open();
+        const kui::ListModel& users = dlg.Control<kui::PVListBox>("lstUser")->Model();
+        ASSERT_EQ(users.ListCount(), 2);
+        EXPECT_EQ(users.CellText(0, 1), text("str_lstUser_Yes"));
+        EXPECT_NE(users.CellText(0, 1), "Yes");
+        EXPECT_EQ(users.CellText(1, 1), "");
+        const std::string time =
+            dlg.Control<QRadioButton>("optDateSyncProtocol_1")->text().toStdString();
+        EXPECT_EQ(time, text("str_optDateSyncProtocol_1"));
+        EXPECT_NE(time, "Time");
+        kui::Forms::Unload<frmProperty>();
+    }
+    host.table.erase({"frmProperty", "str_lstUser_Yes"});
+    frmProperty& dlg = Open();
+    EXPECT_EQ(dlg.Control<kui::PVListBox>("lstUser")->Model().CellText(0, 1), "Yes");
+}
+
 TEST_F(PropertyDialog, EveryCaptionKeyIsInTheProgramsLanguageTables)
 {
     QFile keys(QString::fromUtf8(qgetenv("KESTRUM_SOURCE_DIR")) + "/data/lang/keys.txt");
