@@ -428,6 +428,8 @@ void PageRecording1::AddPathRows()
     kui::ListModel& paths = ui.ListViewPath->Model();
     for (int n = 1; n <= 4; ++n)
         paths.AddItem(n - 1, camerasettings::PathRowName(n), 0, camerasettings::PathRowKey(n));
+    // The four folders in view without scrolling, in the language's font.
+    ui.ListViewPath->FitRows(4);
     ui.cboKBytesPerSecond->setItemText(
         0, QString::fromStdString(camerasettings::UnlimitedRateEntry()));
 }

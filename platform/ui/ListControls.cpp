@@ -6,9 +6,12 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace kui {
 namespace {
@@ -187,6 +190,18 @@ PVListBox::PVListBox(QWidget* parent) : QWidget(parent), m_view(new ListPane(&m_
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+}
+
+void PVListBox::FitRows(int rows)
+{
+    // A row is as high as the font, the check box and the icon make it.
+    const int row =
+        m_model.ListCount() > 0 ? m_view->sizeHintForRow(0) : m_view->fontMetrics().height() + 4;
+    const int headers = m_view->isHeaderHidden() ? 0 : m_view->header()->sizeHint().height();
+    // Room for the horizontal scroll bar, which wide columns bring.
+    const int scrollBar = m_view->horizontalScrollBar()->sizeHint().height();
+    setMinimumHeight(
+        std::max(minimumHeight(), 2 * m_view->frameWidth() + headers + rows * row + scrollBar));
 }
 
 }  // namespace kui

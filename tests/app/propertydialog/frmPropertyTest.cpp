@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <algorithm>
@@ -191,6 +192,40 @@ TEST_F(PropertyDialog, UsersAndDateTimeTextsComeFromTheLanguageTable)
     host.table.erase({"frmProperty", "str_lstUser_Yes"});
     frmProperty& dlg = Open();
     EXPECT_EQ(dlg.Control<kui::PVListBox>("lstUser")->Model().CellText(0, 1), "Yes");
+}
+
+// The Recording tab's folder list shows its four folders without scrolling,
+// in the larger Japanese font too.
+TEST_F(PropertyDialog, TheFolderListShowsEveryFolder)
+{
+    auto japanese = std::make_shared<kestrum::test::FakeSettingsFile>();
+    japanese->SetFilename(qgetenv("KESTRUM_SOURCE_DIR").toStdString() + "/data/lang/japanese.ini");
+    japanese->Load();
+    for (const char* language : {"english", "japanese"}) {
+        SCOPED_TRACE(language);
+        host.language = language;
+        if (host.language == "japanese")
+            kestrum::LanguageTable = japanese;
+        frmProperty& dlg = Open();
+        dlg.tab->setCurrentIndex(12);
+        QApplication::processEvents();
+        kui::PVListBox& list = *dlg.Control<kui::PVListBox>("ListViewPath");
+        ASSERT_EQ(list.Model().ListCount(), 4);
+        ASSERT_TRUE(list.View().isVisible());
+        const QModelIndex last = list.View().model()->index(3, 0);
+        EXPECT_EQ(list.View().verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(list.View().visualRect(last).bottom(), list.View().viewport()->height() - 1);
+        // Not cut off by the frame around the list either.
+        QWidget& frame = *list.parentWidget();
+        const QRect shown = list.View().visualRect(last).translated(
+            list.View().viewport()->mapTo(&frame, QPoint(0, 0)));
+        EXPECT_LT(shown.bottom(), frame.height() - 1);
+        if (host.language == "english") {
+            EXPECT_EQ(dlg.size(), QSize(490, 465)) << "the design's size";
+        }
+        kui::Forms::Unload<frmProperty>();
+    }
+    kestrum::LanguageTable.reset();
 }
 
 TEST_F(PropertyDialog, EveryCaptionKeyIsInTheProgramsLanguageTables)
