@@ -67,7 +67,9 @@ def main():
                    KESTRUM_SKIP_BUILD="1", KESTRUM_HEADLESS="1", KESTRUM_BUILD_DIR=str(build),
                    PATH=f"{fake}:{os.environ['PATH']}", RUN_DEMO_TEST_XVFB=xvfb,
                    RUN_DEMO_TEST_DEMO=str(demo), RUN_DEMO_TEST_RECORD=str(record))
-        env.pop("DISPLAY", None)
+        # The demo's own screen, whatever the test run uses.
+        for name in ("DISPLAY", "QT_QPA_PLATFORM"):
+            env.pop(name, None)
         run = subprocess.Popen(["bash", "-x", str(SOURCE / "scripts/run.sh")], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                start_new_session=True)
