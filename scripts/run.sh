@@ -38,11 +38,15 @@ for command in python3 curl sha256sum Xvfb xdotool import; do
 done
 
 pids=()
+# Ends what the demo started, the last started first and each gone before the
+# next: the program before the screen and the servers it uses.
 cleanup() {
+  local pid last_first=()
   for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
+    last_first=("$pid" "${last_first[@]}")
   done
-  for pid in "${pids[@]}"; do
+  for pid in "${last_first[@]}"; do
+    kill "$pid" 2>/dev/null || true
     for _ in $(seq 30); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
@@ -86,7 +90,7 @@ read -r -t 10 tftp_port <&"${tftp_hold[0]}" || { echo "run.sh: no TFTP port" >&2
 # Four camera servers, each at its own loopback address (127.0.7.1 to
 # 127.0.7.4), all on one free port pair; a factory reset moves a server to
 # 127.0.7.20.
-"$bin/camsim" --cameras 4 --address 127.0.7.1 --shared-ports \
+"$bin/camsim" --cameras 4 --address 127.0.7.1 --shared-ports --search-port 0 \
   --factory-address 127.0.7.20 --tftp-port "$tftp_port" >"$demo/camsim.log" 2>&1 &
 camsim=$!
 pids+=("$camsim")
@@ -116,8 +120,10 @@ sys.exit(0 if len(sent) == len(base) and all(s > b for s, b in zip(sent, base)) 
 }
 
 # The program reaches the servers by their bare addresses: the shared port
-# pair, the factory address and the TFTP port go into its kestrum.ini.
+# pair, the factory address, the TFTP port and the port of the LAN search go
+# into its kestrum.ini.
 read -r _ _ _ _ web_port _ image_port _ < <(grep '^camera 0 ' "$demo/camsim.log")
+search_port=$(awk '$1 == "search" { print $2 }' "$demo/camsim.log")
 sed -i '/^\[Network\]/,$d' "$demo/kestrum.ini"
 {
   printf '[Network]\r\n'
@@ -125,6 +131,7 @@ sed -i '/^\[Network\]/,$d' "$demo/kestrum.ini"
   printf '\tCameraImagePort = n%d\r\n' "$image_port"
   printf '\tFactoryAddress = s"127.0.7.20"\r\n'
   printf '\tTFTPPort = n%d\r\n' "$tftp_port"
+  printf '\tSearchPort = n%d\r\n' "$search_port"
 } >>"$demo/kestrum.ini"
 
 # The stored login is the control's stored form of the administrator's

@@ -106,6 +106,12 @@ void CameraList::BuildCameraList(bool bNewTable)
     p_.explorer.Refresh();
 }
 
+void CameraList::explorer_ColumnResized(int column, std::int32_t width)
+{
+    if (column >= 0 && column < NumOfColumn)
+        ColumnTable[static_cast<std::size_t>(column)].Width = width;
+}
+
 void CameraList::explorer_SelectionChanged()
 {
     if (CommandBusy)

@@ -34,6 +34,8 @@ public:
     // Clears items, columns and the root folder, then builds.
     void Rebuild(bool bNewTable);
     void explorer_SelectionChanged();
+    // The operator resized list column `column`: the next build keeps the width.
+    void explorer_ColumnResized(int column, std::int32_t width);
     void UpdateToolbarState();
 
     bool Initialising = false;

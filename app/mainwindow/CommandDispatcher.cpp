@@ -76,6 +76,9 @@ void CommandDispatcher::tbr_ToolClick(const std::string& key, int checked)
         if (key == "ID_ViewList" || key == "ID_View1Camera" || key == "ID_View4Cameras" ||
             key == "ID_View9Cameras" || key == "ID_View16Cameras")
             p_.tools.SetChecked("ID_ViewList", 1);
+        // The bars' tools have turned over with the click; the bars have not.
+        if (key == "ID_ViewToolbar" || key == "ID_ViewStatusBar")
+            p_.tools.SetChecked(key, checked == 1 ? 0 : 1);
         return;
     }
     try {

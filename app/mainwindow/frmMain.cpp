@@ -329,6 +329,8 @@ frmMain::frmMain()
 
     connect(&explorer->Model(), &kui::ListModel::SelectionChanged, this,
         [this](int) { list_->explorer_SelectionChanged(); });
+    connect(&explorer->Model(), &kui::ListModel::ColumnResized, this,
+        [this](int column, int width) { list_->explorer_ColumnResized(column, width); });
     connect(
         &explorer->Model(), &kui::ListModel::DblClick, this, [this](int) { explorer_DblClick(); });
     connect(&explorer->Model(), &kui::ListModel::RightClick, this,
@@ -733,10 +735,13 @@ bool frmMain::ToolbarVisible()
 
 void frmMain::SetToolbarVisible(bool visible)
 {
-    // Before the layout is loaded the wish is kept and applied at the load.
+    // Before the layout is loaded the wish is kept and applied at the load;
+    // no bar has changed its height until then, and the list is sized with
+    // the layout's tools once they are there.
     toolbarWanted_ = visible;
-    if (tbr->Model().HasBand("Toolbar"))
-        tbr->Model().Bands("Toolbar").SetVisible(visible);
+    if (!tbr->Model().HasBand("Toolbar"))
+        return;
+    tbr->Model().Bands("Toolbar").SetVisible(visible);
     // The bars' height changed: the list follows, as after any resize.
     life_->Form_Resize();
 }

@@ -214,17 +214,25 @@ PageUsers::PageUsers(DialogState& state, QWidget& dialog)
     list.AddColumn(-1, "I/O", 80);
 }
 
-void PageUsers::RefreshUserList()
-{
-    propertydialog::RefreshUserList(state_.UserTable, state_.NumOfUser, ui.lstUser->Model());
-}
-
 namespace {
 
 std::string HostText(const std::string& section, const std::string& key)
 {
     return Host().LanguageText(section, key);
 }
+
+}  // namespace
+
+void PageUsers::RefreshUserList()
+{
+    // A table of its own without the entry still marks the accounts' rights.
+    std::string yes = HostText(kSection, "str_lstUser_Yes");
+    if (yes.empty())
+        yes = "Yes";
+    propertydialog::RefreshUserList(state_.UserTable, state_.NumOfUser, ui.lstUser->Model(), yes);
+}
+
+namespace {
 
 void ShowRefusal(const std::optional<Refusal>& refusal)
 {
@@ -296,7 +304,7 @@ void PageTools::cmdReset_Click()
     }
     // Refused, or not back after the wait.
     if (accepted != -1)
-        MsgBox(HostText(kSection, "str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(HostText(kSection, "str_frmProperty_Msg78"), vbExclamation, "Kestrum");
 }
 
 void PageTools::cmdFactoryReset_Click()
@@ -420,6 +428,8 @@ void PageRecording1::AddPathRows()
     kui::ListModel& paths = ui.ListViewPath->Model();
     for (int n = 1; n <= 4; ++n)
         paths.AddItem(n - 1, camerasettings::PathRowName(n), 0, camerasettings::PathRowKey(n));
+    // The four folders in view without scrolling, in the language's font.
+    ui.ListViewPath->FitRows(4);
     ui.cboKBytesPerSecond->setItemText(
         0, QString::fromStdString(camerasettings::UnlimitedRateEntry()));
 }

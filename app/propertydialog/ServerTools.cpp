@@ -117,7 +117,7 @@ void ServerTools::FactoryReset()
     Step(recorded, "FactoryReset", [&] { accepted = cam(state_.LiveCtrlIndex).FactoryReset(); });
     if (accepted != kAccepted) {
         qCWarning(lcPropertyDialog, "camera %s: factory reset refused", recorded.c_str());
-        MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
         return;
     }
     window_.WaitForRestart(kRestartWaitMs);
@@ -137,7 +137,7 @@ void ServerTools::FactoryReset()
     state_.AdministratorLogin.reset();  // the server forgot that password
     MainWindow().SetConfigDirty(true);
     if (!back)
-        MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
 }
 
 void ServerTools::UpdateFirmware(
@@ -184,7 +184,7 @@ void ServerTools::UpdateFirmware(
         back = Reattach();
     }
     if (!back)
-        MsgBox(Text("str_frmProperty_Msg71"), vbExclamation, "Kestrum");
+        MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
 }
 
 }  // namespace kestrum::propertydialog

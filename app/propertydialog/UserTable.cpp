@@ -12,14 +12,14 @@ int ValidUserCount(std::int16_t numOfUser)
 }
 
 void RefreshUserList(const std::array<UserAccount, kUserTableRows>& userTable,
-    std::int16_t numOfUser, kui::ListModel& list)
+    std::int16_t numOfUser, kui::ListModel& list, const std::string& yes)
 {
     list.Clear();
     for (int i = 0; i < ValidUserCount(numOfUser); ++i) {
         const UserAccount& user = userTable[static_cast<std::size_t>(i)];
         list.AddItem(i, user.name);
         if (modBitOps::BitTestInteger(user.rights, 0))
-            list.SetCellText(i, 1, "Yes");
+            list.SetCellText(i, 1, yes);
     }
 }
 

@@ -120,6 +120,14 @@ void frmProperty::Form_Load()
     SetFonts();
     SetCaptions();
     recording_->AddPathRows();
+    // The design's height is for the Western font; in the Japanese one the
+    // pages need more, or the folder list hides its fourth folder.
+    if (Host().LanguageConfig() == "japanese") {
+        layout()->activate();
+        const int needed = layout()->minimumSize().height();
+        if (needed > height())
+            setFixedHeight(needed);
+    }
     if (Host().LanguageConfig() == "kovra") {
         Control<QLineEdit>("txtSysAdminID")->setEnabled(false);
         for (const char* name : {"optPPPoE", "lblServiceName", "lblUserID", "lblPassword",

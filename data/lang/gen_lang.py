@@ -278,6 +278,10 @@ for _k, _t in {
                               'カメラサーバーがユーザーアカウントの変更を受け付けませんでした。'),
     'str_frmProperty_Msg77': ('The camera server took the settings but not the date and time. Check the date and time, then try again.',
                               'カメラサーバーは設定を受け付けましたが、日付と時刻は受け付けませんでした。日付と時刻を確認してもう一度実行してください。'),
+    'str_frmProperty_Msg78': ('The camera server does not answer. Check the network and the camera server, '
+                              'then open the camera\'s properties again.',
+                              'カメラサーバーが応答しません。ネットワークとカメラサーバーを確認してから、'
+                              'カメラのプロパティをもう一度開いてください。'),
     'str_frmProperty_Msg74': ('The on time must be from 0 to 300 seconds.',
                               'オン時間は 0 から 300 秒までの範囲で指定してください。'),
     'str_frmProperty_Msg75': ('The output interval must be from 0 to 60 minutes.',
@@ -296,6 +300,7 @@ for _k, _t in {
     'str_lblUserName': ('User name:', 'ユーザー名:'),
     'str_lblPassword': ('Password:', 'パスワード:'),
     'str_lstUser_Column_IOControl': ('I/O Control', 'I/O 制御'),
+    'str_lstUser_Yes': ('Yes', 'はい'),
     # Tabs.
     'str_tab_General': ('General', '一般'),
     'str_tab_IPAssignment': ('IP Assignment', 'IP アドレス'),
@@ -374,7 +379,7 @@ for _k, _t in {
     'str_lblTimeServerIPAddress': ('Time server:', 'タイムサーバー:'),
     'str_lblProtocol': ('Protocol:', 'プロトコル:'),
     'str_optDateSyncProtocol_0': ('NTP', 'NTP'),
-    'str_optDateSyncProtocol_1': ('Time', 'Time'),
+    'str_optDateSyncProtocol_1': ('Time', 'Time プロトコル'),
     'str_lblTimeZone': ('Time zone:', 'タイムゾーン:'),
     'str_lblHours': ('hours', '時間'),
     'str_lblDate': ('Date:', '日付:'),

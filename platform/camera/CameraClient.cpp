@@ -28,7 +28,12 @@ namespace {
 std::mutex g_settingsMutex;
 Timeouts g_timeouts;
 std::string g_searchAddress = "127.255.255.255";
-int g_searchPort = 19000;
+int g_searchPort = 0;  // 0: SearchPort of kestrum.ini
+
+int SearchPortLocked()
+{
+    return g_searchPort != 0 ? g_searchPort : knet::Settings().searchPort;
+}
 
 // Logins that a server accepted in this process, by MAC address, so that a
 // MAC-addressed command from another control instance can prove its right.
@@ -768,7 +773,7 @@ public:
         {
             std::lock_guard lock(g_settingsMutex);
             address = g_searchAddress;
-            port = g_searchPort;
+            port = SearchPortLocked();
         }
         sockaddr_in to {};
         to.sin_family = AF_INET;
@@ -813,8 +818,8 @@ bool CameraClient::SearchServers()
     {
         std::lock_guard lock(g_settingsMutex);
         in_addr a {};
-        if (::inet_pton(AF_INET, g_searchAddress.c_str(), &a) != 1 || g_searchPort <= 0 ||
-            g_searchPort > 65535)
+        const int port = SearchPortLocked();
+        if (::inet_pton(AF_INET, g_searchAddress.c_str(), &a) != 1 || port <= 0 || port > 65535)
             return Fail("no search address");
     }
     UdpSocket sock;

@@ -47,7 +47,8 @@ public:
 
     static void SetTimeouts(Timeouts t);
     static Timeouts GetTimeouts();
-    // Where the LAN search and MAC-addressed commands go.
+    // Where the LAN search and MAC-addressed commands go; port 0 is SearchPort
+    // of kestrum.ini, the port until a target is set.
     static void SetSearchTarget(const std::string& broadcastAddress, int port);
 
     // Settings.

@@ -68,6 +68,7 @@ NetworkSettings ReadSettings(const std::string& kestrumIniPath)
     ReadPort(*ini, "CameraWebPort", settings.cameraWebPort);
     ReadPort(*ini, "CameraImagePort", settings.cameraImagePort);
     ReadPort(*ini, "TFTPPort", settings.tftpPort);
+    ReadPort(*ini, "SearchPort", settings.searchPort);
     if (const auto address = ini->GetString(kSection, "FactoryAddress")) {
         if (IsDottedAddress(*address))
             settings.factoryAddress = *address;

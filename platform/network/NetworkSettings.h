@@ -9,6 +9,7 @@
 //       CameraImagePort = n8481
 //       FactoryAddress = s"192.168.0.20"
 //       TFTPPort = n69
+//       SearchPort = n19000
 
 #include <string>
 
@@ -22,6 +23,8 @@ struct NetworkSettings {
     std::string factoryAddress = "192.168.0.20";
     // Where a server's firmware receiver listens.
     int tftpPort = 69;
+    // Where the servers hear the LAN search and the commands sent by MAC address.
+    int searchPort = 19000;
 };
 
 // The values in force (process-wide; any thread).

@@ -6,9 +6,12 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace kui {
 namespace {
@@ -88,6 +91,13 @@ ListPane::ListPane(ListModel* model, QWidget* parent)
         SyncSelection(m_model->SelectedIndex());
     });
     connect(model, &ListModel::SelectionChanged, this, &ListPane::SyncSelection);
+    // Widths the view takes from the model, or a column hidden, are no
+    // choice of the operator's.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_syncing && !m_model->InStructureChange() && column < m_model->ColumnCount() &&
+            !isColumnHidden(column))
+            m_model->UserSetColumnWidth(column, width);
+    });
     // After rows come or go the view shows the model's selection again.
     connect(model, &QAbstractItemModel::rowsInserted, this,
         [this] { SyncSelection(m_model->SelectedIndex()); });
@@ -109,12 +119,15 @@ void ListPane::SetImageList(std::vector<QIcon> icons)
 
 void ListPane::SyncColumns()
 {
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
     for (int c = 0; c < m_model->ColumnCount(); ++c) {
         setColumnHidden(c, m_model->ColumnHidden(c));
         if (!m_model->ColumnHidden(c))
             setColumnWidth(c, m_model->ColumnWidth(c));
     }
     setHeaderHidden(m_model->ColumnCount() == 0);
+    m_syncing = wasSyncing;
 }
 
 void ListPane::SyncSelection(int row)
@@ -177,6 +190,18 @@ PVListBox::PVListBox(QWidget* parent) : QWidget(parent), m_view(new ListPane(&m_
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+}
+
+void PVListBox::FitRows(int rows)
+{
+    // A row is as high as the font, the check box and the icon make it.
+    const int row =
+        m_model.ListCount() > 0 ? m_view->sizeHintForRow(0) : m_view->fontMetrics().height() + 4;
+    const int headers = m_view->isHeaderHidden() ? 0 : m_view->header()->sizeHint().height();
+    // Room for the horizontal scroll bar, which wide columns bring.
+    const int scrollBar = m_view->horizontalScrollBar()->sizeHint().height();
+    setMinimumHeight(
+        std::max(minimumHeight(), 2 * m_view->frameWidth() + headers + rows * row + scrollBar));
 }
 
 }  // namespace kui

@@ -92,6 +92,9 @@ public:
     explicit PVListBox(QWidget* parent = nullptr);
     ListModel& Model() { return m_model; }
     ListPane& View() { return *m_view; }
+    // Raises the list's least height, where needed, so that it shows `rows`
+    // rows below its headers in its present font.
+    void FitRows(int rows);
 
 private:
     ListModel m_model;

@@ -86,6 +86,16 @@ void ListModel::SetColumnWidth(int column, int width)
     emit ColumnsChanged();
 }
 
+void ListModel::UserSetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= ColumnCount() || width <= 0 ||
+        m_columns[static_cast<std::size_t>(column)].width == width)
+        return;
+    // The view already shows it: no ColumnsChanged.
+    m_columns[static_cast<std::size_t>(column)].width = width;
+    emit ColumnResized(column, width);
+}
+
 bool ListModel::ColumnHidden(int column) const
 {
     CheckColumn(column);

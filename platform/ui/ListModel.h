@@ -8,7 +8,8 @@
 // Events: SelectionChanged whenever the selected row changes (also when the
 // program selects, as the list box does); CheckChanged only when the operator
 // ticks or clears a box (the program's own SetChecked raises nothing);
-// DblClick and RightClick with the row under the mouse (-1 for none).
+// DblClick and RightClick with the row under the mouse (-1 for none);
+// ColumnResized only when the operator resizes a column.
 
 #include <QAbstractTableModel>
 
@@ -72,6 +73,8 @@ public:
     void UserSetChecked(int row, bool checked);
     void UserDblClick(int row);
     void UserRightClick(int row);
+    // The operator dragged a column's edge: the column keeps that width.
+    void UserSetColumnWidth(int column, int width);
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -88,6 +91,8 @@ signals:
     void RightClick(int row);
     // A column's width or hidden flag changed, or the columns were rebuilt.
     void ColumnsChanged();
+    // Only the operator's resizing of a column (UserSetColumnWidth).
+    void ColumnResized(int column, int width);
 
 private:
     struct Column {

@@ -191,6 +191,47 @@ TEST(DataFiles, MessagesSayWhatTheirSituationIs)
             << c.key << ": \"" << EnglishText(c.section, c.key) << "\"";
 }
 
+// The text of `key` in a table, whatever its section.
+std::string TextOfKey(const std::string& language, const std::string& key)
+{
+    std::istringstream in(ReadFile(kSource / "data/lang" / (language + ".ini")));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("\t" + key + " = s\"", 0) == 0)
+            return line.substr(key.size() + 6, line.size() - key.size() - 8);  // s"...", CR
+    return {};
+}
+
+// A message box's text that tells the operator to choose Retry is shown only
+// in a box that has that button.
+TEST(DataFiles, ATextThatAsksForRetryIsShownWithRetry)
+{
+    const std::regex key(R"re("(str_[A-Za-z0-9_]+)")re");
+    const std::pair<const char*, const char*> retryIn[] = {
+        {"english", "Retry"}, {"japanese", "再試行"}};
+    int boxes = 0;
+    for (const auto& e : fs::recursive_directory_iterator(kSource / "app")) {
+        if (e.path().extension() != ".cpp")
+            continue;
+        const std::string text = ReadFile(e.path());
+        for (std::size_t at = text.find("MsgBox("); at != std::string::npos;
+             at = text.find("MsgBox(", at + 1)) {
+            // The call's statement: its texts and its buttons.
+            const std::string call = text.substr(at, text.find(';', at) - at);
+            const bool hasRetry = call.find("vbRetryCancel") != std::string::npos ||
+                call.find("vbAbortRetryIgnore") != std::string::npos;
+            ++boxes;
+            for (std::sregex_iterator k(call.begin(), call.end(), key), end; k != end; ++k)
+                for (const auto& [language, retry] : retryIn) {
+                    const std::string shown = TextOfKey(language, (*k)[1]);
+                    EXPECT_TRUE(hasRetry || shown.find(retry) == std::string::npos)
+                        << e.path().filename() << ": " << (*k)[1] << " in a box without Retry: \""
+                        << shown << "\"";
+                }
+        }
+    }
+    EXPECT_GT(boxes, 0);
+}
+
 // Tools a layout defines: [Tool.<key>] sections and keys in any Tools list.
 std::set<std::string> LayoutTools(const fs::path& p)
 {

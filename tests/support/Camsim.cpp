@@ -50,6 +50,7 @@ void CamsimProcess::UseSharedPortsAsDefault()
     knet::NetworkSettings s = knet::Settings();
     s.cameraWebPort = Camera(0).webPort;
     s.cameraImagePort = Camera(0).imagePort;
+    s.searchPort = searchPort_;
     knet::SetSettings(s);
     restoreDefaults_ = true;
 }

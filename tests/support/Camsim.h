@@ -36,9 +36,10 @@ public:
     int Count() const { return static_cast<int>(cameras_.size()); }
     int SearchPort() const { return searchPort_; }
     int ControlPort() const { return controlPort_; }
-    // For a camsim started with --shared-ports: the port pair becomes the
-    // control's default (as kestrum.ini would make it), so that a bare
-    // address ("127.0.2.3") reaches a server. Undone when camsim ends.
+    // For a camsim started with --shared-ports: the port pair and the search
+    // port become the control's defaults (as kestrum.ini would make them), so
+    // that a bare address ("127.0.2.3") reaches a server and the LAN search
+    // finds it. Undone when camsim ends.
     void UseSharedPortsAsDefault();
 
     // Camera i's state as the control interface reports it.

@@ -52,16 +52,19 @@ struct Options {
     camsim::Pictures pictures = camsim::Pictures::Flat;
 };
 
+constexpr const char* kUsage =
+    "usage: camsim [--cameras N] [--base-port P] [--search-port P] [--control-port P]\n"
+    "              [--address 127.0.0.1] [--distinct-addresses] [--shared-ports]\n"
+    "              [--factory-address 127.x.y.z] [--tftp-port P] [--restart-ms MS]\n"
+    "              [--fps N] [--size WxH] [--admin USER:PASSWORD] [--pictures "
+    "flat|detailed]\n"
+    "       camsim --help\n";
+
 [[noreturn]] void Usage(const QString& why = {})
 {
     if (!why.isEmpty())
         std::fprintf(stderr, "camsim: %s\n", why.toLocal8Bit().constData());
-    std::fprintf(stderr,
-        "usage: camsim [--cameras N] [--base-port P] [--search-port P] [--control-port P]\n"
-        "              [--address 127.0.0.1] [--distinct-addresses] [--shared-ports]\n"
-        "              [--factory-address 127.x.y.z] [--tftp-port P] [--restart-ms MS]\n"
-        "              [--fps N] [--size WxH] [--admin USER:PASSWORD] [--pictures "
-        "flat|detailed]\n");
+    std::fputs(kUsage, stderr);
     std::exit(2);
 }
 
@@ -100,9 +103,16 @@ Options Parse(const QStringList& arguments)
     const QCommandLineOption size("size", "", "WxH");
     const QCommandLineOption admin("admin", "", "USER:PASSWORD");
     const QCommandLineOption pictures("pictures", "", "flat|detailed");
+    const QCommandLineOption help(QStringList {"h", "help"});
     parser.addOptions({cameras, basePort, searchPort, controlPort, address, distinctAddresses,
-        sharedPorts, factoryAddress, tftpPort, restartMs, fps, size, admin, pictures});
-    if (!parser.parse(arguments))
+        sharedPorts, factoryAddress, tftpPort, restartMs, fps, size, admin, pictures, help});
+    const bool parsed = parser.parse(arguments);
+    // Asked for, the usage is the answer, whatever else the line holds.
+    if (parser.isSet(help)) {
+        std::fputs(kUsage, stdout);
+        std::exit(0);
+    }
+    if (!parsed)
         Usage(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         Usage("unexpected " + parser.positionalArguments().front());

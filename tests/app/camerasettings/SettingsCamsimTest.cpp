@@ -431,10 +431,10 @@ TEST_F(SettingsCamsimShared, AFullWriteMovesTheServerAndTheRecordFollows)
 }
 
 // A server whose address a DHCP server hands out: after the full write it
-// comes back elsewhere, and the LAN search finds it by its MAC address.
+// comes back elsewhere, and the LAN search finds it by its MAC address at
+// kestrum.ini's search port.
 TEST_F(SettingsCamsimShared, AServerOnDHCPIsFoundByItsMACAfterTheFullWrite)
 {
-    kcam::CameraClient::SetSearchTarget("127.255.255.255", sim.SearchPort());
     Bind(1, true);
     dialog.SetValue("optAutomaticAssign", true);
     dialog.SetValue("optDHCP", true);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/ProgramWiring.h"
@@ -233,6 +235,41 @@ TEST_F(ToolbarAfterRefresh, AViewToolClickedDuringTheRefreshLeavesTheListChecked
     EXPECT_FALSE(four->isChecked());
     EXPECT_TRUE(list->isChecked());
     ExpectFirstClickOpensTheView();
+}
+
+// Toolbar and Status Bar picked from the View menu while the refresh still
+// connects the cameras are turned away: both bars stay shown and their
+// tools checked, and the first pick after the refresh hides the bar.
+TEST_F(ToolbarAfterRefresh, BarToolsPickedDuringTheRefreshKeepTheirChecks)
+{
+    const auto checked = [&](const char* key) {
+        const std::vector<QAction*> actions = main->tbr->ActionsOf(key);
+        return main->tbr->Model().Tools(key).Checked() == 1 && !actions.empty() &&
+            std::all_of(actions.begin(), actions.end(), [](QAction* a) { return a->isChecked(); });
+    };
+    bool pickedWhileBusy = false;
+    QTimer during;
+    during.setInterval(50);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (kestrum::CommandBusy != 0 && !pickedWhileBusy) {
+            pickedWhileBusy = true;
+            Pick(*main->tbr, "ID_ViewToolbar");
+            Pick(*main->tbr, "ID_ViewStatusBar");
+        }
+    });
+    during.start();
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(RefreshDone());
+    during.stop();
+    ASSERT_TRUE(pickedWhileBusy) << "the refresh ran long enough for a pick";
+    EXPECT_TRUE(checked("ID_ViewToolbar"));
+    EXPECT_TRUE(checked("ID_ViewStatusBar"));
+    EXPECT_TRUE(main->tbr->Model().Bands("Toolbar").Visible());
+    EXPECT_TRUE(main->StatusBar1->isVisible());
+
+    Pick(*main->tbr, "ID_ViewStatusBar");
+    EXPECT_FALSE(checked("ID_ViewStatusBar"));
+    EXPECT_FALSE(main->StatusBar1->isVisible());
 }
 
 }  // namespace

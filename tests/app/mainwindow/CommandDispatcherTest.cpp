@@ -457,6 +457,23 @@ TEST_F(CommandDispatcherTest, ViewToolTurnedAwayWhileBusyLeavesTheListChecked)
     }
 }
 
+// The toolbar and status bar tools clicked while a command runs have turned
+// over; the bars stay as they are, and so must the tools' checks.
+TEST_F(CommandDispatcherTest, BarToolTurnedAwayWhileBusyKeepsItsCheck)
+{
+    for (const char* key : {"ID_ViewToolbar", "ID_ViewStatusBar"}) {
+        for (const int checkedByTheClick : {0, 1}) {
+            SCOPED_TRACE(std::string(key) + " " + std::to_string(checkedByTheClick));
+            tools.checked.clear();
+            CommandBusy = -1;
+            Click(key, -1, checkedByTheClick);
+            CommandBusy = 0;
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(tools.checked[key], 1 - checkedByTheClick);
+        }
+    }
+}
+
 TEST_F(CommandDispatcherTest, DoubleClickOpensPropertiesUnlessRecording)
 {
     struct Case {

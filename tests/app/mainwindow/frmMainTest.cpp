@@ -3,6 +3,7 @@
 
 #include "tests/app/mainwindow/MainWindowFakes.h"
 #include "tests/app/mainwindow/WidgetTestApp.h"
+#include "app/mainwindow/frmColumns.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "platform/ui/CommonDialog.h"
@@ -12,10 +13,13 @@
 #include "platform/ui/SSActiveToolBars.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStatusBar>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kestrum::test {
 namespace {
@@ -163,6 +167,79 @@ TEST_F(frmMainTest, JapaneseShowsTheTablesTextsAndQtsOwnButtonsAndDialogsInJapan
         main.explorer->Model().RootFolderText(), LangText("frmMain", "str_explorer_RootFolder"));
     EXPECT_NE(main.explorer->Model().RootFolderText(), "Camera Explorer");
     kui::UseQtTranslations("");
+}
+
+std::vector<std::string> g_warnings;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const std::string category = context.category ? context.category : "";
+    if (type != QtDebugMsg && type != QtInfoMsg && category.starts_with("kestrum."))
+        g_warnings.push_back(category + ": " + message.toStdString());
+}
+
+// A start with nothing wrong leaves nothing in the program's log, whether
+// the profile shows the toolbar or hides it.
+TEST_F(frmMainTest, AStartWithNothingWrongLogsNoWarning)
+{
+    for (const bool lastProfile : {false, true}) {
+        SCOPED_TRACE(lastProfile ? "last profile, toolbar hidden" : "first start");
+        if (lastProfile)
+            UseLastProfile();
+        AnswerLogin("admin", lastProfile ? "" : "admin");
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(KeepWarnings);
+        frmMain& main = kui::Forms::Get<frmMain>();
+        if (!main.StartFailed()) {
+            main.Show();
+            QApplication::processEvents();
+        }
+        qInstallMessageHandler(previous);
+        ASSERT_FALSE(main.StartFailed());
+        EXPECT_EQ(g_warnings, std::vector<std::string> {});
+        CloseMainWindow();
+    }
+}
+
+// A column the operator widened keeps its width when the list is built
+// again: after the column chooser's OK and on the window's next activation.
+TEST_F(frmMainTest, AWidenedColumnKeepsItsWidthWhenTheListIsRebuilt)
+{
+    UseLastProfile();
+    AnswerLogin("admin", "");
+    frmMain& main = kui::Forms::Get<frmMain>();
+    ASSERT_FALSE(main.StartFailed());
+    main.Show();
+    QApplication::processEvents();
+    auto& list = main.explorer->List();
+    const int time = 4;
+    ASSERT_EQ(main.explorer->Model().ColumnText(time), "Camera Time");
+    list.header()->resizeSection(time, 190);  // as the operator's drag does
+    struct Rebuild {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Rebuild rebuilds[] = {
+        {"columns chosen",
+            [&] {
+                modals.OnNextModal(
+                    [](kui::Form& form) { static_cast<frmColumns&>(form).cmdOK_Click(); });
+                main.tbr_ToolClick("ID_ViewColumns", 0);
+            }},
+        {"window activated again",
+            [&] {
+                main.LifeCycle().Form_Activate();
+                main.LifeCycle().Form_Activate();
+            }},
+    };
+    for (const Rebuild& r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        r.run();
+        QApplication::processEvents();
+        ASSERT_EQ(main.explorer->Model().ColumnText(time), "Camera Time");
+        EXPECT_EQ(list.columnWidth(time), 190);
+        EXPECT_EQ(list.columnWidth(0), 100) << "the other columns keep theirs";
+    }
 }
 
 TEST_F(frmMainTest, ListFillsTheWindowBelowTheBarsAsItGrows)

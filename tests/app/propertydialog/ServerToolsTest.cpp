@@ -81,7 +81,7 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
 {
     const std::string conflict = "192.168.0.20\r\n[str_Msg3]";
     const std::string question = "[str_frmProperty_Msg51]";
-    const std::string notBack = "[str_frmProperty_Msg71]";
+    const std::string notBack = "[str_frmProperty_Msg78]";
     const struct {
         const char* what;
         const char* recorded;  // the record's address, as the dialog loaded it
@@ -202,8 +202,8 @@ TEST_F(ServerToolsTest, FirmwareChecksTheFileAndTheServerBeforeUploading)
         {"the server refuses the upload mode", "english", false, wired, 0,
             {"[str_frmProperty_Msg53]"}, true, false, true},
         {"no server answers after the upload", "english", false, wired, -1,
-            {"[str_frmProperty_Msg71]"}, true, true, false, 0},
-        {"back without its configuration", "english", false, wired, -1, {"[str_frmProperty_Msg71]"},
+            {"[str_frmProperty_Msg78]"}, true, true, false, 0},
+        {"back without its configuration", "english", false, wired, -1, {"[str_frmProperty_Msg78]"},
             true, true, true, -1, 0},
     };
     SetCamText(0, SysIPAddress, "192.168.0.5:8080");

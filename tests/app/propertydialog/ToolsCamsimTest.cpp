@@ -309,7 +309,7 @@ TEST_F(FirmwareCamsim, ServerThatStopsDuringTheUploadEndsItThroughTheWatchdog)
     // The upload failed, and the server, still gone, is not found again.
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].prompt, "[str_frmTFTPProgress_Msg2]");
-    EXPECT_EQ(boxes.Shown()[1].prompt, "[str_frmProperty_Msg71]");
+    EXPECT_EQ(boxes.Shown()[1].prompt, "[str_frmProperty_Msg78]");
     EXPECT_EQ(modals.Shown(), (std::vector<std::string> {"frmTFTPProgress"}));
     EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0);
 }

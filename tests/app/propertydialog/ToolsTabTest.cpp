@@ -76,7 +76,7 @@ TEST(ToolsTab, RestartIsAskedWaitedOutAndCheckedAfterwards)
         EXPECT_EQ(waits, c.waits);
         ASSERT_EQ(boxes.Shown().size(), shown + (c.reported ? 2 : 1));
         if (c.reported) {
-            EXPECT_EQ(boxes.Shown().back().prompt, "[str_frmProperty_Msg71]");
+            EXPECT_EQ(boxes.Shown().back().prompt, "[str_frmProperty_Msg78]");
         }
     }
     kui::Timer::SetManualMode(false);

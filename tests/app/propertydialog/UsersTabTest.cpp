@@ -119,7 +119,9 @@ TEST_F(UsersTab, AddRefusesDuplicatesAndRootAndFollowsTheServer)
     host.camera.answer = -1;
     Add("viewer", "pw", true);
     EXPECT_EQ(host.camera.users, (std::vector<std::string> {"add viewer 0", "add viewer 1"}));
-    EXPECT_EQ(Rows(), (std::vector<std::string> {"admin|Yes", "Guest|", "viewer|Yes"}));
+    EXPECT_EQ(Rows(),
+        (std::vector<std::string> {
+            "admin|[str_lstUser_Yes]", "Guest|", "viewer|[str_lstUser_Yes]"}));
     // Adding changes no setting of the server's configuration.
     EXPECT_EQ(dlg->ChangedGroups, 0);
 

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <algorithm>
@@ -157,6 +158,73 @@ TEST_F(PropertyDialog, RecordingListsShowTheLanguageTablesTexts)
     MarkWorkingRow(paths, 4);
     EXPECT_EQ(paths.CellText(3, 1), text("str_ListViewPath_Working"));
     EXPECT_NE(paths.CellText(3, 1), "Working");
+    kestrum::LanguageTable.reset();
+}
+
+// The Users tab marks an account's I/O rights, and the Date/Time tab names the
+// Time protocol, in the language table's words; a table without the mark
+// still marks the rights.
+TEST_F(PropertyDialog, UsersAndDateTimeTextsComeFromTheLanguageTable)
+{
+    host.UseLanguageTable(qgetenv("KESTRUM_SOURCE_DIR") + "/data/lang/japanese.ini");
+    ASSERT_FALSE(host.table.empty());
+    host.language = "japanese";
+    host.load = [](frmProperty& d) {
+        d.UserTable[0] = {"admin", "a", 1};
+        d.UserTable[1] = {"guest", "g", 0};
+        d.NumOfUser = 2;
+        d.RefreshUserList();
+    };
+    const auto text = [&](const char* key) { return host.table[{"frmProperty", key}]; };
+    {
+        frmProperty& dlg = Open();
+        const kui::ListModel& users = dlg.Control<kui::PVListBox>("lstUser")->Model();
+        ASSERT_EQ(users.ListCount(), 2);
+        EXPECT_EQ(users.CellText(0, 1), text("str_lstUser_Yes"));
+        EXPECT_NE(users.CellText(0, 1), "Yes");
+        EXPECT_EQ(users.CellText(1, 1), "");
+        const std::string time =
+            dlg.Control<QRadioButton>("optDateSyncProtocol_1")->text().toStdString();
+        EXPECT_EQ(time, text("str_optDateSyncProtocol_1"));
+        EXPECT_NE(time, "Time");
+        kui::Forms::Unload<frmProperty>();
+    }
+    host.table.erase({"frmProperty", "str_lstUser_Yes"});
+    frmProperty& dlg = Open();
+    EXPECT_EQ(dlg.Control<kui::PVListBox>("lstUser")->Model().CellText(0, 1), "Yes");
+}
+
+// The Recording tab's folder list shows its four folders without scrolling,
+// in the larger Japanese font too.
+TEST_F(PropertyDialog, TheFolderListShowsEveryFolder)
+{
+    auto japanese = std::make_shared<kestrum::test::FakeSettingsFile>();
+    japanese->SetFilename(qgetenv("KESTRUM_SOURCE_DIR").toStdString() + "/data/lang/japanese.ini");
+    japanese->Load();
+    for (const char* language : {"english", "japanese"}) {
+        SCOPED_TRACE(language);
+        host.language = language;
+        if (host.language == "japanese")
+            kestrum::LanguageTable = japanese;
+        frmProperty& dlg = Open();
+        dlg.tab->setCurrentIndex(12);
+        QApplication::processEvents();
+        kui::PVListBox& list = *dlg.Control<kui::PVListBox>("ListViewPath");
+        ASSERT_EQ(list.Model().ListCount(), 4);
+        ASSERT_TRUE(list.View().isVisible());
+        const QModelIndex last = list.View().model()->index(3, 0);
+        EXPECT_EQ(list.View().verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(list.View().visualRect(last).bottom(), list.View().viewport()->height() - 1);
+        // Not cut off by the frame around the list either.
+        QWidget& frame = *list.parentWidget();
+        const QRect shown = list.View().visualRect(last).translated(
+            list.View().viewport()->mapTo(&frame, QPoint(0, 0)));
+        EXPECT_LT(shown.bottom(), frame.height() - 1);
+        if (host.language == "english") {
+            EXPECT_EQ(dlg.size(), QSize(490, 465)) << "the design's size";
+        }
+        kui::Forms::Unload<frmProperty>();
+    }
     kestrum::LanguageTable.reset();
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/platform/com/ComTestSupport.h"
@@ -117,22 +119,52 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndNotOverwrittenByLoad)
     EXPECT_EQ(folder.Load(), REGDB_E_READREGDB);
 }
 
+// The temporary cannot be made: in a read-only folder (root writes there all
+// the same, so that case is left to other users) and with no file
+// descriptor left (a limit that holds for root too).
 TEST_F(RegistryTest, FailedSaveLeavesTheOldFileAndNoTemporary)
 {
-    kcom::Registry reg(path);
-    reg.SetValue("Key", "", "old");
-    ASSERT_EQ(reg.Save(), S_OK);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-    reg.SetValue("Key", "", "new");
-    EXPECT_EQ(reg.Save(), REGDB_E_WRITEREGDB);
-    EXPECT_FALSE(reg.ErrorText().empty());
-    ::chmod(dir.Path().c_str(), 0755);
-    kcom::Registry again(path);
-    ASSERT_EQ(again.Load(), S_OK);
-    EXPECT_EQ(again.GetValue("Key"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    struct Case {
+        const char* what;
+        bool rootWritesAnyway;
+        std::function<void()> fail;
+        std::function<void()> undo;
+    };
+    rlimit savedFiles {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &savedFiles), 0);
+    const Case cases[] = {
+        {"read-only folder", true, [&] { ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0); },
+            [&] { ::chmod(dir.Path().c_str(), 0755); }},
+        {"no file descriptor left", false,
+            [&] {
+                // Every descriptor below the lowest free one is taken.
+                const int lowestFree = ::open("/dev/null", O_RDONLY);
+                ASSERT_GE(lowestFree, 0);
+                ::close(lowestFree);
+                rlimit none = savedFiles;
+                none.rlim_cur = static_cast<rlim_t>(lowestFree);
+                ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+            },
+            [&] { ::setrlimit(RLIMIT_NOFILE, &savedFiles); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootWritesAnyway && ::geteuid() == 0)
+            continue;
+        kcom::Registry reg(path);
+        reg.SetValue("Key", "", "old");
+        ASSERT_EQ(reg.Save(), S_OK);
+        reg.SetValue("Key", "", "new");
+        c.fail();
+        const HRESULT hr = reg.Save();
+        c.undo();
+        EXPECT_EQ(hr, REGDB_E_WRITEREGDB);
+        EXPECT_NE(reg.ErrorText().find(path), std::string::npos) << reg.ErrorText();
+        kcom::Registry again(path);
+        ASSERT_EQ(again.Load(), S_OK);
+        EXPECT_EQ(again.GetValue("Key"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    }
 }
 
 TEST_F(RegistryTest, WriteFailureMidwayLeavesTheOldFile)

@@ -15,25 +15,28 @@ struct Case {
     const char* file;  // nullptr: no file
     int web, image, tftp;
     const char* factory;
+    int search;
 };
 
 TEST(NetworkSettings, ReadFromKestrumIni)
 {
     const Case cases[] = {
-        {"no file", nullptr, 80, 8481, 69, "192.168.0.20"},
-        {"no section", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n", 80, 8481, 69, "192.168.0.20"},
+        {"no file", nullptr, 80, 8481, 69, "192.168.0.20", 19000},
+        {"no section", "[General]\r\n\tPasswordKey = s\"7e41\"\r\n", 80, 8481, 69, "192.168.0.20",
+            19000},
         {"every entry",
             "[General]\r\n\tPasswordKey = s\"7e41\"\r\n[Network]\r\n\tCameraWebPort = n18080\r\n"
             "\tCameraImagePort = n18081\r\n\tFactoryAddress = s\"127.0.0.20\"\r\n"
-            "\tTFTPPort = n16969\r\n",
-            18080, 18081, 16969, "127.0.0.20"},
-        {"some entries", "[Network]\n\tTFTPPort = n1069\n", 80, 8481, 1069, "192.168.0.20"},
+            "\tTFTPPort = n16969\r\n\tSearchPort = n19019\r\n",
+            18080, 18081, 16969, "127.0.0.20", 19019},
+        {"some entries", "[Network]\n\tTFTPPort = n1069\n", 80, 8481, 1069, "192.168.0.20", 19000},
         {"unusable entries keep their defaults",
             "[Network]\r\n\tCameraWebPort = n0\r\n\tCameraImagePort = n65536\r\n"
-            "\tFactoryAddress = s\"127.0.0.256\"\r\n\tTFTPPort = s\"69\"\r\n",
-            80, 8481, 69, "192.168.0.20"},
+            "\tFactoryAddress = s\"127.0.0.256\"\r\n\tTFTPPort = s\"69\"\r\n\tSearchPort = "
+            "n70000\r\n",
+            80, 8481, 69, "192.168.0.20", 19000},
         {"a host name is no factory address", "[Network]\r\n\tFactoryAddress = s\"camera\"\r\n", 80,
-            8481, 69, "192.168.0.20"},
+            8481, 69, "192.168.0.20", 19000},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -48,6 +51,7 @@ TEST(NetworkSettings, ReadFromKestrumIni)
         EXPECT_EQ(s.cameraImagePort, c.image);
         EXPECT_EQ(s.tftpPort, c.tftp);
         EXPECT_EQ(s.factoryAddress, c.factory);
+        EXPECT_EQ(s.searchPort, c.search);
     }
 }
 

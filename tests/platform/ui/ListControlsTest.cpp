@@ -65,6 +65,30 @@ TEST_F(ExplorerTest, HiddenColumnsStayHiddenAcrossRebuilds)
     EXPECT_EQ(model.ColumnText(3), "Status");
 }
 
+// Only the operator's resizing of a column reaches the model as a new width;
+// the widths the program sets, a rebuild and a hidden column do not.
+TEST_F(ExplorerTest, TheOperatorsColumnWidthReachesTheModel)
+{
+    Build(model, {{"Name", 120, false}, {"IP", 90, true}, {"Time", 100, false}}, {{"Front", 1}});
+    QSignalSpy resized(&model, &kui::ListModel::ColumnResized);
+    QHeaderView& header = *explorer.List().header();
+
+    header.resizeSection(2, 185);  // as a drag of the column's edge does
+    ASSERT_EQ(resized.size(), 1);
+    EXPECT_EQ(resized[0][0].toInt(), 2);
+    EXPECT_EQ(resized[0][1].toInt(), 185);
+    EXPECT_EQ(model.ColumnWidth(2), 185);
+
+    model.SetColumnWidth(0, 140);
+    model.SetColumnHidden(2, true);
+    model.SetColumnHidden(2, false);
+    model.Clear();
+    model.ClearColumns();
+    Build(model, {{"Name", 120, false}, {"IP", 90, true}, {"Time", 100, false}}, {{"Front", 1}});
+    EXPECT_EQ(resized.size(), 1) << "the program's own widths are no resize of the operator's";
+    EXPECT_EQ(explorer.List().columnWidth(2), 100);
+}
+
 TEST_F(ExplorerTest, EachRowShowsThePictureOfItsState)
 {
     Build(model, {{"Name", 120, false}, {"IP", 90, false}},

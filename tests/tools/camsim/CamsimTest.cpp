@@ -270,6 +270,20 @@ TEST(Camsim, RefusesACommandLineItDoesNotUnderstand)
     }
 }
 
+// Asked for its usage, camsim prints it and nothing else, and ends at once.
+TEST(Camsim, PrintsItsUsageWhenAskedFor)
+{
+    for (const char* asked : {"--help", "-h"}) {
+        SCOPED_TRACE(asked);
+        QProcess camsim;
+        camsim.start(qEnvironmentVariable("KESTRUM_BIN_DIR") + "/camsim", {asked});
+        ASSERT_TRUE(camsim.waitForFinished(10000));
+        EXPECT_EQ(camsim.exitCode(), 0);
+        EXPECT_TRUE(camsim.readAllStandardOutput().startsWith("usage: camsim "));
+        EXPECT_FALSE(camsim.readAllStandardError().contains("camsim:")) << "no complaint";
+    }
+}
+
 // WlanWEPFlag bit 8 tells which key was written last: the hexadecimal one
 // sets it, the text one clears it.
 TEST(Camsim, WepKeyFormatFollowsTheKeyWrittenLast)
