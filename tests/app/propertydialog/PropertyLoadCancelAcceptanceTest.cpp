@@ -27,11 +27,10 @@
 
 namespace {
 
-using kestrum::testing::BindProgram;
-using kestrum::testing::CamsimSection;
-using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::PickTool;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 
 TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
 {
@@ -40,16 +39,13 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
     camtest::CamsimProcess sim(1);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    MakeProgramFolder(dir.path(), 1,
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
-    BindProgram(dir.path());
+    MakeCamsimProgram(dir, sim);
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     main.explorer->Model().SetSelectedIndex(0);
 
     // The configuration cannot be read: Retry or Cancel; Cancel (whenever
@@ -91,9 +87,7 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
     EXPECT_NE(kestrum::CamOfRow(0).PlayState(), 0) << "the live picture plays again";
 
     sim.Command(0, "refuse?on=0");
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // The dialog opened as the property command opens it, whose opener does not
@@ -107,16 +101,13 @@ TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItS
     camtest::CamsimProcess sim(1);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    MakeProgramFolder(dir.path(), 1,
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
-    BindProgram(dir.path());
+    MakeCamsimProgram(dir, sim);
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
 
     sim.Command(0, "refuse?on=1");
     boxes.SetNextAnswers({vbCancel, vbCancel, vbCancel});
@@ -168,9 +159,7 @@ TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItS
 
     kui::Forms::Unload<frmProperty>();
     sim.Command(0, "refuse?on=0");
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace
