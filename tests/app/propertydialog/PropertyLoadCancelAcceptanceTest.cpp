@@ -25,12 +25,46 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
+
+// How a command run from the program's event loop ended: whether it returned,
+// and whether it waited on until the watchdog freed it.
+struct LoopRun {
+    bool returned = false;
+    bool stuck = false;
+};
+
+// Runs `command` from the program's event loop, as a picked tool runs. A
+// property dialog whose run never ends is freed after 30 s so that the test
+// reports it.
+LoopRun RunFromTheEventLoop(const std::function<void()>& command)
+{
+    LoopRun run;
+    QEventLoop program;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        run.stuck = true;
+        if (kui::Forms::IsLoaded<frmProperty>())
+            emit kui::Forms::Get<frmProperty>().Closed();
+    });
+    QTimer::singleShot(0, &program, [&] {
+        watchdog.start(30000);
+        command();
+        run.returned = true;
+        program.quit();
+    });
+    program.exec();
+    watchdog.stop();
+    return run;
+}
 
 TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
 {
@@ -55,31 +89,13 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
     boxes.SetNextAnswers({vbCancel, vbCancel, vbCancel});
 
     // Camera -> Properties, picked from the program's event loop, the
-    // dialog run by the program's own modal loop. A run that never ends is
-    // freed after a while so that the test reports it.
+    // dialog run by the program's own modal loop.
     kui::ModalService* scripted = kui::SetModalService(nullptr);
-    bool returned = false;
-    bool stuck = false;
-    QEventLoop program;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        stuck = true;
-        if (kui::Forms::IsLoaded<frmProperty>())
-            emit kui::Forms::Get<frmProperty>().Closed();
-    });
-    QTimer::singleShot(0, &program, [&] {
-        watchdog.start(30000);
-        PickTool(*main.tbr, "ID_CameraProperty");
-        returned = true;
-        program.quit();
-    });
-    program.exec();
-    watchdog.stop();
+    const LoopRun run = RunFromTheEventLoop([&] { PickTool(*main.tbr, "ID_CameraProperty"); });
     kui::SetModalService(scripted);
 
-    EXPECT_TRUE(returned);
-    EXPECT_FALSE(stuck) << "the property command waited for a dialog that had closed";
+    EXPECT_TRUE(run.returned);
+    EXPECT_FALSE(run.stuck) << "the property command waited for a dialog that had closed";
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].ButtonSet(), vbRetryCancel);
     EXPECT_FALSE(kui::Forms::IsLoaded<frmProperty>());
@@ -112,30 +128,15 @@ TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItS
     sim.Command(0, "refuse?on=1");
     boxes.SetNextAnswers({vbCancel, vbCancel, vbCancel});
     kui::ModalService* scripted = kui::SetModalService(nullptr);
-    bool returned = false;
-    bool stuck = false;
-    QEventLoop program;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        stuck = true;
-        if (kui::Forms::IsLoaded<frmProperty>())
-            emit kui::Forms::Get<frmProperty>().Closed();
-    });
-    QTimer::singleShot(0, &program, [&] {
-        watchdog.start(30000);
+    const LoopRun run = RunFromTheEventLoop([] {
         kestrum::cameralist::IPropertyDialog& opener = kestrum::program::PropertyDialogOpener();
         opener.Load();
         opener.SetActiveCamera("0");
         opener.SetAdministratorLogin("Admin", "secret");
         opener.ShowModal();
-        returned = true;
-        program.quit();
     });
-    program.exec();
-    watchdog.stop();
-    EXPECT_TRUE(returned);
-    EXPECT_FALSE(stuck);
+    EXPECT_TRUE(run.returned);
+    EXPECT_FALSE(run.stuck);
     ASSERT_TRUE(kui::Forms::IsLoaded<frmProperty>());
     frmProperty& dialog = kui::Forms::Get<frmProperty>();
     EXPECT_FALSE(dialog.isVisible());
