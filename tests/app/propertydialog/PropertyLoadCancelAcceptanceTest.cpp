@@ -66,19 +66,29 @@ LoopRun RunFromTheEventLoop(const std::function<void()>& command)
     return run;
 }
 
-TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
-{
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeCamsimProgram(dir, sim);
+// The program started on a profile of one simulated camera server.
+class PropertyLoadCancelAcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MakeCamsimProgram(dir, sim);
+        started = StartProgramWithCameras(modals, 1);
+        ASSERT_NE(started, nullptr);
+    }
 
+    struct App {
+        App() { UiTestApp(); }
+    } app;
+    camtest::CamsimProcess sim {1};
+    QTemporaryDir dir;
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
-    ASSERT_NE(started, nullptr);
+    frmMain* started = nullptr;
+};
+
+TEST_F(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
+{
     frmMain& main = *started;
     main.explorer->Model().SetSelectedIndex(0);
 
@@ -110,19 +120,8 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
 // unload it at once: an activation still queued for it after its loading
 // gave up finds it hidden, and neither loads it again nor asks again; the
 // administrator's login it was given can be taken from it.
-TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItStaysLoaded)
+TEST_F(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItStaysLoaded)
 {
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeCamsimProgram(dir, sim);
-
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
-    ASSERT_NE(started, nullptr);
     frmMain& main = *started;
 
     sim.Command(0, "refuse?on=1");
