@@ -36,25 +36,32 @@ using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
-TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
-{
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
+// A simulated camera server, an SMTP server and the program's clock, which
+// the test moves on.
+class AlertsAcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    struct App {
+        App() { UiTestApp(); }
+    } app;
+    camtest::CamsimProcess sim {1};
     kestrum::testing::SmtpServer smtp;
     ShiftedClock clock;
-    rt::ScopedClock clockScope(clock);
+    rt::ScopedClock clockScope {clock};
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+};
 
+TEST_F(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
+{
     // The camera records on motion, mails the alert picture and pulses its
     // first output for two seconds.
     MakeCamsimProgram(dir, sim,
         MotionMailKeys(smtp.Address()) +
             "\tTrigger1Enable = n1\r\n\tTrigger1OnTime = n2\r\n\tTrigger1Interval = n300\r\n");
 
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
     frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
@@ -105,16 +112,8 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
 // Motion on a camera whose folders have no room: the recording cannot
 // start, and the alert mail says there is no recording instead of naming a
 // file that was never written.
-TEST(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
+TEST_F(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
 {
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
-    kestrum::testing::SmtpServer smtp;
-    ShiftedClock clock;
-    rt::ScopedClock clockScope(clock);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     MakeCamsimProgram(dir, sim, MotionMailKeys(smtp.Address()));
     {
         // Without recycling, a reserve no disk has free.
@@ -123,8 +122,6 @@ TEST(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
         ini.write("\tDiskReservedSpace = n2000000000\r\n");
     }
 
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
     frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
