@@ -1,14 +1,15 @@
 #pragma once
 // What the acceptance tests share when they drive the real program window:
-// a private copy of the program folder, starting the program from it and
-// logging in, picking a tool as the operator does, and the polling wait
-// (Wait.h).
+// a private copy of the program folder and the profile keys of its camsim
+// cameras, starting the program from it and logging in, picking a tool as
+// the operator does, stopping the program, and the polling wait (Wait.h).
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,17 @@
 #include "app/ProgramWiring.h"
 #include "app/cameralist/frmAddCam.h"
 #include "app/cameralist/frmLoginCam.h"
+#include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
+#include "app/program/modGlobals.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/com/Registry.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/SSActiveToolBars.h"
+#include "tests/support/Camsim.h"
 #include "tests/support/Wait.h"
 
 namespace kestrum::testing {
@@ -119,14 +124,51 @@ inline QByteArray CamsimSection(
         "\"\r\n\tAVIFilePath = s\"" + records.toUtf8() + "\"\r\n";
 }
 
+// The profile keys of a camera that records on motion and mails its alert
+// picture through the SMTP server at `server`, at most once a minute.
+inline QByteArray MotionMailKeys(const std::string& server)
+{
+    return "\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n\tMotionDetectMode = n8\r\n"
+           "\tMailServer = s\"" +
+        QByteArray::fromStdString(server) +
+        "\"\r\n\tMailFrom = s\"kestrum@example.com\"\r\n\tMailTo = s\"guard@example.com\"\r\n"
+        "\tMailSubject = s\" motion at the gate\"\r\n\tSendNextTime = n60\r\n";
+}
+
+// The profile keys of a recording schedule by date, `seconds` long from
+// `start`.
+inline QByteArray ScheduleByDate(DATE start, int seconds)
+{
+    const DATE stop = rt::DateAdd(rt::Interval::Second, seconds, start);
+    const auto text = [](DATE d) { return rt::DateText(d).toUtf8(); };
+    return "\tRecordingActionMode = n1\r\n\tAVIRecordingScheduleMode = n0\r\n"
+           "\tAVIStartDateOfDateMode = s\"" +
+        text(rt::DateOnly(start)) + "\"\r\n\tAVIStartTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(start)) + "\"\r\n\tAVIStopDateOfDateMode = s\"" +
+        text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
+        text(rt::TimeOnly(stop)) + "\"\r\n";
+}
+
 // Points the program at `folder` (made by MakeProgramFolder or by hand) and
-// at the registry the build wrote. Settings a test changes before start-up
-// go after this.
-inline void BindProgram(const QString& folder)
+// at the registry the build wrote; with `freeSpace`, the program measures
+// its disks through it. Settings a test changes before start-up go after
+// this.
+inline void BindProgram(const QString& folder, recording::IFreeSpace* freeSpace = nullptr)
 {
     const QString bin = QString::fromUtf8(qgetenv("KESTRUM_BIN_DIR"));
     kcom::SetRegistryPath((bin + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(folder.toStdString());
+    kestrum::program::BindWindows(folder.toStdString(), freeSpace);
+}
+
+// The program folder of one test in `dir` whose profile holds the first
+// camera of `sim` (CamsimSection, recording into <dir>/rec) with `keys`
+// after it, and the program bound to it.
+inline void MakeCamsimProgram(
+    const QTemporaryDir& dir, const camtest::CamsimProcess& sim, const QByteArray& keys = {})
+{
+    MakeProgramFolder(dir.path(), 1,
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) + keys);
+    BindProgram(dir.path());
 }
 
 // Starts the program as the operator does: its login answered as admin with
@@ -151,6 +193,29 @@ inline frmMain* StartProgram(kui::ScriptedModals& modals, int ms = 10000)
         return nullptr;
     }
     return &main;
+}
+
+// StartProgram, and checks that the profile gave the program `cameras`
+// cameras. Returns the main window, or null (and fails the test).
+inline frmMain* StartProgramWithCameras(kui::ScriptedModals& modals, int cameras)
+{
+    frmMain* main = StartProgram(modals);
+    if (main != nullptr && kestrum::NumOfCamera != cameras) {
+        ADD_FAILURE() << "the program started with " << kestrum::NumOfCamera << " cameras, not "
+                      << cameras;
+        return nullptr;
+    }
+    return main;
+}
+
+// Ends a test's run of the program: the camera view unloaded, the main
+// window hidden and the program's closing flag put back, so that the next
+// test starts it afresh.
+inline void StopProgram(frmMain& main)
+{
+    kui::Forms::Unload<frmCam>();
+    main.Hide();
+    kestrum::AppClosing = 0;
 }
 
 }  // namespace kestrum::testing

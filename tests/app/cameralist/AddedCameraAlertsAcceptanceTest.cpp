@@ -32,7 +32,8 @@ using kestrum::testing::BindProgram;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::ShiftedClock;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
 TEST(AddedCameraAlertsAcceptanceTest, AddedCameraRecordsAndMailsOnMotionWithoutARestart)
@@ -50,10 +51,9 @@ TEST(AddedCameraAlertsAcceptanceTest, AddedCameraRecordsAndMailsOnMotionWithoutA
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 0);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 0);
 
     // Camera -> Add, logged in as the server's administrator.
     kestrum::testing::AnswerAddCamera(modals, sim.Camera(0).Address(), "Admin", "secret");
@@ -98,9 +98,7 @@ TEST(AddedCameraAlertsAcceptanceTest, AddedCameraRecordsAndMailsOnMotionWithoutA
     clock.shiftSeconds += 32;
     EXPECT_TRUE(WaitFor([&] { return list.ItemIcon(0) == 1; }, 10000)) << "stopped";
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace

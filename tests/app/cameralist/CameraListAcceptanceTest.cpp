@@ -44,6 +44,8 @@ using kestrum::testing::CopyFolder;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
 void Pick(frmMain& main, const std::string& key)
@@ -139,9 +141,7 @@ TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(control.PlayState(), 0);
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // A camera of the profile that logs in with a user account: behind the
@@ -166,10 +166,9 @@ TEST(CameraListAcceptanceTest, CameraOfAUserAccountIsAdministeredBehindThePasswo
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     ASSERT_EQ(kestrum::CamText(0, kestrum::NewLoginID), "User");
     main.explorer->Model().SetSelectedIndex(0);
 
@@ -204,9 +203,7 @@ TEST(CameraListAcceptanceTest, CameraOfAUserAccountIsAdministeredBehindThePasswo
     kcam::Gif89a& control = kui::Forms::Get<frmCam>().cam(kestrum::CtrlOfRow(0));
     EXPECT_EQ(control.LoginStoredPassword(), operatorLogin);
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // Starts the program on two simulated servers reached by their bare
@@ -243,9 +240,7 @@ std::vector<std::string> CameraTimesAtStart(const QByteArray& extra)
         times.push_back(main->explorer->Model().CellText(row, column));
         EXPECT_EQ(times.back(), kestrum::CamText(row, kestrum::SysRealTimeData)) << row;
     }
-    kui::Forms::Unload<frmCam>();
-    main->Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(*main);
     return times;
 }
 

@@ -72,13 +72,21 @@ protected:
         return r->body;
     }
 
+    // A control of its own on the server at `address`, logging in with the
+    // record's login.
+    kcam::Gif89a& RecordLoginControl(const std::string& address)
+    {
+        kcam::Gif89a& other = controls.temp;
+        other.ServerAddress(address);
+        other.LoginUserName(CamText(kRow, LoginUser));
+        other.LoginStoredPassword(CamText(kRow, LoginPassword));
+        return other;
+    }
+
     // The server's hour, read through a control of its own with the record's login.
     int ServerHour()
     {
-        kcam::Gif89a& other = controls.temp;
-        other.ServerAddress(CamText(kRow, SysIPAddress));
-        other.LoginUserName(CamText(kRow, LoginUser));
-        other.LoginStoredPassword(CamText(kRow, LoginPassword));
+        kcam::Gif89a& other = RecordLoginControl(CamText(kRow, SysIPAddress));
         std::int16_t second = 0, minute = 0, hour = -1, day = 0, month = 0, weekday = 0, year = 0;
         if (other.GetDateTime(second, minute, hour, day, month, weekday, year) != -1)
             return -1;
@@ -281,7 +289,20 @@ TEST_F(SettingsCamsim, TheRecordFollowsTheWebPortAndKeepsItWithANewAddress)
 class SettingsCamsimWithPassword : public SettingsCamsim {
 protected:
     SettingsCamsimWithPassword() : SettingsCamsim({}, "secret") { }
+
+    // The administrator's new password typed and confirmed; the dialog's
+    // progress waits out the server's restart, and `waited` says whether the
+    // server came back.
+    void TypeNewPassword(const std::string& password)
+    {
+        dialog.Type("txtSysAdminPassword", password);
+        dialog.Type("txtSysAdminPasswordConfirm", password);
+        dialog.ChangedGroups = 2;
+        dialog.onProgress = [this](int) { waited = sim.WaitRestarts(0, 1); };
+    }
+
     kestrum::testing::KeyTexts texts;
+    bool waited = false;
 };
 
 // The preview, which sets the clock, already logs in with the new password
@@ -296,11 +317,7 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordAndTheClockAreTakenTogether)
     dialog.Type("txtHour", std::to_string(typed));
     dialog.Type("txtMinute", "0");  // far from the next hour when it is read back
     dialog.Type("txtSecond", "0");
-    dialog.Type("txtSysAdminPassword", "newpw");
-    dialog.Type("txtSysAdminPasswordConfirm", "newpw");
-    dialog.ChangedGroups = 2;
-    bool waited = false;
-    dialog.onProgress = [&](int) { waited = sim.WaitRestarts(0, 1); };
+    TypeNewPassword("newpw");
 
     exchange.cmdOK_Click();
 
@@ -311,10 +328,7 @@ TEST_F(SettingsCamsimWithPassword, ANewPasswordAndTheClockAreTakenTogether)
     EXPECT_EQ(dialog.ChangedGroups, 0);
     // The record logs in with what the server now holds.
     EXPECT_EQ(CamText(kRow, LoginPassword), kcam::DigestHa1("Admin", "newpw"));
-    kcam::Gif89a& other = controls.temp;
-    other.ServerAddress(sim.Camera(0).Address());
-    other.LoginUserName(CamText(kRow, LoginUser));
-    other.LoginStoredPassword(CamText(kRow, LoginPassword));
+    kcam::Gif89a& other = RecordLoginControl(sim.Camera(0).Address());
     EXPECT_EQ(other.GetConfig(), -1);
     EXPECT_EQ(ServerHour(), typed);
 }
@@ -330,11 +344,7 @@ TEST_F(SettingsCamsimWithPassword, ARecordOnAUserAccountKeepsItWhenTheAdministra
     SetCamText(kRow, LoginUser, "operator");
     SetCamText(kRow, LoginPassword, operatorLogin);
     dialog.Type("txtSysAdminID", "Boss");
-    dialog.Type("txtSysAdminPassword", "newpw");
-    dialog.Type("txtSysAdminPasswordConfirm", "newpw");
-    dialog.ChangedGroups = 2;
-    bool waited = false;
-    dialog.onProgress = [&](int) { waited = sim.WaitRestarts(0, 1); };
+    TypeNewPassword("newpw");
 
     exchange.cmdOK_Click();
 
@@ -344,10 +354,7 @@ TEST_F(SettingsCamsimWithPassword, ARecordOnAUserAccountKeepsItWhenTheAdministra
     EXPECT_EQ(CamText(kRow, LoginUser), "operator");
     EXPECT_EQ(CamText(kRow, LoginPassword), operatorLogin);
     // The camera still reads the server with its own account.
-    kcam::Gif89a& other = controls.temp;
-    other.ServerAddress(sim.Camera(0).Address());
-    other.LoginUserName(CamText(kRow, LoginUser));
-    other.LoginStoredPassword(CamText(kRow, LoginPassword));
+    kcam::Gif89a& other = RecordLoginControl(sim.Camera(0).Address());
     EXPECT_EQ(other.GetConfig(), -1);
     EXPECT_EQ(other.GetConfigString("SysAdminPassword"), "");  // withheld from a user
 }

@@ -47,6 +47,8 @@ using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
 void Pick(kui::SSActiveToolBars& bar, const std::string& key)
@@ -77,10 +79,9 @@ TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 4);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 4);
 
     // View -> 4 Cameras, then the button of camera 2.
     Pick(*main.tbr, "ID_View4Cameras");
@@ -133,9 +134,7 @@ TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
     EXPECT_EQ(saveDialogs.Unanswered(), 0);
     EXPECT_TRUE(boxes.Shown().empty());
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // The button that shows a tool on the toolbar band.

@@ -32,6 +32,8 @@ using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 
 // Answers each box after running the action given for its prompt (the first
 // whose text the prompt contains); a box without one gets its first answer.
@@ -91,13 +93,6 @@ int ClockColumn()
     return -1;
 }
 
-void Stop(frmMain& main)
-{
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
-}
-
 // The program starts on a profile of one camera; File -> Open of a profile
 // of three shows the clock of each of them, as start-up does, although the
 // controls of the second and third camera were never logged in before.
@@ -118,10 +113,9 @@ TEST(ProfileOpenAcceptanceTest, OpenShowsTheClockOfEveryConnectedCamera)
     kui::ScriptedModals modals;
     BoxSteps boxes;
     kui::ScriptedFileDialogs dialogs;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
 
     dialogs.SetNextFileName(dir.filePath("three.kst").toStdString());
     PickTool(*main.tbr, "ID_FileOpen");
@@ -140,7 +134,7 @@ TEST(ProfileOpenAcceptanceTest, OpenShowsTheClockOfEveryConnectedCamera)
         EXPECT_EQ(shown, kestrum::CamText(row, kestrum::SysRealTimeData)) << row;
         EXPECT_EQ(list.ItemIcon(row), kestrum::IconEnabled) << row;
     }
-    Stop(main);
+    StopProgram(main);
 }
 
 // File -> Open connects the cameras with the program's commands open to the
@@ -205,7 +199,7 @@ TEST(ProfileOpenAcceptanceTest, DeleteClickedDuringOpensRefreshWaitsForIt)
     list.SetSelectedIndex(2);
     PickTool(*main.tbr, "ID_CameraDelete");
     EXPECT_EQ(kestrum::NumOfCamera, 2);
-    Stop(main);
+    StopProgram(main);
 }
 
 }  // namespace

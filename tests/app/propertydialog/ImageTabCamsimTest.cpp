@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kestrum::propertydialog;
 using kestrum::test::FakePropertyHost;
 
@@ -42,35 +44,56 @@ struct LiveControl {
     kcam::Gif89a cam {&widget};
 };
 
+// The property dialog's host whose live camera is a control on one
+// simulated server, and a second control that reads what the server holds.
+class ImageTabCamsim : public ::testing::Test {
+protected:
+    ImageTabCamsim() { host.live = &port; }
+
+    // The dialog's loading reads `keys`, in the order of its loaded image
+    // settings, through the live control.
+    void LoadReads(std::vector<const char*> keys)
+    {
+        host.load = [this, keys](frmProperty& d) {
+            live.cam.GetConfig();
+            int i = 0;
+            for (const char* key : keys)
+                d.LoadedImage[static_cast<std::size_t>(i++)] =
+                    static_cast<std::int16_t>(live.cam.GetConfigInt(key));
+        };
+    }
+
+    // The dialog of camera 0, shown modeless and loaded.
+    static frmProperty& ShowDialog()
+    {
+        frmProperty& dlg = kui::Forms::Get<frmProperty>();
+        dlg.m_iActiveCamera = "0";
+        dlg.Show(vbModeless);
+        QApplication::processEvents();
+        return dlg;
+    }
+
+    bool app_ = (camtest::EnsureApp(), true);
+    camtest::CamsimProcess sim {1};
+    LiveControl live {sim.Camera(0).Address()};
+    LiveControl probe {sim.Camera(0).Address()};
+    GifLiveCamera port {live.cam};
+    FakePropertyHost host;
+};
+
 }  // namespace
 
-TEST(ImageTabCamsim, LiveAdjustmentAndCancelReachTheServer)
+TEST_F(ImageTabCamsim, LiveAdjustmentAndCancelReachTheServer)
 {
-    camtest::EnsureApp();
-    camtest::CamsimProcess sim(1);
-    LiveControl live(sim.Camera(0).Address());
-    LiveControl probe(sim.Camera(0).Address());
-    GifLiveCamera port(live.cam);
-    FakePropertyHost host;
-    host.live = &port;
     const std::int32_t loadedBrightness = probe.ServerValue("ImageBrightness");
     const std::int32_t loadedHue = probe.ServerValue("ImageHue");
-    host.load = [&](frmProperty& d) {
-        live.cam.GetConfig();
-        int i = 0;
-        for (const char* key : {"ImageBrightness", "ImageContrast", "ImageHue", "ImageResolution",
-                 "ImageCompression", "ImageFrameRate", "ImageLightFreq"})
-            d.LoadedImage[static_cast<std::size_t>(i++)] =
-                static_cast<std::int16_t>(live.cam.GetConfigInt(key));
-    };
+    LoadReads({"ImageBrightness", "ImageContrast", "ImageHue", "ImageResolution",
+        "ImageCompression", "ImageFrameRate", "ImageLightFreq"});
     rt::FakeSleeper sleeper;
     rt::ScopedSleeper useSleeper(sleeper);
     kui::ScriptedMessageBoxes boxes;
 
-    frmProperty& dlg = kui::Forms::Get<frmProperty>();
-    dlg.m_iActiveCamera = "0";
-    dlg.Show(vbModeless);
-    QApplication::processEvents();
+    frmProperty& dlg = ShowDialog();
     PageImage& page = dlg.ImagePage();
     const std::int32_t newBrightness = loadedBrightness == 100 ? 101 : 100;
     page.ui.sliImageBrightness->SetValue(newBrightness);
@@ -93,22 +116,9 @@ TEST(ImageTabCamsim, LiveAdjustmentAndCancelReachTheServer)
 // A loading that read the levels only (a server without the other keys, or
 // reads that failed): Cancel puts the levels back and sends nothing else, so
 // the server keeps its resolution, compression and light frequency.
-TEST(ImageTabCamsim, CancelSendsOnlyTheValuesTheLoadingRead)
+TEST_F(ImageTabCamsim, CancelSendsOnlyTheValuesTheLoadingRead)
 {
-    camtest::EnsureApp();
-    camtest::CamsimProcess sim(1);
-    LiveControl live(sim.Camera(0).Address());
-    LiveControl probe(sim.Camera(0).Address());
-    GifLiveCamera port(live.cam);
-    FakePropertyHost host;
-    host.live = &port;
-    host.load = [&](frmProperty& d) {
-        live.cam.GetConfig();
-        int i = 0;
-        for (const char* key : {"ImageBrightness", "ImageContrast", "ImageHue"})
-            d.LoadedImage[static_cast<std::size_t>(i++)] =
-                static_cast<std::int16_t>(live.cam.GetConfigInt(key));
-    };
+    LoadReads({"ImageBrightness", "ImageContrast", "ImageHue"});
     const std::int32_t loadedBrightness = probe.ServerValue("ImageBrightness");
     const std::int32_t resolution = probe.ServerValue("ImageResolution");
     const std::int32_t compression = probe.ServerValue("ImageCompression");
@@ -118,10 +128,7 @@ TEST(ImageTabCamsim, CancelSendsOnlyTheValuesTheLoadingRead)
     rt::ScopedSleeper useSleeper(sleeper);
     kui::ScriptedMessageBoxes boxes;
 
-    frmProperty& dlg = kui::Forms::Get<frmProperty>();
-    dlg.m_iActiveCamera = "0";
-    dlg.Show(vbModeless);
-    QApplication::processEvents();
+    frmProperty& dlg = ShowDialog();
     PageImage& page = dlg.ImagePage();
     page.ui.sliImageBrightness->SetValue(loadedBrightness == 100 ? 101 : 100);
     page.SliderReleased(ImageField::Brightness);

@@ -25,31 +25,71 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-using kestrum::testing::BindProgram;
-using kestrum::testing::CamsimSection;
-using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::PickTool;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 
-TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
+// How a command run from the program's event loop ended: whether it returned,
+// and whether it waited on until the watchdog freed it.
+struct LoopRun {
+    bool returned = false;
+    bool stuck = false;
+};
+
+// Runs `command` from the program's event loop, as a picked tool runs. A
+// property dialog whose run never ends is freed after 30 s so that the test
+// reports it.
+LoopRun RunFromTheEventLoop(const std::function<void()>& command)
 {
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeProgramFolder(dir.path(), 1,
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
-    BindProgram(dir.path());
+    LoopRun run;
+    QEventLoop program;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        run.stuck = true;
+        if (kui::Forms::IsLoaded<frmProperty>())
+            emit kui::Forms::Get<frmProperty>().Closed();
+    });
+    QTimer::singleShot(0, &program, [&] {
+        watchdog.start(30000);
+        command();
+        run.returned = true;
+        program.quit();
+    });
+    program.exec();
+    watchdog.stop();
+    return run;
+}
 
+// The program started on a profile of one simulated camera server.
+class PropertyLoadCancelAcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MakeCamsimProgram(dir, sim);
+        started = StartProgramWithCameras(modals, 1);
+        ASSERT_NE(started, nullptr);
+    }
+
+    struct App {
+        App() { UiTestApp(); }
+    } app;
+    camtest::CamsimProcess sim {1};
+    QTemporaryDir dir;
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
-    ASSERT_NE(started, nullptr);
+    frmMain* started = nullptr;
+};
+
+TEST_F(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
+{
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     main.explorer->Model().SetSelectedIndex(0);
 
     // The configuration cannot be read: Retry or Cancel; Cancel (whenever
@@ -59,31 +99,13 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
     boxes.SetNextAnswers({vbCancel, vbCancel, vbCancel});
 
     // Camera -> Properties, picked from the program's event loop, the
-    // dialog run by the program's own modal loop. A run that never ends is
-    // freed after a while so that the test reports it.
+    // dialog run by the program's own modal loop.
     kui::ModalService* scripted = kui::SetModalService(nullptr);
-    bool returned = false;
-    bool stuck = false;
-    QEventLoop program;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        stuck = true;
-        if (kui::Forms::IsLoaded<frmProperty>())
-            emit kui::Forms::Get<frmProperty>().Closed();
-    });
-    QTimer::singleShot(0, &program, [&] {
-        watchdog.start(30000);
-        PickTool(*main.tbr, "ID_CameraProperty");
-        returned = true;
-        program.quit();
-    });
-    program.exec();
-    watchdog.stop();
+    const LoopRun run = RunFromTheEventLoop([&] { PickTool(*main.tbr, "ID_CameraProperty"); });
     kui::SetModalService(scripted);
 
-    EXPECT_TRUE(returned);
-    EXPECT_FALSE(stuck) << "the property command waited for a dialog that had closed";
+    EXPECT_TRUE(run.returned);
+    EXPECT_FALSE(run.stuck) << "the property command waited for a dialog that had closed";
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].ButtonSet(), vbRetryCancel);
     EXPECT_FALSE(kui::Forms::IsLoaded<frmProperty>());
@@ -91,60 +113,29 @@ TEST(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgra
     EXPECT_NE(kestrum::CamOfRow(0).PlayState(), 0) << "the live picture plays again";
 
     sim.Command(0, "refuse?on=0");
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // The dialog opened as the property command opens it, whose opener does not
 // unload it at once: an activation still queued for it after its loading
 // gave up finds it hidden, and neither loads it again nor asks again; the
 // administrator's login it was given can be taken from it.
-TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItStaysLoaded)
+TEST_F(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItStaysLoaded)
 {
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeProgramFolder(dir.path(), 1,
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
-    BindProgram(dir.path());
-
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
-    ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
 
     sim.Command(0, "refuse?on=1");
     boxes.SetNextAnswers({vbCancel, vbCancel, vbCancel});
     kui::ModalService* scripted = kui::SetModalService(nullptr);
-    bool returned = false;
-    bool stuck = false;
-    QEventLoop program;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        stuck = true;
-        if (kui::Forms::IsLoaded<frmProperty>())
-            emit kui::Forms::Get<frmProperty>().Closed();
-    });
-    QTimer::singleShot(0, &program, [&] {
-        watchdog.start(30000);
+    const LoopRun run = RunFromTheEventLoop([] {
         kestrum::cameralist::IPropertyDialog& opener = kestrum::program::PropertyDialogOpener();
         opener.Load();
         opener.SetActiveCamera("0");
         opener.SetAdministratorLogin("Admin", "secret");
         opener.ShowModal();
-        returned = true;
-        program.quit();
     });
-    program.exec();
-    watchdog.stop();
-    EXPECT_TRUE(returned);
-    EXPECT_FALSE(stuck);
+    EXPECT_TRUE(run.returned);
+    EXPECT_FALSE(run.stuck);
     ASSERT_TRUE(kui::Forms::IsLoaded<frmProperty>());
     frmProperty& dialog = kui::Forms::Get<frmProperty>();
     EXPECT_FALSE(dialog.isVisible());
@@ -168,9 +159,7 @@ TEST(PropertyLoadCancelAcceptanceTest, ADialogWhoseLoadingGaveUpAsksOnceWhileItS
 
     kui::Forms::Unload<frmProperty>();
     sim.Command(0, "refuse?on=0");
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace

@@ -39,11 +39,10 @@
 
 namespace {
 
-using kestrum::testing::BindProgram;
-using kestrum::testing::CamsimSection;
-using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::PickTool;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 using namespace kestrum::propertydialog;
 
@@ -75,18 +74,15 @@ TEST(RecordDialogsAcceptanceTest, MotionAndScheduleSettingsHoldAfterCancelAndThe
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // A camera recorded by hand, dynamically, with motion detection on.
-    MakeProgramFolder(dir.path(), 1,
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
-            "\tRecordingActionMode = n0\r\n\tRecordingOptions = n1\r\n"
-            "\tMotionDetectMode = n4\r\n\tUseMotionDetect = n1\r\n");
-    BindProgram(dir.path());
+    MakeCamsimProgram(dir, sim,
+        "\tRecordingActionMode = n0\r\n\tRecordingOptions = n1\r\n"
+        "\tMotionDetectMode = n4\r\n\tUseMotionDetect = n1\r\n");
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     list.SetSelectedIndex(0);
 
@@ -137,9 +133,7 @@ TEST(RecordDialogsAcceptanceTest, MotionAndScheduleSettingsHoldAfterCancelAndThe
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".avi");
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ using kestrum::testing::BindProgram;
 using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 using namespace kestrum::propertydialog;
 
@@ -84,10 +85,9 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     main.explorer->Model().SetSelectedIndex(0);
 
     std::string versionShown, addressShown;
@@ -124,9 +124,7 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
     EXPECT_EQ(kestrum::CamText(0, kestrum::LoginUser), "");
     EXPECT_TRUE(main.m_bIsConfigDirty());
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
     knet::SetSettings({});
 }
 

@@ -29,43 +29,42 @@
 
 namespace {
 
-using kestrum::testing::BindProgram;
-using kestrum::testing::CamsimSection;
-using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::MakeCamsimProgram;
+using kestrum::testing::MotionMailKeys;
 using kestrum::testing::ShiftedClock;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
-TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
-{
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
+// A simulated camera server, an SMTP server and the program's clock, which
+// the test moves on.
+class AlertsAcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    struct App {
+        App() { UiTestApp(); }
+    } app;
+    camtest::CamsimProcess sim {1};
     kestrum::testing::SmtpServer smtp;
     ShiftedClock clock;
-    rt::ScopedClock clockScope(clock);
+    rt::ScopedClock clockScope {clock};
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-
-    // The camera records on motion, mails the alert picture and pulses its
-    // first output for two seconds.
-    const QByteArray camera =
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
-        "\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n\tMotionDetectMode = n8\r\n"
-        "\tTrigger1Enable = n1\r\n\tTrigger1OnTime = n2\r\n\tTrigger1Interval = n300\r\n"
-        "\tMailServer = s\"" +
-        QByteArray::fromStdString(smtp.Address()) +
-        "\"\r\n\tMailFrom = s\"kestrum@example.com\"\r\n\tMailTo = s\"guard@example.com\"\r\n"
-        "\tMailSubject = s\" motion at the gate\"\r\n\tSendNextTime = n60\r\n";
-    MakeProgramFolder(dir.path(), 1, camera);
-    BindProgram(dir.path());
-
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+};
+
+TEST_F(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
+{
+    // The camera records on motion, mails the alert picture and pulses its
+    // first output for two seconds.
+    MakeCamsimProgram(dir, sim,
+        MotionMailKeys(smtp.Address()) +
+            "\tTrigger1Enable = n1\r\n\tTrigger1OnTime = n2\r\n\tTrigger1Interval = n300\r\n");
+
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     auto trigger1 = [&] { return sim.State(0)["trigger1"].toInt() == 1; };
 
@@ -107,46 +106,25 @@ TEST(AlertsAcceptanceTest, MotionRecordsPulsesTheOutputAndMailsTheAlertPicture)
     EXPECT_EQ(smtp.Mails().size(), 1u);
     EXPECT_TRUE(boxes.Shown().empty());
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // Motion on a camera whose folders have no room: the recording cannot
 // start, and the alert mail says there is no recording instead of naming a
 // file that was never written.
-TEST(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
+TEST_F(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
 {
-    QApplication& app = UiTestApp();
-    (void)app;
-    camtest::CamsimProcess sim(1);
-    kestrum::testing::SmtpServer smtp;
-    ShiftedClock clock;
-    rt::ScopedClock clockScope(clock);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray camera =
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
-        "\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n\tMotionDetectMode = n8\r\n"
-        "\tMailServer = s\"" +
-        QByteArray::fromStdString(smtp.Address()) +
-        "\"\r\n\tMailFrom = s\"kestrum@example.com\"\r\n\tMailTo = s\"guard@example.com\"\r\n"
-        "\tMailSubject = s\" motion at the gate\"\r\n\tSendNextTime = n60\r\n";
-    MakeProgramFolder(dir.path(), 1, camera);
+    MakeCamsimProgram(dir, sim, MotionMailKeys(smtp.Address()));
     {
         // Without recycling, a reserve no disk has free.
         QFile ini(dir.filePath("main.ini"));
         ASSERT_TRUE(ini.open(QIODevice::Append));
         ini.write("\tDiskReservedSpace = n2000000000\r\n");
     }
-    BindProgram(dir.path());
 
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
 
     clock.shiftSeconds = 61;
     sim.Command(0, "motion?on=1");
@@ -157,9 +135,7 @@ TEST(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
     EXPECT_EQ(mail.text, "No recording was made.");
     EXPECT_EQ(mail.attachmentName, "Email 0.jpg");
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace

@@ -27,12 +27,12 @@
 
 namespace {
 
-using kestrum::testing::BindProgram;
-using kestrum::testing::CamsimSection;
-using kestrum::testing::MakeProgramFolder;
+using kestrum::testing::MakeCamsimProgram;
+using kestrum::testing::MotionMailKeys;
 using kestrum::testing::PickTool;
 using kestrum::testing::ShiftedClock;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
 // The property dialog sets the camera's motion actions to 0, stops the
@@ -49,22 +49,13 @@ TEST(PropertiesMotionAcceptanceTest, OkAndCancelStartNoMotionRecordingAndSendNoM
     rt::ScopedClock clockScope(clock);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray camera =
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
-        "\tRecordingActionMode = n2\r\n\tUseMotionDetect = n1\r\n\tMotionDetectMode = n8\r\n"
-        "\tMailServer = s\"" +
-        QByteArray::fromStdString(smtp.Address()) +
-        "\"\r\n\tMailFrom = s\"kestrum@example.com\"\r\n\tMailTo = s\"guard@example.com\"\r\n"
-        "\tMailSubject = s\" motion at the gate\"\r\n\tSendNextTime = n60\r\n";
-    MakeProgramFolder(dir.path(), 1, camera);
-    BindProgram(dir.path());
+    MakeCamsimProgram(dir, sim, MotionMailKeys(smtp.Address()));
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     clock.shiftSeconds = 61;  // an alert mail may go from now on
 
@@ -101,9 +92,7 @@ TEST(PropertiesMotionAcceptanceTest, OkAndCancelStartNoMotionRecordingAndSendNoM
     EXPECT_TRUE(WaitFor([&] { return list.ItemIcon(0) == 3; }, 15000)) << "recording";
     sim.Command(0, "motion?on=0");
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace

@@ -34,10 +34,12 @@ namespace {
 
 using kestrum::testing::BindProgram;
 using kestrum::testing::CamsimSection;
+using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::PickTool;
 using kestrum::testing::RunEventsFor;
-using kestrum::testing::StartProgram;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
 void Pick(frmMain& main, const std::string& key)
@@ -54,16 +56,13 @@ TEST(RecordingAcceptanceTest, StartWaitStopGivesAPlayableFileInTheCameraFolder)
     ASSERT_TRUE(dir.isValid());
 
     // A profile with the simulated camera, recording into <dir>/rec.
-    MakeProgramFolder(dir.path(), 1,
-        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")));
-    BindProgram(dir.path());
+    MakeCamsimProgram(dir, sim);
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     list.SetSelectedIndex(0);
 
@@ -88,9 +87,7 @@ TEST(RecordingAcceptanceTest, StartWaitStopGivesAPlayableFileInTheCameraFolder)
     EXPECT_EQ(probe.codec, "mjpeg");
     EXPECT_GT(probe.frames, 20);
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // A program folder whose cameras (every camera of sim) record into
@@ -156,10 +153,9 @@ TEST(RecordingAcceptanceTest, OneCamerasFailedRecycleLeavesTheOthersRecycling)
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 2);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 2);
     ASSERT_EQ(kestrum::UseOverWrite, 1);
     const auto folder = [&](int row) { return CameraFolder(dir, row); };
     const auto old = [&](int row, int k) {
@@ -196,9 +192,7 @@ TEST(RecordingAcceptanceTest, OneCamerasFailedRecycleLeavesTheOthersRecycling)
 
     list.SetSelectedIndex(1);
     Pick(main, "ID_CameraCaptureVideoStop");
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 // Other files in the camera folder are no recordings: on a short disk the
@@ -216,10 +210,9 @@ TEST(RecordingAcceptanceTest, StrayFilesDoNotCountTowardTheKeptRecordings)
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     const std::string folder = CameraFolder(dir, 0);
     for (int k = 0; k < 3; ++k)
         WriteOld(folder + "/picture" + std::to_string(k) + ".jpg", 1);
@@ -233,9 +226,7 @@ TEST(RecordingAcceptanceTest, StrayFilesDoNotCountTowardTheKeptRecordings)
         EXPECT_TRUE(std::filesystem::exists(folder + "/picture" + std::to_string(k) + ".jpg"));
 
     Pick(main, "ID_CameraCaptureVideoStop");
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace

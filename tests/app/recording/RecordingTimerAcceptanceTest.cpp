@@ -35,9 +35,12 @@
 
 namespace {
 
+using kestrum::testing::BindProgram;
 using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
-using kestrum::testing::StartProgram;
+using kestrum::testing::ScheduleByDate;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
 constexpr double kMiB = 1048576.0;
@@ -47,19 +50,6 @@ class ShortDisk final : public kestrum::recording::IFreeSpace {
 public:
     std::optional<double> DiskFreeSpace(const std::string&) override { return 100 * kMiB; }
 };
-
-// A schedule by date of `seconds` from `start`, as profile lines.
-QByteArray ScheduleByDate(DATE start, int seconds)
-{
-    const DATE stop = rt::DateAdd(rt::Interval::Second, seconds, start);
-    const auto text = [](DATE d) { return rt::DateText(d).toUtf8(); };
-    return "\tRecordingActionMode = n1\r\n\tAVIRecordingScheduleMode = n0\r\n"
-           "\tAVIStartDateOfDateMode = s\"" +
-        text(rt::DateOnly(start)) + "\"\r\n\tAVIStartTimeOfDateMode = s\"" +
-        text(rt::TimeOnly(start)) + "\"\r\n\tAVIStopDateOfDateMode = s\"" +
-        text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
-        text(rt::TimeOnly(stop)) + "\"\r\n";
-}
 
 QMessageBox* OpenBox()
 {
@@ -89,17 +79,15 @@ TEST(RecordingTimerAcceptanceTest, SplitsAndTheScheduleEndGoOnWhileTheLowSpaceBo
         mainIni.write("\tUseOverWrite = n1\r\n\tOverWriteMode = n1\r\n");
     }
     ShortDisk disk;
-    kcom::SetRegistryPath((qgetenv("KESTRUM_BIN_DIR") + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(dir.path().toStdString(), &disk);
+    BindProgram(dir.path(), &disk);
 
     // The program's own boxes, each in its modal loop.
     kui::QtMessageBoxes qtBoxes;
     kui::MessageBoxService* previousBoxes = kui::SetMessageBoxService(&qtBoxes);
     kui::ScriptedModals modals;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     kcam::Gif89a& control = kestrum::CamOfRow(0);
 
@@ -148,9 +136,7 @@ TEST(RecordingTimerAcceptanceTest, SplitsAndTheScheduleEndGoOnWhileTheLowSpaceBo
     EXPECT_EQ(list.ItemIcon(0), 1);
     EXPECT_EQ(control.PlayState(), 1);
 
-    kui::Forms::Unload<frmCam>();
-    main.Hide();
-    kestrum::AppClosing = 0;
+    StopProgram(main);
 }
 
 }  // namespace

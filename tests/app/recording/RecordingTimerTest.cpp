@@ -41,6 +41,14 @@ protected:
         timer.tmrRecording_Timer();
         QCoreApplication::sendPostedEvents();
     }
+    // Camera row records by the weekly schedule from `from` to `to`.
+    void Schedule(int row, const char* from, const char* to)
+    {
+        CamProp(row, RecordingActionMode) = CamValue(std::int32_t {1});
+        CamProp(row, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
+        CamProp(row, AVIStartTimeOfWeekMode) = CamValue(from);
+        CamProp(row, AVIStopTimeOfWeekMode) = CamValue(to);
+    }
     int Splits(int row) const
     {
         return static_cast<int>(cams.controls[static_cast<std::size_t>(row)].started.size());
@@ -100,10 +108,7 @@ TEST_F(RecordingTimerTest, SplitsByTimeAlsoLongAfterTheOpening)
 
 TEST_F(RecordingTimerTest, ScheduleStartsAndStopsOnlyItsOwnRecordings)
 {
-    CamProp(0, RecordingActionMode) = CamValue(std::int32_t {1});
-    CamProp(0, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
-    CamProp(0, AVIStartTimeOfWeekMode) = CamValue("9:05:00");
-    CamProp(0, AVIStopTimeOfWeekMode) = CamValue("9:30:00");
+    Schedule(0, "9:05:00", "9:30:00");
     CamProp(0, CtrlEnable) = CamValue(std::int16_t {1});
     Tick();
     ASSERT_EQ(Splits(0), 1);
@@ -129,10 +134,7 @@ TEST_F(RecordingTimerTest, ScheduleStartsAndStopsOnlyItsOwnRecordings)
 
 TEST_F(RecordingTimerTest, ScheduleStartConnectsADisabledCameraFirst)
 {
-    CamProp(0, RecordingActionMode) = CamValue(std::int32_t {1});
-    CamProp(0, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
-    CamProp(0, AVIStartTimeOfWeekMode) = CamValue("9:05:00");
-    CamProp(0, AVIStopTimeOfWeekMode) = CamValue("9:30:00");
+    Schedule(0, "9:05:00", "9:30:00");
     CamProp(0, CtrlEnable) = CamValue(std::int16_t {0});
     CamProp(0, LoginUser) = CamValue("Admin");
     CamProp(0, LoginPassword) = CamValue("stored");
@@ -151,10 +153,7 @@ TEST_F(RecordingTimerTest, AFailedScheduleStartIsTriedAgainInItsWindow)
 {
     // Camera 0 is disabled and its only folder is off at the first tick of
     // its start window; the folder is on from the second.
-    CamProp(0, RecordingActionMode) = CamValue(std::int32_t {1});
-    CamProp(0, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
-    CamProp(0, AVIStartTimeOfWeekMode) = CamValue("9:05:00");
-    CamProp(0, AVIStopTimeOfWeekMode) = CamValue("9:30:00");
+    Schedule(0, "9:05:00", "9:30:00");
     CamProp(0, CtrlEnable) = CamValue(std::int16_t {0});
     CamProp(0, PathOptions) = CamValue(std::int32_t {0});
     cams[0].state = 0;
@@ -297,13 +296,6 @@ protected:
         disks.byPrefix[Folder("rec/Cam0")] = 100.0 * kMiB;
         Recording(0, kStartManual, clock.Now());
         CamProp(0, AVIFileSize) = CamValue(std::int32_t {1});
-    }
-    void Schedule(int row, const char* from, const char* to)
-    {
-        CamProp(row, RecordingActionMode) = CamValue(std::int32_t {1});
-        CamProp(row, AVIRecordingScheduleMode) = CamValue(std::int32_t {1});
-        CamProp(row, AVIStartTimeOfWeekMode) = CamValue(from);
-        CamProp(row, AVIStopTimeOfWeekMode) = CamValue(to);
     }
 
     QTimer tmrRecording;

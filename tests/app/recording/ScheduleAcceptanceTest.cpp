@@ -32,23 +32,13 @@
 
 namespace {
 
+using kestrum::testing::BindProgram;
 using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
-using kestrum::testing::StartProgram;
+using kestrum::testing::ScheduleByDate;
+using kestrum::testing::StartProgramWithCameras;
+using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
-
-// A schedule by date of `seconds` from `start`, as profile lines.
-QByteArray ScheduleByDate(DATE start, int seconds)
-{
-    const DATE stop = rt::DateAdd(rt::Interval::Second, seconds, start);
-    const auto text = [](DATE d) { return rt::DateText(d).toUtf8(); };
-    return "\tRecordingActionMode = n1\r\n\tAVIRecordingScheduleMode = n0\r\n"
-           "\tAVIStartDateOfDateMode = s\"" +
-        text(rt::DateOnly(start)) + "\"\r\n\tAVIStartTimeOfDateMode = s\"" +
-        text(rt::TimeOnly(start)) + "\"\r\n\tAVIStopDateOfDateMode = s\"" +
-        text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
-        text(rt::TimeOnly(stop)) + "\"\r\n";
-}
 
 // Room on the disk that comes only when the test says so.
 class DiskFullUntilFreed final : public kestrum::recording::IFreeSpace {
@@ -76,15 +66,13 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
         CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec")) +
             ScheduleByDate(start, 60));
     DiskFullUntilFreed disk;
-    kcom::SetRegistryPath((qgetenv("KESTRUM_BIN_DIR") + "/kestrum.reg").toStdString());
-    kestrum::program::BindWindows(dir.path().toStdString(), &disk);
+    BindProgram(dir.path(), &disk);
 
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgram(modals);
+    frmMain* started = StartProgramWithCameras(modals, 1);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    ASSERT_EQ(kestrum::NumOfCamera, 1);
     kui::ListModel& list = main.explorer->Model();
     kcam::Gif89a& control = kestrum::CamOfRow(0);
     // The operator disables the camera before its window: no live picture.
@@ -114,10 +102,8 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
     EXPECT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 1);
     EXPECT_TRUE(boxes.Shown().empty());
 
-    kui::Forms::Unload<frmCam>();
+    StopProgram(main);
     EXPECT_GT(kestrum::recording::testing::Probe(file).frames, 5);
-    main.Hide();
-    kestrum::AppClosing = 0;
 }
 
 }  // namespace
