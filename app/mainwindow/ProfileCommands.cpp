@@ -106,18 +106,18 @@ void ProfileCommands::FileOpen()
         const auto chosen = p_.dialogs.ShowOpen("Open Profile", kFilter, kOpenFlags);
         if (!chosen)
             return;
-        StopCameras();
-        MainIni->SetFilename(p_.config.MainIniPath());
-        MainIni->Load();
         std::string path = *chosen;
         if (!QFileInfo::exists(QString::fromStdString(path)))
             path = p_.config.TemplatePath();
         // The chosen file is tested apart, so that a refused file never
-        // replaces the profile in use.
+        // replaces the profile in use, nor stops its cameras.
         if (!p_.config.IsValidProfile(path)) {
             MsgBox(LangText("frmMain", "str_frmMain_Msg4"), vbCritical, "Kestrum");
             return;
         }
+        StopCameras();
+        MainIni->SetFilename(p_.config.MainIniPath());
+        MainIni->Load();
         MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(path));
         MainIni->Save();
         std::int16_t failed = 0;

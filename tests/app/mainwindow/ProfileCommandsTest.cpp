@@ -102,8 +102,10 @@ TEST_F(ProfileCommandsTest, OpenStateTable)
             : std::string(c.caption) == "path" ? "Kestrum - " + PrivateConfig
                                                : before;
         EXPECT_EQ(surface.caption, caption) << c.what;
-        // Only a chosen file stops the cameras; a cancelled open leaves them running.
-        EXPECT_EQ(cams.cam[0].stops, c.chosen ? 1 : 0) << c.what;
+        // Only a profile that is loaded stops the cameras; a cancelled or
+        // refused open leaves them running.
+        EXPECT_EQ(cams.cam[0].stops, c.chosen && std::string(c.caption) != "unchanged" ? 1 : 0)
+            << c.what;
     }
 }
 
