@@ -33,14 +33,55 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The services the machine has now, one a line. Every service these
+# packages bring has an init script; update-rc.d disables its systemd unit
+# of the same name with it.
+services() {
+  local f
+  for f in /etc/init.d/*; do
+    [ -f "$f" ] && [ -x "$f" ] && printf '%s\n' "${f##*/}"
+  done
+  return 0
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
-  # Services from these packages are started by the tests themselves,
-  # on free loopback ports; keep the package scripts from starting them.
-  printf '#!/bin/sh\nexit 101\n' > /usr/sbin/policy-rc.d
-  chmod +x /usr/sbin/policy-rc.d
-  trap 'rm -f /usr/sbin/policy-rc.d' EXIT
+
+  # Services from these packages (tftpd-hpa, tinyproxy) are started by the
+  # tests themselves, on free loopback ports; keep the package scripts from
+  # starting them. A policy the machine already has is put back afterwards.
+  policy=/usr/sbin/policy-rc.d
+  kept=$policy.kept-during-kestrum-install
+  if [ -e "$policy" ] && [ ! -e "$kept" ]; then
+    mv "$policy" "$kept"
+  fi
+  restore_policy() {
+    rm -f "$policy"
+    if [ -e "$kept" ]; then
+      mv "$kept" "$policy"
+    fi
+  }
+  trap restore_policy EXIT
+  printf '#!/bin/sh\nexit 101\n' > "$policy"
+  chmod +x "$policy"
+
+  declare -A had=()
+  for s in $(services); do had[$s]=1; done
+
   apt-get install -y --no-install-recommends "${missing[@]}"
+
+  # The package scripts enable their services for the next boot (tftpd-hpa
+  # on every interface). Nothing here needs them running, so a service this
+  # install brought is disabled again; the machine's other services stay as
+  # they were.
+  for s in $(services); do
+    [ -n "${had[$s]:-}" ] && continue
+    if update-rc.d "$s" disable >/dev/null; then
+      echo "install-deps: disabled $s, which the install enabled"
+    else
+      echo "install-deps: could not disable $s, which the install enabled" >&2
+    fi
+  done
 fi
