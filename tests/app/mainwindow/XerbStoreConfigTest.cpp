@@ -89,23 +89,39 @@ TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
 // A password key that is not hexadecimal (kestrum.ini edited) cannot
 // encipher a new password, as Options stores it: the save fails and main.ini
 // stays as it was, so the password it holds still logs in.
-TEST_F(XerbStoreConfigTest, APasswordThatCannotBeEncipheredLeavesMainIniAsItWas)
+// An entry main.ini cannot hold (a password under a key that is no key, a
+// user name holding both quotes, as the Options save would write them) fails
+// the save before anything is written: main.ini stays byte for byte and the
+// account it holds still logs in.
+TEST_F(XerbStoreConfigTest, AnEntryMainIniCannotHoldLeavesItAsItWas)
 {
-    DefaultPassword = "first-start";
-    ASSERT_EQ(Load(), 0);
-    const std::string before = Read("main.ini");
-    MainIni->EntryCreateOrReplace("General", "Password", CamValue("changed"), "not hex");
-    try {
-        MainIni->Save();
-        ADD_FAILURE() << "saved";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.Description().rfind("Error encrypting 'Password'!", 0), 0u) << e.Description();
-    }
-    EXPECT_EQ(Read("main.ini"), before);
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* key;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Password", "changed", "not hex", "Error encrypting 'Password'!"},
+        {"UserName", "ad'm\"in", "", "Error writing 'UserName'!"},
+    };
+    for (const Case& c : cases) {
+        DefaultPassword = "first-start";
+        ASSERT_EQ(Load(), 0);
+        const std::string before = Read("main.ini");
+        MainIni->EntryCreateOrReplace("General", c.name, CamValue(c.value), c.key);
+        try {
+            MainIni->Save();
+            ADD_FAILURE() << "saved " << c.name;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.Description().rfind(c.error, 0), 0u) << e.Description();
+        }
+        EXPECT_EQ(Read("main.ini"), before) << c.name;
 
-    ASSERT_EQ(Load(), 0);
-    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
-    EXPECT_EQ(CheckLogin("admin", "first-start"), LoginResult::Succeeded);
+        ASSERT_EQ(Load(), 0);
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+        EXPECT_EQ(CheckLogin("admin", "first-start"), LoginResult::Succeeded) << c.name;
+    }
 }
 
 // The reader drops a Password line that does not read as a whole record; a
