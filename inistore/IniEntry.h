@@ -81,7 +81,15 @@ struct IniEntry {
         name += keyTail.view();
         return name;
     }
-    bool IsComment() const { return Name().starts_with(';'); }
+    bool IsComment() const
+    {
+        const std::string_view head = keyHead->view();
+        const auto at = head.find(kKeySeparator);
+        if (at == std::string_view::npos)
+            return false;
+        const std::string_view rest = head.substr(at + kKeySeparator.size());
+        return rest.empty() ? keyTail.view().starts_with(';') : rest.front() == ';';
+    }
 
 private:
     int CompareKeys(const IniEntry& other) const
