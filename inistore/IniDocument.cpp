@@ -201,21 +201,24 @@ std::size_t LineFeedBeforeALine(std::string_view text)
 
 }  // namespace
 
-std::string CheckReadableKey(std::string_view section, std::string_view name)
+namespace {
+
+// The halves of a key as the writer splits it; the texts given name them in
+// the messages.
+std::string CheckWrittenSection(std::string_view writtenSection, std::string_view section)
 {
-    // Split as the writer splits the key, at its first separator.
-    std::string key(section);
-    key.append(kKeySeparator).append(name);
-    const std::size_t at = key.find(kKeySeparator);
-    const std::string_view written(key);
-    const std::string_view writtenSection = written.substr(0, at);
-    const std::string_view writtenName = written.substr(at + kKeySeparator.size());
     using namespace std::string_view_literals;
     if (writtenSection.find_first_of("]\r\0"sv) != std::string_view::npos ||
         LineFeedBeforeALine(writtenSection) != std::string_view::npos)
         return "Illegal Section Name '" + std::string(Cut400(section)) +
             "'! A section can not hold ']' or a CR, nor a line feed before what reads as a line "
             "of its own.";
+    return {};
+}
+
+std::string CheckWrittenName(std::string_view writtenName, std::string_view name)
+{
+    using namespace std::string_view_literals;
     if (writtenName.starts_with(';')) {
         if (writtenName.find_first_of("\r\0"sv) != std::string_view::npos ||
             LineFeedBeforeALine(writtenName) != std::string_view::npos)
@@ -230,6 +233,21 @@ std::string CheckReadableKey(std::string_view section, std::string_view name)
             "'! A name can not be empty, begin with '[', or hold a blank, a tab, a line break or "
             "'='.";
     return {};
+}
+
+}  // namespace
+
+std::string CheckReadableKey(std::string_view section, std::string_view name)
+{
+    // Split as the writer splits the key, at its first separator.
+    std::string key(section);
+    key.append(kKeySeparator).append(name);
+    const std::size_t at = key.find(kKeySeparator);
+    const std::string_view written(key);
+    std::string refused = CheckWrittenSection(written.substr(0, at), section);
+    if (refused.empty())
+        refused = CheckWrittenName(written.substr(at + kKeySeparator.size()), name);
+    return refused;
 }
 
 std::int32_t ReadLongText(std::string_view text)
@@ -672,10 +690,18 @@ std::string IniDocument::PrepareWrite()
     // it was.
     std::vector<std::pair<IniEntry*, IniValue>> records;
     std::string scratch;
+    // Entries of one section share its text, which is checked once.
+    const OwnedString* checkedHead = nullptr;
     for (auto* node = m_entries.First(); node; node = node->next) {
         IniEntry& entry = *node->item;
         const std::string name = entry.Name();
-        std::string unreadable = CheckReadableKey(entry.Section(), name);
+        if (entry.keyHead.get() != checkedHead) {
+            std::string unreadable = CheckWrittenSection(entry.Section(), entry.Section());
+            if (!unreadable.empty())
+                return unreadable;
+            checkedHead = entry.keyHead.get();
+        }
+        std::string unreadable = CheckWrittenName(name, name);
         if (!unreadable.empty())
             return unreadable;
         if (entry.IsComment())
@@ -716,11 +742,14 @@ std::string IniDocument::Write(std::string& out)
     // called, so that it reads back in the section it was in.
     bool sectionWritten = false;
     std::string lastSection;
+    const OwnedString* lastHead = nullptr;  // entries of one section share it
     for (auto* node = m_entries.First(); node; node = node->next) {
         IniEntry& entry = *node->item;
         const std::string_view section = entry.Section();
         const std::string name = entry.Name();
-        if (!sectionWritten || section != lastSection) {
+        const bool sameHead = entry.keyHead.get() == lastHead;
+        lastHead = entry.keyHead.get();
+        if (!sectionWritten || (!sameHead && section != lastSection)) {
             sectionWritten = true;
             out += '[';
             out += section;
