@@ -18,9 +18,10 @@ using IniEntryList = TDPListe<IniEntry>;
 // The most elements an array may have: the reader skips an entry declaring
 // more like any line that does not parse, and a save refuses to write one.
 // A number element may be an empty token (read as 0) that takes no byte of
-// the text, so a file's arrays together may also declare no more elements
-// than the file has bytes (every element the writer writes takes two or
-// more); an array past that is skipped the same way.
+// the text, so a file's arrays together may also read no more elements than
+// the file has bytes (every element the writer writes takes two or more); an
+// array declaring more than are left is skipped the same way. Only elements
+// read count, so a damaged array does not cost the arrays after it.
 inline constexpr std::size_t kMaxArrayElements = 1u << 20;
 
 class IniDocument : public IniScanner {
