@@ -189,6 +189,7 @@ TEST_F(XerbStoreConfigTest, MainIniThatDoesNotReadWholeLogsNobodyIn)
     for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
         lf.erase(at, 1);
     const std::size_t password = templ.find("\tPassword");
+    ASSERT_EQ(templ.rfind("[General]\r\n", 0), 0u);
     struct Case {
         const char* what;
         std::string text;
@@ -198,6 +199,10 @@ TEST_F(XerbStoreConfigTest, MainIniThatDoesNotReadWholeLogsNobodyIn)
         {"LF-only lines", lf, "'! The text from line 1 on was not read"},
         {"behind a NUL", templ.substr(0, password) + std::string(1, '\0') + templ.substr(password),
             "'! The text after the NUL byte in line 5 was not read."},
+        // sed -i '/^\[General\]/a LoadLastConfiguration = n1' main.ini
+        {"one line added by sed", "[General]\r\nLoadLastConfiguration = n1\n" + templ.substr(11),
+            "'! Line 2 ends in LF alone, without CR: the text after it would not be read as "
+            "written."},
     };
     for (const Case& c : cases) {
         // As at a first load: nothing read yet.
