@@ -239,6 +239,11 @@ TEST_F(XerbStoreConfigTest, AProfileThatDoesNotReadWholeIsNoProfile)
         lf.erase(at, 1);
     Write("lf.kst", lf);
     EXPECT_FALSE(real.IsValidProfile(Path("lf.kst")));
+    // One line ending in LF alone would take the section line after it.
+    std::string oneLf = profile;
+    oneLf.erase(oneLf.find("\r\n[Camera]"), 1);
+    Write("onelf.kst", oneLf);
+    EXPECT_FALSE(real.IsValidProfile(Path("onelf.kst")));
     Write("nul.kst", profile + std::string(1, '\0') + "[0]\r\n\tSysName = s\"Gate\"\r\n");
     EXPECT_FALSE(real.IsValidProfile(Path("nul.kst")));
 }
