@@ -199,10 +199,6 @@ std::size_t LineFeedBeforeALine(std::string_view text)
     return std::string_view::npos;
 }
 
-}  // namespace
-
-namespace {
-
 // The halves of a key as the writer splits it; the texts given name them in
 // the messages.
 std::string CheckWrittenSection(std::string_view writtenSection, std::string_view section)
