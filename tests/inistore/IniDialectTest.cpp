@@ -486,7 +486,21 @@ TEST(ReaderMemory, ALongSectionNameIsHeldOnce)
 }
 
 }  // namespace
+}  // namespace xerbini
 
+// A sanitizer brings its own allocator, which a replaced one would mix with.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUM_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUM_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef KESTRUM_OWN_ALLOCATOR
+#define KESTRUM_OWN_ALLOCATOR 1
+#endif
+
+#if KESTRUM_OWN_ALLOCATOR
 // While a test counts the allocations of the test program down, the one at
 // which the count runs out fails, as when memory runs out in the middle of a
 // load.
@@ -508,23 +522,22 @@ void* AllocateOrThrow(std::size_t size)
     return p;
 }
 }  // namespace
-}  // namespace xerbini
 
 void* operator new(std::size_t size)
 {
-    return xerbini::AllocateOrThrow(size);
+    return AllocateOrThrow(size);
 }
 void* operator new[](std::size_t size)
 {
-    return xerbini::AllocateOrThrow(size);
+    return AllocateOrThrow(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return xerbini::Allocate(size);
+    return Allocate(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    return xerbini::Allocate(size);
+    return Allocate(size);
 }
 void operator delete(void* p) noexcept
 {
@@ -586,3 +599,4 @@ TEST(ReaderFailure, RunningOutOfMemoryKeepsTheEntries)
 
 }  // namespace
 }  // namespace xerbini
+#endif
