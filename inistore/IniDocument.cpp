@@ -35,14 +35,25 @@ void AppendLong(std::string& out, long value)
 }
 
 // The quoted form of a text: double quotes unless the text holds one, then
-// single quotes; false when it holds both.
-bool AppendQuoted(std::string& out, const std::string& text)
+// single quotes. A string value is read between those two only; an element of
+// a string array is read between any two equal bytes, so one that holds both
+// takes the first printable byte it does not hold. False when there is none.
+bool AppendQuoted(std::string& out, const std::string& text, bool element)
 {
     char quote = '"';
     if (text.find('"') != std::string::npos) {
-        if (text.find('\'') != std::string::npos)
-            return false;
         quote = '\'';
+        if (text.find('\'') != std::string::npos) {
+            if (!element)
+                return false;
+            quote = '\0';
+            for (char c = '!'; c <= '~' && quote == '\0'; ++c) {
+                if (text.find(c) == std::string::npos)
+                    quote = c;
+            }
+            if (quote == '\0')
+                return false;
+        }
     }
     out += quote;
     out += text;
@@ -89,7 +100,7 @@ bool AppendArray(const IniArray& array, std::string& out)
             AppendDouble(out, array.doubles[i]);
             break;
         default:
-            if (!AppendQuoted(out, ToAnsi(array.strings[i]))) {
+            if (!AppendQuoted(out, ToAnsi(array.strings[i]), true)) {
                 out += "\"\"";
                 whole = false;
             }
@@ -111,7 +122,7 @@ bool WriteTypedValue(const IniValue& value, std::string& out)
     switch (value.type) {
     case kTypeString: {
         std::string text = "s";
-        if (!AppendQuoted(text, ToAnsi(value.text))) {
+        if (!AppendQuoted(text, ToAnsi(value.text), false)) {
             out += "s\"\"";
             return false;
         }
@@ -149,24 +160,67 @@ std::string_view Cut400(std::string_view text)
     return text.substr(0, end);
 }
 
-std::string CheckReadableKey(std::string_view section, std::string_view name)
+namespace {
+
+// Whether the text after a line feed would be read as a line of its own had
+// the line feed ended a line: a comment, a section line, or a name and "=".
+// A comment or a section name may hold a line feed before anything else, so
+// this is what tells a text that holds one from a line that ends in LF alone
+// and the line after it.
+bool ReadsAsALine(std::string_view rest)
 {
-    // Split as the writer splits the key, at its first separator.
-    std::string key(section);
-    key.append(kKeySeparator).append(name);
-    const std::size_t at = key.find(kKeySeparator);
-    const std::string_view written(key);
-    const std::string_view writtenSection = written.substr(0, at);
-    const std::string_view writtenName = written.substr(at + kKeySeparator.size());
+    std::size_t i = 0;
+    while (i < rest.size() && IniScanner::IsWhitespace(static_cast<unsigned char>(rest[i])))
+        ++i;
+    if (i == rest.size())
+        return false;
+    if (rest[i] == ';' || rest[i] == '[')
+        return true;
+    const std::size_t name = i;
+    while (i < rest.size() && !IniScanner::IsWhitespace(static_cast<unsigned char>(rest[i])) &&
+        rest[i] != '=')
+        ++i;
+    if (i == name)
+        return false;
+    while (i < rest.size() && IniScanner::IsWhitespace(static_cast<unsigned char>(rest[i])))
+        ++i;
+    return i < rest.size() && rest[i] == '=';
+}
+
+// The first line feed in the text after which the text reads as a line of
+// its own, or npos.
+std::size_t LineFeedBeforeALine(std::string_view text)
+{
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+        if (ReadsAsALine(text.substr(at + 1)))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// The halves of a key as the writer splits it; the texts given name them in
+// the messages.
+std::string CheckWrittenSection(std::string_view writtenSection, std::string_view section)
+{
     using namespace std::string_view_literals;
     if (writtenSection.find_first_of("]\r\0"sv) != std::string_view::npos ||
-        writtenSection == "##_undefined_##")
+        LineFeedBeforeALine(writtenSection) != std::string_view::npos)
         return "Illegal Section Name '" + std::string(Cut400(section)) +
-            "'! A section can not hold ']' or a CR, nor be '##_undefined_##'.";
+            "'! A section can not hold ']' or a CR, nor a line feed before what reads as a line "
+            "of its own.";
+    return {};
+}
+
+std::string CheckWrittenName(std::string_view writtenName, std::string_view name)
+{
+    using namespace std::string_view_literals;
     if (writtenName.starts_with(';')) {
-        if (writtenName.find_first_of("\r\0"sv) != std::string_view::npos)
+        if (writtenName.find_first_of("\r\0"sv) != std::string_view::npos ||
+            LineFeedBeforeALine(writtenName) != std::string_view::npos)
             return "Illegal Comment '" + std::string(Cut400(name)) +
-                "'! A comment can not hold a CR.";
+                "'! A comment can not hold a CR, nor a line feed before what reads as a line of "
+                "its own.";
         return {};
     }
     if (writtenName.empty() || writtenName.front() == '[' ||
@@ -175,6 +229,21 @@ std::string CheckReadableKey(std::string_view section, std::string_view name)
             "'! A name can not be empty, begin with '[', or hold a blank, a tab, a line break or "
             "'='.";
     return {};
+}
+
+}  // namespace
+
+std::string CheckReadableKey(std::string_view section, std::string_view name)
+{
+    // Split as the writer splits the key, at its first separator.
+    std::string key(section);
+    key.append(kKeySeparator).append(name);
+    const std::size_t at = key.find(kKeySeparator);
+    const std::string_view written(key);
+    std::string refused = CheckWrittenSection(written.substr(0, at), section);
+    if (refused.empty())
+        refused = CheckWrittenName(written.substr(at + kKeySeparator.size()), name);
+    return refused;
 }
 
 std::int32_t ReadLongText(std::string_view text)
@@ -247,25 +316,6 @@ double ReadDoubleText(std::string_view text)
     return negative ? -value : value;
 }
 
-void IniDocument::SkipToLineEnd()
-{
-    std::string_view ignored;
-    ReadToLineEnd(ignored);
-}
-
-void IniDocument::AppendEntry(
-    std::string_view section, std::string_view name, bool hasValue, IniValue value)
-{
-    IniEntry* entry = nullptr;
-    try {
-        entry =
-            new IniEntry(MakeInternalKey(section, name), hasValue, std::move(value), OwnedString());
-    } catch (const std::bad_alloc&) {
-        throw Fehler(__LINE__, "IniDocument.h", "No memory for an entry");
-    }
-    m_entries.Append(entry);
-}
-
 namespace {
 
 bool HoldsText(const char* from, const char* to)
@@ -278,6 +328,45 @@ bool HoldsText(const char* from, const char* to)
 }
 
 }  // namespace
+
+void IniDocument::SkipToLineEnd()
+{
+    std::string_view skipped;
+    if (ReadToLineEnd(skipped))
+        EndedInLfAlone(skipped, false);
+}
+
+bool IniDocument::EndedInLfAlone(std::string_view text, bool mayHoldLineFeeds)
+{
+    // A line that ends in LF alone runs on to the next CR: the lines after it
+    // would be taken into its text. What the writer writes holds line feeds
+    // only in comments and section names, and never before a line of its own.
+    std::size_t at = std::string_view::npos;
+    if (mayHoldLineFeeds) {
+        at = LineFeedBeforeALine(text);
+    } else {
+        at = text.find('\n');
+        if (at != std::string_view::npos && !HoldsText(text.data() + at, text.data() + text.size()))
+            at = std::string_view::npos;
+    }
+    if (at == std::string_view::npos)
+        return false;
+    m_unread = "Line " + std::to_string(LineAt(text.data() + at)) +
+        " ends in LF alone, without CR: the text after it would not be read as written.";
+    return true;
+}
+
+void IniDocument::AppendEntry(const std::shared_ptr<const OwnedString>& sectionHead,
+    std::string_view name, bool hasValue, IniValue value)
+{
+    IniEntry* entry = nullptr;
+    try {
+        entry = new IniEntry(sectionHead, name, hasValue, std::move(value), OwnedString());
+    } catch (const std::bad_alloc&) {
+        throw Fehler(__LINE__, "IniDocument.h", "No memory for an entry");
+    }
+    m_entries.Append(entry);
+}
 
 bool IniDocument::RanIntoTheEnd() const
 {
@@ -312,21 +401,53 @@ bool IniDocument::NulLeftTextUnread()
     return true;
 }
 
+namespace {
+
+std::shared_ptr<const OwnedString> SectionHead(std::string_view section)
+{
+    std::string head(section);
+    head += kKeySeparator;
+    return std::make_shared<const OwnedString>(std::string_view(head));
+}
+
+}  // namespace
+
 bool IniDocument::ParseText(const char* bytes, std::size_t count)
 {
     m_unread.clear();
     if (count == 0)
         return false;
-    // What the document held comes back when the text cannot be read whole.
+    // What the document held comes back when the text cannot be read whole,
+    // and when the reading fails on the way (no memory): a failed load
+    // leaves the document as it was.
     IniEntryList previous;
     previous.Swap(m_entries);
     SetText(bytes, count);
     m_elementBudget = count;
-    std::string section;
     struct TextGuard {
         IniScanner& scanner;
         ~TextGuard() { scanner.ClearText(); }
     } guard {*this};
+    try {
+        ReadEntries();
+    } catch (...) {
+        m_entries.RemoveAll();
+        m_entries.Swap(previous);
+        throw;
+    }
+    if (!m_unread.empty()) {
+        m_entries.RemoveAll();
+        m_entries.Swap(previous);
+        return false;
+    }
+    return true;
+}
+
+void IniDocument::ReadEntries()
+{
+    // Every entry of a section shares the section's text.
+    std::shared_ptr<const OwnedString> head = SectionHead({});
+    std::string section;
     for (;;) {
         const int c = ReadChar();
         if (c == kEnd) {
@@ -339,31 +460,29 @@ bool IniDocument::ParseText(const char* bytes, std::size_t count)
         const char* itemStart = m_cursor;
         if (c == ';') {
             std::string_view line;
-            if (ReadToLineEnd(line))
-                AppendEntry(section, line, false, IniValue());
-            else if (RanIntoTheEnd())
+            if (ReadToLineEnd(line)) {
+                if (!EndedInLfAlone(line, true))
+                    AppendEntry(head, line, false, IniValue());
+            } else if (RanIntoTheEnd()) {
                 LeftUnread(itemStart, itemStart);
+            }
         } else if (c == '[') {
             bool textEnded = false;
             if (!ReadSectionLine(section, textEnded) && textEnded)
                 break;
+            if (m_unread.empty())
+                head = SectionHead(section);
         } else {
             std::string_view name;
             IniValue value;
             if (ParseEntryLine(name, value))
-                AppendEntry(section, name, true, std::move(value));
+                AppendEntry(head, name, true, std::move(value));
             else if (RanIntoTheEnd())
                 LeftUnread(itemStart, itemStart);
         }
         if (!m_unread.empty())
             break;
     }
-    if (!m_unread.empty()) {
-        m_entries.RemoveAll();
-        m_entries.Swap(previous);
-        return false;
-    }
-    return true;
 }
 
 bool IniDocument::ReadSectionLine(std::string& section, bool& textEnded)
@@ -388,18 +507,25 @@ bool IniDocument::ReadSectionLine(std::string& section, bool& textEnded)
             return false;
         }
         if (m_lineEndPassed) {
+            // The writer always closes a section line with "]".
             section.assign(start, m_lineEndAt);
             m_cursor = m_lineEndAt;
+            if (EndedInLfAlone(std::string_view(start, section.size()), false))
+                return true;
             break;
         }
         if (c == ']') {
             section.assign(start, m_cursor - 1);
+            if (EndedInLfAlone(std::string_view(start, section.size()), true))
+                return true;
             break;
         }
     }
     const char* rest = m_cursor;
     std::string_view ignored;
-    if (!ReadToLineEnd(ignored) && RanIntoTheEnd())
+    if (ReadToLineEnd(ignored))
+        EndedInLfAlone(ignored, false);
+    else if (RanIntoTheEnd())
         LeftUnread(itemStart, rest);
     return true;
 }
@@ -430,18 +556,18 @@ bool IniDocument::ParseEntryLine(std::string_view& name, IniValue& value)
         return true;
     }
     case 'n':
-        if (!ReadToLineEnd(text))
+        if (!ReadToLineEnd(text) || EndedInLfAlone(text, false))
             return false;
         value = IniValue::I4(ReadLongText(text));
         return true;
     case 'b':
-        if (!ReadToLineEnd(text))
+        if (!ReadToLineEnd(text) || EndedInLfAlone(text, false))
             return false;
         value = IniValue::I2(
             static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadLongText(text) & 0xFFFF)));
         return true;
     case 'd':
-        if (!ReadToLineEnd(text))
+        if (!ReadToLineEnd(text) || EndedInLfAlone(text, false))
             return false;
         value = IniValue::R8(ReadDoubleText(text));
         return true;
@@ -461,6 +587,17 @@ bool IniDocument::ParseArrayValue(IniValue& value)
         return false;
     SkipWhitespace();
     const int letter = ReadChar();
+    // An array refused for its letter or its count skips the rest of its own
+    // line, not of the line that the blanks after the letter may reach.
+    const char* afterLetter = m_cursor;
+    const int line = m_line;
+    const int column = m_column;
+    const auto skipTheLine = [&] {
+        m_cursor = afterLetter;
+        m_line = line;
+        m_column = column;
+        SkipToLineEnd();
+    };
     SkipWhitespace();
     std::uint16_t elementType = kTypeUI1;
     switch (letter) {
@@ -477,18 +614,24 @@ bool IniDocument::ParseArrayValue(IniValue& value)
         elementType = kTypeString;
         break;
     default:
-        SkipToLineEnd();
+        skipTheLine();
         return false;
     }
     if (count > kMaxArrayElements || count > m_elementBudget) {
-        SkipToLineEnd();
+        skipTheLine();
         return false;
     }
-    m_elementBudget -= count;
     // Elements are collected as they are read rather than allocated up front:
-    // the count comes from the file.
+    // the count comes from the file. Only the elements read are charged, so
+    // that a damaged array does not take the budget of the arrays after it.
     IniArray array = IniArray::OneDimensional(elementType, 0);
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t read = 0;
+    struct Charge {
+        std::size_t& budget;
+        const std::size_t& read;
+        ~Charge() { budget -= read; }
+    } charge {m_elementBudget, read};
+    for (; read < count; ++read) {
         std::string_view text;
         switch (elementType) {
         case kTypeUI1: {
@@ -521,32 +664,67 @@ bool IniDocument::ParseArrayValue(IniValue& value)
     return true;
 }
 
+namespace {
+
+std::string EncipherFailure(std::string_view name)
+{
+    return "Error encrypting '" + std::string(name) +
+        "'! Please ensure that you passed a valid Key. Only Strings can be encrypted.";
+}
+
+std::string BothQuotesFailure(std::string_view name)
+{
+    return "Error writing '" + std::string(name) +
+        "'! A string can not be saved when it holds both a single and a double quote.";
+}
+
+}  // namespace
+
 std::string IniDocument::PrepareWrite()
 {
     // Records are made aside first, so that a failure leaves every value as
     // it was.
     std::vector<std::pair<IniEntry*, IniValue>> records;
+    std::string scratch;
+    // Entries of one section share its text, which is checked once.
+    const OwnedString* checkedHead = nullptr;
     for (auto* node = m_entries.First(); node; node = node->next) {
         IniEntry& entry = *node->item;
-        std::string unreadable = CheckReadableKey(entry.Section(), entry.Name());
+        const std::string name = entry.Name();
+        if (entry.keyHead.get() != checkedHead) {
+            std::string unreadable = CheckWrittenSection(entry.Section(), entry.Section());
+            if (!unreadable.empty())
+                return unreadable;
+            checkedHead = entry.keyHead.get();
+        }
+        std::string unreadable = CheckWrittenName(name, name);
         if (!unreadable.empty())
             return unreadable;
-        if (entry.IsComment() || !entry.hasValue)
+        if (entry.IsComment())
             continue;
+        if (!entry.hasValue)
+            // A comment line of a section whose name holds the key separator:
+            // split there, it would be written as an entry.
+            return "Illegal Comment '" + std::string(Cut400(entry.keyTail.view())) +
+                "'! A comment can not be saved in a section whose name holds '##__##'.";
         const IniValue* value = &entry.value;
         if (entry.encryptionKey.size() != 0 && !entry.value.IsByteArray()) {
             IniValue record = entry.value;
             if (!EncryptValue(entry.encryptionKey.view(), record))
-                return "Error encrypting '" + std::string(entry.Name()) +
-                    "'! Please ensure that you passed a valid Key. Only Strings can be encrypted.";
+                return EncipherFailure(name);
             records.emplace_back(&entry, std::move(record));
             value = &records.back().second;
         }
         if (value->isArray && value->array.FirstDimensionCount() > kMaxArrayElements)
-            return "Error writing '" + std::string(entry.Name()) + "'! An array of " +
+            return "Error writing '" + name + "'! An array of " +
                 std::to_string(value->array.FirstDimensionCount()) +
                 " elements can not be read back; an array can hold at most " +
                 std::to_string(kMaxArrayElements) + ".";
+        // The value is written aside by the writer's own code, so that what
+        // it would find only while writing stops the save here.
+        scratch.clear();
+        if (!WriteTypedValue(*value, scratch))
+            return BothQuotesFailure(name);
     }
     for (auto& [entry, record] : records)
         entry->value = std::move(record);
@@ -556,12 +734,19 @@ std::string IniDocument::PrepareWrite()
 std::string IniDocument::Write(std::string& out)
 {
     std::string firstFailure;
-    std::string lastSection = "##_undefined_##";
+    // The first entry always gets its section line, whatever its section is
+    // called, so that it reads back in the section it was in.
+    bool sectionWritten = false;
+    std::string lastSection;
+    const OwnedString* lastHead = nullptr;  // entries of one section share it
     for (auto* node = m_entries.First(); node; node = node->next) {
         IniEntry& entry = *node->item;
         const std::string_view section = entry.Section();
-        const std::string_view name = entry.Name();
-        if (section != lastSection) {
+        const std::string name = entry.Name();
+        const bool sameHead = entry.keyHead.get() == lastHead;
+        lastHead = entry.keyHead.get();
+        if (!sectionWritten || (!sameHead && section != lastSection)) {
+            sectionWritten = true;
             out += '[';
             out += section;
             out += "]\r\n";
@@ -579,15 +764,13 @@ std::string IniDocument::Write(std::string& out)
         if (entry.encryptionKey.size() != 0 &&
             !EncryptValue(entry.encryptionKey.view(), entry.value)) {
             if (firstFailure.empty())
-                firstFailure = "Error encrypting '" + std::string(name) +
-                    "'! Please ensure that you passed a valid Key. Only Strings can be encrypted.";
+                firstFailure = EncipherFailure(name);
             writeEmpty = !entry.value.isArray && entry.value.type == kTypeString;
         }
         if (writeEmpty || !entry.hasValue) {
             out += "s\"\"";
         } else if (!WriteTypedValue(entry.value, out) && firstFailure.empty()) {
-            firstFailure = "Error writing '" + std::string(name) +
-                "'! A string can not be saved when it holds both a single and a double quote.";
+            firstFailure = BothQuotesFailure(name);
         }
         out += "\r\n";
     }

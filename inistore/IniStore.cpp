@@ -23,6 +23,11 @@ std::string IniStore::CreateIniFilename(std::string_view exeFilename)
     return name;
 }
 
+StoreStatus IniStore::ParsingError() const
+{
+    return StoreStatus::Fail("Parsing error at line " + std::to_string(m_document.Line()) + "!");
+}
+
 StoreStatus IniStore::Load()
 {
     std::vector<char> bytes;
@@ -36,8 +41,10 @@ StoreStatus IniStore::Load()
             return StoreStatus::Fail(std::move(message));
         }
     } catch (const Fehler&) {
-        return StoreStatus::Fail(
-            "Parsing error at line " + std::to_string(m_document.Line()) + "!");
+        return ParsingError();
+    } catch (const std::bad_alloc&) {
+        // The entries the store held are back, and what was read is freed.
+        return ParsingError();
     }
     return StoreStatus::Ok();
 }
@@ -56,21 +63,19 @@ StoreStatus IniStore::Save()
     if (!file.Open())
         return cannotSave;
     std::string content;
-    std::string failure;
     try {
-        // A value that cannot be written as it must be read back stops the
+        // An entry that cannot be written so that it reads back stops the
         // save before anything is written: the file stays as it was.
-        const std::string refused = m_document.PrepareWrite();
+        std::string refused = m_document.PrepareWrite();
+        if (refused.empty())
+            refused = m_document.Write(content);
         if (!refused.empty())
-            return StoreStatus::Fail(refused);
-        failure = m_document.Write(content);
+            return StoreStatus::Fail(std::move(refused));
     } catch (const std::bad_alloc&) {
         return cannotSave;
     }
     if (!file.Commit(content))
         return cannotSave;
-    if (!failure.empty())
-        return StoreStatus::Fail(std::move(failure));
     return StoreStatus::Ok();
 }
 
@@ -84,7 +89,7 @@ IniEntry* IniStore::Lookup(std::string_view section, std::string_view name)
 {
     const OwnedString key = MakeInternalKey(section, name);
     return m_document.Entries().Find(
-        [&](const IniEntry& entry) { return EqualsAsciiNoCase(entry.key.view(), key.view()); });
+        [&](const IniEntry& entry) { return entry.KeyEqualsNoCase(key.view()); });
 }
 
 StoreStatus IniStore::EntryCreate(std::string_view section, std::string_view name,
@@ -139,7 +144,7 @@ StoreStatus IniStore::EntryGet(std::string_view section, std::string_view name,
     if (!encryptionKey.empty()) {
         if (!DecryptValue(encryptionKey, entry->value, value)) {
             value = IniValue();
-            return StoreStatus::Fail("Error decrypting '" + std::string(entry->key.view()) +
+            return StoreStatus::Fail("Error decrypting '" + entry->Key() +
                 "'! Please ensure that you passed a valid Key");
         }
         return StoreStatus::Ok();

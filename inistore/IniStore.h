@@ -53,6 +53,7 @@ public:
 private:
     IniEntry* Lookup(std::string_view section, std::string_view name);
     std::string QuotedFileMessage(const char* prefix, const char* suffix) const;
+    StoreStatus ParsingError() const;
 
     std::string m_filename;
     bool m_sorted = false;

@@ -2,10 +2,15 @@
 // writer makes of the entries.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "inistore/IniStore.h"
 #include "tests/inistore/IniTestSupport.h"
 
 namespace xerbini {
@@ -107,6 +112,15 @@ const ReadCase kReadCases[] = {
             "|C|n:1"}},
     {"name beginning with [ reads as a section", "[x = n1\r\nA = n2\r\n", {"x = n1|A|n:2"}},
     {"several CRs before a line end", "A = n3\r\r\nB = n4\r\n", {"|A|n:3", "|B|n:4"}},
+    {"an LF before the CR LF that only blanks follow", "A = n1\n \r\n;c\n\r\nB = n2\r\n",
+        {"|A|n:1", "|;c\n", "|B|n:2"}},
+    {"a comment and a section name may hold a line feed, as the writer writes them",
+        "[Line\nFeed]\r\n\t;first line\n\tsecond line\r\n\tK = n1\r\n",
+        {"Line\nFeed|;first line\n\tsecond line", "Line\nFeed|K|n:1"}},
+    {"a damaged array is charged only the elements it read",
+        "[General]\r\n\tMask = a 100 1 0G\r\n\tKey = a 20 1 00 01 02 03 04 05 06 07 08 09 0A 0B 0C "
+        "0D 0E 0F 10 11 12 13 \r\n",
+        {"General|Key|a1[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19]"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest, ::testing::ValuesIn(kReadCases));
@@ -127,6 +141,10 @@ TEST(ReaderFailure, TextLeftUnreadFailsAndKeepsTheEntries)
     auto from = [](int line) {
         return "The text from line " + std::to_string(line) +
             " on was not read (a line there ends without CR LF, or a quote is not closed).";
+    };
+    auto lfAlone = [](int line) {
+        return "Line " + std::to_string(line) +
+            " ends in LF alone, without CR: the text after it would not be read as written.";
     };
     struct Case {
         const char* what;
@@ -150,6 +168,26 @@ TEST(ReaderFailure, TextLeftUnreadFailsAndKeepsTheEntries)
             "The text after the NUL byte in line 2 was not read."},
         {"text after a NUL in a section line", "A = n1\r\n[S\0]\r\nB = n2\r\n"s,
             "The text after the NUL byte in line 2 was not read."},
+        // One line that ends in LF alone in a file of CR LF lines would take
+        // the line after it into its own text.
+        {"an n line ending in LF before a section line",
+            "[Camera]\r\n\tNumOfCamera = n1\n[0]\r\n\tSysIPAddress = s\"10.0.0.5\"\r\n",
+            lfAlone(2)},
+        {"a line added by sed after a section line",
+            "[General]\r\nLoadLastConfiguration = n1\n\tPrivateConfig = s\"/p.kst\"\r\n",
+            lfAlone(2)},
+        {"a b line ending in LF", "A = b-1\nB = n2\r\n", lfAlone(1)},
+        {"a d line ending in LF", "A = n1\r\nB = d1.5\n\tC = n2\r\n", lfAlone(2)},
+        {"a section line ending in LF", "[0]\n\tSysIPAddress = s\"10.0.0.5\"\r\n", lfAlone(1)},
+        {"a section line without ] ending in LF", "[0\n\tSysIPAddress = s\"x\"\r\n", lfAlone(1)},
+        {"a section line ending in LF before the next one", "[Gen\n[0]\r\nA = n1\r\n", lfAlone(1)},
+        {"a comment ending in LF before a section line", ";note\n[0]\r\nA = n1\r\n", lfAlone(1)},
+        {"a comment ending in LF before an entry", "[S]\r\n\t;note\n\tA = s\"x\"\r\n", lfAlone(2)},
+        {"a comment ending in LF before a comment", ";one\n;two\r\n", lfAlone(1)},
+        {"a line that does not parse ending in LF", "My Name = n1\nB = n2\r\n", lfAlone(1)},
+        {"an unknown type letter ending in LF", "A = x1\nB = n2\r\n", lfAlone(1)},
+        {"an array with an unknown element letter ending in LF", "A = a 1 q\nB = n2\r\n",
+            lfAlone(1)},
     };
     for (const Case& c : cases) {
         IniDocument doc;
@@ -247,9 +285,20 @@ TEST(WriterValue, BothQuotesCannotBeWritten)
     std::string out;
     EXPECT_FALSE(WriteTypedValue(IniValue::String(u"'\""), out));
     EXPECT_EQ(out, "s\"\"");
-    // Only the element is lost: the array keeps its type and its other elements.
+    // An element of a string array, which the reader takes between any two
+    // equal bytes, takes the first printable one it does not hold.
     IniArray a = IniArray::OneDimensional(kTypeString, 3);
-    a.strings = {u"x", u"'\"", u"y"};
+    a.strings = {u"x", u"'\"!", u"y"};
+    out.clear();
+    EXPECT_TRUE(WriteTypedValue(IniValue::Array(a), out));
+    EXPECT_EQ(out, "a 3 s \"x\" #'\"!# \"y\" ");
+    EXPECT_EQ(Parse("A = " + out), Lines {"|A|as[x,'\"!,y]"});
+    // Only an element holding every one of them is lost; the array keeps its
+    // type and its other elements.
+    std::u16string every;
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        every += c;
+    a.strings = {u"x", every, u"y"};
     out.clear();
     EXPECT_FALSE(WriteTypedValue(IniValue::Array(a), out));
     EXPECT_EQ(out, "a 3 s \"x\" \"\" \"y\" ");
@@ -292,14 +341,21 @@ TEST(Writer, WritesSectionsTabsAndComments)
         "quote.");
 }
 
-TEST(Writer, UndefinedSectionNameWritesNoSectionLine)
+// The first entry gets its section line whatever its section is called, so
+// that a section named like the writer's old start marker reads back in
+// place, first or later.
+TEST(Writer, EverySectionNameReadsBackInPlace)
 {
     IniDocument doc;
     Add(doc, "##_undefined_##", "A", IniValue::I4(1));
+    Add(doc, "", "B", IniValue::I4(2));
+    Add(doc, "##_undefined_##", "C", IniValue::I4(3));
+    ASSERT_EQ(doc.PrepareWrite(), "");
     std::string out;
-    doc.Write(out);
-    EXPECT_EQ(out, "\tA = n1\r\n");
-    EXPECT_EQ(Parse(out), Lines {"|A|n:1"});
+    ASSERT_EQ(doc.Write(out), "");
+    EXPECT_EQ(
+        out, "[##_undefined_##]\r\n\tA = n1\r\n[]\r\nB = n2\r\n[##_undefined_##]\r\n\tC = n3\r\n");
+    EXPECT_EQ(Parse(out), (Lines {"##_undefined_##|A|n:1", "|B|n:2", "##_undefined_##|C|n:3"}));
 }
 
 // Writer and reader keep to one limit: the longest array the reader takes is
@@ -368,5 +424,179 @@ TEST(RoundTrip, ValuesReadBackAsPromised)
     }
 }
 
+// A comment or a section name holding a line feed is written as it is and
+// reads back whole, unless what follows the line feed reads as a line of its
+// own: that one is refused before anything is written, as the reader would
+// take it for a line that ended in LF alone.
+TEST(RoundTrip, LineFeedsInCommentsAndSectionNames)
+{
+    struct Case {
+        std::string section;
+        std::string name;
+        bool written;
+    };
+    const Case cases[] = {
+        {"S", ";first line\nsecond line", true},
+        {"S", ";ends in a line feed\n", true},
+        {"S", ";a = b\nc d = e", true},
+        {"Line\nFeed", "K", true},
+        {"S", ";one\n[0]", false},
+        {"S", ";one\n\tK = s\"x\"", false},
+        {"S", ";one\nK\n=", false},
+        {"S", ";one\n;two", false},
+        {"S\n[0", "K", false},
+        {"S\nK = n1", "K", false},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc;
+        Add(doc, c.section, c.name, IniValue::I4(1));
+        Add(doc, "S", "After", IniValue::I4(2));
+        const std::string refused = doc.PrepareWrite();
+        EXPECT_EQ(refused.empty(), c.written) << c.section << "|" << c.name << ": " << refused;
+        EXPECT_EQ(CheckReadableKey(c.section, c.name), refused);
+        if (!c.written)
+            continue;
+        std::string out;
+        ASSERT_EQ(doc.Write(out), "");
+        IniDocument back;
+        ASSERT_TRUE(back.ParseText(out.data(), out.size())) << back.UnreadText();
+        std::string again;
+        back.Write(again);
+        EXPECT_EQ(again, out);
+        const IniEntry& first = *back.Entries().First()->item;
+        EXPECT_EQ(std::string(first.Section()) + "|" + std::string(first.Name()),
+            c.section + "|" + c.name);
+    }
+}
+
+// A long section name is held once however many lines follow it: a file of
+// one 32 KB section name and 4096 short lines took 256 MB when every entry
+// held its own copy, and the memory a file takes grows with the file.
+TEST(ReaderMemory, ALongSectionNameIsHeldOnce)
+{
+    std::string text = "[" + std::string(32 * 1024, 'S') + "]\r\n";
+    for (int i = 0; i < 4096; ++i)
+        text += ";\r\n";
+    const std::size_t before = mallinfo2().uordblks;
+    IniDocument doc;
+    ASSERT_TRUE(doc.ParseText(text.data(), text.size()));
+    const std::size_t taken = mallinfo2().uordblks - before;
+    EXPECT_EQ(doc.Entries().Last()->item->Section().size(), 32u * 1024u);
+    EXPECT_LT(taken, 100 * text.size()) << taken << " bytes for a file of " << text.size();
+}
+
 }  // namespace
 }  // namespace xerbini
+
+// A sanitizer brings its own allocator, which a replaced one would mix with.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUM_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUM_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef KESTRUM_OWN_ALLOCATOR
+#define KESTRUM_OWN_ALLOCATOR 1
+#endif
+
+#if KESTRUM_OWN_ALLOCATOR
+// While a test counts the allocations of the test program down, the one at
+// which the count runs out fails, as when memory runs out in the middle of a
+// load.
+namespace {
+long g_allocationsLeft = -1;
+
+void* Allocate(std::size_t size)
+{
+    if (g_allocationsLeft >= 0 && g_allocationsLeft-- == 0)
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void* AllocateOrThrow(std::size_t size)
+{
+    void* p = Allocate(size);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace xerbini {
+namespace {
+
+// A load that runs out of memory at any point fails and leaves the entries
+// the store held (what it had read is freed, so that the program can still
+// tell of the failure); the store's Load reports it.
+TEST(ReaderFailure, RunningOutOfMemoryKeepsTheEntries)
+{
+    char path[] = "/tmp/xerbini-memory-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string text =
+        "[S]\r\n\tA = n1\r\n\t;note\r\n[T]\r\n\tB = a 2 s \"x\" \"y\" \r\n\tC = s\"z\"\r\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    const std::string held = "[H]\r\n\tHeld = n7\r\n";
+    bool loaded = false;
+    for (long allowed = 0; !loaded && allowed < 10000; ++allowed) {
+        IniStore store;
+        ASSERT_TRUE(store.Document().ParseText(held.data(), held.size()));
+        store.SetFilename(path);
+        g_allocationsLeft = allowed;
+        const StoreStatus status = store.Load();
+        loaded = g_allocationsLeft >= 0;  // no allocation failed
+        g_allocationsLeft = -1;
+        if (status.ok) {
+            EXPECT_EQ(test::DescribeEntries(store.Document()),
+                (Lines {"S|A|n:1", "S|;note", "T|B|as[x,y]", "T|C|s:z"}))
+                << allowed;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(status.message.starts_with("Parsing error at line ") ||
+            status.message.starts_with("Error opening Ini-File"))
+            << allowed << ": " << status.message;
+        EXPECT_EQ(test::DescribeEntries(store.Document()), Lines {"H|Held|n:7"}) << allowed;
+    }
+    EXPECT_TRUE(loaded);
+    unlink(path);
+}
+
+}  // namespace
+}  // namespace xerbini
+#endif

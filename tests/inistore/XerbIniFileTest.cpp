@@ -566,6 +566,10 @@ TEST_F(XerbIniFileTest, LoadFailuresKeepTheEntries)
     WriteFile(dir / "lf.ini", "[General]\n\tUserName = s\"admin\"\n\tNumOfCamera = n2\n");
     WriteFile(dir / "nul.ini",
         std::string("[0]\r\n\tSysName = s\"Gate\"\r\n") + '\0' + "\r\n\tLoginUser = s\"x\"\r\n");
+    // One line of a CR LF file that ends in LF alone would take the next line
+    // into its own, and a save would make the loss permanent.
+    WriteFile(dir / "onelf.ini",
+        "[Camera]\r\n\tNumOfCamera = n1\n[0]\r\n\tSysIPAddress = s\"10.0.0.5\"\r\n");
     const std::string longName = (dir / std::string(450, 'n')).string();
     struct Case {
         std::string file;
@@ -583,6 +587,10 @@ TEST_F(XerbIniFileTest, LoadFailuresKeepTheEntries)
         {(dir / "nul.ini").string(),
             "Error parsing Ini-File '" + (dir / "nul.ini").string() +
                 "'! The text after the NUL byte in line 3 was not read."},
+        {(dir / "onelf.ini").string(),
+            "Error parsing Ini-File '" + (dir / "onelf.ini").string() +
+                "'! Line 2 ends in LF alone, without CR: the text after it would not be read as "
+                "written."},
         {dir.string(), "Error opening Ini-File '" + dir.string() + "'!"},
         {longName, "Error opening Ini-File '" + longName.substr(0, 400) + "'!"},
     };
@@ -675,17 +683,39 @@ TEST_F(XerbIniFileTest, SaveKeepsOwnerAndModeAndClearsWhatKilledSavesLeft)
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
-TEST_F(XerbIniFileTest, AStringWithBothQuotesFailsSaveButTheFileIsWrittenWhole)
+// A string holding both quotes, which no form of the dialect keeps, fails
+// SaveAs as it fails Save: before anything is written, so that an existing
+// file stays byte for byte and no new one is made.
+TEST_F(XerbIniFileTest, AStringWithBothQuotesFailsSaveAsAndWritesNothing)
 {
     ASSERT_EQ(Create("S", "A", Variant("it's \"x\"")), S_OK);
     ASSERT_EQ(Create("S", "B", Variant(std::int32_t {2})), S_OK);
-    const fs::path target = dir / "q.ini";
-    EXPECT_EQ(ini->SaveAs(Bstr(target.string()).Get()), DISP_E_EXCEPTION);
-    EXPECT_EQ(LastError(),
-        "XerbCom.XerbIniFile.20|Error writing 'A'! A string can not be saved when it holds both a "
-        "single and a double quote.");
-    EXPECT_EQ(ReadFile(target), "[S]\r\n\tA = s\"\"\r\n\tB = n2\r\n");
+    const fs::path existing = dir / "q.ini";
+    WriteFile(existing, "[S]\r\n\tA = s\"old\"\r\n");
+    for (const fs::path& target : {existing, dir / "new.ini"}) {
+        EXPECT_EQ(ini->SaveAs(Bstr(target.string()).Get()), DISP_E_EXCEPTION);
+        EXPECT_EQ(LastError(),
+            "XerbCom.XerbIniFile.20|Error writing 'A'! A string can not be saved when it holds "
+            "both a single and a double quote.");
+    }
+    EXPECT_EQ(ReadFile(existing), "[S]\r\n\tA = s\"old\"\r\n");
+    EXPECT_FALSE(fs::exists(dir / "new.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+        << "no temporary file is left";
     EXPECT_EQ(kcom::ToUtf8(Get("S", "A").bstrVal), "it's \"x\"") << "memory keeps the text";
+}
+
+// A damaged array is charged only the elements it read: the arrays after it
+// load, here the password record of a short main.ini.
+TEST_F(XerbIniFileTest, ADamagedArrayLeavesTheArraysAfterIt)
+{
+    const fs::path target = dir / "main.ini";
+    WriteFile(target,
+        "[General]\r\n\tUserName = s\"admin\"\r\n\tMotionMask = a 130 1 0G\r\n"
+        "\tPassword = a 20 1 CC 1D 21 F3 34 1E F8 06 55 1F 0B A0 95 8C F5 24 5C C3 96 2E \r\n");
+    ASSERT_EQ(ini->LoadNew(Bstr(target.string()).Get()), S_OK) << LastError();
+    EXPECT_EQ(Get("General", "MotionMask").vt, VT_EMPTY);
+    EXPECT_EQ(kcom::ToUtf8(Get("General", "Password", "7e41").bstrVal), "admin");
 }
 
 TEST_F(XerbIniFileTest, ReleasingWithoutSaveLeavesTheFile)
@@ -778,6 +808,10 @@ TEST_F(XerbIniFileTest, WhatCannotBeWrittenFailsSaveBeforeAnythingIsWritten)
             source +
                 "Error writing 'Long'! An array of 1048577 elements can not be read back; an "
                 "array can hold at most 1048576."},
+        {"SysName", Variant("Gate's \"A\""), nullptr,
+            source +
+                "Error writing 'SysName'! A string can not be saved when it holds both a single "
+                "and a double quote."},
         {"LongText", Variant(std::string(1048576, 'x')), &goodKey,
             source +
                 "Error writing 'LongText'! An array of 1048596 elements can not be read back; an "
@@ -819,7 +853,8 @@ TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
     };
     auto badSection = [&](const std::string& section) {
         return source + "Illegal Section Name '" + section +
-            "'! A section can not hold ']' or a CR, nor be '##_undefined_##'.";
+            "'! A section can not hold ']' or a CR, nor a line feed before what reads as a line "
+            "of its own.";
     };
     struct Case {
         std::string section;
@@ -835,15 +870,16 @@ TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
         {"Camera1", "Two\r\nLines", badName("Two\r\nLines")},
         {"Cam]era", "K", badSection("Cam]era")},
         {"Cam\rera", "K", badSection("Cam\rera")},
-        {"##_undefined_##", "K", badSection("##_undefined_##")},
+        {"Cam\n[era", "K", badSection("Cam\n[era")},
         // Written as section "a" and name "[b##__##K", which reads as a section line.
         {"a##__##[b", "K", badName("K")},
     };
-    // A file may hold such a section: written first, it would get no section
-    // line and read back in the unnamed section.
+    // A file may name a section like the writer's old start marker, first or
+    // later; what the store loads it saves so that it reads back the same.
     const fs::path loaded = dir / "loaded.ini";
-    WriteFile(
-        loaded, "[##_undefined_##]\r\n\tK = n5\r\n[Camera1]\r\n\tSysIPAddress = s\"10.0.0.7\"\r\n");
+    WriteFile(loaded,
+        "[##_undefined_##]\r\n\tK = n5\r\n[Camera1]\r\n\tSysIPAddress = s\"10.0.0.7\"\r\n"
+        "[##_undefined_##]\r\n\tL = n6\r\n");
     ASSERT_EQ(ini->LoadNew(Bstr(loaded.string()).Get()), S_OK);
     for (const Case& c : refused) {
         const Variant before = Get(c.section.c_str(), c.name.c_str());
@@ -860,23 +896,26 @@ TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
         EXPECT_TRUE(SameValue(Get(c.section.c_str(), c.name.c_str()), before))
             << c.section << "/" << c.name;
     }
-    const std::string badComment =
-        source + "Illegal Comment ';one\rtwo'! A comment can not hold a CR.";
-    EXPECT_EQ(
-        ini->EntryCreateComment(Bstr("Camera1").Get(), Bstr("one\rtwo").Get()), DISP_E_EXCEPTION);
-    EXPECT_EQ(LastError(), badComment);
     VARIANT_BOOL deleted = VARIANT_TRUE;
-    EXPECT_EQ(
-        ini->EntryCreateOrReplaceComment(Bstr("Camera1").Get(), Bstr("one\rtwo").Get(), &deleted),
-        DISP_E_EXCEPTION);
-    EXPECT_EQ(LastError(), badComment);
-    EXPECT_EQ(deleted, VARIANT_FALSE);
+    for (const char* comment : {"one\rtwo", "one\n\tK = n1"}) {
+        const std::string badComment = source + "Illegal Comment ';" + comment +
+            "'! A comment can not hold a CR, nor a line feed before what reads as a line of its "
+            "own.";
+        EXPECT_EQ(
+            ini->EntryCreateComment(Bstr("Camera1").Get(), Bstr(comment).Get()), DISP_E_EXCEPTION);
+        EXPECT_EQ(LastError(), badComment);
+        deleted = VARIANT_TRUE;
+        EXPECT_EQ(
+            ini->EntryCreateOrReplaceComment(Bstr("Camera1").Get(), Bstr(comment).Get(), &deleted),
+            DISP_E_EXCEPTION);
+        EXPECT_EQ(LastError(), badComment);
+        EXPECT_EQ(deleted, VARIANT_FALSE);
+    }
 
-    // Nor is such an entry from a file written back.
-    EXPECT_EQ(ini->Save(), DISP_E_EXCEPTION);
-    EXPECT_EQ(LastError(), badSection("##_undefined_##"));
-    EXPECT_EQ(ReadFile(loaded).rfind("[##_undefined_##]\r\n", 0), 0u);
-    ASSERT_EQ(ini->EntryDelete(Bstr("##_undefined_##").Get(), Bstr("K").Get(), &deleted), S_OK);
+    // The loaded file saves as it was.
+    const std::string file = ReadFile(loaded);
+    ASSERT_EQ(ini->Save(), S_OK) << LastError();
+    EXPECT_EQ(ReadFile(loaded), file);
 
     const std::pair<const char*, const char*> taken[] = {
         {" General ", "K"},
@@ -885,21 +924,24 @@ TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
         {"a##__##b", "K"},
         {"Line\nFeed", "K"},
         {"", "Unnamed"},
+        {"##_undefined_##", "M"},
     };
     for (const auto& [section, name] : taken)
         ASSERT_EQ(Create(section, name, Variant(name)), S_OK) << LastError();
     ASSERT_EQ(Create("Camera1", "LoginUser", Variant("admin")), S_OK);
-    const std::string file = Saved(dir / "names.ini");
+    const std::string names = Saved(dir / "names.ini");
     ComPtr<IXerbIniFile> other;
     ASSERT_EQ(
         kcom::CreateInstanceByProgId("XerbCom.XerbIniFile", IID_IXerbIniFile, other.PutVoid()),
         S_OK);
     ASSERT_EQ(other->LoadNew(Bstr((dir / "names.ini").string()).Get()), S_OK);
     ini = other;
-    EXPECT_EQ(kcom::ToUtf8(Get("Camera1", "SysIPAddress").bstrVal), "10.0.0.7") << file;
-    EXPECT_EQ(kcom::ToUtf8(Get("Camera1", "LoginUser").bstrVal), "admin") << file;
+    EXPECT_EQ(kcom::ToUtf8(Get("Camera1", "SysIPAddress").bstrVal), "10.0.0.7") << names;
+    EXPECT_EQ(kcom::ToUtf8(Get("Camera1", "LoginUser").bstrVal), "admin") << names;
+    EXPECT_EQ(Get("##_undefined_##", "K").lVal, 5) << names;
+    EXPECT_EQ(Get("##_undefined_##", "L").lVal, 6) << names;
     for (const auto& [section, name] : taken)
-        EXPECT_EQ(kcom::ToUtf8(Get(section, name).bstrVal), name) << file;
+        EXPECT_EQ(kcom::ToUtf8(Get(section, name).bstrVal), name) << names;
 }
 
 // The program calls slots 9, 10, 12, 13, 15 and 17 by position; a reordered

@@ -89,23 +89,39 @@ TEST_F(XerbStoreConfigTest, PasswordThatDoesNotDecipherLogsNobodyIn)
 // A password key that is not hexadecimal (kestrum.ini edited) cannot
 // encipher a new password, as Options stores it: the save fails and main.ini
 // stays as it was, so the password it holds still logs in.
-TEST_F(XerbStoreConfigTest, APasswordThatCannotBeEncipheredLeavesMainIniAsItWas)
+// An entry main.ini cannot hold (a password under a key that is no key, a
+// user name holding both quotes, as the Options save would write them) fails
+// the save before anything is written: main.ini stays byte for byte and the
+// account it holds still logs in.
+TEST_F(XerbStoreConfigTest, AnEntryMainIniCannotHoldLeavesItAsItWas)
 {
-    DefaultPassword = "first-start";
-    ASSERT_EQ(Load(), 0);
-    const std::string before = Read("main.ini");
-    MainIni->EntryCreateOrReplace("General", "Password", CamValue("changed"), "not hex");
-    try {
-        MainIni->Save();
-        ADD_FAILURE() << "saved";
-    } catch (const RunError& e) {
-        EXPECT_EQ(e.Description().rfind("Error encrypting 'Password'!", 0), 0u) << e.Description();
-    }
-    EXPECT_EQ(Read("main.ini"), before);
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* key;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Password", "changed", "not hex", "Error encrypting 'Password'!"},
+        {"UserName", "ad'm\"in", "", "Error writing 'UserName'!"},
+    };
+    for (const Case& c : cases) {
+        DefaultPassword = "first-start";
+        ASSERT_EQ(Load(), 0);
+        const std::string before = Read("main.ini");
+        MainIni->EntryCreateOrReplace("General", c.name, CamValue(c.value), c.key);
+        try {
+            MainIni->Save();
+            ADD_FAILURE() << "saved " << c.name;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.Description().rfind(c.error, 0), 0u) << e.Description();
+        }
+        EXPECT_EQ(Read("main.ini"), before) << c.name;
 
-    ASSERT_EQ(Load(), 0);
-    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
-    EXPECT_EQ(CheckLogin("admin", "first-start"), LoginResult::Succeeded);
+        ASSERT_EQ(Load(), 0);
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+        EXPECT_EQ(CheckLogin("admin", "first-start"), LoginResult::Succeeded) << c.name;
+    }
 }
 
 // The reader drops a Password line that does not read as a whole record; a
@@ -173,6 +189,7 @@ TEST_F(XerbStoreConfigTest, MainIniThatDoesNotReadWholeLogsNobodyIn)
     for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
         lf.erase(at, 1);
     const std::size_t password = templ.find("\tPassword");
+    ASSERT_EQ(templ.rfind("[General]\r\n", 0), 0u);
     struct Case {
         const char* what;
         std::string text;
@@ -182,6 +199,10 @@ TEST_F(XerbStoreConfigTest, MainIniThatDoesNotReadWholeLogsNobodyIn)
         {"LF-only lines", lf, "'! The text from line 1 on was not read"},
         {"behind a NUL", templ.substr(0, password) + std::string(1, '\0') + templ.substr(password),
             "'! The text after the NUL byte in line 5 was not read."},
+        // sed -i '/^\[General\]/a LoadLastConfiguration = n1' main.ini
+        {"one line added by sed", "[General]\r\nLoadLastConfiguration = n1\n" + templ.substr(11),
+            "'! Line 2 ends in LF alone, without CR: the text after it would not be read as "
+            "written."},
     };
     for (const Case& c : cases) {
         // As at a first load: nothing read yet.
@@ -218,6 +239,11 @@ TEST_F(XerbStoreConfigTest, AProfileThatDoesNotReadWholeIsNoProfile)
         lf.erase(at, 1);
     Write("lf.kst", lf);
     EXPECT_FALSE(real.IsValidProfile(Path("lf.kst")));
+    // One line ending in LF alone would take the section line after it.
+    std::string oneLf = profile;
+    oneLf.erase(oneLf.find("\r\n[Camera]"), 1);
+    Write("onelf.kst", oneLf);
+    EXPECT_FALSE(real.IsValidProfile(Path("onelf.kst")));
     Write("nul.kst", profile + std::string(1, '\0') + "[0]\r\n\tSysName = s\"Gate\"\r\n");
     EXPECT_FALSE(real.IsValidProfile(Path("nul.kst")));
 }
