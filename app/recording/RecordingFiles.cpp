@@ -203,7 +203,51 @@ struct RecordingFiles::Attempt {
 bool RecordingFiles::PrepareRecordingFile(
     std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode)
 {
-    const int row = iIndex;
+    // A box opened here would hold the start it belongs to: a motion notice
+    // meanwhile starts the camera again inside the box's loop, and the start
+    // resumed after the answer reopens that recording. The boxes open once
+    // the caller has started and returned to the event loop.
+    bool prepared = false;
+    std::vector<kui::MessageBoxRequest> boxes;
+    {
+        HeldBoxes held;
+        prepared = Prepare(iIndex, lFailCode, lStartMode);
+        boxes = held.Take();
+    }
+    TellOnce(iIndex, prepared, boxes);
+    return prepared;
+}
+
+void RecordingFiles::TellOnce(
+    int row, bool prepared, const std::vector<kui::MessageBoxRequest>& boxes)
+{
+    // What the camera's recording depends on: a change to any of it is
+    // worth telling a failure again.
+    std::string settings;
+    rt::PassOver([&] {
+        for (const CamPropertyIndex p : kFolderProperty)
+            settings += CamProp(row, p).toText() + '\n';
+        settings += CamProp(row, SysName).toText() + '\n' +
+            std::to_string(CamLong(row, PathOptions)) + ' ' + std::to_string(UseOverWrite) + ' ' +
+            std::to_string(OverWriteMode) + ' ' + std::to_string(OverWriteTime) + ' ' +
+            std::to_string(DiskReservedSpace) + ' ' + std::to_string(KeepMotionFile);
+    });
+    Told& told = told_[row];
+    if (prepared || told.settings != settings) {
+        told.kinds.clear();
+        told.settings = settings;
+    }
+    for (const kui::MessageBoxRequest& box : boxes) {
+        qCWarning(lcRecording).noquote()
+            << "preparing the recording of camera" << row << "gave the box" << box.title.c_str()
+            << ":" << box.prompt.c_str();
+        if (told.kinds.insert(BoxKind(row, box)).second)
+            boxes_.Hold(row, box);
+    }
+}
+
+bool RecordingFiles::Prepare(int row, std::int32_t& lFailCode, std::int32_t lStartMode)
+{
     std::optional<std::int32_t> savedFolder;
     std::string recyclingFolder;
     try {

@@ -4,12 +4,15 @@
 // recycling the camera's old recordings when the operator asked for it.
 
 #include "app/recording/RecordingPorts.h"
+#include "app/recording/WaitingBoxes.h"
 #include "platform/runtime/fso/KeptListings.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kestrum::recording {
 
@@ -53,8 +56,16 @@ public:
     // path to the camera's live control (AVIFileName). lFailCode (read after
     // a false result): 1 when it failed while recycling, which switches
     // recycling off for that camera folder alone, 0 otherwise.
+    //
+    // Its boxes open from the event loop once the caller has returned to
+    // it, after the start; a box already told for the camera is only
+    // logged until its preparation succeeds or its recording settings
+    // change.
     bool PrepareRecordingFile(
         std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode);
+
+    // The boxes of recording starts, waiting for the event loop.
+    WaitingBoxes& Boxes() { return boxes_; }
 
     // Makes a recording path usable: deletes a file at that path, or creates
     // its folder. Never reports.
@@ -65,6 +76,8 @@ public:
 private:
     struct Attempt;
     struct Listing;
+    bool Prepare(int row, std::int32_t& lFailCode, std::int32_t lStartMode);
+    void TellOnce(int row, bool prepared, const std::vector<kui::MessageBoxRequest>& boxes);
     bool RecycleByAge(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
     bool RecycleBySpace(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
     void LowSpaceNotice(const Attempt& a, double freeBytes);
@@ -82,6 +95,14 @@ private:
     // Camera folders whose recycling failed: they record as without
     // recycling for the rest of the program's run.
     std::set<std::string> recyclingOff_;
+    // Per camera row, the kinds of box told since its last successful
+    // preparation, under the recording settings they were told for.
+    struct Told {
+        std::string settings;
+        std::set<std::string> kinds;
+    };
+    std::map<int, Told> told_;
+    WaitingBoxes boxes_;
     // The camera folders as the last preparations listed them, for the run
     // of the program.
     fso::KeptListings listings_;

@@ -1,6 +1,7 @@
 #include "app/recording/RecordingFiles.h"
 
 #include "tests/app/recording/RecordingFakes.h"
+#include "tests/support/CoreApp.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,13 +91,19 @@ class PrepareTest : public RecordingFixture {
 protected:
     void SetUp() override
     {
+        testing::CoreApp();
         RecordingFixture::SetUp();
         AddCameras(2);
     }
+    // A preparation and then the event loop its caller returns to, where
+    // its boxes open.
     bool Prepare(int row, std::int32_t mode = kStartManual)
     {
         failCode = -7;
-        return files.PrepareRecordingFile(static_cast<std::int16_t>(row), failCode, mode);
+        const bool prepared =
+            files.PrepareRecordingFile(static_cast<std::int16_t>(row), failCode, mode);
+        QCoreApplication::sendPostedEvents();
+        return prepared;
     }
     std::string Recording(const std::string& folder, const std::string& name) const
     {
@@ -544,6 +551,39 @@ TEST_F(PrepareTest, RecyclingDeletesInTheFolderOrderOrOldestFirst)
         sleeper.OnSleep(nullptr);
         EXPECT_EQ(deleted, c.deleted);
     }
+}
+
+// A folder that cannot be made (a file stands in its way) fails every
+// preparation alike: told once, and again only once something changed: the
+// camera's folders or the recording options, or a preparation succeeded.
+TEST_F(PrepareTest, AFailureIsToldOnceUntilSomethingChanges)
+{
+    WriteFile(Folder("blocker"), clock.Now());
+    const auto folderBoxes = [&] {
+        return std::count_if(boxes.Shown().begin(), boxes.Shown().end(),
+            [](const kui::MessageBoxRequest& box) { return box.title == "CreateDeepDirectory"; });
+    };
+    const auto expectTold = [&](long times, const char* why) {
+        EXPECT_FALSE(Prepare(0)) << why;
+        EXPECT_EQ(folderBoxes(), times) << why;
+    };
+    CamProp(0, AVIFilePath) = CamValue(Folder("blocker/rec"));
+    expectTold(1, "first failure");
+    expectTold(1, "the same failure");
+    expectTold(1, "and again");
+    CamProp(0, AVIFilePath) = CamValue(Folder("blocker/other"));
+    expectTold(2, "another folder");
+    DiskReservedSpace = 700;
+    expectTold(3, "another option");
+    expectTold(3, "the same again");
+    CamProp(0, AVIFilePath) = CamValue(Folder("rec"));
+    ASSERT_TRUE(Prepare(0));
+    CamProp(0, AVIFilePath) = CamValue(Folder("blocker/other"));
+    expectTold(4, "after a success");
+    // Another camera's failure is its own.
+    CamProp(1, AVIFilePath) = CamValue(Folder("blocker/other"));
+    EXPECT_FALSE(Prepare(1));
+    EXPECT_EQ(folderBoxes(), 5);
 }
 
 TEST_F(PrepareTest, CreateDeepDirectory)
