@@ -3,6 +3,7 @@
 #include "app/program/CamAccess.h"
 #include "app/mainwindow/ProxyPort.h"
 #include "app/program/modGlobals.h"
+#include "app/recording/Recording.h"
 #include "platform/runtime/Conversions.h"
 
 #include <cmath>
@@ -179,9 +180,11 @@ std::optional<std::string> StoreOptions(const OptionsFields& f, ISettingsFile& m
     next.proxyPort = ProxyPortFromStored(next.proxyPort);
     Assign(next);
     PasswordUnreadable = false;
-    if (UseOverWrite == 1)
+    if (UseOverWrite == 1) {
         for (int i = 0; i < NumOfCamera; ++i)
             SetCamLong(i, DriverIndex, 1);
+        recording::RecyclingSwitchedOn();
+    }
     return std::nullopt;
 }
 

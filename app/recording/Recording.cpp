@@ -22,6 +22,12 @@ Recording& ProgramRecording()
     return *g_recording;
 }
 
+void RecyclingSwitchedOn()
+{
+    if (g_recording)
+        g_recording->files.RecyclingSwitchedOn();
+}
+
 bool PrepareRecordingFile(std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode)
 {
     return ProgramRecording().files.PrepareRecordingFile(iIndex, lFailCode, lStartMode);

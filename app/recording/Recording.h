@@ -53,6 +53,10 @@ public:
 void InstallProgramRecording(Recording* recording);
 Recording& ProgramRecording();
 
+// The operator switched recycling on: the camera folders whose recycling
+// failed recycle again. Nothing to do before the recording is installed.
+void RecyclingSwitchedOn();
+
 // The preparation of a recording file as every recording start calls it.
 bool PrepareRecordingFile(std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode);
 

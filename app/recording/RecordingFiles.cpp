@@ -203,7 +203,58 @@ struct RecordingFiles::Attempt {
 bool RecordingFiles::PrepareRecordingFile(
     std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode)
 {
-    const int row = iIndex;
+    // A box opened here would hold the start it belongs to: a motion notice
+    // meanwhile starts the camera again inside the box's loop, and the start
+    // resumed after the answer reopens that recording. The boxes open once
+    // the caller has started and returned to the event loop.
+    bool prepared = false;
+    std::vector<kui::MessageBoxRequest> boxes;
+    {
+        HeldBoxes held;
+        prepared = Prepare(iIndex, lFailCode, lStartMode);
+        boxes = held.Take();
+    }
+    TellOnce(iIndex, prepared, boxes);
+    return prepared;
+}
+
+void RecordingFiles::TellOnce(
+    int row, bool prepared, const std::vector<kui::MessageBoxRequest>& boxes)
+{
+    // What the camera's recording depends on: a change to any of it is
+    // worth telling a failure again.
+    std::string settings;
+    rt::PassOver([&] {
+        for (const CamPropertyIndex p : kFolderProperty)
+            settings += CamProp(row, p).toText() + '\n';
+        settings += CamProp(row, SysName).toText() + '\n' +
+            std::to_string(CamLong(row, PathOptions)) + ' ' + std::to_string(UseOverWrite) + ' ' +
+            std::to_string(OverWriteMode) + ' ' + std::to_string(OverWriteTime) + ' ' +
+            std::to_string(DiskReservedSpace) + ' ' + std::to_string(KeepMotionFile);
+    });
+    Told& told = told_[row];
+    if (prepared || told.settings != settings) {
+        told.kinds.clear();
+        told.settings = settings;
+    }
+    for (const kui::MessageBoxRequest& box : boxes) {
+        qCWarning(lcRecording).noquote()
+            << "preparing the recording of camera" << row << "gave the box" << box.title.c_str()
+            << ":" << box.prompt.c_str();
+        if (told.kinds.insert(BoxKind(row, box)).second)
+            boxes_.Hold(row, box);
+    }
+}
+
+void RecordingFiles::RecyclingSwitchedOn()
+{
+    for (const std::string& folder : recyclingOff_)
+        qCInfo(lcRecording) << "recycling is on again in" << folder.c_str();
+    recyclingOff_.clear();
+}
+
+bool RecordingFiles::Prepare(int row, std::int32_t& lFailCode, std::int32_t lStartMode)
+{
     std::optional<std::int32_t> savedFolder;
     std::string recyclingFolder;
     try {
@@ -255,6 +306,8 @@ bool RecordingFiles::PrepareRecordingFile(
                 return RecycleBySpace(a, freeBytes, lFailCode);
             if (!recycle && freeBytes && *freeBytes > a.reserve) {
                 warnedFolders_.erase(a.cameraFolder);
+                if (recyclingOff_.erase(a.cameraFolder) != 0)
+                    qCInfo(lcRecording) << "recycling is on again in" << a.cameraFolder.c_str();
                 return true;
             }
             SetCamLong(row, DriverIndex, n == 4 ? 1 : n + 1);
@@ -267,9 +320,16 @@ bool RecordingFiles::PrepareRecordingFile(
         // Recycling that failed is off for this camera folder alone; the
         // other cameras go on recycling.
         if (lFailCode == 1 && !recyclingFolder.empty() &&
-            recyclingOff_.insert(recyclingFolder).second)
-            qCWarning(lcRecording) << "recycling is off in" << recyclingFolder.c_str()
-                                   << "for the rest of the program's run";
+            recyclingOff_.insert(recyclingFolder).second) {
+            qCWarning(lcRecording) << "recycling is off in" << recyclingFolder.c_str();
+            rt::PassOver([&] {
+                MsgBox(CamProp(row, SysIPAddress).toText() + "\r\n" + "Recycling failed in " +
+                        recyclingFolder + " : " + e.what() + "\r\n" +
+                        "This camera records there without recycling until a recording there "
+                        "has started, or until recycling is switched on again in Options .",
+                    vbExclamation | vbOKOnly, "Kestrum");
+            });
+        }
         if (savedFolder)
             rt::PassOver([&] { SetCamLong(row, DriverIndex, *savedFolder); });
         return false;
@@ -323,16 +383,13 @@ bool RecordingFiles::RecycleByAge(
     for (std::size_t i = 0; i < files.entries.size();) {
         if (!pastAge(files.entries[i])) {
             ++i;
-        } else if (files.Unchanged(i)) {
-            files.Delete(i);
+        } else if (files.Unchanged(i) && DeleteRecording(files, i, a)) {
             rt::Sleep(kWaitAfterDeleteMs);
         }
     }
     if (*freeBytes < a.reserve) {
-        if (files.Deletable() > kKeptRecordings) {
-            DeleteOldestRecording(files);
+        if (DeleteOldestRecording(files, a))
             rt::Sleep(kWaitAfterDeleteMs);
-        }
         LowSpaceNotice(a, *freeBytes);
     } else {
         warnedFolders_.erase(a.cameraFolder);
@@ -353,8 +410,7 @@ bool RecordingFiles::RecycleBySpace(
     }
     Listing files(listings_, a.cameraFolder, FilesInUse(a.cameraFolder));
     double latest = *freeBytes;
-    while (files.Deletable() > kKeptRecordings) {
-        DeleteOldestRecording(files);
+    while (DeleteOldestRecording(files, a)) {
         rt::Sleep(kWaitAfterDeleteMs);
         const std::optional<double> measured = MeasureFreeSpace(a);
         if (!measured) {
@@ -376,9 +432,9 @@ bool RecordingFiles::RecycleBySpace(
     return true;
 }
 
-void RecordingFiles::DeleteOldestRecording(Listing& files)
+bool RecordingFiles::DeleteOldestRecording(Listing& files, const Attempt& a)
 {
-    for (;;) {
+    while (files.Deletable() > kKeptRecordings) {
         // The oldest also when the clock was set back behind every
         // recording: recycling that finds recordings always makes room.
         DATE candidateTime = 0;
@@ -396,11 +452,34 @@ void RecordingFiles::DeleteOldestRecording(Listing& files)
             throw fso::FsoError(fso::kErrFileNotFound, "No recording to recycle");
         // Kept times are never newer than the files' own: when the chosen
         // one's is its own, none is older, nor as old and earlier.
-        if (files.Unchanged(*candidate)) {
-            files.Delete(*candidate);
-            return;
-        }
+        if (files.Unchanged(*candidate) && DeleteRecording(files, *candidate, a))
+            return true;
     }
+    return false;
+}
+
+bool RecordingFiles::DeleteRecording(Listing& files, std::size_t index, const Attempt& a)
+{
+    const std::string path = JoinFolder(files.folder, files.entries[index].name);
+    const auto error = rt::PassOver([&] { files.Delete(index); });
+    if (!error)
+        return true;
+    if (error->Number() == fso::kErrFileNotFound) {  // gone meanwhile
+        files.entries.erase(files.entries.begin() + static_cast<std::ptrdiff_t>(index));
+        return true;
+    }
+    // A recording that cannot be deleted (made read-only to keep it, or
+    // immutable) is passed over: it stays and no longer counts as one that
+    // may go, and recycling goes on with the others.
+    files.entries[index].deletable = false;
+    qCWarning(lcRecording) << "the recording" << path.c_str()
+                           << "could not be deleted and is kept:" << error->Description().c_str();
+    if (undeletableTold_.insert(path).second)
+        MsgBox(CamProp(a.row, SysIPAddress).toText() + "\r\n" + "The recording " + path +
+                " could not be deleted : " + error->Description() + "\r\n" +
+                "It is kept, and recycling goes on with the other recordings .",
+            vbExclamation | vbOKOnly, "Kestrum");
+    return false;
 }
 
 void RecordingFiles::LowSpaceNotice(const Attempt& a, double freeBytes)

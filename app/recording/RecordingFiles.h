@@ -4,12 +4,15 @@
 // recycling the camera's old recordings when the operator asked for it.
 
 #include "app/recording/RecordingPorts.h"
+#include "app/recording/WaitingBoxes.h"
 #include "platform/runtime/fso/KeptListings.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kestrum::recording {
 
@@ -52,9 +55,22 @@ public:
     // Prepares the next recording file of camera row iIndex and hands its
     // path to the camera's live control (AVIFileName). lFailCode (read after
     // a false result): 1 when it failed while recycling, which switches
-    // recycling off for that camera folder alone, 0 otherwise.
+    // recycling off for that camera folder alone until a preparation there
+    // succeeds or recycling is switched on again, 0 otherwise.
+    //
+    // Its boxes open from the event loop once the caller has returned to
+    // it, after the start; a box already told for the camera is only
+    // logged until its preparation succeeds or its recording settings
+    // change.
     bool PrepareRecordingFile(
         std::int16_t iIndex, std::int32_t& lFailCode, std::int32_t lStartMode);
+
+    // The operator switched recycling on (again): every camera folder
+    // recycles again.
+    void RecyclingSwitchedOn();
+
+    // The boxes of recording starts, waiting for the event loop.
+    WaitingBoxes& Boxes() { return boxes_; }
 
     // Makes a recording path usable: deletes a file at that path, or creates
     // its folder. Never reports.
@@ -65,10 +81,15 @@ public:
 private:
     struct Attempt;
     struct Listing;
+    bool Prepare(int row, std::int32_t& lFailCode, std::int32_t lStartMode);
+    void TellOnce(int row, bool prepared, const std::vector<kui::MessageBoxRequest>& boxes);
     bool RecycleByAge(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
     bool RecycleBySpace(const Attempt& a, std::optional<double> freeBytes, std::int32_t& lFailCode);
     void LowSpaceNotice(const Attempt& a, double freeBytes);
-    void DeleteOldestRecording(Listing& files);
+    // False when no recording went: none may go while only three remain.
+    bool DeleteOldestRecording(Listing& files, const Attempt& a);
+    // False when the recording could not be deleted: it is passed over.
+    bool DeleteRecording(Listing& files, std::size_t index, const Attempt& a);
     // Names of files in the camera folder that a camera records into now.
     std::set<std::string> FilesInUse(const std::string& cameraFolder);
     std::optional<double> MeasureFreeSpace(const Attempt& a);
@@ -80,8 +101,19 @@ private:
     // short preparations.
     std::set<std::string> warnedFolders_;
     // Camera folders whose recycling failed: they record as without
-    // recycling for the rest of the program's run.
+    // recycling until a preparation there succeeds or the operator switches
+    // recycling on again.
     std::set<std::string> recyclingOff_;
+    // Recordings that could not be deleted, told once.
+    std::set<std::string> undeletableTold_;
+    // Per camera row, the kinds of box told since its last successful
+    // preparation, under the recording settings they were told for.
+    struct Told {
+        std::string settings;
+        std::set<std::string> kinds;
+    };
+    std::map<int, Told> told_;
+    WaitingBoxes boxes_;
     // The camera folders as the last preparations listed them, for the run
     // of the program.
     fso::KeptListings listings_;

@@ -11,7 +11,6 @@
 #include "platform/ui/MsgBox.h"
 
 #include <climits>
-#include <vector>
 
 namespace kestrum::recording {
 namespace {
@@ -48,30 +47,6 @@ std::int32_t Fits32(long long value)
     return static_cast<std::int32_t>(value);
 }
 
-// Keeps the boxes that only inform (OK alone) for later, while it lives;
-// boxes that ask go through at once.
-class HeldBoxes final : public kui::MessageBoxService {
-public:
-    HeldBoxes() : previous_(kui::SetMessageBoxService(this)) { }
-    ~HeldBoxes() override { kui::SetMessageBoxService(previous_); }
-    HeldBoxes(const HeldBoxes&) = delete;
-    HeldBoxes& operator=(const HeldBoxes&) = delete;
-
-    int Show(const kui::MessageBoxRequest& request) override
-    {
-        if (request.ButtonSet() == vbOKOnly) {
-            held_.push_back(request);
-            return vbOK;
-        }
-        return previous_ ? previous_->Show(request) : kui::DefaultAnswer(request.buttons);
-    }
-    std::vector<kui::MessageBoxRequest> Take() { return std::move(held_); }
-
-private:
-    kui::MessageBoxService* previous_;
-    std::vector<kui::MessageBoxRequest> held_;
-};
-
 }  // namespace
 
 void RecordingTimer::tmrRecording_Timer()
@@ -97,53 +72,10 @@ void RecordingTimer::tmrRecording_Timer()
                 StopAfterFailure(row);
             }
             for (const kui::MessageBoxRequest& box : held.Take())
-                Hold(row, box);
+                files_.Boxes().Hold(row, box);
         }
     }
-    if (!waiting_.empty() && !openingQueued_) {
-        openingQueued_ = true;
-        QMetaObject::invokeMethod(
-            &opener_,
-            [this] {
-                openingQueued_ = false;
-                OpenWaitingBoxes();
-            },
-            Qt::QueuedConnection);
-    }
-    if (!openKinds_.empty())
-        timerOff.LeaveOff();
-}
-
-void RecordingTimer::Hold(int row, const kui::MessageBoxRequest& box)
-{
-    // The kind leaves out the numbers a box shows (the shortfall of space
-    // changes from one preparation to the next).
-    std::string kind = std::to_string(row) + '\n' + box.title + '\n';
-    for (const char ch : box.prompt) {
-        const bool digit = ch >= '0' && ch <= '9';
-        if (!digit || kind.back() != '#')
-            kind += digit ? '#' : ch;
-    }
-    if (!openKinds_.insert(kind).second) {
-        qCInfo(lcRecording) << "recording timer: camera" << row
-                            << "box not opened again while the same one waits:"
-                            << box.prompt.c_str();
-        return;
-    }
-    waiting_.push_back({std::move(kind), box});
-}
-
-void RecordingTimer::OpenWaitingBoxes()
-{
-    Timer1OffScope timerOff;
-    while (!waiting_.empty()) {
-        const WaitingBox box = std::move(waiting_.front());
-        waiting_.pop_front();
-        MsgBox(box.request.prompt, box.request.buttons, box.request.title);
-        openKinds_.erase(box.kind);
-    }
-    // A box opened further out still waits for its answer.
-    if (!openKinds_.empty())
+    if (files_.Boxes().AnyWaiting())
         timerOff.LeaveOff();
 }
 

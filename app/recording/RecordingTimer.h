@@ -4,10 +4,10 @@
 // start that could not prepare its file.
 //
 // A tick never opens a box itself: its boxes wait until the tick has
-// returned to the event loop and open from there, so the next second's tick
-// runs while one waits for its answer (Qt does not fire a timer again while
-// its own handler runs). One box of a kind per camera waits at a time;
-// timer1 stays off while any of them waits.
+// returned to the event loop and open from there (WaitingBoxes, shared with
+// every other start of a recording), so the next second's tick runs while
+// one waits for its answer (Qt does not fire a timer again while its own
+// handler runs).
 //
 // A camera whose step fails (a value that cannot be read, an unreadable
 // schedule date, a split size that does not fit) is handled alone: its
@@ -20,12 +20,8 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QObject>
-
 #include <cstdint>
-#include <deque>
 #include <map>
-#include <set>
 #include <string>
 
 namespace kestrum::recording {
@@ -46,12 +42,6 @@ public:
     static constexpr int kWaitAfterStartMs = 100;
 
 private:
-    struct WaitingBox {
-        std::string kind;
-        kui::MessageBoxRequest request;
-    };
-    void Hold(int row, const kui::MessageBoxRequest& box);
-    void OpenWaitingBoxes();
     // False when it reported a control index of the wrong type.
     bool CameraStep(int row, DATE tickTime);
     bool SplitDue(int row, ILiveControl& c);
@@ -65,14 +55,6 @@ private:
     IMainWindowSurface& main_;
     ICameraViewNotices& view_;
     RecordingFiles& files_;
-    // The boxes that wait to be opened, and the kinds of those that wait
-    // to be opened or for their answer.
-    std::deque<WaitingBox> waiting_;
-    std::set<std::string> openKinds_;
-    // Receives the queued opening; a timer gone takes its pending opening
-    // with it.
-    QObject opener_;
-    bool openingQueued_ = false;
     // The failure last shown for a camera, until its step succeeds again.
     std::map<int, std::string> shown_;
 };

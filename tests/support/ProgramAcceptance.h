@@ -23,6 +23,7 @@
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/modGlobals.h"
+#include "app/recording/RecordingPorts.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/com/Registry.h"
 #include "platform/runtime/Clock.h"
@@ -148,6 +149,16 @@ inline QByteArray ScheduleByDate(DATE start, int seconds)
         text(rt::DateOnly(stop)) + "\"\r\n\tAVIStopTimeOfDateMode = s\"" +
         text(rt::TimeOnly(stop)) + "\"\r\n";
 }
+
+// A disk whose free space is always the same number of bytes.
+class FixedFreeSpace final : public recording::IFreeSpace {
+public:
+    explicit FixedFreeSpace(double bytes) : bytes_(bytes) { }
+    std::optional<double> DiskFreeSpace(const std::string&) override { return bytes_; }
+
+private:
+    double bytes_;
+};
 
 // Points the program at `folder` (made by MakeProgramFolder or by hand) and
 // at the registry the build wrote; with `freeSpace`, the program measures

@@ -17,7 +17,12 @@ public:
 
     int open(const std::string& path) override
     {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // A recording is never opened over a file that is already there: the
+        // program hands every recording a fresh name, and a start asked
+        // again for the file a recording is (or was just) written into
+        // would otherwise empty it. Such a start fails (EEXIST) and the
+        // file keeps its frames.
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         return m_fd < 0 ? errno : 0;
     }
 

@@ -14,7 +14,8 @@ namespace kestrum::recording {
 class RecordingFile {
 public:
     virtual ~RecordingFile() = default;
-    // Each returns 0 or an errno value.
+    // Each returns 0 or an errno value. open creates the file: one already
+    // at the path is left as it is (EEXIST).
     virtual int open(const std::string& path) = 0;
     virtual int write(const std::uint8_t* data, std::size_t size) = 0;
     struct Part {

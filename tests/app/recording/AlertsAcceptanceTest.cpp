@@ -18,6 +18,7 @@
 #include "tests/support/Camsim.h"
 #include "tests/support/ProgramAcceptance.h"
 #include "tests/support/SmtpServer.h"
+#include "tests/app/recording/CamsimMailFixture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -31,26 +32,13 @@ namespace {
 
 using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::MotionMailKeys;
-using kestrum::testing::ShiftedClock;
 using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
-// A simulated camera server, an SMTP server and the program's clock, which
-// the test moves on.
-class AlertsAcceptanceTest : public ::testing::Test {
+// Its boxes are answered at once.
+class AlertsAcceptanceTest : public kestrum::testing::CamsimMailFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    struct App {
-        App() { UiTestApp(); }
-    } app;
-    camtest::CamsimProcess sim {1};
-    kestrum::testing::SmtpServer smtp;
-    ShiftedClock clock;
-    rt::ScopedClock clockScope {clock};
-    QTemporaryDir dir;
-    kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
 };
 

@@ -6,8 +6,13 @@
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
+#include "app/mainwindow/frmOptions.h"
+#include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
+#include "app/recording/RecordingPorts.h"
+#include "platform/camera/Gif89a.h"
 #include "platform/com/Registry.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SSActiveToolBars.h"
@@ -15,7 +20,6 @@
 #include "tests/platform/camera/recording/TestFrames.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/ProgramAcceptance.h"
-#include "tests/support/UndeletableFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +33,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -91,9 +96,13 @@ TEST(RecordingAcceptanceTest, StartWaitStopGivesAPlayableFileInTheCameraFolder)
 }
 
 // A program folder whose cameras (every camera of sim) record into
-// <dir>/rec, split at every tick (1 MB), with recycling by age on, no
-// recording past the age limit, and a reserve no disk has free.
-void MakeRecyclingProgramFolder(const QTemporaryDir& dir, const camtest::CamsimProcess& sim)
+// <dir>/rec, split at every tick (1 MB), with recycling on and `options`
+// (by default: by age, no recording past the age limit, and a reserve no
+// disk has free).
+void MakeRecyclingProgramFolder(const QTemporaryDir& dir, const camtest::CamsimProcess& sim,
+    const QByteArray& options =
+        "\tOverWriteMode = n0\r\n"
+        "\tOverWriteTime = n100000\r\n\tDiskReservedSpace = n2000000000\r\n")
 {
     QByteArray sections;
     for (int row = 0; row < sim.Count(); ++row)
@@ -103,8 +112,17 @@ void MakeRecyclingProgramFolder(const QTemporaryDir& dir, const camtest::CamsimP
     MakeProgramFolder(dir.path(), sim.Count(), sections);
     QFile ini(dir.filePath("main.ini"));
     ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("\tUseOverWrite = n1\r\n\tOverWriteMode = n0\r\n"
-              "\tOverWriteTime = n100000\r\n\tDiskReservedSpace = n2000000000\r\n");
+    ini.write("\tUseOverWrite = n1\r\n" + options);
+}
+
+// The program of MakeRecyclingProgramFolder measuring its disks through
+// `disk`, started. Returns the main window, or null (and fails the test).
+frmMain* StartRecyclingProgram(const QTemporaryDir& dir, const camtest::CamsimProcess& sim,
+    const QByteArray& options, kestrum::recording::IFreeSpace& disk, kui::ScriptedModals& modals)
+{
+    MakeRecyclingProgramFolder(dir, sim, options);
+    BindProgram(dir.path(), &disk);
+    return StartProgramWithCameras(modals, sim.Count());
 }
 
 // The folder of camera row `row`, named after the name its server reports.
@@ -137,10 +155,27 @@ std::vector<std::string> Recordings(const std::string& folder)
     return names;
 }
 
-// Two cameras record with recycling on a disk short of the reserve, each
-// file split at every tick; camera 0's oldest recording cannot be deleted.
-// Camera 0 stops with its notice, and camera 1 goes on recording and
-// recycling its old recordings.
+// A disk with one byte free whose free space, in one folder, can no longer
+// be read once a recording there has been deleted.
+class DiskFailingAfterADeletion final : public kestrum::recording::IFreeSpace {
+public:
+    std::optional<double> DiskFreeSpace(const std::string& folder) override
+    {
+        if (!failing.empty() && folder == failing && ++measured == 2) {
+            failing.clear();
+            rt::Raise(5, "the disk did not answer");
+        }
+        return 1.0;
+    }
+    std::string failing;
+    int measured = 0;
+};
+
+// Two cameras record with recycling by space on a disk short of the
+// reserve, each file split at every tick; camera 0's recycling fails.
+// Camera 0 stops, and the operator is told that it no longer recycles;
+// camera 1 goes on recording and recycling its old recordings. Recycling
+// switched on again in Options recycles camera 0's folder at its next start.
 TEST(RecordingAcceptanceTest, OneCamerasFailedRecycleLeavesTheOthersRecycling)
 {
     QApplication& app = UiTestApp();
@@ -148,12 +183,12 @@ TEST(RecordingAcceptanceTest, OneCamerasFailedRecycleLeavesTheOthersRecycling)
     camtest::CamsimProcess sim(2);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    MakeRecyclingProgramFolder(dir, sim);
-    BindProgram(dir.path());
-
+    DiskFailingAfterADeletion disk;
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 2);
+    frmMain* started = StartRecyclingProgram(dir, sim,
+        "\tOverWriteMode = n1\r\n\tOverWriteTime = n600\r\n\tDiskReservedSpace = n1000\r\n", disk,
+        modals);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
     ASSERT_EQ(kestrum::UseOverWrite, 1);
@@ -172,9 +207,7 @@ TEST(RecordingAcceptanceTest, OneCamerasFailedRecycleLeavesTheOthersRecycling)
     }
     for (int k = 0; k < 4; ++k)
         WriteOld(old(0, k), 10 - k);
-    const kestrum::testing::UndeletableFile stuck(old(0, 0));
-    if (!stuck.Made())
-        GTEST_SKIP() << "no file can be made undeletable here";
+    disk.failing = folder(0);
 
     // Every split of camera 1 deletes its oldest recording.
     EXPECT_TRUE(WaitFor(
@@ -188,9 +221,80 @@ TEST(RecordingAcceptanceTest, OneCamerasFailedRecycleLeavesTheOthersRecycling)
     EXPECT_EQ(list.ItemIcon(0), 1) << "camera 0 stopped";
     EXPECT_EQ(list.ItemIcon(1), 3) << "camera 1 still recording";
     EXPECT_EQ(kestrum::UseOverWrite, 1);
-    EXPECT_TRUE(std::filesystem::exists(old(0, 0)));
+    EXPECT_FALSE(std::filesystem::exists(old(0, 0))) << "deleted before the failure";
+    EXPECT_TRUE(std::filesystem::exists(old(0, 1)));
+    const std::string address = kestrum::CamTable[0].Prop[kestrum::SysIPAddress].Value.toText();
+    const auto toldOff = std::count_if(
+        boxes.Shown().begin(), boxes.Shown().end(), [&](const kui::MessageBoxRequest& box) {
+            return box.prompt.rfind(address + "\r\nRecycling failed in " + folder(0), 0) == 0;
+        });
+    EXPECT_EQ(toldOff, 1);
 
-    list.SetSelectedIndex(1);
+    // The operator confirms the options, recycling on; camera 0 starts again
+    // and recycles.
+    modals.OnNextModal([](kui::Form& form) { dynamic_cast<frmOptions&>(form).cmdOK_Click(); });
+    Pick(main, "ID_ToolsOptions");
+    list.SetSelectedIndex(0);
+    Pick(main, "ID_CameraCaptureVideoStart");
+    EXPECT_TRUE(main.m_Succeed());
+    EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(old(0, 1)); }, 10000));
+
+    for (int row = 0; row < 2; ++row) {
+        list.SetSelectedIndex(row);
+        Pick(main, "ID_CameraCaptureVideoStop");
+    }
+    StopProgram(main);
+}
+
+// A recording past the age that the operator made read-only to keep it:
+// recycling by age passes it over and deletes the other one past the age,
+// tells it once, and the recording goes on being split.
+TEST(RecordingAcceptanceTest, AReadOnlyRecordingIsKeptAndTheRecordingGoesOn)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Plenty of room: only the age of a recording decides.
+    kestrum::testing::FixedFreeSpace disk(1e12);
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartRecyclingProgram(dir, sim,
+        "\tOverWriteMode = n0\r\n\tOverWriteTime = n60\r\n\tDiskReservedSpace = n1000\r\n", disk,
+        modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    const std::string folder = CameraFolder(dir, 0);
+    const std::string kept = folder + "/20200101000000.avi";
+    const std::string pastAge = folder + "/20200101000001.avi";
+    WriteOld(kept, 10);
+    WriteOld(pastAge, 9);
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+
+    kui::ListModel& list = main.explorer->Model();
+    kcam::Gif89a& control = kestrum::CamOfRow(0);
+    list.SetSelectedIndex(0);
+    Pick(main, "ID_CameraCaptureVideoStart");
+    ASSERT_TRUE(main.m_Succeed());
+    std::set<std::string> files;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            files.insert(control.AVIFileName());
+            return files.size() >= 4 || control.PlayState() != 2;
+        },
+        30000));
+    EXPECT_GE(files.size(), 4u) << "splits";
+    EXPECT_EQ(control.PlayState(), 2);
+    EXPECT_EQ(list.ItemIcon(0), 3);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(pastAge));
+    const auto told = std::count_if(
+        boxes.Shown().begin(), boxes.Shown().end(), [&](const kui::MessageBoxRequest& box) {
+            return box.prompt.find(kept) != std::string::npos;
+        });
+    EXPECT_EQ(told, 1);
+
     Pick(main, "ID_CameraCaptureVideoStop");
     StopProgram(main);
 }

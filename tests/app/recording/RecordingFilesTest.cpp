@@ -1,6 +1,7 @@
 #include "app/recording/RecordingFiles.h"
 
 #include "tests/app/recording/RecordingFakes.h"
+#include "tests/support/CoreApp.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,13 +91,19 @@ class PrepareTest : public RecordingFixture {
 protected:
     void SetUp() override
     {
+        testing::CoreApp();
         RecordingFixture::SetUp();
         AddCameras(2);
     }
+    // A preparation and then the event loop its caller returns to, where
+    // its boxes open.
     bool Prepare(int row, std::int32_t mode = kStartManual)
     {
         failCode = -7;
-        return files.PrepareRecordingFile(static_cast<std::int16_t>(row), failCode, mode);
+        const bool prepared =
+            files.PrepareRecordingFile(static_cast<std::int16_t>(row), failCode, mode);
+        QCoreApplication::sendPostedEvents();
+        return prepared;
     }
     std::string Recording(const std::string& folder, const std::string& name) const
     {
@@ -404,6 +411,102 @@ TEST_F(RecycleTest, NeverDeletesAFileAnotherCameraRecordsInto)
     EXPECT_EQ(Recordings(), 4u);  // three deletable ones kept, plus the one in use
 }
 
+// A recording the operator made read-only to keep it cannot be deleted
+// without force: recycling passes it over, deletes the others it would
+// have deleted, tells it once, and the recording goes ahead.
+TEST_F(RecycleTest, AnUndeletableRecordingIsPassedOverAndToldOnce)
+{
+    struct Case {
+        const char* name;
+        std::int32_t overWriteMode;
+        double freeBytes;
+        int readOnly;           // of Old(0..5)
+        std::vector<int> kept;  // after the first preparation
+    };
+    const Case cases[] = {
+        // All six are past the age; the read-only one stays.
+        {"by age", 0, 1e12, 0, {0}},
+        // Short of space, oldest first: three besides it stay.
+        {"by space", 1, 10 * kMB, 1, {1, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 6; ++k)
+            WriteFile(Old(k), clock.Now() - (10 - k) / 24.0);
+        const std::string readOnly = Old(c.readOnly);
+        std::filesystem::permissions(
+            readOnly, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+        OverWriteMode = c.overWriteMode;
+        disks.otherwise = c.freeBytes;
+        const auto told = [&] {
+            return std::count_if(
+                boxes.Shown().begin(), boxes.Shown().end(), [&](const kui::MessageBoxRequest& box) {
+                    return box.prompt.rfind("127.0.0.1\r\n", 0) == 0 &&
+                        box.prompt.find(readOnly) != std::string::npos;
+                });
+        };
+        ASSERT_TRUE(Prepare(0));
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(std::filesystem::exists(Old(k)),
+                std::find(c.kept.begin(), c.kept.end(), k) != c.kept.end())
+                << k;
+        EXPECT_EQ(told(), 1);
+        // Told once: the next preparation passes it over without a box.
+        ASSERT_TRUE(Prepare(0));
+        EXPECT_TRUE(std::filesystem::exists(readOnly));
+        EXPECT_EQ(told(), 1);
+        std::filesystem::permissions(
+            readOnly, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    }
+}
+
+// Recycling that fails switches recycling off for the camera folder and
+// tells which camera no longer recycles; a preparation there that succeeds
+// without it, or the operator switching recycling on, brings it back.
+TEST_F(RecycleTest, RecyclingOffAfterAFailureUntilASuccessOrTheOperator)
+{
+    for (const bool byOperator : {true, false}) {
+        SCOPED_TRACE(byOperator ? "switched on again" : "a success");
+        OverWriteMode = 1;
+        DiskReservedSpace = 500;
+        // The free space cannot be read again after the first deletion.
+        int measured = 0;
+        disks.perMeasurement = [&](const std::string&) -> std::optional<double> {
+            if (++measured == 2)
+                rt::Raise(5, "the disk did not answer");
+            return 10 * kMB;
+        };
+        const std::size_t before = Recordings();
+        const std::size_t boxesBefore = boxes.Shown().size();
+        EXPECT_FALSE(Prepare(0));
+        EXPECT_EQ(failCode, 1);
+        ASSERT_EQ(boxes.Shown().size(), boxesBefore + 1);
+        const std::string told = boxes.Shown().back().prompt;
+        EXPECT_EQ(told.rfind("127.0.0.1\r\nRecycling failed in " + Folder("rec/Cam0"), 0), 0u)
+            << told;
+        EXPECT_EQ(Recordings(), before - 1);
+
+        // Without recycling the folder is short of space: nothing goes.
+        EXPECT_FALSE(Prepare(0));
+        EXPECT_EQ(failCode, 0);
+        EXPECT_EQ(Recordings(), before - 1);
+
+        if (byOperator) {
+            files.RecyclingSwitchedOn();
+        } else {
+            DiskReservedSpace = 1;  // room without recycling
+            ASSERT_TRUE(Prepare(0));
+            EXPECT_EQ(Recordings(), before - 1);
+            DiskReservedSpace = 500;
+        }
+        ASSERT_TRUE(Prepare(0));
+        EXPECT_LT(Recordings(), before - 1) << "recycles again";
+        disks.perMeasurement = nullptr;
+        for (int k = 0; k < 6; ++k)
+            WriteFile(Old(k), clock.Now() - (10 - k) / 24.0);
+    }
+}
+
 // The camera folder is listed once and kept between preparations; what
 // changed since still decides. A recording written since it was listed (by
 // a program other than this one, still writing) looks as old as it was; a
@@ -544,6 +647,39 @@ TEST_F(PrepareTest, RecyclingDeletesInTheFolderOrderOrOldestFirst)
         sleeper.OnSleep(nullptr);
         EXPECT_EQ(deleted, c.deleted);
     }
+}
+
+// A folder that cannot be made (a file stands in its way) fails every
+// preparation alike: told once, and again only once something changed: the
+// camera's folders or the recording options, or a preparation succeeded.
+TEST_F(PrepareTest, AFailureIsToldOnceUntilSomethingChanges)
+{
+    WriteFile(Folder("blocker"), clock.Now());
+    const auto folderBoxes = [&] {
+        return std::count_if(boxes.Shown().begin(), boxes.Shown().end(),
+            [](const kui::MessageBoxRequest& box) { return box.title == "CreateDeepDirectory"; });
+    };
+    const auto expectTold = [&](long times, const char* why) {
+        EXPECT_FALSE(Prepare(0)) << why;
+        EXPECT_EQ(folderBoxes(), times) << why;
+    };
+    CamProp(0, AVIFilePath) = CamValue(Folder("blocker/rec"));
+    expectTold(1, "first failure");
+    expectTold(1, "the same failure");
+    expectTold(1, "and again");
+    CamProp(0, AVIFilePath) = CamValue(Folder("blocker/other"));
+    expectTold(2, "another folder");
+    DiskReservedSpace = 700;
+    expectTold(3, "another option");
+    expectTold(3, "the same again");
+    CamProp(0, AVIFilePath) = CamValue(Folder("rec"));
+    ASSERT_TRUE(Prepare(0));
+    CamProp(0, AVIFilePath) = CamValue(Folder("blocker/other"));
+    expectTold(4, "after a success");
+    // Another camera's failure is its own.
+    CamProp(1, AVIFilePath) = CamValue(Folder("blocker/other"));
+    EXPECT_FALSE(Prepare(1));
+    EXPECT_EQ(folderBoxes(), 5);
 }
 
 TEST_F(PrepareTest, CreateDeepDirectory)

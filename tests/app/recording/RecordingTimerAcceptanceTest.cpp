@@ -45,12 +45,6 @@ using kestrum::testing::WaitFor;
 
 constexpr double kMiB = 1048576.0;
 
-// A disk with 100 MB free, below the program's 300 MB warning line.
-class ShortDisk final : public kestrum::recording::IFreeSpace {
-public:
-    std::optional<double> DiskFreeSpace(const std::string&) override { return 100 * kMiB; }
-};
-
 QMessageBox* OpenBox()
 {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -78,7 +72,8 @@ TEST(RecordingTimerAcceptanceTest, SplitsAndTheScheduleEndGoOnWhileTheLowSpaceBo
         ASSERT_TRUE(mainIni.open(QIODevice::Append));
         mainIni.write("\tUseOverWrite = n1\r\n\tOverWriteMode = n1\r\n");
     }
-    ShortDisk disk;
+    // 100 MB free, below the program's 300 MB warning line.
+    kestrum::testing::FixedFreeSpace disk(100 * kMiB);
     BindProgram(dir.path(), &disk);
 
     // The program's own boxes, each in its modal loop.

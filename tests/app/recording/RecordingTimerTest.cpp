@@ -3,7 +3,6 @@
 #include "app/recording/RecordingCommands.h"
 #include "app/recording/RecordingSchedule.h"
 #include "tests/app/recording/RecordingFakes.h"
-#include "tests/support/UndeletableFile.h"
 
 #include "tests/support/CoreApp.h"
 #include "tests/support/Wait.h"
@@ -415,16 +414,20 @@ TEST_F(RecordingTimerTest, FailedRestartIsReportedWhereTheOperatorLooks)
     EXPECT_EQ(UseOverWrite, 1);
 }
 
-// A recording that cannot be deleted stops its own camera and switches
-// recycling off for its folder; the other cameras go on recycling, in the
-// same tick and after it.
+// Recycling that fails (the disk no longer answers once a recording went)
+// stops its own camera and switches recycling off for its folder; the other
+// cameras go on recycling, in the same tick and after it.
 TEST_F(RecordingTimerTest, ARecyclingFailureStopsOnlyItsOwnCamera)
 {
     UseOverWrite = 1;
-    OverWriteMode = 0;
-    OverWriteTime = 100000;
+    OverWriteMode = 1;
     DiskReservedSpace = 100;
-    disks.otherwise = 1.0;
+    int cam0Measured = 0;
+    disks.perMeasurement = [&](const std::string& folder) -> std::optional<double> {
+        if (folder.find("/Cam0") != std::string::npos && ++cam0Measured == 2)
+            rt::Raise(5, "the disk did not answer");
+        return 1.0;
+    };
     const auto old = [&](int row, int k) {
         return Folder(
             "rec/Cam" + std::to_string(row) + "/2026121400000" + std::to_string(k) + ".avi");
@@ -435,9 +438,6 @@ TEST_F(RecordingTimerTest, ARecyclingFailureStopsOnlyItsOwnCamera)
         for (int k = 0; k < 6; ++k)
             WriteFile(old(row, k), clock.Now() - (10 - k) / 24.0);
     }
-    const kestrum::testing::UndeletableFile stuck(old(0, 0));
-    if (!stuck.Made())
-        GTEST_SKIP() << "no file can be made undeletable here";
 
     Tick();
     EXPECT_EQ(main.icons[0], kIconEnabled);
@@ -457,7 +457,7 @@ TEST_F(RecordingTimerTest, ARecyclingFailureStopsOnlyItsOwnCamera)
     const std::string& full = main.status[main.status.size() - 2];
     EXPECT_EQ(
         full.substr(full.find(' ')), "  Disk space is full.    127.0.0.1 Recording has stopped !");
-    EXPECT_EQ(FilesIn(Folder("rec/Cam0")).size(), 6u);
+    EXPECT_EQ(FilesIn(Folder("rec/Cam0")).size(), 5u) << "the one deleted before the failure";
     EXPECT_EQ(Splits(1), 2);
     EXPECT_FALSE(std::filesystem::exists(old(1, 1)));
     EXPECT_EQ(UseOverWrite, 1);

@@ -146,6 +146,37 @@ TEST_F(RecordingEngineTest, FileThatCannotBeCreatedGivesTheSetUpNotice)
     EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeTrouble, 3}}));
 }
 
+// A start asked for a file that already holds a recording (the one being
+// written, or a finished one) leaves that file as it was: the start fails
+// with the set-up notice instead of emptying it.
+TEST_F(RecordingEngineTest, AStartNeverOpensAFileThatHoldsARecording)
+{
+    for (const bool stillRecording : {true, false}) {
+        SCOPED_TRACE(stillRecording ? "while it records" : "after it was stopped");
+        notices.clear();
+        const fs::path file = path(stillRecording ? "running.avi" : "finished.avi");
+        RecordingEngine engine(collector());
+        feed(engine, 1, 0);
+        ASSERT_TRUE(engine.startRecording(file.string()));
+        feed(engine, 20, 0);
+        if (!stillRecording) {
+            ASSERT_TRUE(engine.stopRecording());
+        }
+        feed(engine, 2, 0);
+
+        RecordingEngine again(collector());
+        RecordingEngine& starting = stillRecording ? engine : again;
+        feed(starting, 1, 0);
+        EXPECT_FALSE(starting.startRecording(file.string()));
+        feed(starting, 5, 0);
+        EXPECT_FALSE(starting.isRecording());
+        EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeTrouble, 3}}));
+        const ProbeResult probe = Probe(file);
+        EXPECT_EQ(probe.complaints, "");
+        EXPECT_GE(probe.frames, 20);
+    }
+}
+
 TEST_F(RecordingEngineTest, DiskFullEndsTheRecordingWithCodeZero)
 {
     class SmallDisk final : public RecordingFile {
