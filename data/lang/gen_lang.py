@@ -105,6 +105,10 @@ TEXTS = {
     ('frmSelectDir', 'str_frmSelectDir_Title'): ('Select Folder', 'フォルダーの選択'),
     ('frmSelectDir', 'str_frmSelectDir_Msg1'): ('The new folder could not be created. Check the name and try again.',
                                                '新しいフォルダーを作成できませんでした。名前を確認してもう一度実行してください。'),
+    ('frmSelectDir', 'str_frmSelectDir_Msg2'): ('The profile cannot keep the path of this folder: it holds both a single and a double quotation mark. '
+                                               'Choose or create another folder.',
+                                               'このフォルダーのパスには一重引用符と二重引用符の両方が含まれているため、プロファイルに保存できません。'
+                                               '別のフォルダーを選ぶか作成してください。'),
     ('frmNewFolder', 'str_frmNewFolder_Title'): ('New Folder', '新しいフォルダー'),
     ('frmAddCam', 'str_frmAddCam_Title'): ('Add Camera', 'カメラの追加'),
     ('frmAddCam', 'str_frmAddCam_Msg1'): ('No camera server answered at this address. Check the address and the network, then try again.',
