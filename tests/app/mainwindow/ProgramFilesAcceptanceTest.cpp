@@ -160,6 +160,27 @@ TEST_P(LanguageTableAsLeft, LoginShowsItsTextsAndTakesTheLogin)
         StopProgram(main);
 }
 
+// A table that cannot be read even so (here: empty) is named in a box; the
+// English one stands in, and the login works.
+TEST_F(ProgramFiles, UnreadableLanguageTableIsToldAndEnglishStandsIn)
+{
+    const std::string title = TableText("english", "frmLogin", "str_frmLogin_Title");
+    QByteArray text = Read("main.ini");
+    text.replace("s\"english\"", "s\"japanese\"");
+    Write("main.ini", text);
+    Write("lang/japanese.ini", {});
+
+    frmMain& main = Start("admin", "");
+    EXPECT_TRUE(seen.loggedIn);
+    EXPECT_EQ(seen.title, title);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << Prompts(boxes);
+    EXPECT_NE(boxes.Shown()[0].prompt.find("'" + Path("lang/japanese.ini") + "'"),
+        std::string::npos)
+        << boxes.Shown()[0].prompt;
+    if (!main.StartFailed())
+        StopProgram(main);
+}
+
 INSTANTIATE_TEST_SUITE_P(Damages, ProgramSettingsAsLeft, ::testing::ValuesIn(kEditorDamage));
 INSTANTIATE_TEST_SUITE_P(Damages, LanguageTableAsLeft, ::testing::ValuesIn(kEditorDamage));
 
