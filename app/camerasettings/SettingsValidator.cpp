@@ -6,6 +6,7 @@
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
 #include "app/program/ProgramServices.h"
+#include "app/program/StorableText.h"
 #include "app/program/modGlobals.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/runtime/Conversions.h"
@@ -19,6 +20,8 @@ namespace kestrum::camerasettings {
 namespace {
 
 constexpr const char* kSection = "frmProperty";
+// The second line of a text that the profile could not keep.
+constexpr int kBothQuotes = 79;
 
 bool Matches(const std::string& text, const QString& pattern)
 {
@@ -139,6 +142,9 @@ bool SettingsValidator::ValidateSettings()
     const Check adminId {"General", "txtSysAdminID", Rule::SingleByte, 56, 5};
     if (!Passes(adminId))
         return FailCheck(adminId);
+    // The administrator ID becomes the camera's stored login user.
+    if (!IsStorableText(d.Text("txtSysAdminID")))
+        return Fail(TwoLines(56, kBothQuotes), "General", "txtSysAdminID");
     const std::string password = d.Text("txtSysAdminPassword");
     if (password != d.Text("txtSysAdminPasswordConfirm") || !SingleByteText(password))
         return Fail(
@@ -147,9 +153,13 @@ bool SettingsValidator::ValidateSettings()
     if (kovra ? name.empty() || !Matches(name, modHelpFunc::kPatternWordOrEmpty)
               : name.empty() || !SingleByteText(name))
         return Fail(TwoLines(4, kovra ? 17 : 5), "General", "txtSysName");
+    if (!IsStorableText(name))
+        return Fail(TwoLines(4, kBothQuotes), "General", "txtSysName");
     const std::string location = d.Text("txtSysLocation");
     if (kovra ? !Matches(location, modHelpFunc::kPatternWordOrEmpty) : !SingleByteText(location))
         return Fail(TwoLines(6, kovra ? 17 : 5), "General", "txtSysLocation");
+    if (!IsStorableText(location))
+        return Fail(TwoLines(6, kBothQuotes), "General", "txtSysLocation");
 
     const Check address {"IPAssignment", "txtSysIPAddress", Rule::Dotted, 7, 8};
     // The empty text, which a mask or a gateway may be, is no address to send.

@@ -4,6 +4,7 @@
 #include "platform/ui/MsgBox.h"
 #include "app/program/CamRecord.h"
 #include "app/mainwindow/ProxyPort.h"
+#include "app/mainwindow/ReadOnlySettings.h"
 #include "app/program/RunError.h"
 #include "platform/runtime/PlainName.h"
 #include "app/program/modGlobals.h"
@@ -159,16 +160,44 @@ void Configuration::LoadProgramSettings()
 {
     PasswordKey = "7e41";
     DefaultPassword.clear();
+    // Until both settings are read, no main.ini is made: its password would
+    // be the empty one, or enciphered with a key that is not the configured one.
     const std::string path = ProgramFolderPath("/kestrum.ini");
-    if (!FileExists(path))
+    newMainIniRefused_ = path + " could not be read";
+    if (!FileExists(path)) {
+        newMainIniRefused_ = path + " is missing";
+        qCWarning(klog::mainwindow).noquote()
+            << QString::fromStdString(path) << "is missing: the built-in PasswordKey is used";
         return;
+    }
     auto settings = p_.stores.Create();
-    settings->SetFilename(path);
-    settings->Load();
-    CamValue key = settings->EntryGet("General", "PasswordKey");
+    try {
+        LoadReadOnlySettings(*settings, path);
+    } catch (const rt::RuntimeError& e) {
+        newMainIniRefused_ = e.Description();
+        throw;
+    }
+    // The reader drops a damaged line: a line that is there but gave no value
+    // is no setting.
+    const std::string text = ReadBytes(path);
+    const auto read = [&](const char* name) {
+        CamValue value = settings->EntryGet("General", name);
+        if (value.isEmpty() && HasEntryLine(text, "General", name)) {
+            newMainIniRefused_ = "the " + std::string(name) + " line of " + path + " is damaged";
+            throw RunError(5, "The " + std::string(name) + " line of '" + path + "' is damaged");
+        }
+        return value;
+    };
+    const CamValue key = read("PasswordKey");
     if (IsSet(key))
         PasswordKey = key.toText();
-    DefaultPassword = settings->EntryGet("General", "DefaultPassword").toText();
+    const CamValue password = read("DefaultPassword");
+    if (password.isEmpty()) {
+        newMainIniRefused_ = path + " gives no DefaultPassword";
+        return;
+    }
+    DefaultPassword = password.toText();
+    newMainIniRefused_.clear();
 }
 
 std::string Configuration::MainIniTemplate()
@@ -203,6 +232,16 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
     failed = 0;
     try {
         const std::string mainPath = MainIniPath();
+        if (!FileExists(mainPath) && !newMainIniRefused_.empty()) {
+            const char last = newMainIniRefused_.back();
+            MsgBox("Can not create " + mainPath + ": " + newMainIniRefused_ +
+                    (last == '.' || last == '!' ? "" : ".") +
+                    " A new main.ini takes its login password from DefaultPassword in "
+                    "kestrum.ini; mend that file and start the program again.",
+                vbCritical, "Kestrum");
+            failed = 1;
+            return;
+        }
         if (!FileExists(mainPath)) {
             // Whole or not at all: a main.ini cut short would lack its
             // Password line, and a missing password logs in with an empty one.
@@ -222,7 +261,19 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         MainIni->SetFilename(mainPath);
         // Until main.ini has been read whole, nothing typed may log in.
         PasswordUnreadable = true;
-        MainIni->Load();
+        try {
+            MainIni->Load();
+        } catch (const rt::RuntimeError& e) {
+            // main.ini is saved by the program, so one that cannot be read
+            // whole is not used and nobody logs in; but the login window
+            // still shows its texts, so that the operator can read and end it.
+            LanguageConfig = LanguageOfUnreadMainIni(mainPath);
+            p_.surface.UseLanguage(LanguageConfig);
+            if (FileExists(LanguagePath(LanguageConfig)))
+                ReadLanguageTable();
+            throw RunError(e.Number(),
+                e.Description() + " Nobody can log in while main.ini cannot be read.", e.Source());
+        }
 
         LanguageConfig = MainIni->EntryGet("General", "LanguageConfig").toText();
         p_.surface.UseLanguage(LanguageConfig);
@@ -235,8 +286,7 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
             failed = 1;
             return;
         }
-        LanguageTable->SetFilename(langPath);
-        LanguageTable->Load();
+        ReadLanguageTable();
 
         ReadOptions();
 
@@ -288,6 +338,47 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), vbOKOnly, "LoadConfig");
     } catch (const std::exception& e) {
         MsgBox(rt::ErrorBoxText(5, e.what()), vbOKOnly, "LoadConfig");
+    }
+}
+
+std::string Configuration::LanguageOfUnreadMainIni(const std::string& mainPath)
+{
+    // Only for the texts of the login: the name is taken as far as the file
+    // can be read, and used only when its table is there.
+    try {
+        auto copy = p_.stores.Create();
+        LoadReadOnlySettings(*copy, mainPath);
+        const std::string name = copy->EntryGet("General", "LanguageConfig").toText();
+        if (IsSafeLanguageName(name) && FileExists(LanguagePath(name)))
+            return name;
+    } catch (const rt::RuntimeError& e) {
+        qCWarning(klog::mainwindow).noquote()
+            << "no language read from main.ini:" << QString::fromStdString(e.Description());
+    }
+    return "english";
+}
+
+void Configuration::ReadLanguageTable()
+{
+    // A table that cannot be read is told, and the English one stands in for
+    // it: the options after it are read all the same, so that the login works.
+    const std::string path = LanguagePath(LanguageConfig);
+    try {
+        LoadReadOnlySettings(*LanguageTable, path);
+        return;
+    } catch (const rt::RuntimeError& e) {
+        MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), vbOKOnly, "LoadConfig");
+    }
+    const std::string english = LanguagePath("english");
+    if (english == path || !FileExists(english))
+        return;
+    try {
+        LoadReadOnlySettings(*LanguageTable, english);
+        qCWarning(klog::mainwindow).noquote()
+            << "the English language table stands in for" << QString::fromStdString(path);
+    } catch (const rt::RuntimeError& e) {
+        qCWarning(klog::mainwindow).noquote()
+            << "no language table read:" << QString::fromStdString(e.Description());
     }
 }
 

@@ -27,7 +27,9 @@ public:
     bool SaveConfig(const std::string& path);
     const std::string& LastSaveError() const { return lastSaveError_; }
 
-    // Reads PasswordKey and DefaultPassword from kestrum.ini of the program folder.
+    // Reads PasswordKey and DefaultPassword from kestrum.ini of the program
+    // folder. A file that is missing or cannot be read leaves the built-in key
+    // and no default password: main.ini is then not made.
     void LoadProgramSettings();
 
     // The five lines of a first main.ini; the Password line holds the default
@@ -49,6 +51,11 @@ public:
 private:
     static std::string ProgramFolderPath(const char* tail);
     void CreateStoresOnFirstUse();
+    // LanguageConfig's table, mended as a file that is only read; when even
+    // so it cannot be read, the English one.
+    void ReadLanguageTable();
+    // The language named in a main.ini the store refused, or "english".
+    std::string LanguageOfUnreadMainIni(const std::string& mainPath);
     void ReadOptions();
     void BuildColumnTable();
     void ReadCameras();
@@ -62,6 +69,9 @@ private:
     // the sections from NumOfCamera up to it.
     int declaredSections_ = 0;
     std::string lastSaveError_;
+    // Why LoadConfig must not make a new main.ini (kestrum.ini gave no
+    // usable PasswordKey and DefaultPassword); empty when it may.
+    std::string newMainIniRefused_;
 };
 
 }  // namespace kestrum

@@ -1,5 +1,6 @@
 #include "app/mainwindow/FolderSelection.h"
 
+#include "app/program/StorableText.h"
 #include "platform/runtime/PlainName.h"
 
 #include <QStorageInfo>
@@ -60,13 +61,17 @@ void FolderSelection::DriveChange(const std::string& drive)
     label_ = " " + dirPath_;
 }
 
-void FolderSelection::OK()
+bool FolderSelection::OK()
 {
     const auto first = label_.find_first_not_of(' ');
-    Path = first == std::string::npos
+    const std::string chosen = first == std::string::npos
         ? std::string()
         : label_.substr(first, label_.find_last_not_of(' ') - first + 1);
+    if (!IsStorableText(chosen))
+        return false;
+    Path = chosen;
     Cancel = false;
+    return true;
 }
 
 void FolderSelection::CancelClick()
@@ -82,7 +87,8 @@ bool FolderSelection::NewFolder(const std::string& name)
     }
     const std::string full = JoinFolder(dirPath_, name);
     label_ = full;
-    if (!IsPlainFolderName(name))
+    // A folder the profile could not keep is not made either.
+    if (!IsPlainFolderName(name) || !IsStorableText(name))
         return false;
     std::error_code ec;
     if (!fs::exists(full, ec)) {

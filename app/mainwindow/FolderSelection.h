@@ -35,7 +35,9 @@ public:
     // the list where it was.
     void DriveChange(const std::string& drive);
 
-    void OK();
+    // False, and nothing chosen, when the profile could not keep the folder's
+    // path (it holds both quote marks); the caller shows the dialog's message.
+    bool OK();
     void CancelClick();
     // New Folder with the name frmNewFolder gave ("" when cancelled). False
     // when it failed; the caller shows the dialog's message.

@@ -3,6 +3,7 @@
 #include "app/program/CamAccess.h"
 #include "app/mainwindow/ProxyPort.h"
 #include "app/program/modGlobals.h"
+#include "app/program/StorableText.h"
 #include "app/recording/Recording.h"
 #include "platform/runtime/Conversions.h"
 
@@ -120,9 +121,16 @@ std::optional<OptionsFailure> ValidateOptions(const OptionsFields& f)
     if (f.ProxyOn && !PortInRange(Rounded(f.ProxyPort)))
         return OptionsFailure {
             text("frmOptions", "str_frmOptions_Msg5"), TabNetworking, "txtProxyPort"};
+    // The host is stored with the proxy off as well.
+    if (!IsStorableText(f.ProxyHost))
+        return OptionsFailure {
+            text("frmOptions", "str_frmOptions_Msg6"), TabNetworking, "txtProxyHost"};
     if (f.UserName.empty())
         return OptionsFailure {
             text("frmOptions", "str_frmOptions_Msg1"), TabAccount, "txtUserName"};
+    if (!IsStorableText(f.UserName))
+        return OptionsFailure {
+            text("frmOptions", "str_frmOptions_Msg6"), TabAccount, "txtUserName"};
     if (f.Password != f.Confirm)
         return OptionsFailure {
             text("frmOptions", "str_frmOptions_Msg2"), TabAccount, "txtPassword", true};

@@ -11,6 +11,7 @@
 #include "app/mainwindow/frmNewFolder.h"
 #include "app/mainwindow/frmOptions.h"
 #include "app/mainwindow/frmSelectDir.h"
+#include "app/mainwindow/ReadOnlySettings.h"
 #include "app/program/modGlobals.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetFont.h"
@@ -685,8 +686,7 @@ void frmMain::RebuildForNewProfile()
 {
     try {
         if (Configuration::IsSafeLanguageName(LanguageConfig)) {
-            LanguageTable->SetFilename(config_->LanguagePath(LanguageConfig));
-            LanguageTable->Load();
+            LoadReadOnlySettings(*LanguageTable, config_->LanguagePath(LanguageConfig));
         }
     } catch (const std::exception&) {
         // The table was checked by LoadConfig; a failure leaves the old texts.

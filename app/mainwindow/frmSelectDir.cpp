@@ -104,7 +104,10 @@ void frmSelectDir::SetDirPath(const std::string& path)
 
 void frmSelectDir::cmdOK_Click()
 {
-    sel_->OK();
+    if (!sel_->OK()) {
+        MsgBox(LangText("frmSelectDir", "str_frmSelectDir_Msg2"), vbCritical | vbOKOnly, "Kestrum");
+        return;
+    }
     Hide();
 }
 

@@ -1,6 +1,7 @@
 #include "app/propertydialog/MotionSetting.h"
 
 #include "app/program/CamAccess.h"
+#include "app/program/StorableText.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -101,6 +102,14 @@ void LoadMotionSetting(const std::string& activeCamera, RecordDialogControls& co
         RecordStep(CamPropertyName(t.interval), row,
             [&] { controls.SetText(t.intervalField, MinutesText(row, t.interval)); });
     }
+}
+
+const char* UnstorableMailText(const RecordDialogControls& controls)
+{
+    for (const auto& m : kMailTexts)
+        if (!IsStorableText(controls.Text(m.control)))
+            return m.control;
+    return nullptr;
 }
 
 void StoreMotionSetting(

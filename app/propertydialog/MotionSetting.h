@@ -46,4 +46,8 @@ void LoadMotionSetting(const std::string& activeCamera, RecordDialogControls& co
 void StoreMotionSetting(
     const std::string& activeCamera, const RecordDialogControls& controls, DateValue now);
 
+// The first of the mail texts that the profile could not keep (a text
+// holding both quote marks), or null when all can be kept.
+const char* UnstorableMailText(const RecordDialogControls& controls);
+
 }  // namespace kestrum::propertydialog

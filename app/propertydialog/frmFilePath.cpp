@@ -1,7 +1,10 @@
 #include "app/propertydialog/frmFilePath.h"
 
 #include "app/foundation/ModFont.h"
+#include "app/program/StorableText.h"
 #include "app/propertydialog/PropertyHost.h"
+#include "app/propertydialog/PropertyTexts.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/WidgetFont.h"
 
 #include <QCheckBox>
@@ -105,6 +108,13 @@ void frmFilePath::cmdBrowse_Click()
 
 void frmFilePath::cmdOK_Click()
 {
+    if (!IsStorableText(txtWorkingPath->text().toStdString())) {
+        MsgBox(Host().LanguageText(kSection, "str_frmProperty_Msg79"), vbCritical | vbOKOnly,
+            "Kestrum");
+        txtWorkingPath->setFocus();
+        txtWorkingPath->selectAll();
+        return;
+    }
     m_sPath = txtWorkingPath->text().toStdString();
     m_bChecked = chkPath->isChecked();
     m_bWorkIng = chkWorkingPath->isChecked();

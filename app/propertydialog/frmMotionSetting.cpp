@@ -209,6 +209,15 @@ void frmMotionSetting::EnableTriggerRow(const TriggerRow& row)
 
 void frmMotionSetting::cmdOK_Click()
 {
+    if (const char* field = UnstorableMailText(RecordDialogWidgets(*this))) {
+        MsgBox(Host().LanguageText(kSection, "str_frmProperty_Msg79"), vbCritical | vbOKOnly,
+            "Kestrum");
+        if (auto* box = findChild<QLineEdit*>(field)) {
+            box->setFocus();
+            box->selectAll();
+        }
+        return;
+    }
     StoreMotionSetting(PropertyDialogCamera(), RecordDialogWidgets(*this), ProgramClock().Now());
     m_bDirtyConfig = true;
     Hide();

@@ -77,6 +77,10 @@ TEXTS = {
                                            'プロキシのポートに 0 は指定できません。プロキシサーバーのポート番号を入力してください。'),
     ('frmOptions', 'str_frmOptions_Msg5'): ('The proxy port must be a number from 1 to 65535. Enter the port number of the proxy server.',
                                            'プロキシのポートには 1 から 65535 までの番号を指定してください。プロキシサーバーのポート番号を入力してください。'),
+    ('frmOptions', 'str_frmOptions_Msg6'): ('This text cannot hold both a single and a double quotation mark: the settings file could not keep it. '
+                                           'Remove one of them.',
+                                           'このテキストには一重引用符と二重引用符の両方を含めることはできません (設定ファイルに保存できません)。'
+                                           'どちらかを削除してください。'),
     ('frmOptions', 'str_chkLoadConfig'): ('Open the last profile at start-up', '起動時に前回のプロファイルを開く'),
     ('frmOptions', 'str_chkLoadConfiguration'): ('Open the last profile at start-up', '起動時に前回のプロファイルを開く'),
     ('frmOptions', 'str_chkUseRecycle'): ('Recycle old recordings', '古い録画を再利用する'),
@@ -101,6 +105,10 @@ TEXTS = {
     ('frmSelectDir', 'str_frmSelectDir_Title'): ('Select Folder', 'フォルダーの選択'),
     ('frmSelectDir', 'str_frmSelectDir_Msg1'): ('The new folder could not be created. Check the name and try again.',
                                                '新しいフォルダーを作成できませんでした。名前を確認してもう一度実行してください。'),
+    ('frmSelectDir', 'str_frmSelectDir_Msg2'): ('The profile cannot keep the path of this folder: it holds both a single and a double quotation mark. '
+                                               'Choose or create another folder.',
+                                               'このフォルダーのパスには一重引用符と二重引用符の両方が含まれているため、プロファイルに保存できません。'
+                                               '別のフォルダーを選ぶか作成してください。'),
     ('frmNewFolder', 'str_frmNewFolder_Title'): ('New Folder', '新しいフォルダー'),
     ('frmAddCam', 'str_frmAddCam_Title'): ('Add Camera', 'カメラの追加'),
     ('frmAddCam', 'str_frmAddCam_Msg1'): ('No camera server answered at this address. Check the address and the network, then try again.',
@@ -282,6 +290,10 @@ for _k, _t in {
                               'then open the camera\'s properties again.',
                               'カメラサーバーが応答しません。ネットワークとカメラサーバーを確認してから、'
                               'カメラのプロパティをもう一度開いてください。'),
+    'str_frmProperty_Msg79': ('A text cannot hold both a single and a double quotation mark: the profile could not keep it. '
+                              'Remove one of them.',
+                              '一重引用符と二重引用符の両方を含めることはできません (プロファイルに保存できません)。'
+                              'どちらかを削除してください。'),
     'str_frmProperty_Msg74': ('The on time must be from 0 to 300 seconds.',
                               'オン時間は 0 から 300 秒までの範囲で指定してください。'),
     'str_frmProperty_Msg75': ('The output interval must be from 0 to 60 minutes.',

@@ -131,6 +131,7 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
         void (*edit)(frmOptions&);
         const char* message;
         int tab;
+        const char* focus;
     };
     const Case cases[] = {
         {"proxy port 0",
@@ -139,22 +140,41 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
                 d.txtProxyHost->setText("proxy");
                 d.txtProxyPort->setText("0");
             },
-            "str_frmOptions_Msg4", 2},
+            "str_frmOptions_Msg4", 2, "txtProxyPort"},
         {"proxy port out of range",
             [](frmOptions& d) {
                 d.chkProxyflag->setChecked(true);
                 d.txtProxyHost->setText("proxy");
                 d.txtProxyPort->setText("70000");
             },
-            "str_frmOptions_Msg5", 2},
+            "str_frmOptions_Msg5", 2, "txtProxyPort"},
         {"password mismatch",
             [](frmOptions& d) {
                 d.txtPassword->setText("one");
                 d.txtConfirm->setText("two");
             },
-            "str_frmOptions_Msg2", 0},
+            "str_frmOptions_Msg2", 0, "txtPassword"},
         {"reserved space too small",
-            [](frmOptions& d) { d.txtAVIDiskReservedSpace->setText("499"); }, nullptr, 1},
+            [](frmOptions& d) { d.txtAVIDiskReservedSpace->setText("499"); }, nullptr, 1,
+            "txtAVIDiskReservedSpace"},
+        // main.ini could not keep a text holding both quote marks.
+        {"user name with both quote marks",
+            [](frmOptions& d) { d.txtUserName->setText("ad'm\"in"); }, "str_frmOptions_Msg6", 0,
+            "txtUserName"},
+        {"proxy host with both quote marks",
+            [](frmOptions& d) {
+                d.chkProxyflag->setChecked(true);
+                d.txtProxyHost->setText("pro'x\"y");
+                d.txtProxyPort->setText("8080");
+            },
+            "str_frmOptions_Msg6", 2, "txtProxyHost"},
+        {"proxy host with both quote marks, proxy off",
+            [](frmOptions& d) {
+                d.chkProxyflag->setChecked(true);
+                d.txtProxyHost->setText("pro'x\"y");
+                d.chkProxyflag->setChecked(false);
+            },
+            "str_frmOptions_Msg6", 2, nullptr},
     };
     const std::string before = Read("main.ini");
     for (const Case& c : cases) {
@@ -166,6 +186,10 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
             c.edit(d);
             d.cmdOK_Click();
             tab = d.tab->currentIndex();
+            if (c.focus) {
+                ASSERT_NE(d.focusWidget(), nullptr);
+                EXPECT_EQ(d.focusWidget()->objectName().toStdString(), c.focus);
+            }
             confirm = d.txtConfirm->text().toStdString();
             // The message box took the focus and gave it back: the entries
             // stay for the operator to correct.
@@ -195,6 +219,8 @@ TEST_F(frmOptionsTest, RefusedEntryShowsItsMessageOnItsTabAndWritesNothing)
         EXPECT_EQ(confirm.empty(), std::string(c.name) == "password mismatch");
         EXPECT_EQ(Read("main.ini"), before);
         EXPECT_EQ(Password, "admin");
+        EXPECT_EQ(UserName, "admin");
+        EXPECT_EQ(ProxyHost, "");
         EXPECT_TRUE(kui::Forms::Get<frmOptions>().Cancel);
     }
 }

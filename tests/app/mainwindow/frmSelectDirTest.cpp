@@ -25,6 +25,8 @@ protected:
         auto lang = std::make_shared<FakeSettingsFile>();
         lang->EntryCreateOrReplace(
             "frmSelectDir", "str_frmSelectDir_Msg1", CamValue("cannot create"), {});
+        lang->EntryCreateOrReplace(
+            "frmSelectDir", "str_frmSelectDir_Msg2", CamValue("cannot keep the path"), {});
         LanguageTable = lang;
     }
     void TearDown() override
@@ -93,6 +95,36 @@ TEST_F(frmSelectDirTest, NewFolderCreatesInsideTheFolderShown)
     }
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::path(ProgramFolder).parent_path() / "escape"));
+}
+
+// A folder whose path the profile could not keep (both quote marks) is
+// neither made by New Folder nor chosen: OK says why and the dialog stays
+// open on it.
+TEST_F(frmSelectDirTest, FolderWhosePathHoldsBothQuoteMarksIsNotChosen)
+{
+    const std::string quoted = ProgramFolder + "/Gate's \"A\"";
+    bool stayed = false;
+    modals.OnNextModal([&](kui::Form& f) {
+        auto& d = static_cast<frmSelectDir&>(f);
+        d.SetDirPath(ProgramFolder);
+        AnswerNewFolder("Gate's \"A\"");
+        d.cmdNewFolder_Click();
+        EXPECT_FALSE(std::filesystem::exists(quoted));
+        ASSERT_TRUE(std::filesystem::create_directory(quoted));  // made by other means
+        d.SetDirPath(quoted);
+        d.cmdOK_Click();
+        stayed = d.isVisible();
+        d.cmdCancel_Click();
+    });
+    frmSelectDir& dialog = kui::Forms::Get<frmSelectDir>();
+    dialog.Show(vbModal);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(msgboxes.Shown().size(), 2u);
+    EXPECT_EQ(msgboxes.Shown()[0].prompt, "cannot create");
+    EXPECT_EQ(msgboxes.Shown()[1].prompt, LangText("frmSelectDir", "str_frmSelectDir_Msg2"));
+    EXPECT_EQ(msgboxes.Shown()[1].Icon(), vbCritical);
+    EXPECT_TRUE(dialog.Cancel());
+    EXPECT_NE(dialog.Path(), quoted);
 }
 
 TEST_F(frmSelectDirTest, CloseBoxCancels)

@@ -247,3 +247,28 @@ TEST_F(RecordDialogs, MotionCancelAndTheCloseBoxWriteNothing)
     ExpectSameRecord(CamTable[kRow], before[kRow]);
     EXPECT_EQ(modals.Shown(), (std::vector<std::string> {"frmMotionSetting", "frmMotionSetting"}));
 }
+
+// The profile could not keep a mail text holding both quote marks: OK says so
+// on that field and the dialog stays open; the record keeps what it had.
+TEST_F(RecordDialogs, MotionMailTextWithBothQuoteMarksIsRefusedOnItsField)
+{
+    const CamTableType before = CamTable;
+    for (const char* field : {"txtMailServer", "txtFrom", "txtTo", "txtSubject"}) {
+        SCOPED_TRACE(field);
+        boxes.ClearShown();
+        Open<frmMotionSetting>([field, this](frmMotionSetting& m) {
+            auto* box = m.findChild<QLineEdit*>(field);
+            ASSERT_NE(box, nullptr);
+            box->setText("Gate's \"A\"");
+            m.cmdOK->click();
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].prompt, "[str_frmProperty_Msg79]");
+            EXPECT_EQ(boxes.Shown()[0].Icon(), vbCritical);
+            EXPECT_TRUE(m.isVisible());
+            EXPECT_EQ(m.focusWidget(), box);
+            m.cmdCancel->click();
+        });
+        EXPECT_FALSE(main.configDirty);
+        ExpectSameRecord(CamTable[kRow], before[kRow]);
+    }
+}

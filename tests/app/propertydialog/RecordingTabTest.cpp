@@ -6,6 +6,7 @@
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmFilePath.h"
 #include "app/propertydialog/frmProperty.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,4 +128,27 @@ TEST_F(RecordingTab, FolderDialogEditsTheSelectedRow)
     page->EditSelectedPath();  // no step queued: closed from its close box
     EXPECT_EQ(Paths().CellText(1, 2), "/mnt/disk2/rec");
     EXPECT_TRUE(state->RecordingDirty);
+}
+
+// The profile could not keep a typed folder holding both quote marks: OK says
+// so on the field and the dialog stays open; the row keeps its folder.
+TEST_F(RecordingTab, TypedFolderHoldingBothQuoteMarksIsRefusedOnItsField)
+{
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    bool stayed = false;
+    modals.OnNextModal([&](kui::Form& f) {
+        auto& dlg = static_cast<frmFilePath&>(f);
+        dlg.txtWorkingPath->setText("/rec/Gate's \"A\"");
+        dlg.cmdOK->click();
+        stayed = dlg.isVisible();
+        EXPECT_EQ(dlg.focusWidget(), dlg.txtWorkingPath);
+        dlg.cmdCancel->click();
+    });
+    Paths().SetSelectedIndex(1);
+    page->EditSelectedPath();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, host.LanguageText("frmProperty", "str_frmProperty_Msg79"));
+    EXPECT_EQ(Paths().CellText(1, 2), "/rec2");
 }

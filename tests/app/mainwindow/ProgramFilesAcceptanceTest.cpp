@@ -1,0 +1,270 @@
+// The files the real program reads at start-up, offscreen: kestrum.ini and
+// the language tables as editors and `echo ... >>` leave them (read as
+// meant: they are never written), and a main.ini that cannot be read whole
+// (used by nobody, but told in the operator's language).
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/mainwindow/XerbSettingsFile.h"
+#include "app/mainwindow/frmLogin.h"
+#include "app/mainwindow/frmMain.h"
+#include "app/program/modGlobals.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/ProgramAcceptance.h"
+
+namespace kestrum::testing {
+namespace {
+
+// What the login window showed, and whether the typed login was taken.
+struct LoginSeen {
+    std::string title, userLabel, okText;
+    bool loggedIn = false;
+};
+
+class ProgramFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UiTestApp();
+        ASSERT_TRUE(dir.isValid());
+        MakeProgramFolder(dir.path(), 0, {});
+        BindProgram(dir.path());
+    }
+
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+    QByteArray Read(const char* name) const
+    {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void Write(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // Starts the program; its login is answered with `user` and `password`,
+    // and cancelled when it does not take them.
+    frmMain& Start(const char* user, const char* password)
+    {
+        modals.OnNextModal([this, user, password](kui::Form& form) {
+            auto& login = dynamic_cast<frmLogin&>(form);
+            seen.title = login.windowTitle().toStdString();
+            if (const auto* label = login.findChild<QLabel*>("lblUserName"))
+                seen.userLabel = label->text().toStdString();
+            seen.okText = login.cmdOK->text().toStdString();
+            login.txtUserName->setText(user);
+            login.txtPassword->setText(password);
+            login.cmdOK_Click();
+            seen.loggedIn = login.LoginSucceeded;
+            if (!seen.loggedIn)
+                login.cmdCancel_Click();
+        });
+        return kui::Forms::Get<frmMain>();
+    }
+
+    // A text of a language table as the store reads it.
+    std::string TableText(const char* table, const char* section, const char* key)
+    {
+        auto store = XerbSettingsFactory().Create();
+        store->SetFilename(dir.filePath(QString("lang/") + table + ".ini").toStdString());
+        store->Load();
+        return store->EntryGet(section, key).toText();
+    }
+
+    QTemporaryDir dir;
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    LoginSeen seen;
+};
+
+std::string Prompts(const kui::ScriptedMessageBoxes& boxes)
+{
+    std::string all;
+    for (const auto& box : boxes.Shown())
+        all += "[" + box.title + "] " + box.prompt + "\n";
+    return all;
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(QByteArray&)> apply;
+};
+
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.what;
+}
+
+const Damage kEditorDamage[] = {
+    {"a line added by echo", [](QByteArray& t) { t += "\tSearchPort = n19000\n"; }},
+    {"a last line without a line end", [](QByteArray& t) { t.chop(2); }},
+    {"an end-of-file mark", [](QByteArray& t) { t += '\x1A'; }},
+    {"a last line ending in CR alone", [](QByteArray& t) { t.chop(1); }},
+};
+
+class ProgramSettingsAsLeft : public ProgramFiles, public ::testing::WithParamInterface<Damage> { };
+
+// A first start writes main.ini with the configured password, enciphered
+// with the configured key, whatever line ends kestrum.ini was left with.
+TEST_P(ProgramSettingsAsLeft, FirstStartGivesTheConfiguredPassword)
+{
+    QByteArray settings = Read("kestrum.ini");
+    ASSERT_TRUE(settings.endsWith("\r\n"));
+    GetParam().apply(settings);
+    Write("kestrum.ini", settings);
+    ASSERT_TRUE(QFile::remove(dir.filePath("main.ini")));
+
+    frmMain& main = Start("admin", "admin");
+    EXPECT_TRUE(seen.loggedIn);
+    EXPECT_TRUE(boxes.Shown().empty()) << Prompts(boxes);
+    EXPECT_EQ(Read("kestrum.ini"), settings);  // read, never written
+    auto written = XerbSettingsFactory().Create();
+    written->SetFilename(Path("main.ini"));
+    written->Load();
+    EXPECT_EQ(written->EntryGet("General", "Password", "7e41").toText(), "admin");
+    if (!main.StartFailed())
+        StopProgram(main);
+}
+
+class LanguageTableAsLeft : public ProgramFiles, public ::testing::WithParamInterface<Damage> { };
+
+// A language table is read as meant as well: its texts show, and the
+// options after it are read, so that the login works.
+TEST_P(LanguageTableAsLeft, LoginShowsItsTextsAndTakesTheLogin)
+{
+    const std::string title = TableText("english", "frmLogin", "str_frmLogin_Title");
+    ASSERT_FALSE(title.empty());
+    QByteArray table = Read("lang/english.ini");
+    table += "; the end of the texts\r\n";
+    GetParam().apply(table);
+    Write("lang/english.ini", table);
+
+    frmMain& main = Start("admin", "");  // main.ini holds no Password: the empty one
+    EXPECT_TRUE(seen.loggedIn);
+    EXPECT_EQ(seen.title, title);
+    EXPECT_TRUE(boxes.Shown().empty()) << Prompts(boxes);
+    if (!main.StartFailed())
+        StopProgram(main);
+}
+
+// A table that cannot be read even so (here: empty) is named in a box; the
+// English one stands in, and the login works.
+TEST_F(ProgramFiles, UnreadableLanguageTableIsToldAndEnglishStandsIn)
+{
+    const std::string title = TableText("english", "frmLogin", "str_frmLogin_Title");
+    QByteArray text = Read("main.ini");
+    text.replace("s\"english\"", "s\"japanese\"");
+    Write("main.ini", text);
+    Write("lang/japanese.ini", {});
+
+    frmMain& main = Start("admin", "");
+    EXPECT_TRUE(seen.loggedIn);
+    EXPECT_EQ(seen.title, title);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << Prompts(boxes);
+    EXPECT_NE(boxes.Shown()[0].prompt.find("'" + Path("lang/japanese.ini") + "'"),
+        std::string::npos)
+        << boxes.Shown()[0].prompt;
+    if (!main.StartFailed())
+        StopProgram(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, ProgramSettingsAsLeft, ::testing::ValuesIn(kEditorDamage));
+INSTANTIATE_TEST_SUITE_P(Damages, LanguageTableAsLeft, ::testing::ValuesIn(kEditorDamage));
+
+struct Unusable {
+    const char* what;
+    std::function<void(QFile&)> apply;  // on kestrum.ini
+    const char* reason;                 // in the box
+};
+
+void PrintTo(const Unusable& u, std::ostream* os)
+{
+    *os << u.what;
+}
+
+class ProgramSettingsUnusable : public ProgramFiles,
+                                public ::testing::WithParamInterface<Unusable> { };
+
+// Without a readable default password no main.ini is made: the operator is
+// told which file and why, and the start ends; never a main.ini whose
+// password is the empty one.
+TEST_P(ProgramSettingsUnusable, NoMainIniIsMadeAndTheOperatorIsTold)
+{
+    QFile settings(dir.filePath("kestrum.ini"));
+    GetParam().apply(settings);
+    ASSERT_TRUE(QFile::remove(dir.filePath("main.ini")));
+
+    frmMain& main = Start("admin", "");
+    EXPECT_FALSE(seen.loggedIn);
+    EXPECT_TRUE(main.StartFailed());
+    EXPECT_FALSE(QFile::exists(dir.filePath("main.ini")));
+    ASSERT_FALSE(boxes.Shown().empty());
+    const auto& box = boxes.Shown().back();
+    EXPECT_EQ(box.Icon(), vbCritical);
+    EXPECT_NE(box.prompt.find("Can not create " + Path("main.ini")), std::string::npos)
+        << box.prompt;
+    EXPECT_NE(box.prompt.find(GetParam().reason), std::string::npos) << box.prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ProgramSettingsUnusable,
+    ::testing::Values(Unusable {"missing", [](QFile& f) { ASSERT_TRUE(f.remove()); }, "is missing"},
+        Unusable {"without a default password",
+            [](QFile& f) {
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("[General]\r\n\tPasswordKey = s\"7e41\"\r\n");
+                f.close();
+            },
+            "gives no DefaultPassword"},
+        Unusable {"with a damaged default password line",
+            [](QFile& f) {
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(
+                    "[General]\r\n\tPasswordKey = s\"7e41\"\r\n\tDefaultPassword = x\"admin\"\r\n"
+                    "[Network]\r\n\tTFTPPort = n69\r\n");
+                f.close();
+            },
+            "DefaultPassword line"},
+        Unusable {"empty, which the store does not read",
+            [](QFile& f) { ASSERT_TRUE(f.resize(0)); }, "kestrum.ini'!"}));
+
+// A main.ini the store cannot read whole is used by nobody; the login window
+// still shows the texts of the language it names, and a box names main.ini
+// and what could not be read.
+TEST_F(ProgramFiles, UnreadableMainIniShowsTheLoginInItsLanguageAndSaysWhy)
+{
+    const std::string title = TableText("japanese", "frmLogin", "str_frmLogin_Title");
+    const std::string label = TableText("japanese", "frmLogin", "str_lblUserName");
+    ASSERT_FALSE(title.empty());
+    QByteArray text = Read("main.ini");
+    text.replace("s\"english\"", "s\"japanese\"");
+    text.replace("\r\n", "\n");
+    Write("main.ini", text);
+
+    frmMain& main = Start("admin", "");
+    EXPECT_FALSE(seen.loggedIn);
+    EXPECT_TRUE(main.StartFailed());
+    EXPECT_EQ(seen.title, title);
+    EXPECT_EQ(seen.userLabel, label);
+    EXPECT_FALSE(seen.okText.empty());
+    ASSERT_FALSE(boxes.Shown().empty());
+    const std::string& prompt = boxes.Shown().front().prompt;
+    EXPECT_NE(prompt.find("'" + Path("main.ini") + "'"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("was not read"), std::string::npos) << prompt;
+    EXPECT_EQ(Read("main.ini"), text);
+}
+
+}  // namespace
+}  // namespace kestrum::testing
