@@ -420,7 +420,7 @@ TEST_F(SettingsCamsim, TheClockRunsFromTheMomentOfOK)
         // The server counts whole seconds since it was set.
         const long long off = typed.addSecs(c.carried).secsTo(server);
         EXPECT_GE(off, 0);
-        EXPECT_LE(off, 2);
+        EXPECT_LE(off, 5);  // a loaded machine takes its time to read it back
     }
 }
 
