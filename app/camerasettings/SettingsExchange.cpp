@@ -239,6 +239,8 @@ SettingsExchange::Outcome SettingsExchange::Send()
 {
     PropertyMembers& m = dialog_.Members();
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupFull)) {
+        if (AnotherDeviceAnswers())
+            return Outcome::Refused;
         SendResult result;
         {
             HourglassScope hourglass;
@@ -264,6 +266,8 @@ SettingsExchange::Outcome SettingsExchange::Send()
         return Outcome::Restarted;
     }
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupPartial)) {
+        if (AnotherDeviceAnswers())
+            return Outcome::Refused;
         HourglassScope hourglass;
         const SendResult result = SaveCameraSettings(2, m.ChangedSubGroups);
         rt::Sleep(3000);
@@ -286,6 +290,19 @@ bool SettingsExchange::BackAfterRestart()
     // camera's own MAC counts: another device may have the address by now.
     if (FindServerByMAC() == true)
         return true;
+    return AtTheRecordsAddress() == Answerer::Camera;
+}
+
+bool SettingsExchange::AnotherDeviceAnswers()
+{
+    if (AtTheRecordsAddress() != Answerer::Other)
+        return false;
+    MsgBox(Address() + "\r\n" + LangText("General", "str_Msg3"), vbOKOnly + vbCritical);
+    return true;
+}
+
+Answerer SettingsExchange::AtTheRecordsAddress()
+{
     const std::string address = Address();
     Answerer answerer = Answerer::Nobody;
     Step(address, "ProbeServer", [&] {
@@ -295,7 +312,7 @@ bool SettingsExchange::BackAfterRestart()
     if (answerer == Answerer::Other)
         qCWarning(lcCameraSettings, "camera %s: another server answers at the camera's address",
             address.c_str());
-    return answerer == Answerer::Camera;
+    return answerer;
 }
 
 void SettingsExchange::Report(int message, const char* what)

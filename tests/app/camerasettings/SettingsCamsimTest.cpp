@@ -78,10 +78,11 @@ protected:
         dialog.IsLoading = false;
     }
 
+    // The configuration of camera `camera` at the address it has now.
     std::string Configuration(int camera)
     {
-        const camtest::CamsimCamera& s = sim.Camera(camera);
-        httplib::Client c(s.ip, s.webPort);
+        httplib::Client c(
+            sim.State(camera)["ip"].toString().toStdString(), sim.State(camera)["webPort"].toInt());
         auto r = c.Get("/api/config");
         if (!r || r->status != 200)
             return "(no answer)";
@@ -635,6 +636,19 @@ TEST_F(SettingsCamsimShared, AnotherServerAtTheOldAddressIsNotTheCameraBack)
     const int otherHour = ServerHour();  // the other server, at the record's address
     ASSERT_NE(otherHour, -1);
     EXPECT_NE(otherHour, typedHour);
+
+    // OK again sends nothing to that server: it is another device.
+    const std::string otherBefore = Configuration(2);
+    exchange.cmdOK_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].prompt, address + "\r\n" + LangText("General", "str_Msg3"));
+    EXPECT_EQ(boxes.Shown()[1].Icon(), vbCritical);
+    EXPECT_FALSE(dialog.Hidden());
+    EXPECT_EQ(dialog.ChangedGroups, 2);
+    EXPECT_EQ(Configuration(2), otherBefore);
+    EXPECT_EQ(sim.State(2)["restarts"].toInt(), 1);
+    EXPECT_NE(ServerHour(), typedHour);
 }
 
 // A full write to a new address whose server is back only after the wait:

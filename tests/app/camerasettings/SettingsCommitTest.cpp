@@ -213,12 +213,17 @@ TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
         dialog.SetValue("optDHCP", true);
         dialog.ChangedGroups = 2;
         Live().Answer("InfoCount", kcom::Variant(std::int16_t(1)));
-        // Index -1 is the server that answered the probe.
-        Live().On("InfoMACAddress", [this, &c](std::vector<VARIANT*>&) {
-            return kcom::Variant(Live().Value("InfoIndex") == "-1" ? c.oldAddressMac : c.foundMac);
+        // Index -1 is the server that answered the probe: the camera until
+        // its restart.
+        bool restarted = false;
+        Live().On("InfoMACAddress", [this, &c, &restarted](std::vector<VARIANT*>&) {
+            if (Live().Value("InfoIndex") != "-1")
+                return kcom::Variant(c.foundMac);
+            return kcom::Variant(restarted ? c.oldAddressMac : std::string("0.128.240.0.0.3"));
         });
         Live().Answer("InfoIPAddress", kcom::Variant("127.0.0.7"));
-        dialog.onProgress = [this, &c](int) {
+        dialog.onProgress = [this, &c, &restarted](int) {
+            restarted = true;
             Live().Answer(
                 "ProbeServer", kcom::Variant(std::int16_t(c.answersAtOldAddress ? -1 : 0)));
         };
