@@ -10,8 +10,10 @@ Answerer WhoAnswers(kcam::Gif89a& control, const std::string& address, const std
     PrepareConnection(control, address);
     if (control.ProbeServer() != -1)
         return Answerer::Nobody;
+    if (mac.empty() || mac == "0.0.0.0.0.0")
+        return Answerer::Unknown;
     control.InfoIndex(-1);  // the server that answered the probe
-    return !mac.empty() && control.InfoMACAddress() == mac ? Answerer::Camera : Answerer::Other;
+    return control.InfoMACAddress() == mac ? Answerer::Camera : Answerer::Other;
 }
 
 }  // namespace kestrum::camerasettings

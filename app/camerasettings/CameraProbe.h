@@ -2,8 +2,9 @@
 // Who answers at an address: the edited camera's own server, known by the
 // MAC address its record holds, or another device (one that took the
 // camera's old address while it restarted, or holds an address typed for
-// it). Only the camera's own MAC makes the camera back after its restart,
-// and only another device's answer makes an address in use.
+// it). Once the record knows the camera's MAC, only that MAC makes the
+// camera back after its restart, and only another device's answer makes an
+// address in use or stops a write.
 
 #include <string>
 
@@ -13,7 +14,10 @@ class Gif89a;
 
 namespace kestrum::camerasettings {
 
-enum class Answerer { Nobody, Camera, Other };
+// Unknown: a server answers, and the record holds no MAC address to tell it
+// by (none learnt yet, "0.0.0.0.0.0"); the caller decides as it did before
+// it could tell.
+enum class Answerer { Nobody, Camera, Other, Unknown };
 
 // Points `control` at `address` (with the program's proxy options) and
 // probes it; `mac` is the camera record's MAC address.

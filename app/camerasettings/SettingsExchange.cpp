@@ -290,7 +290,8 @@ bool SettingsExchange::BackAfterRestart()
     // camera's own MAC counts: another device may have the address by now.
     if (FindServerByMAC() == true)
         return true;
-    return AtTheRecordsAddress() == Answerer::Camera;
+    const Answerer answerer = AtTheRecordsAddress();
+    return answerer == Answerer::Camera || answerer == Answerer::Unknown;
 }
 
 bool SettingsExchange::AnotherDeviceAnswers()

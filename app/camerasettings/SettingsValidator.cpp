@@ -249,8 +249,8 @@ bool SettingsValidator::AddressInUse()
     live.Stop();
     // The camera itself at the typed address (back there late from an
     // earlier write) is no conflict.
-    const bool answered =
-        WhoAnswers(live, address, CamText(ActiveCamera, SysMACAddress)) == Answerer::Other;
+    const Answerer answerer = WhoAnswers(live, address, CamText(ActiveCamera, SysMACAddress));
+    const bool answered = answerer == Answerer::Other || answerer == Answerer::Unknown;
     live.ServerAddress(CamText(ActiveCamera, SysIPAddress));
     if (wasPlaying)
         live.Play();

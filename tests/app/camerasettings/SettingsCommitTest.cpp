@@ -197,16 +197,21 @@ TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
         std::string record;  // SysIPAddress afterwards
         bool reported;
         std::string oldAddressMac = "0.128.240.0.0.3";  // of what answers there
+        std::string recordMac = "0.128.240.0.0.3";
     } cases[] = {
         {"found at a new address", "0.128.240.0.0.3", false, "127.0.0.7:8080", false},
         {"not found, back at the old address", "0.128.240.0.0.9", true, "127.0.0.1:8080", false},
         {"not found anywhere", "0.128.240.0.0.9", false, "127.0.0.1:8080", true},
         {"not found, another server at the old address", "0.128.240.0.0.9", true, "127.0.0.1:8080",
             true, "0.128.240.0.0.9"},
+        // A record that has not learnt its server's MAC cannot tell.
+        {"no MAC to tell by, a server at the old address", "0.128.240.0.0.9", true,
+            "127.0.0.1:8080", false, "0.128.240.0.0.9", "0.0.0.0.0.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetCamText(kRow, SysIPAddress, "127.0.0.1:8080");
+        SetCamText(kRow, SysMACAddress, c.recordMac);
         Load();
         Live().ClearCalls();
         dialog.SetValue("optAutomaticAssign", true);
@@ -243,6 +248,7 @@ TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
         Live().Answer("ProbeServer", kcom::Variant(std::int16_t(-1)));
         Live().Forget("InfoMACAddress");
         Live().Answer("InfoMACAddress", kcom::Variant("0.128.240.0.0.3"));
+        SetCamText(kRow, SysMACAddress, "0.128.240.0.0.3");
     }
 }
 

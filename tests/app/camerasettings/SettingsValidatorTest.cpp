@@ -239,6 +239,7 @@ TEST_F(AddressProbe, AChangedAddressThatAnswersIsRefused)
         std::int16_t playState;
         bool passes;
         std::string answererMac = "0.128.240.0.0.9";
+        std::string recordMac = "0.128.240.0.0.3";
     } cases[] = {
         {"unchanged: no probe", "127.0.0.1", -1, 0, true},
         {"free", "127.0.0.9", 0, 0, true},
@@ -246,9 +247,12 @@ TEST_F(AddressProbe, AChangedAddressThatAnswersIsRefused)
         {"in use, other first characters", "10.0.0.5", -1, 0, false},
         {"free, the live picture starts again", "10.0.0.5", 0, 1, true},
         {"the camera itself answers there", "127.0.0.9", -1, 0, true, "0.128.240.0.0.3"},
+        // A record that has not learnt its server's MAC cannot tell.
+        {"in use, no MAC to tell by", "127.0.0.9", -1, 0, false, "0.128.240.0.0.3", "0.0.0.0.0.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SetCamText(kRow, SysMACAddress, c.recordMac);
         Live().Answer("ProbeServer", kcom::Variant(std::int16_t(-1)));
         Live().Answer("InfoMACAddress", kcom::Variant("0.128.240.0.0.3"));
         Load();
