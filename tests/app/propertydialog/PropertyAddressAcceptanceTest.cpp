@@ -4,7 +4,8 @@
 // changed; the LAN search finds the server after each, and the camera keeps
 // the web port it is reached on. And a camera that moves while it restarts,
 // where the search does not reach it and another server takes its old
-// address: that server is not taken for the camera and its clock is left.
+// address: that server is not taken for the camera, its clock is left, and
+// another try sends it nothing.
 
 #include "app/ProgramWiring.h"
 #include "app/cameraview/frmCam.h"
@@ -188,8 +189,12 @@ TEST_F(PropertyAddressAcceptanceTest, AnotherServerAtTheOldAddressIsNotTakenForT
         dlg.cmdOK->click();
         shownInDialog = boxes.Shown().size();
         closedByOK = !dlg.isVisible();
-        if (!closedByOK)
-            dlg.cmdCancel->click();
+        if (closedByOK)
+            return;
+        // Another try sends nothing to the other server.
+        boxes.SetNextAnswer(vbOK);
+        dlg.cmdOK->click();
+        dlg.cmdCancel->click();
     });
     PickTool(*main.tbr, "ID_CameraProperty");
 
@@ -197,6 +202,9 @@ TEST_F(PropertyAddressAcceptanceTest, AnotherServerAtTheOldAddressIsNotTakenForT
     EXPECT_EQ(boxes.Shown()[0].prompt,
         address + "\r\n" + kestrum::LangText("frmProperty", "str_frmProperty_Msg70"));
     EXPECT_FALSE(closedByOK) << "the dialog keeps the changes for another try";
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].prompt, address + "\r\n" + kestrum::LangText("General", "str_Msg3"));
+    EXPECT_EQ(sim.State(2)["restarts"].toInt(), 1) << "the other server took settings";
     EXPECT_EQ(sim.State(2)["ip"].toString().toStdString(), address);
     const int hourThere = ServerHour(address);
     ASSERT_NE(hourThere, -1);
