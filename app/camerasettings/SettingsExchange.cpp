@@ -1,6 +1,8 @@
 #include "app/camerasettings/SettingsExchange.h"
 
+#include "app/camerasettings/CameraProbe.h"
 #include "app/camerasettings/ExchangeSteps.h"
+#include "app/camerasettings/KeyCodings.h"
 #include "app/foundation/modBitOps.h"
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
@@ -25,6 +27,22 @@ std::string Address()
     Step("", "camera record", [&] { address = CamText(ActiveCamera, SysIPAddress); });
     return address;
 }
+
+// The clock typed in the dialog counts from the moment of the commit, for
+// the commit's length.
+class TypedClockScope {
+public:
+    explicit TypedClockScope(SettingsWriter& writer) : writer_(writer)
+    {
+        writer_.ClockTypedAt(rt::Now());
+    }
+    ~TypedClockScope() { writer_.ClockTypedAt(std::nullopt); }
+    TypedClockScope(const TypedClockScope&) = delete;
+    TypedClockScope& operator=(const TypedClockScope&) = delete;
+
+private:
+    SettingsWriter& writer_;
+};
 
 }  // namespace
 
@@ -95,6 +113,7 @@ bool SettingsExchange::ConfirmAddressAndPassword(bool ok)
 
 void SettingsExchange::Commit(bool ok)
 {
+    const TypedClockScope typedClock(writer_);
     PropertyControls& d = dialog_;
     PropertyMembers& m = d.Members();
     const int row = ActiveCamera;
@@ -220,6 +239,8 @@ SettingsExchange::Outcome SettingsExchange::Send()
 {
     PropertyMembers& m = dialog_.Members();
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupFull)) {
+        if (AnotherDeviceAnswers())
+            return Outcome::Refused;
         SendResult result;
         {
             HourglassScope hourglass;
@@ -245,6 +266,8 @@ SettingsExchange::Outcome SettingsExchange::Send()
         return Outcome::Restarted;
     }
     if (modBitOps::BitTestLong(m.ChangedGroups, kGroupPartial)) {
+        if (AnotherDeviceAnswers())
+            return Outcome::Refused;
         HourglassScope hourglass;
         const SendResult result = SaveCameraSettings(2, m.ChangedSubGroups);
         rt::Sleep(3000);
@@ -263,17 +286,34 @@ bool SettingsExchange::BackAfterRestart()
     // A server that takes its address by itself may come back elsewhere:
     // it is looked for by its MAC address first. The broadcast does not reach
     // a server on another subnet or behind the proxy, so one that the search
-    // does not find is still looked for at its old address.
+    // does not find is still looked for at its old address, where only the
+    // camera's own MAC counts: another device may have the address by now.
     if (FindServerByMAC() == true)
         return true;
+    const Answerer answerer = AtTheRecordsAddress();
+    return answerer == Answerer::Camera || answerer == Answerer::Unknown;
+}
+
+bool SettingsExchange::AnotherDeviceAnswers()
+{
+    if (AtTheRecordsAddress() != Answerer::Other)
+        return false;
+    MsgBox(Address() + "\r\n" + LangText("General", "str_Msg3"), vbOKOnly + vbCritical);
+    return true;
+}
+
+Answerer SettingsExchange::AtTheRecordsAddress()
+{
     const std::string address = Address();
-    bool back = false;
+    Answerer answerer = Answerer::Nobody;
     Step(address, "ProbeServer", [&] {
-        kcam::Gif89a& live = cam(dialog_.Members().LiveCtrlIndex);
-        PrepareConnection(live, address);
-        back = live.ProbeServer() == -1;
+        answerer = WhoAnswers(
+            cam(dialog_.Members().LiveCtrlIndex), address, CamText(ActiveCamera, SysMACAddress));
     });
-    return back;
+    if (answerer == Answerer::Other)
+        qCWarning(lcCameraSettings, "camera %s: another server answers at the camera's address",
+            address.c_str());
+    return answerer;
 }
 
 void SettingsExchange::Report(int message, const char* what)
@@ -305,7 +345,10 @@ std::optional<bool> SettingsExchange::FindServerByMAC()
             for (int i = 0; i < count; ++i) {
                 live.InfoIndex(i);
                 if (live.InfoMACAddress() == mac) {
-                    SetCamText(row, SysIPAddress, live.InfoIPAddress());
+                    // The search tells the host only: the record keeps the
+                    // web port it reaches the server on.
+                    SetCamText(row, SysIPAddress,
+                        FollowedAddress(CamText(row, SysIPAddress), live.InfoIPAddress(), 0, 0, 0));
                     found = true;
                     break;
                 }

@@ -5,6 +5,7 @@
 // and the Apply and OK commands that run them. frmProperty owns one and its
 // procedures and button handlers of the same names call it.
 
+#include "app/camerasettings/CameraProbe.h"
 #include "app/camerasettings/ConfigValue.h"
 #include "app/camerasettings/KeyEncoder.h"
 #include "app/camerasettings/PropertyControls.h"
@@ -47,6 +48,12 @@ private:
     // or OK's end.
     void Finish(bool ok, bool restarted);
     bool BackAfterRestart();
+    // The settings go to the camera's own server only: after a restart it
+    // did not come back from, another device may answer at its address.
+    // True (and the operator told) when one does.
+    bool AnotherDeviceAnswers();
+    // Who answers at the record's address, probed through the live control.
+    Answerer AtTheRecordsAddress();
     // For an address the server takes by DHCP, BOOTP or RARP: whether the
     // LAN search found the server by its MAC address (the record takes the
     // address found); nothing when the address is set by hand.

@@ -1,5 +1,6 @@
 #include "app/camerasettings/SettingsValidator.h"
 
+#include "app/camerasettings/CameraProbe.h"
 #include "app/camerasettings/KeyEncoder.h"
 #include "app/camerasettings/SettingsWriter.h"
 #include "app/foundation/modHelpFunc.h"
@@ -92,9 +93,12 @@ bool SettingsValidator::Passes(const Check& check) const
     case Rule::Port: {
         if (!Matches(text, modHelpFunc::kPatternDigits))
             return false;
+        // An empty box takes the default port; 0 is no port.
+        if (text.empty())
+            return true;
         const std::size_t first = text.find_first_not_of('0');
-        return first == std::string::npos ||
-            (text.size() - first <= 5 && std::stoi(text.substr(first)) <= 65535);
+        return first != std::string::npos && text.size() - first <= 5 &&
+            std::stoi(text.substr(first)) <= 65535;
     }
     case Rule::Clock:
         return Matches(text, modHelpFunc::kPatternDigits) &&
@@ -253,8 +257,10 @@ bool SettingsValidator::AddressInUse()
     kcam::Gif89a& live = cam(m.LiveCtrlIndex);
     const bool wasPlaying = live.PlayState() != 0;
     live.Stop();
-    PrepareConnection(live, address);
-    const bool answered = live.ProbeServer() == -1;
+    // The camera itself at the typed address (back there late from an
+    // earlier write) is no conflict.
+    const Answerer answerer = WhoAnswers(live, address, CamText(ActiveCamera, SysMACAddress));
+    const bool answered = answerer == Answerer::Other || answerer == Answerer::Unknown;
     live.ServerAddress(CamText(ActiveCamera, SysIPAddress));
     if (wasPlaying)
         live.Play();

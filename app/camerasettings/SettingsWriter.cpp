@@ -7,6 +7,11 @@
 #include "app/program/modGlobals.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/network/NetworkSettings.h"
+#include "platform/runtime/Clock.h"
+
+#include <QDateTime>
+
+#include <cmath>
 
 namespace kestrum::camerasettings {
 
@@ -17,6 +22,24 @@ int Number(const ConfigValue* value)
 {
     const std::int32_t* number = value ? std::get_if<std::int32_t>(value) : nullptr;
     return number ? *number : 0;
+}
+
+// The typed clock moved on by `seconds`; as typed when it is no date and time.
+void MoveOn(std::int16_t& second, std::int16_t& minute, std::int16_t& hour, std::int16_t& day,
+    std::int16_t& month, std::int16_t& year, long long seconds)
+{
+    const QDateTime typed(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+    if (seconds <= 0 || !typed.isValid())
+        return;
+    const QDateTime moved = typed.addSecs(seconds);
+    if (moved.date().year() > 9999)
+        return;
+    second = static_cast<std::int16_t>(moved.time().second());
+    minute = static_cast<std::int16_t>(moved.time().minute());
+    hour = static_cast<std::int16_t>(moved.time().hour());
+    day = static_cast<std::int16_t>(moved.date().day());
+    month = static_cast<std::int16_t>(moved.date().month());
+    year = static_cast<std::int16_t>(moved.date().year());
 }
 
 }  // namespace
@@ -182,6 +205,8 @@ bool SettingsWriter::SetClock()
         std::int16_t d = FieldNumber(dialog_.Text("txtDate"));
         std::int16_t mo = FieldNumber(dialog_.Text("txtMonth"));
         std::int16_t y = FieldNumber(dialog_.Text("txtYear"));
+        if (typedAt_)
+            MoveOn(s, mi, h, d, mo, y, std::llround((rt::Now() - *typedAt_) * 86400.0));
         set = preview.SetDateTime(s, mi, h, d, mo, weekday, y) == -1;
     });
     return set;

@@ -12,10 +12,12 @@
 #include "app/camerasettings/ConfigValue.h"
 #include "app/camerasettings/KeyEncoder.h"
 #include "app/camerasettings/PropertyControls.h"
+#include "platform/com/ComTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kcam {
@@ -46,6 +48,11 @@ public:
 
     // The address the last call sent.
     const std::string& SentAddress() const { return sentAddress_; }
+    // The moment the operator committed the dialog: the clock is set to the
+    // typed date and time moved on by what passed since (the pauses, the
+    // restart wait), so that it runs as typed from that moment. Without one
+    // the clock is set as typed.
+    void ClockTypedAt(std::optional<DATE> moment) { typedAt_ = moment; }
 
 private:
     void Put(kcam::Gif89a& live, const std::string& key, int trigger = 0, int output = 0);
@@ -59,6 +66,7 @@ private:
     const KeyEncoder& encoder_;
     std::string address_;
     std::string sentAddress_;
+    std::optional<DATE> typedAt_;
     std::map<std::string, ConfigValue> sent_;  // by KeyId: what the last call wrote
 };
 

@@ -10,6 +10,7 @@
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/camerasettings/FakePropertyDialog.h"
 #include "tests/support/Camsim.h"
@@ -24,11 +25,26 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
+
 namespace kestrum::camerasettings::testing {
 namespace {
 
 constexpr int kRow = 0;
 constexpr int kCtrl = 4;
+
+// The LAN search goes to `port` while it lives, then to kestrum.ini's port again.
+struct SearchAt {
+    explicit SearchAt(int port) { kcam::CameraClient::SetSearchTarget("127.255.255.255", port); }
+    ~SearchAt() { kcam::CameraClient::SetSearchTarget("127.255.255.255", 0); }
+    SearchAt(const SearchAt&) = delete;
+    SearchAt& operator=(const SearchAt&) = delete;
+};
+
+std::string Message(int n)
+{
+    return LangText("frmProperty", "str_frmProperty_Msg" + std::to_string(n));
+}
 
 class SettingsCamsim : public kestrum::testing::ProgramFixture {
 protected:
@@ -62,10 +78,11 @@ protected:
         dialog.IsLoading = false;
     }
 
+    // The configuration of camera `camera` at the address it has now.
     std::string Configuration(int camera)
     {
-        const camtest::CamsimCamera& s = sim.Camera(camera);
-        httplib::Client c(s.ip, s.webPort);
+        httplib::Client c(
+            sim.State(camera)["ip"].toString().toStdString(), sim.State(camera)["webPort"].toInt());
         auto r = c.Get("/api/config");
         if (!r || r->status != 200)
             return "(no answer)";
@@ -86,11 +103,38 @@ protected:
     // The server's hour, read through a control of its own with the record's login.
     int ServerHour()
     {
-        kcam::Gif89a& other = RecordLoginControl(CamText(kRow, SysIPAddress));
+        const QDateTime clock = ServerClock(CamText(kRow, SysIPAddress));
+        return clock.isValid() ? clock.time().hour() : -1;
+    }
+
+    // The clock of the server at `address`, invalid when it cannot be read.
+    QDateTime ServerClock(const std::string& address)
+    {
+        kcam::Gif89a& other = RecordLoginControl(address);
         std::int16_t second = 0, minute = 0, hour = -1, day = 0, month = 0, weekday = 0, year = 0;
         if (other.GetDateTime(second, minute, hour, day, month, weekday, year) != -1)
-            return -1;
-        return hour;
+            return {};
+        return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+    }
+
+    // Types a clock `hours` away from the server's into the date and time
+    // fields, to the second; returns it.
+    QDateTime TypeClock(int hours)
+    {
+        const QDateTime loaded(
+            QDate(std::stoi(dialog.Text("txtYear")), std::stoi(dialog.Text("txtMonth")),
+                std::stoi(dialog.Text("txtDate"))),
+            QTime(std::stoi(dialog.Text("txtHour")), std::stoi(dialog.Text("txtMinute")),
+                std::stoi(dialog.Text("txtSecond"))),
+            Qt::UTC);
+        const QDateTime typed = loaded.addSecs(hours * 3600);
+        dialog.Type("txtYear", std::to_string(typed.date().year()));
+        dialog.Type("txtMonth", std::to_string(typed.date().month()));
+        dialog.Type("txtDate", std::to_string(typed.date().day()));
+        dialog.Type("txtHour", std::to_string(typed.time().hour()));
+        dialog.Type("txtMinute", std::to_string(typed.time().minute()));
+        dialog.Type("txtSecond", std::to_string(typed.time().second()));
+        return typed;
     }
 
     struct App {
@@ -181,6 +225,8 @@ TEST_F(SettingsCamsim, FieldsTheServerCannotTakeAreRefusedBeforeAnythingIsSent)
         {"txtSysIPAddress", "", 7, 8},
         {"txtSysWebServerPort", "65536", 24, 15},
         {"txtSysGetImagePort", "99999", 25, 15},
+        {"txtSysWebServerPort", "0", 24, 15},
+        {"txtSysGetImagePort", "00", 25, 15},
         {"txtMonth", "13", 31, 15},
         {"txtYear", "", 30, 15},
     };
@@ -281,6 +327,101 @@ TEST_F(SettingsCamsim, TheRecordFollowsTheWebPortAndKeepsItWithANewAddress)
         EXPECT_EQ(dialog.ChangedGroups, 0);
         EXPECT_EQ(dialog.FirstIPAddress, ip);
         EXPECT_EQ(dialog.Text("txtSysWebServerPort"), port);
+    }
+}
+
+// Servers on DHCP on port pairs of their own, as the record reaches them:
+// the LAN search after OK or Apply tells where the server is, and the record
+// keeps the web port it reaches the server on (or the new one the full write
+// gave it), so that the camera is still reached and the clock set on it.
+TEST_F(SettingsCamsim, AServerOnDHCPFoundByTheSearchKeepsItsWebPort)
+{
+    const SearchAt search(sim.SearchPort());
+    const kestrum::testing::BoundPort free;
+    struct Case {
+        const char* what;
+        int camera;
+        bool ok;
+        std::string webPort;  // empty: nothing changed
+    } cases[] = {
+        {"OK, nothing changed", 0, true, ""},
+        {"OK, a new web port and the clock", 2, true, std::to_string(free.Port())},
+        {"Apply, nothing changed", 1, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bind(c.camera);
+        const camtest::CamsimCamera& s = sim.Camera(c.camera);
+        dialog.SetValue("optAutomaticAssign", true);
+        dialog.SetValue("optDHCP", true);
+        int typedHour = -1;
+        if (!c.webPort.empty()) {
+            dialog.Type("txtSysWebServerPort", c.webPort);
+            typedHour = TypeClock(5).time().hour();
+            dialog.ChangedGroups = 2;
+            dialog.onProgress = [&](int) { EXPECT_TRUE(sim.WaitRestarts(c.camera, 1)); };
+        }
+        if (!c.ok)
+            boxes.SetNextAnswer(vbCancel);  // a reload that cannot reach the server: no retry
+        const std::size_t shown = boxes.Shown().size();
+
+        c.ok ? exchange.cmdOK_Click() : exchange.cmdApply_Click();
+
+        EXPECT_EQ(boxes.Shown().size(), shown) << boxes.Shown().back().prompt;
+        const std::string port = c.webPort.empty() ? std::to_string(s.webPort) : c.webPort;
+        EXPECT_EQ(CamText(kRow, SysIPAddress), s.ip + ":" + port);
+        EXPECT_EQ(dialog.ChangedGroups, 0);
+        if (c.ok) {
+            EXPECT_FALSE(dialog.Cancel);
+        } else {
+            EXPECT_EQ(dialog.FirstIPAddress, s.ip) << "Apply read the server again";
+        }
+        if (typedHour >= 0) {
+            EXPECT_EQ(ServerHour(), typedHour);
+        }
+    }
+}
+
+// The clock is set once the server has taken the settings: after the pause
+// of OK, and after a full write also after the restart wait. It is set to
+// what was typed, moved on by the time that passed since OK, so that it is
+// not that much slow.
+TEST_F(SettingsCamsim, TheClockRunsFromTheMomentOfOK)
+{
+    rt::FakeClock clock(rt::DateSerial(2026, 12, 18) + rt::TimeSerial(9, 0, 0));
+    rt::ScopedClock clocking(clock);
+    rt::FakeSleeper moving(&clock);  // the pauses pass on the clock
+    rt::ScopedSleeper sleeping(moving);
+    struct Case {
+        const char* what;
+        std::int32_t groups;
+        int waitSeconds;  // how long the restart wait takes
+        int carried;      // the seconds from OK to the setting of the clock
+    } cases[] = {
+        {"a group write", 4, 0, 3},   // the pause of OK
+        {"a full write", 2, 25, 28},  // the pause and the restart wait
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bind(0);
+        const QDateTime typed = TypeClock(3);
+        dialog.ChangedGroups = c.groups;
+        dialog.ChangedSubGroups = 2;
+        const int restarts = sim.State(0)["restarts"].toInt();
+        dialog.onProgress = [&](int) {
+            EXPECT_TRUE(sim.WaitRestarts(0, restarts + 1));
+            clock.AdvanceSeconds(c.waitSeconds);
+        };
+
+        exchange.cmdOK_Click();
+
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+        const QDateTime server = ServerClock(CamText(kRow, SysIPAddress));
+        ASSERT_TRUE(server.isValid());
+        // The server counts whole seconds since it was set.
+        const long long off = typed.addSecs(c.carried).secsTo(server);
+        EXPECT_GE(off, 0);
+        EXPECT_LE(off, 5);  // a loaded machine takes its time to read it back
     }
 }
 
@@ -460,6 +601,99 @@ TEST_F(SettingsCamsimShared, AServerOnDHCPIsFoundByItsMACAfterTheFullWrite)
     EXPECT_EQ(dialog.ChangedGroups, 0);
     // Apply read the settings back from the server at its new address.
     EXPECT_EQ(dialog.FirstIPAddress, "127.0.0.29");
+}
+
+// The same server where the broadcast does not reach it, moved elsewhere
+// while it restarted, and another server at its old address: that server is
+// not taken for the camera. The write counts as not back, and that server's
+// clock stays as it was.
+TEST_F(SettingsCamsimShared, AnotherServerAtTheOldAddressIsNotTheCameraBack)
+{
+    const kestrum::testing::BoundPort elsewhere(kestrum::testing::BoundPort::Udp);
+    const SearchAt search(elsewhere.Port());
+    Bind(1, true);
+    const std::string address = CamText(kRow, SysIPAddress);
+    dialog.SetValue("optAutomaticAssign", true);
+    dialog.SetValue("optDHCP", true);
+    const int typedHour = TypeClock(9).time().hour();
+    dialog.ChangedGroups = 2;
+    dialog.ChangedSubGroups = 2;
+    dialog.onProgress = [&](int) {
+        ASSERT_TRUE(sim.WaitRestarts(1, 1));
+        sim.Command(1, "address?ip=127.0.0.29");
+        ASSERT_TRUE(sim.WaitRestarts(1, 2));
+        sim.Command(2, "address?ip=" + address);
+        ASSERT_TRUE(sim.WaitRestarts(2, 1));
+    };
+
+    exchange.cmdOK_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt, address + "\r\n" + Message(70));
+    EXPECT_FALSE(dialog.Hidden());
+    EXPECT_EQ(dialog.ChangedGroups, 2);
+    ASSERT_EQ(sim.State(2)["ip"].toString().toStdString(), address);
+    const int otherHour = ServerHour();  // the other server, at the record's address
+    ASSERT_NE(otherHour, -1);
+    EXPECT_NE(otherHour, typedHour);
+
+    // OK again sends nothing to that server: it is another device.
+    const std::string otherBefore = Configuration(2);
+    exchange.cmdOK_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].prompt, address + "\r\n" + LangText("General", "str_Msg3"));
+    EXPECT_EQ(boxes.Shown()[1].Icon(), vbCritical);
+    EXPECT_FALSE(dialog.Hidden());
+    EXPECT_EQ(dialog.ChangedGroups, 2);
+    EXPECT_EQ(Configuration(2), otherBefore);
+    EXPECT_EQ(sim.State(2)["restarts"].toInt(), 1);
+    EXPECT_NE(ServerHour(), typedHour);
+}
+
+// A full write to a new address whose server is back only after the wait:
+// the camera's own server at the typed address is no conflict, so OK again
+// writes the settings and the clock.
+TEST_F(SettingsCamsimShared, AServerBackLateAtItsNewAddressTakesTheSettingsAtTheNextOK)
+{
+    Bind(0, true);
+    const std::string moved = "127.0.0.9";
+    dialog.Type("txtSysIPAddress", "127.0.0.9");
+    const int typedHour = TypeClock(7).time().hour();
+    dialog.ChangedGroups = 2;
+    dialog.ChangedSubGroups = 2;
+    boxes.SetNextAnswer(vbOK);  // the address prompt
+    dialog.onProgress = [&](int) {
+        ASSERT_TRUE(sim.WaitRestarts(0, 1));
+        sim.Command(0, "offline");  // still busy after the wait
+    };
+
+    exchange.cmdOK_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].prompt, moved + "\r\n" + Message(70));
+    EXPECT_EQ(CamText(kRow, SysIPAddress), moved);
+    EXPECT_EQ(dialog.ChangedGroups, 2);
+    EXPECT_FALSE(dialog.Hidden());
+
+    sim.Command(0, "online");
+    const int restarts = sim.State(0)["restarts"].toInt();
+    // Answering again.
+    ASSERT_TRUE(sim.WaitRestarts(0, restarts));
+    boxes.SetNextAnswer(vbOK);  // the address prompt again
+    dialog.onProgress = [&](int) { EXPECT_TRUE(sim.WaitRestarts(0, restarts + 1)); };
+
+    exchange.cmdOK_Click();
+
+    ASSERT_EQ(boxes.Shown().size(), 3u) << boxes.Shown().back().prompt;
+    EXPECT_EQ(boxes.Shown()[2].prompt, "Do you chang the IPAdderss 127.0.0.9 ?");
+    EXPECT_EQ(sim.State(0)["ip"].toString().toStdString(), moved);
+    EXPECT_TRUE(dialog.Hidden());
+    EXPECT_FALSE(dialog.Cancel);
+    EXPECT_EQ(dialog.ChangedGroups, 0);
+    EXPECT_EQ(sim.State(0)["restarts"].toInt(), restarts + 1);
+    EXPECT_EQ(CamText(kRow, SysIPAddress), moved);
+    EXPECT_EQ(ServerHour(), typedHour);
 }
 
 // The same server where the broadcast does not reach it (another subnet):

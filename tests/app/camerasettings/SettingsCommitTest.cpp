@@ -185,8 +185,9 @@ TEST_F(Commit, AServerThatDoesNotComeBackAfterAFullWriteIsReported)
 
 // A full write that leaves the address to DHCP: after the restart the
 // server is looked for by its MAC address first; one the search does not find
-// (another subnet, behind the proxy) is looked for at its old address, and
-// only a server at neither place is reported as not back.
+// (another subnet, behind the proxy) is looked for at its old address, where
+// only the camera's own MAC counts, and a server at neither place is reported
+// as not back. The search gives the host: the record keeps its port.
 TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
 {
     struct Case {
@@ -195,23 +196,39 @@ TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
         bool answersAtOldAddress;
         std::string record;  // SysIPAddress afterwards
         bool reported;
+        std::string oldAddressMac = "0.128.240.0.0.3";  // of what answers there
+        std::string recordMac = "0.128.240.0.0.3";
     } cases[] = {
-        {"found at a new address", "0.128.240.0.0.3", false, "127.0.0.7", false},
+        {"found at a new address", "0.128.240.0.0.3", false, "127.0.0.7:8080", false},
         {"not found, back at the old address", "0.128.240.0.0.9", true, "127.0.0.1:8080", false},
         {"not found anywhere", "0.128.240.0.0.9", false, "127.0.0.1:8080", true},
+        {"not found, another server at the old address", "0.128.240.0.0.9", true, "127.0.0.1:8080",
+            true, "0.128.240.0.0.9"},
+        // A record that has not learnt its server's MAC cannot tell.
+        {"no MAC to tell by, a server at the old address", "0.128.240.0.0.9", true,
+            "127.0.0.1:8080", false, "0.128.240.0.0.9", "0.0.0.0.0.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetCamText(kRow, SysIPAddress, "127.0.0.1:8080");
+        SetCamText(kRow, SysMACAddress, c.recordMac);
         Load();
         Live().ClearCalls();
         dialog.SetValue("optAutomaticAssign", true);
         dialog.SetValue("optDHCP", true);
         dialog.ChangedGroups = 2;
         Live().Answer("InfoCount", kcom::Variant(std::int16_t(1)));
-        Live().Answer("InfoMACAddress", kcom::Variant(c.foundMac));
+        // Index -1 is the server that answered the probe: the camera until
+        // its restart.
+        bool restarted = false;
+        Live().On("InfoMACAddress", [this, &c, &restarted](std::vector<VARIANT*>&) {
+            if (Live().Value("InfoIndex") != "-1")
+                return kcom::Variant(c.foundMac);
+            return kcom::Variant(restarted ? c.oldAddressMac : std::string("0.128.240.0.0.3"));
+        });
         Live().Answer("InfoIPAddress", kcom::Variant("127.0.0.7"));
-        dialog.onProgress = [this, &c](int) {
+        dialog.onProgress = [this, &c, &restarted](int) {
+            restarted = true;
             Live().Answer(
                 "ProbeServer", kcom::Variant(std::int16_t(c.answersAtOldAddress ? -1 : 0)));
         };
@@ -229,7 +246,9 @@ TEST_F(Commit, AServerOnDHCPIsLookedForByItsMACAfterAFullWrite)
         EXPECT_EQ(dialog.ChangedGroups, c.reported ? 2 : 0);
         EXPECT_EQ(dialog.Cancel, c.reported);
         Live().Answer("ProbeServer", kcom::Variant(std::int16_t(-1)));
+        Live().Forget("InfoMACAddress");
         Live().Answer("InfoMACAddress", kcom::Variant("0.128.240.0.0.3"));
+        SetCamText(kRow, SysMACAddress, "0.128.240.0.0.3");
     }
 }
 
@@ -406,7 +425,8 @@ TEST_F(Commit, AnAutomaticAddressIsFoundAgainByTheMAC)
     Live().Answer("InfoIPAddress", kcom::Variant("127.0.0.7"));
     exchange.cmdOK_Click();
     EXPECT_EQ(Live().Count("SearchServers"), 1);
-    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.0.7");
+    // The search gives the host; the record keeps the port it reaches the server on.
+    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.0.7:8080");
 }
 
 TEST_F(Commit, ApplyPlaysThePreviewAgainOnTheImageTabAndMarksTheProfile)

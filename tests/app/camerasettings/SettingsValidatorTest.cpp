@@ -161,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Checks, Validation,
             "txtSysGetImagePort"},
         Case {"image port 4294967377", {P {"txtSysGetImagePort", "4294967377"}}, Two(25, 15),
             "Misc", "txtSysGetImagePort"},
+        Case {"web port 0", {P {"txtSysWebServerPort", "0"}}, Two(24, 15), "Misc",
+            "txtSysWebServerPort"},
+        Case {"image port 000", {P {"txtSysGetImagePort", "000"}}, Two(25, 15), "Misc",
+            "txtSysGetImagePort"},
         Case {"brightness", {P {"txtImageBrightness", "1.5"}}, Two(26, 15), "Image",
             "txtImageBrightness"},
         Case {"contrast", {P {"txtImageContrast", "x"}}, Two(27, 15), "Image", "txtImageContrast"},
@@ -233,6 +237,8 @@ TEST_F(ExchangeFixture, AClockLeftAsTheServerGaveItIsNotChecked)
 
 using AddressProbe = ExchangeFixture;
 
+// A changed address where another device answers is refused; the camera's
+// own server there (its MAC) is no conflict.
 TEST_F(AddressProbe, AChangedAddressThatAnswersIsRefused)
 {
     struct Case {
@@ -241,19 +247,27 @@ TEST_F(AddressProbe, AChangedAddressThatAnswersIsRefused)
         std::int16_t probe;
         std::int16_t playState;
         bool passes;
+        std::string answererMac = "0.128.240.0.0.9";
+        std::string recordMac = "0.128.240.0.0.3";
     } cases[] = {
         {"unchanged: no probe", "127.0.0.1", -1, 0, true},
         {"free", "127.0.0.9", 0, 0, true},
         {"in use", "127.0.0.9", -1, 0, false},
         {"in use, other first characters", "10.0.0.5", -1, 0, false},
         {"free, the live picture starts again", "10.0.0.5", 0, 1, true},
+        {"the camera itself answers there", "127.0.0.9", -1, 0, true, "0.128.240.0.0.3"},
+        // A record that has not learnt its server's MAC cannot tell.
+        {"in use, no MAC to tell by", "127.0.0.9", -1, 0, false, "0.128.240.0.0.3", "0.0.0.0.0.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SetCamText(kRow, SysMACAddress, c.recordMac);
         Live().Answer("ProbeServer", kcom::Variant(std::int16_t(-1)));
+        Live().Answer("InfoMACAddress", kcom::Variant("0.128.240.0.0.3"));
         Load();
         Live().ClearCalls();
         Live().Answer("ProbeServer", kcom::Variant(c.probe));
+        Live().Answer("InfoMACAddress", kcom::Variant(c.answererMac));
         Live().Answer("PlayState", kcom::Variant(c.playState));
         dialog.Type("txtSysIPAddress", c.address);
         const std::size_t shown = boxes.Shown().size();

@@ -1,7 +1,8 @@
 // The property dialog filled from a simulated camera server through the
 // settings exchange and real camera controls: every tab shows the server's
 // settings (a screenshot of each lands in build/artifacts/), and a folder
-// chosen on the Recording tab reaches the camera record at OK.
+// chosen on the Recording tab reaches the camera record at OK; OK refuses a
+// port of 0, and sets a typed clock so that it runs from the moment of OK.
 
 #include "tests/app/propertydialog/FakePropertyHost.h"
 #include "tests/support/RealCameraControls.h"
@@ -14,10 +15,13 @@
 #include "app/propertydialog/PropertyTexts.h"
 #include "app/propertydialog/frmFilePath.h"
 #include "app/propertydialog/frmProperty.h"
+#include "platform/camera/CameraClient.h"
 #include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/ui/CommonControls.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/support/Camsim.h"
 #include "tests/platform/camera/TestApp.h"
@@ -25,6 +29,7 @@
 #include "tests/support/ProgramFixture.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,4 +141,79 @@ TEST_F(DialogCamsim, AFolderChosenOnTheRecordingTabReachesTheRecordAtOK)
     EXPECT_EQ(CamLong(kRow, PathOptions), 3);
     EXPECT_EQ(CamLong(kRow, DriverIndex), 2);
     EXPECT_TRUE(mainWindow.ConfigDirty());
+}
+
+// A port of 0 typed on the Misc tab stops OK with the port's message: the
+// dialog stays open and the server keeps its ports and does not restart.
+TEST_F(DialogCamsim, APortOfZeroIsRefusedAtOK)
+{
+    frmProperty& dlg = Open(0);
+    ASSERT_EQ(boxes.Shown().size(), 0u);
+    const QJsonObject before = sim.State(0);
+    const struct {
+        const char* field;
+        int message;
+    } cases[] = {{"txtSysWebServerPort", 24}, {"txtSysGetImagePort", 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit* port = dlg.Control<QLineEdit>(c.field);
+        const QString loaded = port->text();
+        dlg.tab->SelectTab("General");
+        port->setText("0");
+        const std::size_t shown = boxes.Shown().size();
+
+        dlg.cmdOK->click();
+
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        const std::string msg = "str_frmProperty_Msg";
+        EXPECT_EQ(boxes.Shown().back().prompt,
+            LangText("frmProperty", msg + std::to_string(c.message)) + "\r\n" +
+                LangText("frmProperty", msg + "15"));
+        EXPECT_EQ(dlg.tab->SelectedKey(), "Misc");
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg.Cancel);
+        port->setText(loaded);
+    }
+    const QJsonObject after = sim.State(0);
+    EXPECT_EQ(after["webPort"], before["webPort"]);
+    EXPECT_EQ(after["imagePort"], before["imagePort"]);
+    EXPECT_EQ(after["restarts"].toInt(), 0);
+}
+
+// The clock typed on the DateTime tab is set once the server has taken the
+// other settings, after the pause of OK: moved on by that pause, so that it
+// runs from the moment of OK.
+TEST_F(DialogCamsim, TheClockTypedRunsFromTheMomentOfOK)
+{
+    rt::FakeClock clock(rt::DateSerial(2026, 12, 18) + rt::TimeSerial(9, 0, 0));
+    rt::ScopedClock clocking(clock);
+    rt::FakeSleeper moving(&clock);  // the pauses pass on the clock
+    rt::ScopedSleeper pausing(moving);
+    frmProperty& dlg = Open(0);
+    ASSERT_EQ(boxes.Shown().size(), 0u);
+    const auto field = [&dlg](const char* name) { return dlg.Control<QLineEdit>(name); };
+    const QDateTime typed = QDateTime(QDate(2031, 5, 17), QTime(23, 59, 58), Qt::UTC);
+    field("txtYear")->setText("2031");
+    field("txtMonth")->setText("5");
+    field("txtDate")->setText("17");
+    field("txtHour")->setText("23");
+    field("txtMinute")->setText("59");
+    field("txtSecond")->setText("58");
+
+    dlg.cmdOK->click();
+
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_FALSE(dlg.Cancel);
+    EXPECT_EQ(sim.State(0)["restarts"].toInt(), 0) << "the clock alone needs no restart";
+    kcam::CameraClient server;
+    server.SetServerAddress(sim.Camera(0).Address());
+    server.SetLogin("Admin", "");
+    const auto set = server.GetDateTime();  // second, minute, hour, day, month, weekday, year
+    ASSERT_TRUE(set.has_value());
+    const QDateTime there(
+        QDate((*set)[6], (*set)[4], (*set)[3]), QTime((*set)[2], (*set)[1], (*set)[0]), Qt::UTC);
+    // The pause of OK is 3 s; the server counts whole seconds since it was set.
+    const long long off = typed.addSecs(3).secsTo(there);
+    EXPECT_GE(off, 0);
+    EXPECT_LE(off, 5);  // a loaded machine takes its time to read it back
 }

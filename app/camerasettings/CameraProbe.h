@@ -1,0 +1,26 @@
+#pragma once
+// Who answers at an address: the edited camera's own server, known by the
+// MAC address its record holds, or another device (one that took the
+// camera's old address while it restarted, or holds an address typed for
+// it). Once the record knows the camera's MAC, only that MAC makes the
+// camera back after its restart, and only another device's answer makes an
+// address in use or stops a write.
+
+#include <string>
+
+namespace kcam {
+class Gif89a;
+}
+
+namespace kestrum::camerasettings {
+
+// Unknown: a server answers, and the record holds no MAC address to tell it
+// by (none learnt yet, "0.0.0.0.0.0"); the caller decides as it did before
+// it could tell.
+enum class Answerer { Nobody, Camera, Other, Unknown };
+
+// Points `control` at `address` (with the program's proxy options) and
+// probes it; `mac` is the camera record's MAC address.
+Answerer WhoAnswers(kcam::Gif89a& control, const std::string& address, const std::string& mac);
+
+}  // namespace kestrum::camerasettings
