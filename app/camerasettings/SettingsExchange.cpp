@@ -43,6 +43,11 @@ void SettingsExchange::LoadCameraSettings()
     loader_.LoadCameraSettings();
 }
 
+void SettingsExchange::LoadServerSettings()
+{
+    loader_.LoadServerSettings();
+}
+
 SendResult SettingsExchange::SaveCameraSettings(std::int32_t mode, std::int32_t groups)
 {
     return writer_.SaveCameraSettings(mode, groups);

@@ -370,6 +370,16 @@ void PageTools::SetHourglass(bool on)
     kui::SetMousePointer(on ? vbHourglass : vbDefault);
 }
 
+void PageTools::ReloadSettings()
+{
+    dialog_.ReloadServerSettings();
+}
+
+void PageTools::EndDialog()
+{
+    dialog_.cmdCancel_Click();
+}
+
 // ---- Recording
 
 PageRecording1::PageRecording1(DialogState& state, QWidget& dialog)

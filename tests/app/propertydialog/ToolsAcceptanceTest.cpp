@@ -9,11 +9,13 @@
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProgress.h"
 #include "app/propertydialog/frmProperty.h"
 #include "app/propertydialog/frmTFTPProgress.h"
+#include "platform/camera/Gif89a.h"
 #include "platform/com/Registry.h"
 #include "platform/network/NetworkSettings.h"
 #include "platform/ui/ListControls.h"
@@ -28,6 +30,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,6 +127,61 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
     EXPECT_EQ(kestrum::CamText(0, kestrum::SysIPAddress), "127.0.73.20");
     EXPECT_EQ(kestrum::CamText(0, kestrum::LoginUser), "");
     EXPECT_TRUE(main.m_bIsConfigDirty());
+
+    StopProgram(main);
+    knet::SetSettings({});
+}
+
+// After the factory reset the operator renames the camera and presses OK:
+// the server stays at the factory address without an administrator
+// password, and the camera finds it there and plays again.
+TEST(ToolsAcceptanceTest, OKAfterAFactoryResetLeavesTheServerWhereTheResetPutIt)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(
+        1, {"--shared-ports", "--address", "127.0.78.1", "--factory-address", "127.0.78.20"});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolder(
+        dir.path(), 1, CamsimSection(0, "127.0.78.1", sim.Camera(0).mac, dir.filePath("rec")));
+    BindProgram(dir.path());
+    sim.UseSharedPortsAsDefault();
+    knet::NetworkSettings settings = knet::Settings();
+    settings.factoryAddress = "127.0.78.20";
+    knet::SetSettings(settings);
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    main.explorer->Model().SetSelectedIndex(0);
+
+    std::string addressShown;
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& dlg = dynamic_cast<frmProperty&>(form);
+        dlg.tab->SelectTab("Tools");
+        boxes.SetNextAnswer(vbYes);
+        WaitOutRestart(modals, sim, 1);
+        dlg.Control<QPushButton>("cmdFactoryReset")->click();
+        dlg.tab->SelectTab("General");
+        addressShown = dlg.Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
+        dlg.Control<QLineEdit>("txtSysName")->setText("Gate");
+        WaitOutRestart(modals, sim, 2);
+        dlg.cmdOK->click();
+    });
+    PickTool(*main.tbr, "ID_CameraProperty");
+
+    EXPECT_EQ(modals.Shown(),
+        (std::vector<std::string> {"frmLogin", "frmProperty", "frmProgress", "frmProgress"}));
+    ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown().back().prompt;  // the reset's question
+    EXPECT_EQ(addressShown, "127.0.78.20");
+    EXPECT_EQ(sim.State(0)["name"].toString(), "Gate");
+    EXPECT_EQ(sim.State(0)["ip"].toString(), "127.0.78.20");
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysIPAddress), "127.0.78.20");
+    EXPECT_TRUE(WaitFor([] { return kestrum::CamOfRow(0).PlayState() != 0; }, 20000))
+        << "the camera does not play from the reset server";
 
     StopProgram(main);
     knet::SetSettings({});
