@@ -279,6 +279,33 @@ TEST_F(ToolsTabCamsim, AfterAFactoryResetOKSendsWhatTheServerHoldsNow)
     EXPECT_EQ(record.GetConfigString("SysAdminPassword"), "") << "the old password came back";
 }
 
+// After the factory reset the record logs in with no account, which the open
+// server admits as its administrator: when the operator gives the
+// administrator a password, the record takes the administrator's login.
+TEST_F(ToolsTabCamsim, AfterAFactoryResetTheRecordTakesTheAdministratorsNewPassword)
+{
+    camtest::CamsimProcess sim(1,
+        {"--admin", "Admin:", "--shared-ports", "--address", "127.0.77.1", "--factory-address",
+            "127.0.77.20"});
+    sim.UseSharedPortsAsDefault();
+    frmProperty& dlg = Open("127.0.77.1", sim.Camera(0).mac);
+    ASSERT_TRUE(boxes.Shown().empty());
+    FactoryReset(dlg, sim, "127.0.77.20");
+    ASSERT_EQ(CamText(kRow, LoginUser), "");
+
+    dlg.Control<QLineEdit>("txtSysAdminPassword")->setText("newpw");
+    dlg.Control<QLineEdit>("txtSysAdminPasswordConfirm")->setText("newpw");
+    WaitOutRestart(sim, 2);
+    dlg.cmdOK->click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown().back().prompt;
+    EXPECT_EQ(CamText(kRow, LoginUser), "Admin");
+    EXPECT_EQ(CamText(kRow, LoginPassword), kcam::DigestHa1("Admin", "newpw"));
+    kcam::Gif89a& record = RecordLogin();
+    EXPECT_EQ(record.GetConfig(), -1);
+    EXPECT_EQ(record.AccessLevel(), 3);
+}
+
 class FirmwareCamsim : public ToolsTabCamsim {
 protected:
     FirmwareCamsim()
