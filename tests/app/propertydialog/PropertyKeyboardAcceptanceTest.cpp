@@ -16,30 +16,20 @@
 #include "tests/support/ProgramAcceptance.h"
 
 #include <QComboBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::PickTool;
-using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
 
-TEST(PropertyKeyboardAcceptanceTest, ATimeZoneConfirmedWithEnterReachesTheServer)
+using PropertyKeyboardAcceptanceTest = kestrum::testing::OneCamsimProgram;
+
+TEST_F(PropertyKeyboardAcceptanceTest, ATimeZoneConfirmedWithEnterReachesTheServer)
 {
-    UiTestApp();
-    camtest::CamsimProcess sim(1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeCamsimProgram(dir, sim);
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
-    ASSERT_NE(started, nullptr);
     frmMain& main = *started;
     main.explorer->Model().SetSelectedIndex(0);
 

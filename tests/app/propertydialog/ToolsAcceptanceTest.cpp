@@ -58,6 +58,28 @@ void WaitOutRestart(kui::ScriptedModals& modals, camtest::CamsimProcess& sim, in
     });
 }
 
+// Starts the program on a profile (its folder in `dir`) holding `sim`'s
+// camera at `address` (camsim on shared ports), whose factory reset moves it
+// to `factory`, and selects the camera. Null when the program did not start.
+frmMain* StartOnCamsim(const QTemporaryDir& dir, camtest::CamsimProcess& sim,
+    const std::string& address, const std::string& factory, kui::ScriptedModals& modals,
+    int tftpPort = 0)
+{
+    MakeProgramFolder(
+        dir.path(), 1, CamsimSection(0, address, sim.Camera(0).mac, dir.filePath("rec")));
+    BindProgram(dir.path());
+    sim.UseSharedPortsAsDefault();
+    knet::NetworkSettings settings = knet::Settings();
+    settings.factoryAddress = factory;
+    if (tftpPort != 0)
+        settings.tftpPort = tftpPort;
+    knet::SetSettings(settings);
+    frmMain* main = StartProgramWithCameras(modals, 1);
+    if (main != nullptr)
+        main->explorer->Model().SetSelectedIndex(0);
+    return main;
+}
+
 TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
 {
     QApplication& app = UiTestApp();
@@ -71,8 +93,6 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
             "--tftp-port", QString::number(tftpPort)});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    MakeProgramFolder(
-        dir.path(), 1, CamsimSection(0, "127.0.73.1", sim.Camera(0).mac, dir.filePath("rec")));
     const QString image = dir.filePath("kc-7.80.bin");
     {
         QFile f(image);
@@ -80,19 +100,11 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
         f.write("KCAMFW 7.80\n");
         f.write(QByteArray(2 * 1024 * 1024, 'x'));
     }
-    BindProgram(dir.path());
-    sim.UseSharedPortsAsDefault();
-    knet::NetworkSettings settings = knet::Settings();
-    settings.factoryAddress = "127.0.73.20";
-    settings.tftpPort = tftpPort;
-    knet::SetSettings(settings);
-
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
+    frmMain* started = StartOnCamsim(dir, sim, "127.0.73.1", "127.0.73.20", modals, tftpPort);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    main.explorer->Model().SetSelectedIndex(0);
 
     std::string versionShown, addressShown;
     modals.OnNextModal([&](kui::Form& form) {
@@ -143,20 +155,11 @@ TEST(ToolsAcceptanceTest, OKAfterAFactoryResetLeavesTheServerWhereTheResetPutIt)
         1, {"--shared-ports", "--address", "127.0.78.1", "--factory-address", "127.0.78.20"});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    MakeProgramFolder(
-        dir.path(), 1, CamsimSection(0, "127.0.78.1", sim.Camera(0).mac, dir.filePath("rec")));
-    BindProgram(dir.path());
-    sim.UseSharedPortsAsDefault();
-    knet::NetworkSettings settings = knet::Settings();
-    settings.factoryAddress = "127.0.78.20";
-    knet::SetSettings(settings);
-
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
+    frmMain* started = StartOnCamsim(dir, sim, "127.0.78.1", "127.0.78.20", modals);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    main.explorer->Model().SetSelectedIndex(0);
 
     std::string addressShown;
     modals.OnNextModal([&](kui::Form& form) {
