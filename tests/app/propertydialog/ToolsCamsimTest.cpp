@@ -255,6 +255,7 @@ TEST_F(ToolsTabCamsim, AfterAFactoryResetOKSendsWhatTheServerHoldsNow)
     ASSERT_TRUE(boxes.Shown().empty());
     ASSERT_EQ(Field(dlg, "txtSysAdminPassword"), "secret");
     dlg.Control<QLineEdit>("txtSysLocation")->setText("Hall");  // forgotten with the rest
+    dlg.Control<QLineEdit>("txtLimitTime")->setText("25");      // the program's own: kept
     FactoryReset(dlg, sim, "127.0.76.20");
 
     // The tabs show what the server holds now, with nothing marked changed.
@@ -262,6 +263,7 @@ TEST_F(ToolsTabCamsim, AfterAFactoryResetOKSendsWhatTheServerHoldsNow)
     EXPECT_EQ(Field(dlg, "txtSysAdminPassword"), "");
     EXPECT_EQ(Field(dlg, "txtSysLocation"), sim.State(0)["location"].toString().toStdString());
     EXPECT_EQ(dlg.ChangedGroups, 0);
+    EXPECT_EQ(Field(dlg, "txtLimitTime"), "25");
 
     dlg.Control<QLineEdit>("txtSysName")->setText("Renamed");
     WaitOutRestart(sim, 2);  // the full write's restart
@@ -273,6 +275,7 @@ TEST_F(ToolsTabCamsim, AfterAFactoryResetOKSendsWhatTheServerHoldsNow)
     EXPECT_EQ(sim.State(0)["name"].toString(), "Renamed");
     EXPECT_EQ(sim.State(0)["ip"].toString(), "127.0.76.20");
     EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.76.20");
+    EXPECT_EQ(CamLong(kRow, AVIFileTime), 25);
     kcam::Gif89a& record = RecordLogin();
     EXPECT_EQ(record.GetConfig(), -1);
     EXPECT_EQ(record.AccessLevel(), 3);
