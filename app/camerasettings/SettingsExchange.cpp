@@ -61,6 +61,11 @@ void SettingsExchange::LoadCameraSettings()
     loader_.LoadCameraSettings();
 }
 
+void SettingsExchange::LoadServerSettings()
+{
+    loader_.LoadServerSettings();
+}
+
 SendResult SettingsExchange::SaveCameraSettings(std::int32_t mode, std::int32_t groups)
 {
     return writer_.SaveCameraSettings(mode, groups);
@@ -156,13 +161,18 @@ void SettingsExchange::Commit(bool ok)
     const std::string adminPassword = d.Text("txtSysAdminPassword");
     const bool idChanged = m.FirstUser != adminId;
     const bool passwordChanged = m.FirstPwd != adminPassword;
-    // A record that logs in with another account keeps that account.
-    const bool recordIsAdministrator = loginUser == m.FirstUser;
-    if (idChanged && recordIsAdministrator)
-        run("LoginUser", [&] { SetCamText(row, LoginUser, adminId); });
+    // A record that logs in as the administrator follows its new login: with
+    // the administrator's account, or with none on a server without an
+    // administrator password, which admits anyone as its administrator (a
+    // server just reset to its factory settings). A record that logs in with
+    // another account keeps that account.
+    const bool recordIsAdministrator =
+        loginUser == m.FirstUser || (loginUser.empty() && m.FirstPwd.empty());
     if (idChanged || passwordChanged) {
-        if (recordIsAdministrator)
+        if (recordIsAdministrator) {
+            run("LoginUser", [&] { SetCamText(row, LoginUser, adminId); });
             run("LoginPassword", [&] { SetCamText(row, LoginPassword, ""); });
+        }
         // The stored form belongs to the account it was made for: the preview
         // makes it anew from the account it is given.
         run("preview LoginUserName", [&] { preview.LoginUserName(adminId); });

@@ -27,6 +27,9 @@ public:
 
     // The caller sets IsLoading around it (Apply's reload does so itself).
     void LoadCameraSettings();
+    // The server's settings again, the recording options left as they are
+    // (the caller sets IsLoading around it).
+    void LoadServerSettings();
     // Sent when the control and the server took everything it wrote.
     SendResult SaveCameraSettings(std::int32_t mode, std::int32_t groups);
     bool ValidateSettings();

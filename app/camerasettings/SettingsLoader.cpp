@@ -93,6 +93,16 @@ void SettingsLoader::Key(const std::string& id, const std::function<ConfigValue(
 
 void SettingsLoader::LoadCameraSettings()
 {
+    Load(true);
+}
+
+void SettingsLoader::LoadServerSettings()
+{
+    Load(false);
+}
+
+void SettingsLoader::Load(bool recordingOptions)
+{
     loaded_ = LoadedState {};
     row_ = ActiveCamera;
     Do("camera record", [&] { address_ = CamText(row_, SysIPAddress); });
@@ -107,11 +117,13 @@ void SettingsLoader::LoadCameraSettings()
     LoadNetworkTabs(*live);
     PreparePreview(*live);
     LoadImageTab(*live);
-    LoadDateStamp(*live);
+    if (recordingOptions)
+        LoadDateStamp(*live);
     LoadUsers(*live);
     LoadDateTimeTab(*live);
     LoadTriggers(*live);
-    LoadRecordingTab(*live);
+    if (recordingOptions)
+        LoadRecordingTab(*live);
     LoadInformationTab(*live);
 }
 

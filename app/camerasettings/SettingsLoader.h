@@ -25,8 +25,12 @@ public:
     SettingsLoader(PropertyControls& dialog, LoadedState& loaded, const KeyEncoder& encoder);
 
     void LoadCameraSettings();
+    // The server's settings only: the recording options (the Recording tab
+    // and the date stamp) stay as the operator left them.
+    void LoadServerSettings();
 
 private:
+    void Load(bool recordingOptions);
     bool Connect(kcam::Gif89a& live);
     void FailureExit(kcam::Gif89a& live);
     void LoadNetworkTabs(kcam::Gif89a& live);

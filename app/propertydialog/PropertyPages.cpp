@@ -124,6 +124,14 @@ PageImage::PageImage(DialogState& state, std::function<std::string(const std::st
     for (const auto& r : rows) {
         const ImageField which = r.which;
         connect(r.slider, &kui::Slider::MouseUp, this, [this, which] { SliderReleased(which); });
+        // The keys and the mouse wheel move a slider with no release: its
+        // field follows, so that the value moved to counts as a change and
+        // goes with Apply or OK.
+        connect(r.slider, &QAbstractSlider::actionTriggered, this,
+            [slider = r.slider, field = r.field](int) {
+                if (!slider->isSliderDown())
+                    field->setText(QString::number(slider->sliderPosition()));
+            });
         OnValidate(*r.field, [this, which] { ValidateImageField(which); });
     }
     // The date stamp belongs to the recording options.
@@ -360,6 +368,16 @@ void PageTools::Upload(const std::string& server, const std::string& firmwareFil
 void PageTools::SetHourglass(bool on)
 {
     kui::SetMousePointer(on ? vbHourglass : vbDefault);
+}
+
+void PageTools::ReloadSettings()
+{
+    dialog_.ReloadServerSettings();
+}
+
+void PageTools::EndDialog()
+{
+    dialog_.cmdCancel_Click();
 }
 
 // ---- Recording

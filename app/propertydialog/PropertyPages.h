@@ -132,6 +132,8 @@ private:
     void ShowDeviceInfo(const DeviceInfo& info) override;
     void Upload(const std::string& server, const std::string& firmwareFile) override;
     void SetHourglass(bool on) override;
+    void ReloadSettings() override;
+    void EndDialog() override;
     ServerTools Tools();
 
     frmProperty& dialog_;

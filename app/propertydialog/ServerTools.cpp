@@ -136,8 +136,18 @@ void ServerTools::FactoryReset()
     });
     state_.AdministratorLogin.reset();  // the server forgot that password
     MainWindow().SetConfigDirty(true);
-    if (!back)
-        MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
+    // The server forgot every setting the tabs show, its address and its
+    // administrator's password among them: OK would send them all back and
+    // take the server away from the record. The edits made so far went with
+    // them.
+    state_.ChangedGroups = 0;
+    state_.ChangedSubGroups = 0;
+    if (back) {
+        window_.ReloadSettings();
+        return;
+    }
+    MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
+    window_.EndDialog();
 }
 
 void ServerTools::UpdateFirmware(

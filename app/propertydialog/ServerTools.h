@@ -32,6 +32,11 @@ public:
     // The upload dialog, shown modally until it closes.
     virtual void Upload(const std::string& server, const std::string& firmwareFile) = 0;
     virtual void SetHourglass(bool on) = 0;
+    // The settings tabs read again from the server (the recording options
+    // stay as they are).
+    virtual void ReloadSettings() = 0;
+    // Ends the dialog as Cancel does.
+    virtual void EndDialog() = 0;
 };
 
 class ServerTools {
@@ -44,7 +49,8 @@ public:
     // cmdFactoryReset. Ends at the address-conflict message or at No with
     // nothing sent and the live control addressed at the record's address
     // again; after the reset the record follows the server to the factory
-    // address.
+    // address, and the tabs show what the server holds now (or the dialog
+    // ends when the server does not come back).
     void FactoryReset();
 
     // cmdUpdateFirmware: checks the file, puts the server into its upload

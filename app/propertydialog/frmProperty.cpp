@@ -257,20 +257,37 @@ void frmProperty::Fill()
     IsLoading = false;
     // The filling selected the recording options: no change of the operator.
     RecordingDirty = false;
+    if (!timer1Off_)
+        timer1Off_.emplace();
+    ShowByServer();
+    recording_->EnablePathList(host.UseOverWrite() == 0);
+}
 
+void frmProperty::ShowByServer()
+{
     // A hidden tab is disabled as well: the tab control's keys (Ctrl+Tab, the
     // arrows on the tab row) and the mouse wheel pass over disabled tabs only.
     const bool wireless = modBitOps::BitTestLong(DeviceType, kWirelessBit);
     tab->setTabVisible(kWirelessTab - 1, wireless);
     tab->setTabEnabled(kWirelessTab - 1, wireless);
     image_->ShowVideoServerRows(modBitOps::BitTestLong(DeviceType, kVideoServerBit));
-    if (!timer1Off_)
-        timer1Off_.emplace();
     LastIPAddress = Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
     LastSubnetMask = Control<QLineEdit>("txtSysSubnetMask")->text().toStdString();
     LastDefaultGateway = Control<QLineEdit>("txtSysDefaultGateway")->text().toStdString();
     address_->EnableByAssignment();
-    recording_->EnablePathList(host.UseOverWrite() == 0);
+}
+
+void frmProperty::ReloadServerSettings()
+{
+    {
+        kestrum::HourglassScope hourglass;
+        IsLoading = true;
+        exchange_->LoadServerSettings();
+        IsLoading = false;
+    }
+    ChangedGroups = 0;
+    ChangedSubGroups = 0;
+    ShowByServer();
 }
 
 void frmProperty::Form_Deactivate()

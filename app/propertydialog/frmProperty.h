@@ -59,6 +59,9 @@ public:
     kestrum::propertydialog::PageRecording1& RecordingPage() { return *recording_; }
 
     void cmdCancel_Click();
+    // The settings tabs filled from the server again, with no change marked;
+    // the recording options stay as the operator left them.
+    void ReloadServerSettings();
     void RefreshUserList();
     void ValidateWlanChannel();
 
@@ -75,6 +78,9 @@ private:
     void ConnectChangeTracking();
     void Changed(const kestrum::propertydialog::TrackedControl& control);
     void Fill();
+    // The tabs and rows the server's kind shows, and the address fields
+    // usable by its assignment, once the loading has filled them.
+    void ShowByServer();
     void TabSelected(const QString& key);
 
     kestrum::propertydialog::DialogControls controls_ {*this};

@@ -2,10 +2,12 @@
 
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QWindow>
 #include <QEventLoop>
 #include <QPointer>
@@ -74,12 +76,45 @@ std::vector<Form*> Forms::Loaded()
     return loaded;
 }
 
+// The access keys of the buttons of every form, before the button acts on
+// its own (which it does without taking the focus).
+class ButtonKeys final : public QObject {
+public:
+    static void Ensure()
+    {
+        // Goes with the application, and comes with the next one.
+        static QPointer<ButtonKeys> keys;
+        if (keys || !qApp)
+            return;
+        keys = new ButtonKeys(qApp);
+        qApp->installEventFilter(keys);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        // Two controls with one letter: Qt moves the focus between them.
+        if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous() ||
+            !qobject_cast<Form*>(button->window()) || !button->isEnabled())
+            return false;
+        Form::PressFromKeyboard(*button);
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 // ---- Form
 
 Form::Form(QWidget* parent)
     : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags()),
       m_hwnd(CreateMessageWindow(this, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }))
 {
+    ButtonKeys::Ensure();
 }
 
 Form::~Form()
@@ -240,6 +275,20 @@ void Form::CenterOnScreen()
     move(frame.topLeft());
 }
 
+// A button pressed from the keyboard acts as a clicked one: the focus goes
+// to it first, so the control that had it runs its Validate (a drop-down
+// notes its change, a field its check) before the button acts. Without this,
+// a setting chosen in a list and confirmed with Enter was never sent.
+void Form::PressFromKeyboard(QAbstractButton& button)
+{
+    QPointer<QAbstractButton> pressed(&button);
+    if (!button.hasFocus())
+        button.setFocus(Qt::ShortcutFocusReason);
+    // What the Validate did may have disabled the button or ended the window.
+    if (!pressed.isNull() && button.isEnabled() && button.isVisible())
+        button.click();
+}
+
 void Form::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -249,8 +298,12 @@ void Form::keyPressEvent(QKeyEvent* event)
                                     : nullptr;
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (button && button->isEnabled() && button->isVisible()) {
-            button->click();
             event->accept();
+            // Esc gives up the edits: the control left is not checked for it.
+            if (enter)
+                PressFromKeyboard(*button);
+            else
+                button->click();
             return;
         }
     }

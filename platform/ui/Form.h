@@ -73,7 +73,10 @@ public:
     Q_INVOKABLE void SetTopMostBand(bool topMost);
 
     // Enter clicks the default button, Esc the cancel button (each only
-    // while it is enabled and visible); nullptr for none.
+    // while it is enabled and visible); nullptr for none. Enter and a
+    // button's access key (Alt and its underlined letter) first move the
+    // focus to the button, as a click does, so that the control left runs
+    // its Validate before the button acts.
     void SetDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
     void SetCancelButton(QAbstractButton* button) { m_cancelButton = button; }
 
@@ -106,8 +109,10 @@ protected:
 
 private:
     friend class Forms;
+    friend class ButtonKeys;
     void RunLoad();
     void RunActivate();
+    static void PressFromKeyboard(QAbstractButton& button);
 
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;

@@ -29,7 +29,9 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/SSActiveToolBars.h"
+#include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/Camsim.h"
 #include "tests/support/Wait.h"
 
@@ -218,6 +220,28 @@ inline frmMain* StartProgramWithCameras(kui::ScriptedModals& modals, int cameras
     }
     return main;
 }
+
+// The program started on a profile of one simulated camera server (its
+// administrator Admin with password "secret") and logged in as admin.
+class OneCamsimProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MakeCamsimProgram(dir, sim);
+        started = StartProgramWithCameras(modals, 1);
+        ASSERT_NE(started, nullptr);
+    }
+
+    struct App {
+        App() { UiTestApp(); }
+    } app;
+    camtest::CamsimProcess sim {1};
+    QTemporaryDir dir;
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = nullptr;
+};
 
 // Ends a test's run of the program: the camera view unloaded, the main
 // window hidden and the program's closing flag put back, so that the next

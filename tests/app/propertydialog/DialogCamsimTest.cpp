@@ -27,14 +27,20 @@
 #include "tests/platform/camera/TestApp.h"
 #include "tests/support/FakeWindows.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
 
 using namespace kestrum;
 using namespace kestrum::propertydialog;
@@ -48,7 +54,7 @@ constexpr int kCtrl = 4;
 
 class DialogCamsim : public kestrum::testing::ProgramFixture {
 protected:
-    DialogCamsim() : sim(3, {"--admin", "Admin:"}) { }
+    DialogCamsim() : sim(4, {"--admin", "Admin:"}) { }
 
     frmProperty& Open(int camera)
     {
@@ -78,6 +84,21 @@ protected:
         return dlg;
     }
     ~DialogCamsim() override { kui::Forms::Unload<frmProperty>(); }
+
+    // A key as camera `camera`'s server holds it (of trigger 1 or 2 for the
+    // trigger keys), read through a control of the test's own.
+    std::int32_t ServerKey(int camera, const char* key, int trigger = 0)
+    {
+        kcam::Gif89a& c = controls.temp;
+        c.ServerAddress(sim.Camera(camera).Address());
+        c.LoginUserName("Admin");
+        c.LoginPlainPassword("");
+        if (c.GetConfig() != -1)
+            return INT32_MIN;
+        if (trigger != 0)
+            c.SetConfigValue("TriggerIndex", kcom::Variant(std::int16_t(trigger - 1)));
+        return c.GetConfigInt(key);
+    }
 
     struct App {
         App() { camtest::EnsureApp(); }
@@ -216,4 +237,85 @@ TEST_F(DialogCamsim, TheClockTypedRunsFromTheMomentOfOK)
     const long long off = typed.addSecs(3).secsTo(there);
     EXPECT_GE(off, 0);
     EXPECT_LE(off, 5);  // a loaded machine takes its time to read it back
+}
+
+// Whatever way OK or Apply is reached from the keyboard, the change the
+// operator made in the control that still has the focus is sent: a
+// drop-down notes its change only when the focus leaves it, which Enter and
+// the buttons' access keys do now as a click does. One control of every kind
+// on the settings tabs, and every drop-down.
+TEST_F(DialogCamsim, AChangeConfirmedFromTheKeyboardIsSent)
+{
+    using Keys = std::function<void(QWidget&)>;
+    const Keys up = [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Up); };
+    const Keys down = [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Down); };
+    const Keys space = [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Space); };
+    const Keys right = [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Right); };
+    const auto type = [](const char* text) {
+        return Keys([text](QWidget& w) {
+            QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&w, text);
+        });
+    };
+    struct Commit {
+        const char* how;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool ok;  // OK, or Apply
+    };
+    const Commit enter {"Enter", Qt::Key_Return, Qt::NoModifier, true};
+    const Commit altO {"Alt+O", Qt::Key_O, Qt::AltModifier, true};
+    const Commit altA {"Alt+A", Qt::Key_A, Qt::AltModifier, false};
+    const struct {
+        int camera;  // 3: a video server
+        const char* control;
+        Keys edit;
+        Commit commit;
+        const char* key;
+        int trigger;
+        std::int32_t sent;
+    } cases[] = {
+        {0, "cboImageResolution", up, enter, "ImageResolution", 0, 1},
+        {0, "cboImageFrameRate", down, enter, "ImageFrameRate", 0, 1},
+        {0, "cboImageCompression", up, altO, "ImageCompression", 0, 1},
+        {0, "cboImageLightFreq", down, altA, "ImageLightFreq", 0, 1},
+        {3, "cboVideoSource", down, enter, "ImageLightFreq", 0, 1},
+        // PAL, with the composite source the case before left: 2 + 1.
+        {3, "cboVideoStandard", down, altO, "ImageLightFreq", 0, 3},
+        {0, "cboDateSyncTimeZone", down, enter, "DateSyncTimeZone", 0, 60},
+        {1, "cboDateSyncTimeZone", down, altA, "DateSyncTimeZone", 0, 60},
+        {0, "txtImageBrightness", type("100"), enter, "ImageBrightness", 0, 100},
+        {0, "sliImageContrast", right, altA, "ImageContrast", 0, 65},
+        {0, "txtTrigger1SendingInterval", type("30"), altA, "TriggerSendingInterval", 1, 30},
+        {0, "chkTrigger2SendEMail", space, enter, "TriggerOption", 2, 1},
+        {0, "optDateSyncProtocol_1", space, altO, "DateSyncProtocol", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + ", " + c.commit.how);
+        frmProperty& dlg = Open(c.camera);
+        ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+        // A language table that gives the two buttons access keys.
+        dlg.cmdOK->setText("&OK");
+        dlg.cmdApply->setText("&Apply");
+        QApplication::setActiveWindow(&dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget* w = dlg.Control(c.control);
+        ASSERT_NE(w, nullptr);
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (auto* page = qobject_cast<PropertyPage*>(p))
+                dlg.tab->SelectTab(page->Key());
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(kestrum::testing::WaitFor([&] { return w->hasFocus(); }, 2000));
+        const std::int32_t before = ServerKey(c.camera, c.key, c.trigger);
+        ASSERT_NE(before, c.sent);
+
+        c.edit(*w);
+        QTest::keyClick(w, c.commit.key, c.commit.modifiers);
+
+        EXPECT_EQ(ServerKey(c.camera, c.key, c.trigger), c.sent);
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+        EXPECT_EQ(dlg.isHidden(), c.commit.ok);
+        EXPECT_EQ(dlg.ChangedGroups, 0);
+        kui::Forms::Unload<frmProperty>();
+    }
 }

@@ -29,9 +29,7 @@
 
 namespace {
 
-using kestrum::testing::MakeCamsimProgram;
 using kestrum::testing::PickTool;
-using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
 
 // How a command run from the program's event loop ended: whether it returned,
@@ -66,26 +64,7 @@ LoopRun RunFromTheEventLoop(const std::function<void()>& command)
     return run;
 }
 
-// The program started on a profile of one simulated camera server.
-class PropertyLoadCancelAcceptanceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        MakeCamsimProgram(dir, sim);
-        started = StartProgramWithCameras(modals, 1);
-        ASSERT_NE(started, nullptr);
-    }
-
-    struct App {
-        App() { UiTestApp(); }
-    } app;
-    camtest::CamsimProcess sim {1};
-    QTemporaryDir dir;
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = nullptr;
-};
+using PropertyLoadCancelAcceptanceTest = kestrum::testing::OneCamsimProgram;
 
 TEST_F(PropertyLoadCancelAcceptanceTest, CancelledLoadingEndsTheDialogAndTheProgramGoesOn)
 {

@@ -31,6 +31,8 @@ public:
     std::vector<DeviceInfo> shown;
     std::vector<std::pair<std::string, std::string>> uploads;
     std::vector<bool> hourglass;
+    int reloads = 0;
+    int ends = 0;
     void WaitForRestart(std::int32_t ms) override { waits.push_back(ms); }
     void ShowDeviceInfo(const DeviceInfo& info) override { shown.push_back(info); }
     void Upload(const std::string& server, const std::string& file) override
@@ -38,6 +40,8 @@ public:
         uploads.emplace_back(server, file);
     }
     void SetHourglass(bool on) override { hourglass.push_back(on); }
+    void ReloadSettings() override { ++reloads; }
+    void EndDialog() override { ++ends; }
 };
 
 std::string Bracketed(const std::string&, const std::string& key)
@@ -118,6 +122,7 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
         boxes.ClearShown();
         window = RecordedWindow();
         mainWindow.configDirty = false;
+        state.ChangedGroups = 2;  // a name typed before the reset
         SetCamText(0, SysIPAddress, c.recorded);
         SetCamText(0, LoginUser, "Admin");
         state.FirstIPAddress = c.recorded;
@@ -140,6 +145,12 @@ TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)
         EXPECT_EQ(live().Count("GetConfig"), c.attached ? 1 : 0);
         EXPECT_EQ(CamText(0, LoginUser), c.reset ? "" : "Admin");
         EXPECT_EQ(mainWindow.configDirty, c.reset);
+        // A reset server holds none of what the tabs show: they are read
+        // again from it, or the dialog ends when it cannot be read, its
+        // edits forgotten either way.
+        EXPECT_EQ(window.reloads, c.reset && c.attached && c.configAnswer == -1 ? 1 : 0);
+        EXPECT_EQ(window.ends, c.reset && window.reloads == 0 ? 1 : 0);
+        EXPECT_EQ(state.ChangedGroups, c.reset ? 0 : 2);
         // The factory address is probed before anything is sent, wherever the camera is.
         const auto& calls = live().Calls();
         const auto reset = std::find(calls.begin(), calls.end(), "FactoryReset");

@@ -9,11 +9,13 @@
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
 #include "app/propertydialog/PropertyPages.h"
 #include "app/propertydialog/frmProgress.h"
 #include "app/propertydialog/frmProperty.h"
 #include "app/propertydialog/frmTFTPProgress.h"
+#include "platform/camera/Gif89a.h"
 #include "platform/com/Registry.h"
 #include "platform/network/NetworkSettings.h"
 #include "platform/ui/ListControls.h"
@@ -28,6 +30,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +58,28 @@ void WaitOutRestart(kui::ScriptedModals& modals, camtest::CamsimProcess& sim, in
     });
 }
 
+// Starts the program on a profile (its folder in `dir`) holding `sim`'s
+// camera at `address` (camsim on shared ports), whose factory reset moves it
+// to `factory`, and selects the camera. Null when the program did not start.
+frmMain* StartOnCamsim(const QTemporaryDir& dir, camtest::CamsimProcess& sim,
+    const std::string& address, const std::string& factory, kui::ScriptedModals& modals,
+    int tftpPort = 0)
+{
+    MakeProgramFolder(
+        dir.path(), 1, CamsimSection(0, address, sim.Camera(0).mac, dir.filePath("rec")));
+    BindProgram(dir.path());
+    sim.UseSharedPortsAsDefault();
+    knet::NetworkSettings settings = knet::Settings();
+    settings.factoryAddress = factory;
+    if (tftpPort != 0)
+        settings.tftpPort = tftpPort;
+    knet::SetSettings(settings);
+    frmMain* main = StartProgramWithCameras(modals, 1);
+    if (main != nullptr)
+        main->explorer->Model().SetSelectedIndex(0);
+    return main;
+}
+
 TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
 {
     QApplication& app = UiTestApp();
@@ -67,8 +93,6 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
             "--tftp-port", QString::number(tftpPort)});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    MakeProgramFolder(
-        dir.path(), 1, CamsimSection(0, "127.0.73.1", sim.Camera(0).mac, dir.filePath("rec")));
     const QString image = dir.filePath("kc-7.80.bin");
     {
         QFile f(image);
@@ -76,19 +100,11 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
         f.write("KCAMFW 7.80\n");
         f.write(QByteArray(2 * 1024 * 1024, 'x'));
     }
-    BindProgram(dir.path());
-    sim.UseSharedPortsAsDefault();
-    knet::NetworkSettings settings = knet::Settings();
-    settings.factoryAddress = "127.0.73.20";
-    settings.tftpPort = tftpPort;
-    knet::SetSettings(settings);
-
     kui::ScriptedModals modals;
     kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
+    frmMain* started = StartOnCamsim(dir, sim, "127.0.73.1", "127.0.73.20", modals, tftpPort);
     ASSERT_NE(started, nullptr);
     frmMain& main = *started;
-    main.explorer->Model().SetSelectedIndex(0);
 
     std::string versionShown, addressShown;
     modals.OnNextModal([&](kui::Form& form) {
@@ -123,6 +139,52 @@ TEST(ToolsAcceptanceTest, FirmwareUploadAndFactoryResetFromTheToolsTab)
     EXPECT_EQ(kestrum::CamText(0, kestrum::SysIPAddress), "127.0.73.20");
     EXPECT_EQ(kestrum::CamText(0, kestrum::LoginUser), "");
     EXPECT_TRUE(main.m_bIsConfigDirty());
+
+    StopProgram(main);
+    knet::SetSettings({});
+}
+
+// After the factory reset the operator renames the camera and presses OK:
+// the server stays at the factory address without an administrator
+// password, and the camera finds it there and plays again.
+TEST(ToolsAcceptanceTest, OKAfterAFactoryResetLeavesTheServerWhereTheResetPutIt)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    camtest::CamsimProcess sim(
+        1, {"--shared-ports", "--address", "127.0.78.1", "--factory-address", "127.0.78.20"});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartOnCamsim(dir, sim, "127.0.78.1", "127.0.78.20", modals);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+
+    std::string addressShown;
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& dlg = dynamic_cast<frmProperty&>(form);
+        dlg.tab->SelectTab("Tools");
+        boxes.SetNextAnswer(vbYes);
+        WaitOutRestart(modals, sim, 1);
+        dlg.Control<QPushButton>("cmdFactoryReset")->click();
+        dlg.tab->SelectTab("General");
+        addressShown = dlg.Control<QLineEdit>("txtSysIPAddress")->text().toStdString();
+        dlg.Control<QLineEdit>("txtSysName")->setText("Gate");
+        WaitOutRestart(modals, sim, 2);
+        dlg.cmdOK->click();
+    });
+    PickTool(*main.tbr, "ID_CameraProperty");
+
+    EXPECT_EQ(modals.Shown(),
+        (std::vector<std::string> {"frmLogin", "frmProperty", "frmProgress", "frmProgress"}));
+    ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown().back().prompt;  // the reset's question
+    EXPECT_EQ(addressShown, "127.0.78.20");
+    EXPECT_EQ(sim.State(0)["name"].toString(), "Gate");
+    EXPECT_EQ(sim.State(0)["ip"].toString(), "127.0.78.20");
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysIPAddress), "127.0.78.20");
+    EXPECT_TRUE(WaitFor([] { return kestrum::CamOfRow(0).PlayState() != 0; }, 20000))
+        << "the camera does not play from the reset server";
 
     StopProgram(main);
     knet::SetSettings({});

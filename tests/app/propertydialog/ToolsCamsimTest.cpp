@@ -56,8 +56,10 @@ protected:
         knet::SetSettings({});
     }
 
-    // The dialog over the camera at this address, loaded from its server.
-    frmProperty& Open(const std::string& address, const std::string& mac)
+    // The dialog over the camera at this address, loaded from its server;
+    // the record logs in as Admin with this password.
+    frmProperty& Open(
+        const std::string& address, const std::string& mac, const std::string& password = "")
     {
         NumOfCamera = 1;
         SetCamInt16(kRow, CtrlIndex, 4);
@@ -65,7 +67,7 @@ protected:
         SetCamText(kRow, SysIPAddress, address);
         SetCamText(kRow, SysMACAddress, mac);
         SetCamText(kRow, LoginUser, "Admin");
-        SetCamText(kRow, LoginPassword, kcam::DigestHa1("Admin", ""));
+        SetCamText(kRow, LoginPassword, kcam::DigestHa1("Admin", password));
         SetCamInt16(kRow, DriverIndex, 1);
         SetCamInt16(kRow, PathOptions, 1);
         controls.live.ServerAddress(address);
@@ -93,6 +95,35 @@ protected:
     std::string Label(frmProperty& dlg, const char* name)
     {
         return dlg.Control<QLabel>(name)->text().toStdString();
+    }
+
+    std::string Field(frmProperty& dlg, const char* name)
+    {
+        return dlg.Control<QLineEdit>(name)->text().toStdString();
+    }
+
+    // The server at `factory` after the factory reset from the Tools tab,
+    // the dialog still open over it.
+    void FactoryReset(frmProperty& dlg, camtest::CamsimProcess& sim, const std::string& factory)
+    {
+        knet::NetworkSettings settings = knet::Settings();
+        settings.factoryAddress = factory;
+        knet::SetSettings(settings);
+        kui::Timer::SetManualMode(true);
+        boxes.SetNextAnswer(vbYes);
+        WaitOutRestart(sim, 1);
+        dlg.Control<QPushButton>("cmdFactoryReset")->click();
+        ASSERT_EQ(sim.State(0)["ip"].toString().toStdString(), factory);
+    }
+
+    // A control of its own with the camera record's address and login.
+    kcam::Gif89a& RecordLogin()
+    {
+        kcam::Gif89a& c = controls.temp;
+        c.ServerAddress(CamText(kRow, SysIPAddress));
+        c.LoginUserName(CamText(kRow, LoginUser));
+        c.LoginStoredPassword(CamText(kRow, LoginPassword));
+        return c;
     }
 
     struct App {
@@ -209,6 +240,73 @@ TEST_F(ToolsTabCamsim, AnAddressTypedButNotAppliedPlaysNoPartInTheFactoryReset)
     EXPECT_EQ(Label(dlg, "lblDevIPAddress"), "127.0.75.20");
     EXPECT_EQ(controls.live.CheckConnection(), -1);
     EXPECT_EQ(other.State(0)["restarts"].toInt(), 0);
+}
+
+// The operator restores the factory settings, then renames the camera and
+// presses OK: the server keeps the factory address and its open login, and
+// the camera finds it there.
+TEST_F(ToolsTabCamsim, AfterAFactoryResetOKSendsWhatTheServerHoldsNow)
+{
+    camtest::CamsimProcess sim(1,
+        {"--admin", "Admin:secret", "--shared-ports", "--address", "127.0.76.1",
+            "--factory-address", "127.0.76.20"});
+    sim.UseSharedPortsAsDefault();
+    frmProperty& dlg = Open("127.0.76.1", sim.Camera(0).mac, "secret");
+    ASSERT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(Field(dlg, "txtSysAdminPassword"), "secret");
+    dlg.Control<QLineEdit>("txtSysLocation")->setText("Hall");  // forgotten with the rest
+    dlg.Control<QLineEdit>("txtLimitTime")->setText("25");      // the program's own: kept
+    FactoryReset(dlg, sim, "127.0.76.20");
+
+    // The tabs show what the server holds now, with nothing marked changed.
+    EXPECT_EQ(Field(dlg, "txtSysIPAddress"), "127.0.76.20");
+    EXPECT_EQ(Field(dlg, "txtSysAdminPassword"), "");
+    EXPECT_EQ(Field(dlg, "txtSysLocation"), sim.State(0)["location"].toString().toStdString());
+    EXPECT_EQ(dlg.ChangedGroups, 0);
+    EXPECT_EQ(Field(dlg, "txtLimitTime"), "25");
+
+    dlg.Control<QLineEdit>("txtSysName")->setText("Renamed");
+    WaitOutRestart(sim, 2);  // the full write's restart
+    dlg.cmdOK->click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown().back().prompt;  // the question only
+    EXPECT_TRUE(dlg.isHidden());
+    EXPECT_FALSE(dlg.Cancel);
+    EXPECT_EQ(sim.State(0)["name"].toString(), "Renamed");
+    EXPECT_EQ(sim.State(0)["ip"].toString(), "127.0.76.20");
+    EXPECT_EQ(CamText(kRow, SysIPAddress), "127.0.76.20");
+    EXPECT_EQ(CamLong(kRow, AVIFileTime), 25);
+    kcam::Gif89a& record = RecordLogin();
+    EXPECT_EQ(record.GetConfig(), -1);
+    EXPECT_EQ(record.AccessLevel(), 3);
+    EXPECT_EQ(record.GetConfigString("SysAdminPassword"), "") << "the old password came back";
+}
+
+// After the factory reset the record logs in with no account, which the open
+// server admits as its administrator: when the operator gives the
+// administrator a password, the record takes the administrator's login.
+TEST_F(ToolsTabCamsim, AfterAFactoryResetTheRecordTakesTheAdministratorsNewPassword)
+{
+    camtest::CamsimProcess sim(1,
+        {"--admin", "Admin:", "--shared-ports", "--address", "127.0.77.1", "--factory-address",
+            "127.0.77.20"});
+    sim.UseSharedPortsAsDefault();
+    frmProperty& dlg = Open("127.0.77.1", sim.Camera(0).mac);
+    ASSERT_TRUE(boxes.Shown().empty());
+    FactoryReset(dlg, sim, "127.0.77.20");
+    ASSERT_EQ(CamText(kRow, LoginUser), "");
+
+    dlg.Control<QLineEdit>("txtSysAdminPassword")->setText("newpw");
+    dlg.Control<QLineEdit>("txtSysAdminPasswordConfirm")->setText("newpw");
+    WaitOutRestart(sim, 2);
+    dlg.cmdOK->click();
+
+    ASSERT_EQ(boxes.Shown().size(), 1u) << boxes.Shown().back().prompt;
+    EXPECT_EQ(CamText(kRow, LoginUser), "Admin");
+    EXPECT_EQ(CamText(kRow, LoginPassword), kcam::DigestHa1("Admin", "newpw"));
+    kcam::Gif89a& record = RecordLogin();
+    EXPECT_EQ(record.GetConfig(), -1);
+    EXPECT_EQ(record.AccessLevel(), 3);
 }
 
 class FirmwareCamsim : public ToolsTabCamsim {

@@ -1,10 +1,13 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Validate.h"
 #include "platform/ui/WindowPos.h"
 #include "tests/platform/ui/HideCounter.h"
 #include "tests/platform/ui/UiTestApp.h"
+#include "tests/support/Wait.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -452,6 +456,58 @@ TEST_F(FormTest, EnterAndEscapeClickTheDefaultAndCancelButtons)
     QTest::keyClick(form.txtName, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicked, (std::vector<std::string> {"OK", "Cancel"}))
         << "a disabled OK is not pressed";
+}
+
+// A button pressed from the keyboard acts as a clicked one: the focus goes
+// to it first, so the drop-down left runs its Validate (and sees the entry
+// chosen) before the button acts. Esc gives the edits up unchecked.
+TEST_F(FormTest, ButtonsPressedFromTheKeyboardRunTheValidateOfTheControlLeftFirst)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    auto* list = new QComboBox(&form);
+    list->addItems({"-1", "0", "+1"});
+    auto* cmdOK = new QPushButton("&OK", &form);
+    auto* cmdApply = new QPushButton("&Apply", &form);
+    auto* cmdCancel = new QPushButton("Cancel", &form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w :
+        std::initializer_list<QWidget*> {form.txtName, list, cmdOK, cmdApply, cmdCancel})
+        layout->addWidget(w);
+    form.SetDefaultButton(cmdOK);
+    form.SetCancelButton(cmdCancel);
+    std::vector<std::string> log;
+    kui::OnValidate(
+        *list, [&](bool&) { log.push_back("Validate " + list->currentText().toStdString()); });
+    for (QPushButton* b : {cmdOK, cmdApply, cmdCancel})
+        QObject::connect(
+            b, &QPushButton::clicked, [&log, b] { log.push_back(b->text().toStdString()); });
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    const struct {
+        const char* how;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Enter, the default button", Qt::Key_Return, Qt::NoModifier, {"Validate +1", "&OK"}},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, {"Validate +1", "&OK"}},
+        {"OK's access key", Qt::Key_O, Qt::AltModifier, {"Validate +1", "&OK"}},
+        {"Apply's access key", Qt::Key_A, Qt::AltModifier, {"Validate +1", "&Apply"}},
+        {"Esc, the cancel button", Qt::Key_Escape, Qt::NoModifier, {"Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        list->setCurrentIndex(1);
+        list->setFocus();
+        ASSERT_TRUE(list->hasFocus());
+        log.clear();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, c.key, c.modifiers);
+        kestrum::testing::WaitFor([&] { return log.size() >= c.expected.size(); }, 2000);
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST_F(FormTest, BusyPointerShowsAsTheWaitCursor)
