@@ -312,7 +312,7 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
         {"rotation as text",
             "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n", 1,
             "Error: 13. "},
-        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", 0, nullptr},
+        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", 0, "Error: 13. "},
     };
     for (const auto& c : cases) {
         Write("bad.kst", c.body);
@@ -350,12 +350,17 @@ TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
         std::string text;
         std::string boxNames;
     };
+    const auto withCount = [](const std::string& count) {
+        return "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n" + count +
+            "[0]\r\n\tSysName = s\"North\"\r\n[1]\r\n\tSysName = s\"South\"\r\n"
+            "[2]\r\n\tSysName = s\"West\"\r\n";
+    };
+    const std::string countEntry = "[Camera] NumOfCamera of '" + Path("bad.kst") + "'";
     const std::vector<Case> cases = {
-        {"camera count as text",
-            "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n"
-            "\tNumOfCamera = s\"three\"\r\n[0]\r\n\tSysName = s\"North\"\r\n"
-            "[1]\r\n\tSysName = s\"South\"\r\n[2]\r\n\tSysName = s\"West\"\r\n",
-            "[Camera] NumOfCamera of '" + Path("bad.kst") + "'"},
+        {"camera count as text", withCount("\tNumOfCamera = s\"three\"\r\n"), countEntry},
+        {"camera count missing", withCount(""), countEntry},
+        {"camera count without digits", withCount("\tNumOfCamera = n\r\n"), countEntry},
+        {"camera count in words", withCount("\tNumOfCamera = nthree\r\n"), countEntry},
         {"line ends converted to LF",
             "[General]\n\tToolbar = b-1\n[Camera]\n\tNumOfCamera = n1\n[0]\n"
             "\tSysName = s\"North\"\n",
