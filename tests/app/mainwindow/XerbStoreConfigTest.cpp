@@ -257,6 +257,60 @@ TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// What the program stores in a camera's record reads back from the saved
+// profile as it was written, 0 and False included (a camera switched off, a
+// week schedule without a day); only an empty text still takes the default.
+TEST_F(XerbStoreConfigTest, EveryStoredValueReadsBackAsWritten)
+{
+    Write("cams.kst",
+        "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n"
+        "[0]\r\n\tSysName = s\"Gate\"\r\n");
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+    Load();
+    ASSERT_EQ(NumOfCamera, 1);
+    struct {
+        const char* what;
+        std::int16_t prop;
+        CamValue stored;
+        CamValue readBack;  // n reads as a 32-bit integer, b as a 16-bit one
+    } cases[] = {
+        {"camera switched off", CtrlEnable, std::int16_t {0}, std::int32_t {0}},
+        {"camera not reachable", CtrlEnable, std::int16_t {2}, std::int32_t {2}},
+        {"week schedule without a day", AVIRecordingWeek, std::int16_t {0}, std::int32_t {0}},
+        {"week schedule on Sunday and Saturday", AVIRecordingWeek, std::int16_t {65},
+            std::int32_t {65}},
+        {"image port 0", SysGetImagePort, std::int16_t {0}, std::int32_t {0}},
+        {"split size 0", AVIFileSize, std::int32_t {0}, std::int32_t {0}},
+        {"split time 0", AVIFileTime, std::int32_t {0}, std::int32_t {0}},
+        {"motion sensitivity 0", MotionSensitivity, std::int32_t {0}, std::int32_t {0}},
+        {"active time 0", RecordingActiveTime, std::int32_t {0}, std::int32_t {0}},
+        {"no recording folder", PathOptions, std::int16_t {0}, std::int32_t {0}},
+        {"folder 3 in use", DriverIndex, std::int16_t {3}, std::int32_t {3}},
+        {"output 1 on for 0 s", Trigger1OnTime, std::int16_t {0}, std::int32_t {0}},
+        {"output 1 again at once", Trigger1Interval, std::int16_t {0}, std::int32_t {0}},
+        {"output 2 on for 0 s", Trigger2OnTime, std::int16_t {0}, std::int32_t {0}},
+        {"output 2 again at once", Trigger2Interval, std::int16_t {0}, std::int32_t {0}},
+        {"output 2 again after 90 s", Trigger2Interval, std::int16_t {90}, std::int32_t {90}},
+        {"schedule start made", AVIAutoStartFlag, true, std::int16_t {-1}},
+        {"no capture pending", CaptureFlag, false, std::int16_t {0}},
+        {"a user account", NewLoginID, "User", "User"},
+        {"location of one blank", SysLocation, " ", " "},
+        {"name 0", SysName, "0", "0"},
+        {"no mail server", MailServer, "", ""},
+        {"an empty location takes the default", SysLocation, "", " "},
+    };
+    for (const auto& c : cases) {
+        CamTable[0].Prop[static_cast<std::size_t>(c.prop)].Value = c.stored;
+        ASSERT_TRUE(real.SaveConfig({})) << c.what;
+        Load(1);
+        ASSERT_EQ(NumOfCamera, 1) << c.what;
+        EXPECT_EQ(CamTable[0].Prop[static_cast<std::size_t>(c.prop)].Value, c.readBack) << c.what;
+    }
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+}
+
 // main.ini holds the enciphered password: its owner's alone when it is
 // created, after every save, and once loaded when an earlier version left it
 // readable by others.
