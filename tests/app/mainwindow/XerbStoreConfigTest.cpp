@@ -4,16 +4,30 @@
 #include "app/program/CamRecord.h"
 #include "app/mainwindow/LoginCheck.h"
 #include "tests/app/mainwindow/MainWindowFakes.h"
+#include "app/mainwindow/ProfileCommands.h"
 #include "app/mainwindow/XerbSettingsFile.h"
 #include "platform/com/com.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace kestrum::test {
 namespace {
+
+std::vector<std::string> g_warnings;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const std::string category = context.category ? context.category : "";
+    if (type != QtDebugMsg && type != QtInfoMsg && category.starts_with("kestrum."))
+        g_warnings.push_back(category + ": " + message.toStdString());
+}
 
 class XerbStoreConfigTest : public ProgramFolderTest {
 protected:
@@ -437,6 +451,84 @@ TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
         EXPECT_EQ(NumOfCamera, 0);
         ASSERT_TRUE(real.SaveConfig(Path("saved.kst")));
         EXPECT_EQ(Read("bad.kst"), c.text);
+    }
+}
+
+// A save that fails tells why, in its box and in the log, on every way to a
+// save: the system's reason when the file could not be written, the store's
+// own refusal (naming its entry) when it refused a value.
+TEST_F(XerbStoreConfigTest, AFailedSaveSaysWhy)
+{
+    QDir(QString::fromStdString(Path(""))).mkpath("profiles");
+    Write("profiles/cams.kst",
+        "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n"
+        "[0]\r\n\tSysName = s\"Gate\"\r\n");
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("profiles/cams.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+    Load();
+    ASSERT_EQ(NumOfCamera, 1);
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+    FakeDialogs dialogs;
+    bool dirty = false, isTemplate = false;
+    ProfileCommands cmd {{real, surface, dialogs, [] {}, [] {}, dirty, isTemplate}};
+    // root is stopped by the immutable flag, anybody else by a read-only folder
+    const std::string denied = ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
+    const std::string profile = "Error saving to file '" + Path("profiles/cams.kst") + "': ";
+
+    struct {
+        const char* what;
+        std::function<void()> save;
+        bool undeletable;
+        std::string reported;
+    } cases[] = {
+        {"Save As into a folder that is gone",
+            [&] {
+                dialogs.saveAnswer = Path("gone/new.kst");
+                cmd.FileSaveAs();
+            },
+            false,
+            "Error saving to file '" + Path("gone/new.kst") + "': No such file or directory"},
+        {"File Save of a profile that cannot be replaced", [&] { cmd.FileSave(); }, true,
+            profile + denied},
+        {"Yes to the save question before New",
+            [&] {
+                boxes.SetNextAnswer(vbYes);
+                cmd.FileNew();
+            },
+            true, profile + denied},
+        {"a name the store refuses",
+            [&] {
+                CamTable[0].Prop[SysName].Value = CamValue("Tom's \"Gate\"");
+                cmd.FileSave();
+            },
+            false, "Error writing 'SysName'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<kestrum::testing::UndeletableFile> locked;
+        if (c.undeletable) {
+            locked.emplace(Path("profiles/cams.kst"));
+            if (!locked->Made()) {
+                ADD_FAILURE() << "no file can be made unwritable here";
+                continue;
+            }
+        }
+        boxes.ClearShown();
+        g_warnings.clear();
+        cmd.m_bIsConfigDirty = true;
+        const QtMessageHandler previous = qInstallMessageHandler(KeepWarnings);
+        c.save();
+        qInstallMessageHandler(previous);
+        locked.reset();
+        ASSERT_FALSE(boxes.Shown().empty());
+        const auto& box = boxes.Shown().back();
+        EXPECT_EQ(box.title, "SaveConfig");
+        EXPECT_NE(box.prompt.find(c.reported), std::string::npos) << box.prompt;
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_NE(g_warnings[0].find(c.reported), std::string::npos) << g_warnings[0];
+        EXPECT_TRUE(cmd.m_bIsConfigDirty) << "the changes are still to be saved";
+        EXPECT_EQ(PrivateConfig, Path("profiles/cams.kst"));
     }
 }
 
