@@ -156,7 +156,9 @@ ChangeIPAnswer ChangeIPDialog::Ask(const std::string& ipAddress, const std::stri
 
 void AddCamDialog::ShowModal()
 {
-    kui::Forms::Get<frmAddCam>().Show(vbModal, owner_());
+    frmAddCam& dialog = kui::Forms::Get<frmAddCam>();
+    dialog.StartAfresh();
+    dialog.Show(vbModal, owner_());
 }
 
 const AddCamMembers& AddCamDialog::Members()

@@ -65,6 +65,15 @@ void frmAddCam::Form_Load()
     windows::FixDialog(*this, 360);
 }
 
+void frmAddCam::StartAfresh()
+{
+    logic_->members = {};
+    txtIPAddress->clear();
+    cmdAdd->setEnabled(false);
+    // Given to the box when the window becomes active.
+    txtIPAddress->setFocus();
+}
+
 void frmAddCam::txtIPAddress_Change()
 {
     cmdAdd->setEnabled(!txtIPAddress->text().isEmpty());

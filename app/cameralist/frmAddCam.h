@@ -29,6 +29,10 @@ public:
     void cmdBrowse_Click();
     void cmdCancel_Click();
 
+    // Each opening starts as the first one: an empty address box with the
+    // keyboard focus, Add disabled, nothing kept of the last attempt.
+    void StartAfresh();
+
 protected:
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;

@@ -27,6 +27,13 @@ int CtrlOf(int row)
     return Long(row, CtrlIndex);
 }
 
+// The status of an enabled camera: whether its control receives data.
+std::string LiveStatusText(int row)
+{
+    return LangText("General",
+        cam(CtrlOf(row)).DataRate() != 0 ? "str_CamStatus_Enable" : "str_CamStatus_NoData");
+}
+
 }  // namespace
 
 std::string MacCellText(const std::string& stored)
@@ -70,21 +77,16 @@ void CameraList::BuildCameraList(bool bNewTable)
                     if (key != "SysStatus")
                         continue;
                     const int ctrl = CtrlOf(i);
-                    const auto liveText = [&] {
-                        return LangText("General",
-                            cam(ctrl).DataRate() != 0 ? "str_CamStatus_Enable"
-                                                      : "str_CamStatus_NoData");
-                    };
                     if (bNewTable) {
                         p_.explorer.SetIcon(i, IconDisabled);
-                        p_.explorer.SetCell(i, j, liveText());
+                        p_.explorer.SetCell(i, j, LiveStatusText(i));
                         continue;
                     }
                     const std::int32_t playState = cam(ctrl).PlayState();
                     switch (Long(i, CtrlEnable)) {
                     case 1:
                         p_.explorer.SetIcon(i, IconEnabled);
-                        p_.explorer.SetCell(i, j, liveText());
+                        p_.explorer.SetCell(i, j, LiveStatusText(i));
                         break;
                     case 0:
                         p_.explorer.SetIcon(i, IconDisabled);
@@ -163,6 +165,16 @@ void CameraList::explorer_SelectionChanged()
     default:
         break;
     }
+}
+
+void CameraList::ShowEnabledStatus(int row)
+{
+    if (row < 0 || row >= NumOfCamera)
+        return;
+    const std::string text = LiveStatusText(row);
+    for (int j = 0; j < NumOfColumn; ++j)
+        if (ColumnTable[static_cast<std::size_t>(j)].Key == "SysStatus")
+            p_.explorer.SetCell(row, j, text);
 }
 
 void CameraList::UpdateToolbarState()

@@ -37,6 +37,8 @@ public:
     // The operator resized list column `column`: the next build keeps the width.
     void explorer_ColumnResized(int column, std::int32_t width);
     void UpdateToolbarState();
+    // The status cells of an enabled camera's row: whether data arrives.
+    void ShowEnabledStatus(int row);
 
     bool Initialising = false;
 

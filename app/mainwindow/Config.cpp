@@ -9,6 +9,7 @@
 #include "platform/runtime/PlainName.h"
 #include "app/program/modGlobals.h"
 #include "platform/runtime/Logging.h"
+#include "platform/runtime/fso/WriteProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace kestrum {
@@ -79,11 +81,12 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
     });
 }
 
-// Whether the text of a settings file holds an entry line `name = ...` in
-// `section`, whether or not the store could read its value. Lines end at CR,
-// LF or NUL (anything the reader might stop at); section and name match as
-// the store's lookup does, without regard to ASCII case.
-bool HasEntryLine(std::string_view text, std::string_view section, std::string_view name)
+// The text after the `=` of the first entry line `name = ...` in `section` of
+// a settings file's text, whether or not the store could read its value.
+// Lines end at CR, LF or NUL (anything the reader might stop at); section and
+// name match as the store's lookup does, without regard to ASCII case.
+std::optional<std::string_view> EntryLineValue(
+    std::string_view text, std::string_view section, std::string_view name)
 {
     std::string_view current;
     while (!text.empty()) {
@@ -110,10 +113,15 @@ bool HasEntryLine(std::string_view text, std::string_view section, std::string_v
                 continue;
             const std::size_t next = line.find_first_not_of(" \t", at + name.size());
             if (next != std::string_view::npos && line[next] == '=')
-                return true;
+                return line.substr(next + 1);
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool HasEntryLine(std::string_view text, std::string_view section, std::string_view name)
+{
+    return EntryLineValue(text, section, name).has_value();
 }
 
 std::string HexBytes(const CamValue::Bytes& bytes)
@@ -448,12 +456,27 @@ void Configuration::BuildColumnTable()
 
 std::int16_t Configuration::DeclaredCameras(ISettingsFile& profile, const std::string& path)
 {
+    const std::string entry = ": [Camera] NumOfCamera of '" + path + "'";
+    CamValue stored;
+    std::int16_t count = 0;
     try {
-        return profile.EntryGet("Camera", "NumOfCamera").toInteger();
+        stored = profile.EntryGet("Camera", "NumOfCamera");
+        count = stored.toInteger();
     } catch (const rt::RuntimeError& e) {
-        throw RunError(
-            e.Number(), e.Description() + ": [Camera] NumOfCamera of '" + path + "'", e.Source());
+        throw RunError(e.Number(), e.Description() + entry, e.Source());
     }
+    // The program always writes the count. The store reads an absent entry as
+    // empty and a number without digits ("n", "nthree") as 0: a file that
+    // holds no count is no profile, and loading it as one without cameras
+    // would stop every camera and drop them at the next save.
+    if (stored.isEmpty())
+        throw RunError(kErrTypeMismatch, "No count of cameras" + entry);
+    if (count == 0 && stored.isNumber()) {
+        const auto value = EntryLineValue(ReadBytes(path), "Camera", "NumOfCamera");
+        if (!value || value->find_first_of("0123456789") == std::string_view::npos)
+            throw RunError(kErrTypeMismatch, "Type mismatch" + entry);
+    }
+    return count;
 }
 
 void Configuration::ReadCameras()
@@ -534,11 +557,26 @@ bool Configuration::IsValidProfile(const std::string& path)
     return true;
 }
 
+namespace {
+
+// The store tells only that a file could not be saved: the reason (a
+// read-only file system, a permission, a full disk) is asked of the file
+// system where the save failed. A refusal of the store itself names its entry
+// and leaves the file writable: its description stands alone.
+std::string WithReason(const std::string& description, const std::string& saving)
+{
+    const std::string reason = saving.empty() ? std::string() : fso::WriteFailureReason(saving);
+    return reason.empty() ? description : description + ": " + reason;
+}
+
+}  // namespace
+
 bool Configuration::SaveConfig(const std::string& path)
 {
     lastSaveError_.clear();
     const std::string previousPath = PrivateConfig;
     bool mainIniSaved = false;
+    std::string saving;  // the file being written when the save failed
     try {
         CreateStoresOnFirstUse();
         if (!path.empty())
@@ -574,15 +612,19 @@ bool Configuration::SaveConfig(const std::string& path)
         }
         declaredSections_ = NumOfCamera;
 
+        saving = MainIni->Filename();
         MainIni->Save();
         mainIniSaved = true;
+        saving = PrivateConfig;
         ProfileIni->SaveAs(PrivateConfig);
         return true;
     } catch (const rt::RuntimeError& e) {
-        lastSaveError_ = rt::ErrorBoxText(e.Number(), e.Description());
+        lastSaveError_ = rt::ErrorBoxText(e.Number(), WithReason(e.Description(), saving));
     } catch (const std::exception& e) {
-        lastSaveError_ = rt::ErrorBoxText(5, e.what());
+        lastSaveError_ = rt::ErrorBoxText(5, WithReason(e.what(), saving));
     }
+    qCWarning(klog::mainwindow).noquote()
+        << "the profile was not saved:" << QString::fromStdString(lastSaveError_);
     // A failed save keeps the profile under the path it had.
     if (PrivateConfig != previousPath) {
         PrivateConfig = previousPath;

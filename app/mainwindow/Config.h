@@ -59,7 +59,8 @@ private:
     void ReadOptions();
     void BuildColumnTable();
     void ReadCameras();
-    // [Camera] NumOfCamera; a value that is no count raises the error naming
+    // [Camera] NumOfCamera; an absent entry, or a value that is no count
+    // (text, a number without digits, too large), raises the error naming
     // the entry and the file.
     static std::int16_t DeclaredCameras(ISettingsFile& profile, const std::string& path);
     void SetUpControls(std::int16_t mode);

@@ -182,6 +182,7 @@ public:
         m_.HandleCapture(i);
     }
     bool Initialising() override { return m_.list_->Initialising; }
+    void ShowCameraEnabled(int row) override { m_.list_->ShowEnabledStatus(row); }
 
     void SetStatusNotice(const std::string& text) override { m_.SetStatusText(text); }
     int SelectedRow() override { return m_.explorerPort_->SelectedRow(); }

@@ -175,6 +175,17 @@ CamValue DefaultOf(int index, DateValue now, DateValue later)
     }
 }
 
+// Only a value that is missing or the empty text takes the default. A number
+// 0 or False is a value the program stores (a camera switched off, a week
+// schedule without a day) and must read back as it was written.
+bool TakesTheDefault(const CamValue& value)
+{
+    if (value.isBytes())
+        throw RunError(kErrTypeMismatch, "Type mismatch");
+    const std::string* text = value.get<std::string>();
+    return value.isEmpty() || (text && text->empty());
+}
+
 }  // namespace
 
 const char* CamPropertyName(int index)
@@ -196,7 +207,7 @@ void PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const CamValue&
     if (iCamera < 0 || iCamera >= kMaxCameras)
         throw RunError(kErrSubscript, "Subscript out of range");
     auto& record = CamTable[static_cast<std::size_t>(iCamera)];
-    if (!iVariant.isLooseEmpty()) {
+    if (!TakesTheDefault(iVariant)) {
         if (iProperty < 0 || iProperty >= kNumProperties)
             throw RunError(kErrSubscript, "Subscript out of range");
         record.Prop[static_cast<std::size_t>(iProperty)].Value = iVariant;

@@ -108,7 +108,8 @@ inline constexpr const char* kClock = "(camera clock not read)";
 void InitCamProperties();
 
 // Stores iVariant into CamTable(iCamera).Prop(iProperty).Value, or the
-// property's default when iVariant counts as empty. Reads the clock once.
+// property's default when iVariant is empty (never set, or the empty text;
+// a number 0 and False are stored as they are). Reads the clock once.
 // Throws RunError 9 for a row outside 0..15 or a set value for a property
 // outside 0..62, and 13 for a value that has no loose comparison (an array).
 void PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const CamValue& iVariant);

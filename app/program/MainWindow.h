@@ -34,6 +34,9 @@ public:
     virtual void HandleStopRecording(int /*iIndex*/) { }
     virtual void HandleOpenAviFileFail(int /*iIndex*/) { }
     virtual void HandleCapture(int /*iIndex*/) { }
+    // A camera that now counts as enabled: its row's status says whether
+    // picture data arrives, no longer "Disabled" (the icon is the caller's).
+    virtual void ShowCameraEnabled(int /*row*/) { }
 
     // Public members and flags.
     virtual bool ConfigDirty() { return false; }  // m_bIsConfigDirty

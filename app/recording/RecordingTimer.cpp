@@ -1,6 +1,7 @@
 #include "app/recording/RecordingTimer.h"
 
 #include "app/program/CamAccess.h"
+#include "app/program/MainWindow.h"
 #include "app/program/ProgramServices.h"
 #include "app/recording/LocalTime.h"
 #include "app/recording/RecordingCommands.h"
@@ -204,6 +205,7 @@ void RecordingTimer::ConnectForSchedule(int row, ILiveControl& c)
     c.SetNotifyID(row);
     c.SetEMailImageFile(AlertPictureFile(row));
     CamProp(row, CtrlEnable) = CamValue(std::int16_t {1});
+    MainWindow().ShowCameraEnabled(row);
 }
 
 void RecordingTimer::StopAfterFailure(int row)

@@ -52,6 +52,7 @@ public:
     void HandleStopRecording(int i) override { Note("HandleStopRecording", i); }
     void HandleOpenAviFileFail(int i) override { Note("HandleOpenAviFileFail", i); }
     void HandleCapture(int i) override { Note("HandleCapture", i); }
+    void ShowCameraEnabled(int row) override { Note("ShowCameraEnabled", row); }
 
     bool ConfigDirty() override { return configDirty; }
     void SetConfigDirty(bool dirty) override { configDirty = dirty; }

@@ -6,12 +6,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +270,101 @@ TEST(CameraListAcceptanceTest, CameraTimeShowsTheClockReadAtStartWithAHandWritte
 TEST(CameraListAcceptanceTest, CameraTimeShowsTheClockReadAtStartWithASavedProfile)
 {
     ExpectClocksRead(CameraTimesAtStart("\tSysRealTimeData = s\"2001-1-1  9:5:3\"\r\n"));
+}
+
+// What an opening of the add dialog showed before the operator typed.
+struct AddOpening {
+    bool seen = false;
+    std::string address;
+    bool addEnabled = true;
+    std::string focus;
+};
+
+// Camera -> Add Camera as the operator does it, in the program's own modal
+// loops: when the dialog is the active window, the address is typed where
+// the keyboard focus is and Enter is pressed; the login prompt is answered
+// with camsim's administrator. A dialog still open after 20 s is cancelled.
+AddOpening AddByKeyboard(frmMain& main, const std::string& address)
+{
+    AddOpening opening;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (kui::Forms::IsLoaded<frmLoginCam>() && kui::Forms::Get<frmLoginCam>().isVisible()) {
+            auto& login = kui::Forms::Get<frmLoginCam>();
+            login.txtUserName->setText("Admin");
+            login.txtPassword->setText("secret");
+            login.cmdOK_Click();
+            return;
+        }
+        if (!kui::Forms::IsLoaded<frmAddCam>())
+            return;
+        frmAddCam& add = kui::Forms::Get<frmAddCam>();
+        if (add.isVisible() && elapsed.hasExpired(20000)) {
+            add.cmdCancel_Click();
+            return;
+        }
+        if (opening.seen || !add.isVisible() || QApplication::activeWindow() != &add)
+            return;
+        opening.seen = true;
+        opening.address = add.txtIPAddress->text().toStdString();
+        opening.addEnabled = add.cmdAdd->isEnabled();
+        QWidget* focus = QApplication::focusWidget();
+        opening.focus = focus ? focus->objectName().toStdString() : "";
+        QPointer<QWidget> keys = focus ? focus : &add;
+        // Typed from a handler of its own: what Enter opens (the login
+        // prompt) runs its modal loop there while the driver goes on.
+        QTimer::singleShot(0, [keys, address] {
+            if (!keys)
+                return;
+            QTest::keyClicks(keys, QString::fromStdString(address));
+            QTest::keyClick(keys, Qt::Key_Return);
+        });
+    });
+    kui::ModalService* scripted = kui::SetModalService(nullptr);
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        driver.start();
+        Pick(main, "ID_CameraAddCamera");
+        program.quit();
+    });
+    program.exec();
+    driver.stop();
+    kui::SetModalService(scripted);
+    return opening;
+}
+
+// Each opening of Camera -> Add Camera starts as the first one: an empty
+// address box with the keyboard focus and Add disabled, so that the address
+// typed goes into the box and Enter adds that camera, never the last one.
+TEST(CameraListAcceptanceTest, EachAddCameraOpeningTakesTheTypedAddress)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(2);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolder(dir.path(), 0, {});
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgramWithCameras(modals, 0);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+
+    for (int i = 0; i < 2; ++i) {
+        const AddOpening opening = AddByKeyboard(main, sim.Camera(i).Address());
+        ASSERT_TRUE(opening.seen) << i << ": the dialog never became the active window";
+        EXPECT_EQ(opening.address, "") << i;
+        EXPECT_FALSE(opening.addEnabled) << i;
+        EXPECT_EQ(opening.focus, "txtIPAddress") << i;
+        EXPECT_TRUE(boxes.Shown().empty()) << i << ": " << boxes.Shown()[0].prompt;
+        ASSERT_EQ(kestrum::NumOfCamera, i + 1);
+        EXPECT_EQ(kestrum::CamText(i, kestrum::SysMACAddress), sim.Camera(i).mac) << i;
+    }
+    StopProgram(main);
 }
 
 }  // namespace

@@ -104,13 +104,17 @@ struct EmptyRuleCase {
     CamValue stored;
 };
 
-TEST_F(CamRecordTest, LooseEmptyValuesGiveTheDefaultAndSetValuesStay)
+// Only a missing value or the empty text takes the default: a number 0 or
+// False is what the program stored (a camera switched off, a week schedule
+// without a day) and stays.
+TEST_F(CamRecordTest, EmptyValuesGiveTheDefaultAndSetValuesStay)
 {
     const EmptyRuleCase cases[] = {
-        {"0 as 32-bit", Trigger1Interval, std::int32_t {0}, std::int16_t {300}},
-        {"0 as 16-bit", CtrlEnable, std::int16_t {0}, std::int16_t {1}},
-        {"0 as double", MotionSensitivity, 0.0, std::int32_t {16}},
-        {"False", AVIRecordingWeek, false, std::int32_t {127}},
+        {"0 as 32-bit", Trigger1Interval, std::int32_t {0}, std::int32_t {0}},
+        {"0 as 16-bit", CtrlEnable, std::int16_t {0}, std::int16_t {0}},
+        {"0 as double", MotionSensitivity, 0.0, 0.0},
+        {"False", AVIRecordingWeek, false, false},
+        {"never set", CtrlEnable, CamValue(), std::int16_t {1}},
         {"empty text", NewLoginID, "", "Admin"},
         {"empty location", SysLocation, "", " "},
         {"empty path", AVIFilePath, "", ProgramFolder},

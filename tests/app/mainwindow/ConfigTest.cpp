@@ -230,8 +230,7 @@ TEST_F(ConfigTest, ProfileLoadFillsRowsAndSetsUpEachControl)
     EXPECT_TRUE(surface.toolbar);
     EXPECT_FALSE(surface.statusbar);
     EXPECT_EQ(Value(0, SysName), CamValue("Gate"));
-    EXPECT_EQ(
-        Value(0, CtrlEnable), CamValue(std::int16_t {1}));  // a stored 0 comes back as the default
+    EXPECT_EQ(Value(0, CtrlEnable), CamValue(std::int32_t {0}));  // saved switched off, stays off
     EXPECT_EQ(Value(1, Trigger1Interval), CamValue(std::int16_t {300}));
     EXPECT_EQ(Value(1, CtrlIndex), CamValue(std::int16_t {1}));
     EXPECT_EQ(Value(0, DriverIndex), CamValue(std::int16_t {1}));

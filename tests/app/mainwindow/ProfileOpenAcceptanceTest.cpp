@@ -202,4 +202,78 @@ TEST(ProfileOpenAcceptanceTest, DeleteClickedDuringOpensRefreshWaitsForIt)
     StopProgram(main);
 }
 
+// While a camera records, File -> Open of a file that holds no camera count
+// (the entry missing, without digits, or in words) is refused as no
+// profile: the recording goes on, and main.ini keeps naming the profile in
+// use, so that the next start loads its cameras. A count of 0 written as the
+// program writes it opens as an empty profile.
+TEST(ProfileOpenAcceptanceTest, AFileWithoutACameraCountIsRefusedWhileTheCameraRecords)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString rec = dir.filePath("rec");
+    const QByteArray camera = Section(0, sim.Camera(0).Address(), sim.Camera(0).mac, rec);
+    MakeProgramFolder(dir.path(), 1, camera);
+    BindProgram(dir.path());
+    const auto profileWith = [&](const char* name, const QByteArray& count) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n"
+                   "\tStatusbar = b-1\r\n[Camera]\r\n" +
+            count + camera);
+        return path.toStdString();
+    };
+    const struct {
+        const char* what;
+        std::string path;
+    } refused[] = {
+        {"count missing", profileWith("missing.kst", "")},
+        {"count without digits", profileWith("empty.kst", "\tNumOfCamera = n\r\n")},
+        {"count in words", profileWith("words.kst", "\tNumOfCamera = nthree\r\n")},
+    };
+    const std::string inUse = dir.filePath("test.kst").toStdString();
+    QFile mainIni(dir.filePath("main.ini"));
+
+    kui::ScriptedModals modals;
+    BoxSteps boxes;
+    kui::ScriptedFileDialogs dialogs;
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    kui::ListModel& list = main.explorer->Model();
+    list.SetSelectedIndex(0);
+    PickTool(*main.tbr, "ID_CameraCaptureVideoStart");
+    ASSERT_EQ(kestrum::CamOfRow(0).PlayState(), 2) << "recording";
+
+    for (const auto& c : refused) {
+        boxes.prompts.clear();
+        dialogs.SetNextFileName(c.path);
+        PickTool(*main.tbr, "ID_FileOpen");
+        EXPECT_EQ(boxes.prompts, (std::vector<std::string> {"This file is not a Kestrum profile."}))
+            << c.what;
+        EXPECT_EQ(kestrum::PrivateConfig, inUse) << c.what;
+        EXPECT_EQ(kestrum::NumOfCamera, 1) << c.what;
+        EXPECT_EQ(kestrum::CamOfRow(0).PlayState(), 2) << c.what << ": the recording goes on";
+        EXPECT_EQ(list.ItemIcon(0), kestrum::IconRecording) << c.what;
+        ASSERT_TRUE(mainIni.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            mainIni.readAll().contains("PrivateConfig = s\"" + QByteArray::fromStdString(inUse)))
+            << c.what;
+        mainIni.close();
+    }
+
+    PickTool(*main.tbr, "ID_CameraCaptureVideoStop");
+    boxes.prompts.clear();
+    const std::string none = profileWith("none.kst", "\tNumOfCamera = n0\r\n");
+    dialogs.SetNextFileName(none);
+    PickTool(*main.tbr, "ID_FileOpen");
+    EXPECT_TRUE(boxes.prompts.empty()) << boxes.prompts.front();
+    EXPECT_EQ(kestrum::PrivateConfig, none);
+    EXPECT_EQ(kestrum::NumOfCamera, 0);
+    StopProgram(main);
+}
+
 }  // namespace

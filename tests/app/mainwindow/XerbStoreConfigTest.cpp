@@ -4,16 +4,30 @@
 #include "app/program/CamRecord.h"
 #include "app/mainwindow/LoginCheck.h"
 #include "tests/app/mainwindow/MainWindowFakes.h"
+#include "app/mainwindow/ProfileCommands.h"
 #include "app/mainwindow/XerbSettingsFile.h"
 #include "platform/com/com.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace kestrum::test {
 namespace {
+
+std::vector<std::string> g_warnings;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const std::string category = context.category ? context.category : "";
+    if (type != QtDebugMsg && type != QtInfoMsg && category.starts_with("kestrum."))
+        g_warnings.push_back(category + ": " + message.toStdString());
+}
 
 class XerbStoreConfigTest : public ProgramFolderTest {
 protected:
@@ -283,6 +297,60 @@ TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// What the program stores in a camera's record reads back from the saved
+// profile as it was written, 0 and False included (a camera switched off, a
+// week schedule without a day); only an empty text still takes the default.
+TEST_F(XerbStoreConfigTest, EveryStoredValueReadsBackAsWritten)
+{
+    Write("cams.kst",
+        "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n"
+        "[0]\r\n\tSysName = s\"Gate\"\r\n");
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("cams.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+    Load();
+    ASSERT_EQ(NumOfCamera, 1);
+    struct {
+        const char* what;
+        std::int16_t prop;
+        CamValue stored;
+        CamValue readBack;  // n reads as a 32-bit integer, b as a 16-bit one
+    } cases[] = {
+        {"camera switched off", CtrlEnable, std::int16_t {0}, std::int32_t {0}},
+        {"camera not reachable", CtrlEnable, std::int16_t {2}, std::int32_t {2}},
+        {"week schedule without a day", AVIRecordingWeek, std::int16_t {0}, std::int32_t {0}},
+        {"week schedule on Sunday and Saturday", AVIRecordingWeek, std::int16_t {65},
+            std::int32_t {65}},
+        {"image port 0", SysGetImagePort, std::int16_t {0}, std::int32_t {0}},
+        {"split size 0", AVIFileSize, std::int32_t {0}, std::int32_t {0}},
+        {"split time 0", AVIFileTime, std::int32_t {0}, std::int32_t {0}},
+        {"motion sensitivity 0", MotionSensitivity, std::int32_t {0}, std::int32_t {0}},
+        {"active time 0", RecordingActiveTime, std::int32_t {0}, std::int32_t {0}},
+        {"no recording folder", PathOptions, std::int16_t {0}, std::int32_t {0}},
+        {"folder 3 in use", DriverIndex, std::int16_t {3}, std::int32_t {3}},
+        {"output 1 on for 0 s", Trigger1OnTime, std::int16_t {0}, std::int32_t {0}},
+        {"output 1 again at once", Trigger1Interval, std::int16_t {0}, std::int32_t {0}},
+        {"output 2 on for 0 s", Trigger2OnTime, std::int16_t {0}, std::int32_t {0}},
+        {"output 2 again at once", Trigger2Interval, std::int16_t {0}, std::int32_t {0}},
+        {"output 2 again after 90 s", Trigger2Interval, std::int16_t {90}, std::int32_t {90}},
+        {"schedule start made", AVIAutoStartFlag, true, std::int16_t {-1}},
+        {"no capture pending", CaptureFlag, false, std::int16_t {0}},
+        {"a user account", NewLoginID, "User", "User"},
+        {"location of one blank", SysLocation, " ", " "},
+        {"name 0", SysName, "0", "0"},
+        {"no mail server", MailServer, "", ""},
+        {"an empty location takes the default", SysLocation, "", " "},
+    };
+    for (const auto& c : cases) {
+        CamTable[0].Prop[static_cast<std::size_t>(c.prop)].Value = c.stored;
+        ASSERT_TRUE(real.SaveConfig({})) << c.what;
+        Load(1);
+        ASSERT_EQ(NumOfCamera, 1) << c.what;
+        EXPECT_EQ(CamTable[0].Prop[static_cast<std::size_t>(c.prop)].Value, c.readBack) << c.what;
+    }
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+}
+
 // main.ini holds the enciphered password: its owner's alone when it is
 // created, after every save, and once loaded when an earlier version left it
 // readable by others.
@@ -338,7 +406,7 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
         {"rotation as text",
             "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n", 1,
             "Error: 13. "},
-        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", 0, nullptr},
+        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", 0, "Error: 13. "},
     };
     for (const auto& c : cases) {
         Write("bad.kst", c.body);
@@ -376,12 +444,17 @@ TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
         std::string text;
         std::string boxNames;
     };
+    const auto withCount = [](const std::string& count) {
+        return "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n" + count +
+            "[0]\r\n\tSysName = s\"North\"\r\n[1]\r\n\tSysName = s\"South\"\r\n"
+            "[2]\r\n\tSysName = s\"West\"\r\n";
+    };
+    const std::string countEntry = "[Camera] NumOfCamera of '" + Path("bad.kst") + "'";
     const std::vector<Case> cases = {
-        {"camera count as text",
-            "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n"
-            "\tNumOfCamera = s\"three\"\r\n[0]\r\n\tSysName = s\"North\"\r\n"
-            "[1]\r\n\tSysName = s\"South\"\r\n[2]\r\n\tSysName = s\"West\"\r\n",
-            "[Camera] NumOfCamera of '" + Path("bad.kst") + "'"},
+        {"camera count as text", withCount("\tNumOfCamera = s\"three\"\r\n"), countEntry},
+        {"camera count missing", withCount(""), countEntry},
+        {"camera count without digits", withCount("\tNumOfCamera = n\r\n"), countEntry},
+        {"camera count in words", withCount("\tNumOfCamera = nthree\r\n"), countEntry},
         {"line ends converted to LF",
             "[General]\n\tToolbar = b-1\n[Camera]\n\tNumOfCamera = n1\n[0]\n"
             "\tSysName = s\"North\"\n",
@@ -404,6 +477,84 @@ TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
         EXPECT_EQ(NumOfCamera, 0);
         ASSERT_TRUE(real.SaveConfig(Path("saved.kst")));
         EXPECT_EQ(Read("bad.kst"), c.text);
+    }
+}
+
+// A save that fails tells why, in its box and in the log, on every way to a
+// save: the system's reason when the file could not be written, the store's
+// own refusal (naming its entry) when it refused a value.
+TEST_F(XerbStoreConfigTest, AFailedSaveSaysWhy)
+{
+    QDir(QString::fromStdString(Path(""))).mkpath("profiles");
+    Write("profiles/cams.kst",
+        "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n"
+        "[0]\r\n\tSysName = s\"Gate\"\r\n");
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("profiles/cams.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+    Load();
+    ASSERT_EQ(NumOfCamera, 1);
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+    FakeDialogs dialogs;
+    bool dirty = false, isTemplate = false;
+    ProfileCommands cmd {{real, surface, dialogs, [] {}, [] {}, dirty, isTemplate}};
+    // root is stopped by the immutable flag, anybody else by a read-only folder
+    const std::string denied = ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
+    const std::string profile = "Error saving to file '" + Path("profiles/cams.kst") + "': ";
+
+    struct {
+        const char* what;
+        std::function<void()> save;
+        bool undeletable;
+        std::string reported;
+    } cases[] = {
+        {"Save As into a folder that is gone",
+            [&] {
+                dialogs.saveAnswer = Path("gone/new.kst");
+                cmd.FileSaveAs();
+            },
+            false,
+            "Error saving to file '" + Path("gone/new.kst") + "': No such file or directory"},
+        {"File Save of a profile that cannot be replaced", [&] { cmd.FileSave(); }, true,
+            profile + denied},
+        {"Yes to the save question before New",
+            [&] {
+                boxes.SetNextAnswer(vbYes);
+                cmd.FileNew();
+            },
+            true, profile + denied},
+        {"a name the store refuses",
+            [&] {
+                CamTable[0].Prop[SysName].Value = CamValue("Tom's \"Gate\"");
+                cmd.FileSave();
+            },
+            false, "Error writing 'SysName'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<kestrum::testing::UndeletableFile> locked;
+        if (c.undeletable) {
+            locked.emplace(Path("profiles/cams.kst"));
+            if (!locked->Made()) {
+                ADD_FAILURE() << "no file can be made unwritable here";
+                continue;
+            }
+        }
+        boxes.ClearShown();
+        g_warnings.clear();
+        cmd.m_bIsConfigDirty = true;
+        const QtMessageHandler previous = qInstallMessageHandler(KeepWarnings);
+        c.save();
+        qInstallMessageHandler(previous);
+        locked.reset();
+        ASSERT_FALSE(boxes.Shown().empty());
+        const auto& box = boxes.Shown().back();
+        EXPECT_EQ(box.title, "SaveConfig");
+        EXPECT_NE(box.prompt.find(c.reported), std::string::npos) << box.prompt;
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_NE(g_warnings[0].find(c.reported), std::string::npos) << g_warnings[0];
+        EXPECT_TRUE(cmd.m_bIsConfigDirty) << "the changes are still to be saved";
+        EXPECT_EQ(PrivateConfig, Path("profiles/cams.kst"));
     }
 }
 

@@ -52,6 +52,23 @@ public:
     int measured = 0;
 };
 
+// The list's status text of camera row `row`.
+std::string StatusCell(kui::ListModel& list, int row)
+{
+    for (int j = 0; j < kestrum::NumOfColumn; ++j)
+        if (kestrum::ColumnTable[static_cast<std::size_t>(j)].Key == "SysStatus")
+            return list.CellText(row, j);
+    ADD_FAILURE() << "no status column";
+    return {};
+}
+
+// The status texts of an enabled camera: picture data arrives, or not yet
+// (a server slow to answer its stream).
+bool ShowsEnabled(const std::string& status)
+{
+    return status == "Connected" || status == "No data";
+}
+
 TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIsRoom)
 {
     QApplication& app = UiTestApp();
@@ -80,6 +97,7 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
     kestrum::testing::PickTool(*main.tbr, "ID_CameraEnable");
     ASSERT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 0);
     ASSERT_EQ(control.PlayState(), 0);
+    ASSERT_EQ(StatusCell(list, 0), "Disabled");
     ASSERT_EQ(disk.measured, 0) << "the window began too early for the test";
 
     // The window begins on a full disk: no recording, and no "recording"
@@ -90,6 +108,8 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
     EXPECT_NE(list.ItemIcon(0), 3);
     EXPECT_EQ(control.PlayState(), 1);
     EXPECT_GT(disk.measured, firstTry) << "the start was tried again at the next ticks";
+    // From here on the camera counts as enabled, and the list says so.
+    EXPECT_TRUE(ShowsEnabled(StatusCell(list, 0))) << StatusCell(list, 0);
 
     // Room comes: a later tick of the same window starts the recording,
     // and frames come into it.
@@ -100,6 +120,7 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
         << "a recording with no stream";
     const std::filesystem::path file = control.AVIFileName();
     EXPECT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 1);
+    EXPECT_TRUE(ShowsEnabled(StatusCell(list, 0))) << StatusCell(list, 0);
     EXPECT_TRUE(boxes.Shown().empty());
 
     StopProgram(main);
