@@ -9,6 +9,8 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +62,93 @@ private:
     int m_error;
     bool m_failOpen;
 };
+
+// A real file on a disk that holds `capacity` bytes: a write that does not
+// fit writes what fits and fails with ENOSPC, as a full disk does.
+class FullDiskFile final : public RecordingFile {
+public:
+    explicit FullDiskFile(std::int64_t capacity) : m_capacity(capacity) { }
+    int open(const std::string& path) override { return m_file->open(path); }
+    int write(const std::uint8_t* data, std::size_t size) override
+    {
+        const std::int64_t room = std::max<std::int64_t>(0, m_capacity - m_position);
+        const auto fits = static_cast<std::size_t>(std::min<std::int64_t>(room, size));
+        if (const int rc = m_file->write(data, fits); rc != 0)
+            return rc;
+        m_position += static_cast<std::int64_t>(fits);
+        return fits < size ? ENOSPC : 0;
+    }
+    int seek(std::int64_t offset) override
+    {
+        m_position = offset;
+        return m_file->seek(offset);
+    }
+    int close() override { return m_file->close(); }
+    int readAt(std::int64_t offset, std::uint8_t* data, std::size_t size) override
+    {
+        return m_file->readAt(offset, data, size);
+    }
+    int length(std::int64_t& bytes) override { return m_file->length(bytes); }
+    int truncate(std::int64_t bytes) override { return m_file->truncate(bytes); }
+
+private:
+    std::unique_ptr<RecordingFile> m_file = MakePosixRecordingFile();
+    std::int64_t m_capacity;
+    std::int64_t m_position = 0;
+};
+
+// What a reader that trusts the header learns of a file: the frame count
+// and duration the header gives, and the RIFF size against the file's.
+struct HeaderView {
+    std::map<std::string, std::string> probed;  // nb_frames, duration
+    std::int64_t riffSize = -1;
+    std::int64_t fileSize = -1;
+    std::string decodeErrors;
+};
+
+HeaderView ViewHeader(const fs::path& file)
+{
+    HeaderView view;
+    const std::string out = RunCommand(
+        "ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames:format=duration "
+        "-of default=nw=1 '" +
+        file.string() + "'");
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(start, end - start);
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            view.probed[line.substr(0, eq)] = line.substr(eq + 1);
+        start = end + 1;
+    }
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[8] = {};
+    if (in.read(reinterpret_cast<char*>(head), 8))
+        view.riffSize = head[4] | (head[5] << 8) | (head[6] << 16) | (std::int64_t {head[7]} << 24);
+    view.fileSize = static_cast<std::int64_t>(fs::file_size(file));
+    view.decodeErrors = RunCommand("ffmpeg -v error -i '" + file.string() + "' -f null -");
+    return view;
+}
+
+// A file ended by a full disk keeps its whole frames and says so in its
+// header: sizes, frame count, duration; the frame cut short is gone.
+void ExpectEndedWhole(const fs::path& file, std::int64_t frames, int fps)
+{
+    HeaderView view = ViewHeader(file);
+    EXPECT_EQ(view.riffSize, view.fileSize - 8);
+    EXPECT_EQ(view.probed["nb_frames"], std::to_string(frames));
+    const std::string duration = view.probed["duration"];
+    EXPECT_NE(duration, "N/A");
+    if (duration != "N/A" && !duration.empty()) {
+        EXPECT_NEAR(std::stod(duration), double(frames) / fps, 1.0 / fps);
+    }
+    EXPECT_EQ(view.decodeErrors, "");
+    const ProbeResult probe = Probe(file);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_EQ(probe.frames, frames);
+}
 
 TEST(AviRecorder, StoppedFileIsAValidAviWithEveryFrame)
 {
@@ -250,6 +339,83 @@ TEST(AviRecorder, StopThatCannotWriteTheIndexIsReported)
     ASSERT_TRUE(trouble);
     EXPECT_EQ(*trouble, RecordingTrouble::StopFailed);
     EXPECT_FALSE(tight.isOpen());
+}
+
+// The disk fills up in the middle of a frame, in the middle of a chunk's
+// header, or only when the index is written at the stop: each file ends at
+// its last whole frame, with nothing written past what the disk held.
+TEST(AviRecorder, FileStoppedByAFullDiskEndsWhole)
+{
+    JpegCodec codec;
+    const auto frame = MakeFrame(codec, 320, 240, 10, 10);
+    // Where each frame ends in a file with room enough.
+    std::vector<std::int64_t> ends;
+    {
+        TempFolder folder;
+        AviRecorder measure;
+        ASSERT_FALSE(measure.start((folder / "m.avi").string(), 320, 240, 25));
+        for (int i = 0; i < 8; ++i) {
+            ASSERT_FALSE(measure.addFrame(frame, i * 40));
+            ends.push_back(measure.bytes());
+        }
+    }
+    const struct {
+        const char* name;
+        std::int64_t capacity;
+        int framesOffered;
+        std::int64_t framesKept;
+        bool stopTroubled;  // the index found no room
+    } cases[] = {
+        {"in a frame", ends[4] + 1000, 8, 5, false},
+        {"in a chunk header", ends[4] + 5, 8, 5, false},
+        {"at the index", ends[5] + 20, 6, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder / "full.avi";
+        const std::int64_t capacity = c.capacity;
+        AviRecorder recorder([capacity] { return std::make_unique<FullDiskFile>(capacity); });
+        ASSERT_FALSE(recorder.start(file.string(), 320, 240, 25));
+        std::optional<RecordingTrouble> trouble;
+        for (int i = 0; i < c.framesOffered && !trouble; ++i)
+            trouble = recorder.addFrame(frame, i * 40);
+        EXPECT_EQ(trouble.has_value(), !c.stopTroubled);
+        if (trouble) {
+            EXPECT_EQ(*trouble, RecordingTrouble::DiskFull);
+        }
+        EXPECT_EQ(recorder.framesWritten(), c.framesKept);
+        const auto stopped = recorder.stop();
+        EXPECT_EQ(stopped.has_value(), c.stopTroubled);
+        EXPECT_LE(static_cast<std::int64_t>(fs::file_size(file)), capacity);
+        ExpectEndedWhole(file, c.framesKept, 25);
+    }
+}
+
+// The same on a real small disk, where one can be mounted (as root).
+TEST(AviRecorder, FileOnADiskThatFillsUpEndsWhole)
+{
+    TempFolder folder;
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount {disk};
+    JpegCodec codec;
+    const fs::path file = disk / "full.avi";
+    AviRecorder recorder;
+    ASSERT_FALSE(recorder.start(file.string(), 320, 240, 25));
+    std::optional<RecordingTrouble> trouble;
+    for (int i = 0; i < 2000 && !trouble; ++i)
+        trouble = recorder.addFrame(MakeFrame(codec, 320, 240, i % 200, 10), i * 40);
+    ASSERT_TRUE(trouble);
+    EXPECT_EQ(*trouble, RecordingTrouble::DiskFull);
+    EXPECT_FALSE(recorder.stop());
+    ASSERT_GT(recorder.framesWritten(), 5);
+    ExpectEndedWhole(file, recorder.framesWritten(), 25);
 }
 
 }  // namespace
