@@ -113,16 +113,9 @@ HeaderView ViewHeader(const fs::path& file)
         "ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames:format=duration "
         "-of default=nw=1 '" +
         file.string() + "'");
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(start, end - start);
+    for (const std::string& line : Lines(out))
         if (const auto eq = line.find('='); eq != std::string::npos)
             view.probed[line.substr(0, eq)] = line.substr(eq + 1);
-        start = end + 1;
-    }
     std::ifstream in(file, std::ios::binary);
     unsigned char head[8] = {};
     if (in.read(reinterpret_cast<char*>(head), 8))

@@ -47,6 +47,21 @@ inline std::string RunCommand(const std::string& command)
     return output;
 }
 
+// The lines of a command's output, without their line ends.
+inline std::vector<std::string> Lines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 struct ProbeResult {
     std::string complaints;  // ffprobe -v error output besides the values
     int frames = -1;
@@ -63,13 +78,7 @@ inline ProbeResult Probe(const std::filesystem::path& file)
         RunCommand("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
                    "stream=codec_name,width,height,nb_read_packets -of default=nw=1 '" +
             file.string() + "'");
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : Lines(out)) {
         const auto eq = line.find('=');
         const std::string key = eq == std::string::npos ? "" : line.substr(0, eq);
         const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
