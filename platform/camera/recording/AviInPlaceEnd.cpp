@@ -137,8 +137,8 @@ private:
     void note(std::int64_t at, const std::uint8_t* head, bool inMovi)
     {
         if (inMovi) {
-            if (head[0] == '0' && head[1] == '0' &&
-                ((head[2] == 'd' && head[3] == 'c') || (head[2] == 'd' && head[3] == 'b')))
+            if (head[0] == '0' && head[1] == '0' && head[2] == 'd' &&
+                (head[3] == 'c' || head[3] == 'b'))
                 ++m_frames;
         } else if (Is(head, "avih")) {
             m_avih = at + 8;

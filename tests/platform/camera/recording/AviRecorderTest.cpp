@@ -126,16 +126,17 @@ HeaderView ViewHeader(const fs::path& file)
 }
 
 // A file ended by a full disk keeps its whole frames and says so in its
-// header: sizes, frame count, duration; the frame cut short is gone.
-void ExpectEndedWhole(const fs::path& file, std::int64_t frames, int fps)
+// header: sizes, the count of time slots (frames and empty ones), duration;
+// the frame cut short is gone.
+void ExpectEndedWhole(const fs::path& file, std::int64_t frames, std::int64_t timeSlots, int fps)
 {
     HeaderView view = ViewHeader(file);
     EXPECT_EQ(view.riffSize, view.fileSize - 8);
-    EXPECT_EQ(view.probed["nb_frames"], std::to_string(frames));
+    EXPECT_EQ(view.probed["nb_frames"], std::to_string(timeSlots));
     const std::string duration = view.probed["duration"];
     EXPECT_NE(duration, "N/A");
     if (duration != "N/A" && !duration.empty()) {
-        EXPECT_NEAR(std::stod(duration), double(frames) / fps, 1.0 / fps);
+        EXPECT_NEAR(std::stod(duration), double(timeSlots) / fps, 1.0 / fps);
     }
     EXPECT_EQ(view.decodeErrors, "");
     const ProbeResult probe = Probe(file);
@@ -341,27 +342,37 @@ TEST(AviRecorder, FileStoppedByAFullDiskEndsWhole)
 {
     JpegCodec codec;
     const auto frame = MakeFrame(codec, 320, 240, 10, 10);
-    // Where each frame ends in a file with room enough.
-    std::vector<std::int64_t> ends;
-    {
+    // Where each frame ends in a file with room enough, frames coming every
+    // `spacingMs`.
+    const auto frameEnds = [&](int spacingMs) {
+        std::vector<std::int64_t> ends;
         TempFolder folder;
         AviRecorder measure;
-        ASSERT_FALSE(measure.start((folder / "m.avi").string(), 320, 240, 25));
+        EXPECT_FALSE(measure.start((folder / "m.avi").string(), 320, 240, 25));
         for (int i = 0; i < 8; ++i) {
-            ASSERT_FALSE(measure.addFrame(frame, i * 40));
+            EXPECT_FALSE(measure.addFrame(frame, i * spacingMs));
             ends.push_back(measure.bytes());
         }
-    }
+        return ends;
+    };
+    const std::vector<std::int64_t> ends = frameEnds(40);
+    // A camera of 10 frames a second on the 25-slot grid: empty slots between.
+    const std::vector<std::int64_t> slowEnds = frameEnds(100);
     const struct {
         const char* name;
+        int spacingMs;
         std::int64_t capacity;
         int framesOffered;
         std::int64_t framesKept;
+        std::int64_t slotsKept;
         bool stopTroubled;  // the index found no room
     } cases[] = {
-        {"in a frame", ends[4] + 1000, 8, 5, false},
-        {"in a chunk header", ends[4] + 5, 8, 5, false},
-        {"at the index", ends[5] + 20, 6, 6, true},
+        {"in a frame", 40, ends[4] + 1000, 8, 5, 5, false},
+        {"in a chunk header", 40, ends[4] + 5, 8, 5, 5, false},
+        {"at the index", 40, ends[5] + 20, 6, 6, 6, true},
+        // Slots 0, 2, 5, 7, 10 hold frames; the empty slot 11 was written
+        // whole before the cut frame of slot 12.
+        {"in a frame after empty slots", 100, slowEnds[4] + 1000, 8, 5, 12, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +383,7 @@ TEST(AviRecorder, FileStoppedByAFullDiskEndsWhole)
         ASSERT_FALSE(recorder.start(file.string(), 320, 240, 25));
         std::optional<RecordingTrouble> trouble;
         for (int i = 0; i < c.framesOffered && !trouble; ++i)
-            trouble = recorder.addFrame(frame, i * 40);
+            trouble = recorder.addFrame(frame, i * c.spacingMs);
         EXPECT_EQ(trouble.has_value(), !c.stopTroubled);
         if (trouble) {
             EXPECT_EQ(*trouble, RecordingTrouble::DiskFull);
@@ -381,7 +392,7 @@ TEST(AviRecorder, FileStoppedByAFullDiskEndsWhole)
         const auto stopped = recorder.stop();
         EXPECT_EQ(stopped.has_value(), c.stopTroubled);
         EXPECT_LE(static_cast<std::int64_t>(fs::file_size(file)), capacity);
-        ExpectEndedWhole(file, c.framesKept, 25);
+        ExpectEndedWhole(file, c.framesKept, c.slotsKept, 25);
     }
 }
 
@@ -408,7 +419,7 @@ TEST(AviRecorder, FileOnADiskThatFillsUpEndsWhole)
     EXPECT_EQ(*trouble, RecordingTrouble::DiskFull);
     EXPECT_FALSE(recorder.stop());
     ASSERT_GT(recorder.framesWritten(), 5);
-    ExpectEndedWhole(file, recorder.framesWritten(), 25);
+    ExpectEndedWhole(file, recorder.framesWritten(), recorder.framesWritten(), 25);
 }
 
 }  // namespace
