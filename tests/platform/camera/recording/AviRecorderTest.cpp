@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,34 +95,6 @@ private:
     std::int64_t m_capacity;
     std::int64_t m_position = 0;
 };
-
-// What a reader that trusts the header learns of a file: the frame count
-// and duration the header gives, and the RIFF size against the file's.
-struct HeaderView {
-    std::map<std::string, std::string> probed;  // nb_frames, duration
-    std::int64_t riffSize = -1;
-    std::int64_t fileSize = -1;
-    std::string decodeErrors;
-};
-
-HeaderView ViewHeader(const fs::path& file)
-{
-    HeaderView view;
-    const std::string out = RunCommand(
-        "ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames:format=duration "
-        "-of default=nw=1 '" +
-        file.string() + "'");
-    for (const std::string& line : Lines(out))
-        if (const auto eq = line.find('='); eq != std::string::npos)
-            view.probed[line.substr(0, eq)] = line.substr(eq + 1);
-    std::ifstream in(file, std::ios::binary);
-    unsigned char head[8] = {};
-    if (in.read(reinterpret_cast<char*>(head), 8))
-        view.riffSize = head[4] | (head[5] << 8) | (head[6] << 16) | (std::int64_t {head[7]} << 24);
-    view.fileSize = static_cast<std::int64_t>(fs::file_size(file));
-    view.decodeErrors = RunCommand("ffmpeg -v error -i '" + file.string() + "' -f null -");
-    return view;
-}
 
 // A file ended by a full disk keeps its whole frames and says so in its
 // header: sizes, the count of time slots (frames and empty ones), duration;
@@ -399,15 +370,9 @@ TEST(AviRecorder, FileStoppedByAFullDiskEndsWhole)
 // The same on a real small disk, where one can be mounted (as root).
 TEST(AviRecorder, FileOnADiskThatFillsUpEndsWhole)
 {
-    TempFolder folder;
-    const fs::path disk = folder / "disk";
-    fs::create_directory(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "no small disk can be mounted here";
-    struct Unmount {
-        const fs::path& at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount {disk};
+    SmallFilesystem disk("1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no permission to mount a small filesystem";
     JpegCodec codec;
     const fs::path file = disk / "full.avi";
     AviRecorder recorder;
