@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 namespace kestrum::recording {
 namespace {
