@@ -503,7 +503,9 @@ void Configuration::ReadCameras()
                 continue;
         }
         for (std::int16_t j = 0; j < kNumProperties; ++j)
-            PutNewSetting(k, j, ProfileIni->EntryGet(section, CamPropertyName(j)));
+            PutNewSetting(k, j,
+                IsRunTimeProperty(j) ? CamValue()
+                                     : ProfileIni->EntryGet(section, CamPropertyName(j)));
         CamTable[static_cast<std::size_t>(k)].Prop[CtrlIndex].Value = CamValue(k);
         NumOfCamera = ++k;
     }
@@ -595,10 +597,12 @@ bool Configuration::SaveConfig(const std::string& path)
         ProfileIni->EntryCreateOrReplace("Camera", "NumOfCamera", CamValue(NumOfCamera));
         for (int i = 0; i < NumOfCamera; ++i) {
             const std::string section = std::to_string(i);
-            for (auto& prop : CamTable[static_cast<std::size_t>(i)].Prop) {
+            auto& props = CamTable[static_cast<std::size_t>(i)].Prop;
+            for (int j = 0; j < kNumProperties; ++j) {
+                auto& prop = props[static_cast<std::size_t>(j)];
                 if (prop.Value.isDate())
                     prop.Value = CamValue(prop.Value.toText());
-                ProfileIni->EntryCreateOrReplace(section, prop.Name, prop.Value);
+                ProfileIni->EntryCreateOrReplace(section, prop.Name, ProfileValue(j, prop.Value));
             }
         }
         // Deleted cameras must not stay in the file with their logins.

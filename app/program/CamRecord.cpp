@@ -193,6 +193,18 @@ const char* CamPropertyName(int index)
     return index >= 0 && index < kNumProperties ? kNames[index] : "";
 }
 
+bool IsRunTimeProperty(int index)
+{
+    return index == TempFileName || index == CaptureFlag;
+}
+
+CamValue ProfileValue(int index, const CamValue& value)
+{
+    if (!IsRunTimeProperty(index))
+        return value;
+    return index == CaptureFlag ? CamValue(false) : CamValue(std::string());
+}
+
 void InitCamProperties()
 {
     for (auto& row : CamTable)

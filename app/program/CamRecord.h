@@ -104,6 +104,15 @@ inline constexpr const char* kProtocol = "(capabilities not read)";
 inline constexpr const char* kClock = "(camera clock not read)";
 }  // namespace placeholder
 
+// A pending snapshot's flag and the temporary file it will delete belong
+// to the run that made them: a profile keeps their keys, for older readers,
+// but only with the values of no snapshot pending, and loading never takes
+// them from the file (a stored name would be deleted by the next snapshot).
+bool IsRunTimeProperty(int index);
+
+// What a profile stores for property `index` while the record holds `value`.
+CamValue ProfileValue(int index, const CamValue& value);
+
 // Writes the 63 names into every row of CamTable.
 void InitCamProperties();
 

@@ -10,13 +10,14 @@
 #include "platform/runtime/fso/FileSystemObject.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 namespace kestrum::recording {
 namespace {
@@ -142,16 +143,19 @@ std::string CameraFolderName(const std::string& sysName, bool motionFolder)
     std::string name = rt::PlainName(sysName);
     if (name.empty())
         name = "_";
-    // Only kept motion folders end in "_MotionFiles" (case-blind, for file
-    // systems that are): a name ending so, or so and "_"s, gets one "_" more,
-    // which keeps every other name's folder its own.
-    std::size_t end = name.size();
-    while (end > 0 && name[end - 1] == '_')
-        --end;
-    constexpr std::string_view kMotion = "_motionfiles";
-    if (end >= kMotion.size() &&
-        std::equal(kMotion.begin(), kMotion.end(), name.begin() + (end - kMotion.size()),
-            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+    // Only kept motion folders end in "_MotionFiles": a name ending so, or
+    // so and "_"s, gets one "_" more, which keeps every other name's folder
+    // its own. The name is compared as the file systems that fold names see
+    // it (vfat, exFAT, CIFS): trailing dots and blanks dropped, upper and
+    // lower case alike, also of letters such as the dotless i.
+    QString folded = QString::fromStdString(name);
+    while (folded.endsWith('.') || folded.endsWith(' '))
+        folded.chop(1);
+    while (folded.endsWith('_'))
+        folded.chop(1);
+    for (QChar& ch : folded)
+        ch = ch.toUpper();
+    if (folded.endsWith(QLatin1String("_MOTIONFILES")))
         name += '_';
     const std::string suffix = motionFolder ? "_MotionFiles" : "";
     if (name.size() + suffix.size() <= kMaxFolderNameBytes)

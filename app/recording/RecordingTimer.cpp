@@ -111,22 +111,24 @@ bool RecordingTimer::CameraStep(int row, DATE tickTime)
     bool startDue = false;
     const std::int32_t playState = c.PlayState();
     if (playState == 2) {
-        if (SplitDue(row, c)) {
+        // A window that has ended stops its recording at this tick, also when
+        // the file is due a split: with many cameras splitting, a tick takes
+        // long enough for every file to pass its limit again before the next.
+        if (CamLong(row, AVIStartMode) == kStartSchedule &&
+            CheckScheduleStop(static_cast<std::int16_t>(row), tickTime)) {
+            CamProp(row, AVIStartMode) = CamValue(std::int32_t {0});
+            c.CaptureVideoStop();
+            rt::Sleep(kWaitAfterScheduleStopMs);
+            main_.SetListIcon(row, kIconEnabled);
+        } else if (SplitDue(row, c)) {
             c.CaptureVideoStop();
             rt::Sleep(kWaitAfterSplitStopMs);
             startDue = true;
         } else {
             switch (CamLong(row, AVIStartMode)) {
             case kStartManual:
-            case kStartMotion:
-                break;
             case kStartSchedule:
-                if (CheckScheduleStop(static_cast<std::int16_t>(row), tickTime)) {
-                    CamProp(row, AVIStartMode) = CamValue(std::int32_t {0});
-                    c.CaptureVideoStop();
-                    rt::Sleep(kWaitAfterScheduleStopMs);
-                    main_.SetListIcon(row, kIconEnabled);
-                }
+            case kStartMotion:
                 break;
             default:
                 CamProp(row, AVIStartMode) = CamValue(std::int32_t {0});

@@ -162,6 +162,17 @@ private:
     double bytes_;
 };
 
+// The profile keys of a recording schedule by week, every day from the
+// time of day of `start` to `seconds` later.
+inline QByteArray ScheduleByWeek(DATE start, int seconds)
+{
+    const DATE stop = rt::DateAdd(rt::Interval::Second, seconds, start);
+    const auto text = [](DATE d) { return rt::DateText(rt::TimeOnly(d)).toUtf8(); };
+    return "\tRecordingActionMode = n1\r\n\tAVIRecordingScheduleMode = n1\r\n"
+           "\tAVIRecordingWeek = n127\r\n\tAVIStartTimeOfWeekMode = s\"" +
+        text(start) + "\"\r\n\tAVIStopTimeOfWeekMode = s\"" + text(stop) + "\"\r\n";
+}
+
 // Points the program at `folder` (made by MakeProgramFolder or by hand) and
 // at the registry the build wrote; with `freeSpace`, the program measures
 // its disks through it. Settings a test changes before start-up go after

@@ -1,5 +1,7 @@
 #include "platform/camera/recording/AviRecorder.h"
 
+#include "platform/camera/recording/AviInPlaceEnd.h"
+
 #include <cerrno>
 
 extern "C" {
@@ -131,6 +133,7 @@ std::optional<RecordingTrouble> AviRecorder::start(
     m_position = m_fileSize = m_frames = 0;
     m_lastPts = -1;
     m_lastError = 0;
+    m_diskFull = false;
     m_fps = framesPerSecond > 0 ? framesPerSecond : 25;
     if (width <= 0 || height <= 0)
         return RecordingTrouble::FileSetUp;
@@ -233,8 +236,13 @@ std::optional<RecordingTrouble> AviRecorder::addFrame(
         rc = AVERROR(m_lastError);
     packet->data = nullptr;
     packet->size = 0;
-    if (rc < 0)
-        return m_lastError != 0 ? troubleOfLastWrite() : RecordingTrouble::FrameNotAdded;
+    if (rc < 0) {
+        if (m_lastError == 0)
+            return RecordingTrouble::FrameNotAdded;
+        const RecordingTrouble trouble = troubleOfLastWrite();
+        m_diskFull = trouble == RecordingTrouble::DiskFull;
+        return trouble;
+    }
     m_lastPts = pts;
     ++m_frames;
     return std::nullopt;
@@ -244,11 +252,21 @@ std::optional<RecordingTrouble> AviRecorder::stop()
 {
     if (!m_context)
         return std::nullopt;
-    m_lastError = 0;
-    int rc = av_write_trailer(m_context);
-    if (rc >= 0) {
-        avio_flush(m_io);
-        rc = m_io->error;
+    // The index at the end needs room a full disk does not have: the file
+    // then ends where its last whole frame ends, with no new byte written.
+    // What libavformat still holds of the cut frame is dropped unwritten.
+    int rc = 0;
+    if (m_diskFull) {
+        rc = EndAviInPlace(*m_file) == 0 ? 0 : -1;
+    } else {
+        m_lastError = 0;
+        rc = av_write_trailer(m_context);
+        if (rc >= 0) {
+            avio_flush(m_io);
+            rc = m_io->error;
+        }
+        if (rc < 0 && m_lastError != 0 && troubleOfLastWrite() == RecordingTrouble::DiskFull)
+            EndAviInPlace(*m_file);
     }
     const int closeRc = m_file ? m_file->close() : 0;
     release();

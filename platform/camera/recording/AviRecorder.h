@@ -35,7 +35,9 @@ public:
     std::optional<RecordingTrouble> addFrame(
         std::span<const std::uint8_t> jpeg, std::int64_t timestampMs);
     // Writes the index and closes; the recorder is closed afterwards even
-    // when this reports trouble.
+    // when this reports trouble. After a full disk (a frame, or the index,
+    // that found no room) the file ends without its index, at its last whole
+    // frame, with the sizes and counts in its header written in place.
     std::optional<RecordingTrouble> stop();
 
     bool isOpen() const { return m_context != nullptr; }
@@ -63,6 +65,8 @@ private:
     std::int64_t m_lastPts = -1;
     int m_fps = 25;
     int m_lastError = 0;
+    // A write of the recording met a full disk: the file is ended in place.
+    bool m_diskFull = false;
     std::int64_t m_maxFileBytes = kDefaultMaxFileBytes;
 
     // What libavformat wrote while a frame was added, until it goes out in

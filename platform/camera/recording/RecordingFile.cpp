@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ public:
         // again for the file a recording is (or was just) written into
         // would otherwise empty it. Such a start fails (EEXIST) and the
         // file keeps its frames.
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         return m_fd < 0 ? errno : 0;
     }
 
@@ -69,6 +70,34 @@ public:
     {
         return ::lseek(m_fd, offset, SEEK_SET) < 0 ? errno : 0;
     }
+
+    int readAt(std::int64_t offset, std::uint8_t* data, std::size_t size) override
+    {
+        while (size > 0) {
+            const ssize_t n = ::pread(m_fd, data, size, offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return EIO;  // past the end
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            offset += n;
+        }
+        return 0;
+    }
+
+    int length(std::int64_t& bytes) override
+    {
+        struct stat st { };
+        if (::fstat(m_fd, &st) != 0)
+            return errno;
+        bytes = st.st_size;
+        return 0;
+    }
+
+    int truncate(std::int64_t bytes) override { return ::ftruncate(m_fd, bytes) != 0 ? errno : 0; }
 
     int close() override
     {

@@ -2,6 +2,7 @@
 // The byte sink a recording is written to. The recorder goes through this
 // seam so that a test can make the disk "fill up" at a byte of its choosing.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,14 @@ public:
     }
     virtual int seek(std::int64_t offset) = 0;
     virtual int close() = 0;
+    // Reading back, measuring and cutting short what was written, to end a
+    // file in place once the disk is full. A file that cannot says ENOTSUP.
+    virtual int readAt(std::int64_t /*offset*/, std::uint8_t* /*data*/, std::size_t /*size*/)
+    {
+        return ENOTSUP;
+    }
+    virtual int length(std::int64_t& /*bytes*/) { return ENOTSUP; }
+    virtual int truncate(std::int64_t /*bytes*/) { return ENOTSUP; }
 };
 
 using RecordingFileFactory = std::function<std::unique_ptr<RecordingFile>()>;

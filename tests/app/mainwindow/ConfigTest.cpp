@@ -311,6 +311,33 @@ TEST_F(ConfigTest, SaveWritesDatesAsTextAndRemovesSectionsOfDeletedCameras)
     EXPECT_EQ(NumOfCamera, 1);
 }
 
+// A pending snapshot is the run's own: a profile that names a file there
+// (any file, also one the next snapshot would delete) loads as if no
+// snapshot were pending, and a save stores no pending snapshot either.
+TEST_F(ConfigTest, APendingSnapshotIsNeitherTakenFromNorStoredInTheProfile)
+{
+    Write("cams.kst",
+        std::string(kTwoCameraProfile) + "\tCaptureFlag = b-1\r\n\tTempFileName = s\"" +
+            Path("precious.jpg") + "\"\r\n");
+    WriteMainIni("\tLoadLastConfiguration = n1\r\n", Path("cams.kst"));
+    Load();
+    ASSERT_EQ(NumOfCamera, 2);
+    EXPECT_EQ(Value(1, CaptureFlag), CamValue(false));
+    EXPECT_EQ(Value(1, TempFileName), CamValue(""));
+    EXPECT_EQ(Value(1, SysName), CamValue("Hall")) << "the rest is read";
+
+    CamTable[0].Prop[CaptureFlag].Value = CamValue(true);
+    CamTable[0].Prop[TempFileName].Value = CamValue(Path("pending.tmp"));
+    ASSERT_TRUE(config.SaveConfig(Path("saved.kst")));
+    const std::string saved = Read("saved.kst");
+    EXPECT_EQ(saved.find("pending.tmp"), std::string::npos);
+    EXPECT_EQ(saved.find("precious.jpg"), std::string::npos);
+    EXPECT_NE(saved.find("\tCaptureFlag = b0\r\n"), std::string::npos) << "kept for older readers";
+    EXPECT_NE(saved.find("\tTempFileName = s\"\"\r\n"), std::string::npos);
+    EXPECT_EQ(Value(0, CaptureFlag), CamValue(true)) << "the run's snapshot still pends";
+    EXPECT_EQ(Value(0, TempFileName), CamValue(Path("pending.tmp")));
+}
+
 TEST_F(ConfigTest, FailedSaveReportsAndKeepsThePath)
 {
     Load();

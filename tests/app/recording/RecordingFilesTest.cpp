@@ -67,6 +67,13 @@ TEST(RecordingNamesTest, ServerNamesStayInsideTheRecordingFolder)
         {"Cam0/MotionFiles", "Cam0_MotionFiles_"},
         {"Cam0_MotionFilesX", "Cam0_MotionFilesX"},
         {"MotionFiles", "MotionFiles"},
+        // ... once a file system that folds names has folded it.
+        {"Cam0_MotionFiles.", "Cam0_MotionFiles._"},
+        {"Cam0_MotionFiles .. ", "Cam0_MotionFiles .. _"},
+        {"Cam0_MotionFiles_.", "Cam0_MotionFiles_._"},
+        {"Cam0_Motionf\u0131les", "Cam0_Motionf\u0131les_"},
+        {"Cam0_MotionFile\u017f", "Cam0_MotionFile\u017f_"},
+        {"Cam0_MotionFiles.x", "Cam0_MotionFiles.x"},
     };
     for (const auto& [name, folder] : cases) {
         EXPECT_EQ(CameraFolderName(name, false), folder) << name;

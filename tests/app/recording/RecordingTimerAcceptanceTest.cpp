@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -39,6 +40,7 @@ using kestrum::testing::BindProgram;
 using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::ScheduleByDate;
+using kestrum::testing::ScheduleByWeek;
 using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
@@ -130,6 +132,69 @@ TEST(RecordingTimerAcceptanceTest, SplitsAndTheScheduleEndGoOnWhileTheLowSpaceBo
     EXPECT_LE(rt::DateDiff(rt::Interval::Second, stop, *seen.stoppedAt), 4);
     EXPECT_EQ(list.ItemIcon(0), 1);
     EXPECT_EQ(control.PlayState(), 1);
+
+    StopProgram(main);
+}
+
+// Cameras whose files are split at every visit keep a tick busy for their
+// waits after each split; the end of their weekly window still stops every
+// one of them at the first ticks after it, not after a visit without a split.
+TEST(RecordingTimerAcceptanceTest, TheWindowsEndStopsCamerasThatSplitAtEveryVisit)
+{
+    QApplication& app = UiTestApp();
+    (void)app;
+    constexpr int kCameras = 3;
+    camtest::CamsimProcess sim(kCameras);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const DATE start = rt::DateAdd(rt::Interval::Second, 8, rt::Now());
+    const DATE stop = rt::DateAdd(rt::Interval::Second, 12, start);
+    if (rt::Weekday(stop + 30 / 86400.0) != rt::Weekday(rt::Now()))
+        GTEST_SKIP() << "the window would run over midnight";
+    // A split size of 1 MB leaves a limit of no bytes: every visit splits.
+    QByteArray cameras;
+    for (int i = 0; i < kCameras; ++i)
+        cameras +=
+            CamsimSection(i, sim.Camera(i).Address(), sim.Camera(i).mac, dir.filePath("rec")) +
+            "\tAVIFileMode = n0\r\n\tAVIFileSize = n1\r\n" + ScheduleByWeek(start, 12);
+    MakeProgramFolder(dir.path(), kCameras, cameras);
+    BindProgram(dir.path());
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgramWithCameras(modals, kCameras);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    kui::ListModel& list = main.explorer->Model();
+
+    // Looked at between ticks: the files each camera recorded into, and
+    // when it was first seen stopped after it had recorded.
+    std::map<int, std::set<std::string>> files;
+    std::map<int, DATE> stoppedAt;
+    const auto look = [&] {
+        for (int i = 0; i < kCameras; ++i) {
+            kcam::Gif89a& control = kestrum::CamOfRow(i);
+            if (control.PlayState() == 2)
+                files[i].insert(control.AVIFileName());
+            else if (files.count(i) && !stoppedAt.count(i))
+                stoppedAt[i] = rt::Now();
+        }
+        return static_cast<int>(stoppedAt.size()) == kCameras;
+    };
+    // The window's end lies 12 s after its start; a tick of these cameras
+    // lasts about two seconds.
+    WaitFor(
+        look, static_cast<int>(rt::DateDiff(rt::Interval::Second, rt::Now(), stop)) * 1000 + 12000);
+    for (int i = 0; i < kCameras; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(files[i].size(), 3u) << "split at its visits in the window";
+        ASSERT_TRUE(stoppedAt.count(i)) << "still recording 12 s after the window's end";
+        EXPECT_GE(rt::DateDiff(rt::Interval::Second, stop, stoppedAt[i]), 0);
+        EXPECT_LE(rt::DateDiff(rt::Interval::Second, stop, stoppedAt[i]), 6);
+        EXPECT_EQ(list.ItemIcon(i), 1);
+        EXPECT_EQ(kestrum::CamOfRow(i).PlayState(), 1);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
 
     StopProgram(main);
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,59 @@ private:
     int m_error;
     bool m_failOpen;
 };
+
+// A real file on a disk that holds `capacity` bytes: a write that does not
+// fit writes what fits and fails with ENOSPC, as a full disk does.
+class FullDiskFile final : public RecordingFile {
+public:
+    explicit FullDiskFile(std::int64_t capacity) : m_capacity(capacity) { }
+    int open(const std::string& path) override { return m_file->open(path); }
+    int write(const std::uint8_t* data, std::size_t size) override
+    {
+        const std::int64_t room = std::max<std::int64_t>(0, m_capacity - m_position);
+        const auto fits = static_cast<std::size_t>(std::min<std::int64_t>(room, size));
+        if (const int rc = m_file->write(data, fits); rc != 0)
+            return rc;
+        m_position += static_cast<std::int64_t>(fits);
+        return fits < size ? ENOSPC : 0;
+    }
+    int seek(std::int64_t offset) override
+    {
+        m_position = offset;
+        return m_file->seek(offset);
+    }
+    int close() override { return m_file->close(); }
+    int readAt(std::int64_t offset, std::uint8_t* data, std::size_t size) override
+    {
+        return m_file->readAt(offset, data, size);
+    }
+    int length(std::int64_t& bytes) override { return m_file->length(bytes); }
+    int truncate(std::int64_t bytes) override { return m_file->truncate(bytes); }
+
+private:
+    std::unique_ptr<RecordingFile> m_file = MakePosixRecordingFile();
+    std::int64_t m_capacity;
+    std::int64_t m_position = 0;
+};
+
+// A file ended by a full disk keeps its whole frames and says so in its
+// header: sizes, the count of time slots (frames and empty ones), duration;
+// the frame cut short is gone.
+void ExpectEndedWhole(const fs::path& file, std::int64_t frames, std::int64_t timeSlots, int fps)
+{
+    HeaderView view = ViewHeader(file);
+    EXPECT_EQ(view.riffSize, view.fileSize - 8);
+    EXPECT_EQ(view.probed["nb_frames"], std::to_string(timeSlots));
+    const std::string duration = view.probed["duration"];
+    EXPECT_NE(duration, "N/A");
+    if (duration != "N/A" && !duration.empty()) {
+        EXPECT_NEAR(std::stod(duration), double(timeSlots) / fps, 1.0 / fps);
+    }
+    EXPECT_EQ(view.decodeErrors, "");
+    const ProbeResult probe = Probe(file);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_EQ(probe.frames, frames);
+}
 
 TEST(AviRecorder, StoppedFileIsAValidAviWithEveryFrame)
 {
@@ -250,6 +304,87 @@ TEST(AviRecorder, StopThatCannotWriteTheIndexIsReported)
     ASSERT_TRUE(trouble);
     EXPECT_EQ(*trouble, RecordingTrouble::StopFailed);
     EXPECT_FALSE(tight.isOpen());
+}
+
+// The disk fills up in the middle of a frame, in the middle of a chunk's
+// header, or only when the index is written at the stop: each file ends at
+// its last whole frame, with nothing written past what the disk held.
+TEST(AviRecorder, FileStoppedByAFullDiskEndsWhole)
+{
+    JpegCodec codec;
+    const auto frame = MakeFrame(codec, 320, 240, 10, 10);
+    // Where each frame ends in a file with room enough, frames coming every
+    // `spacingMs`.
+    const auto frameEnds = [&](int spacingMs) {
+        std::vector<std::int64_t> ends;
+        TempFolder folder;
+        AviRecorder measure;
+        EXPECT_FALSE(measure.start((folder / "m.avi").string(), 320, 240, 25));
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_FALSE(measure.addFrame(frame, i * spacingMs));
+            ends.push_back(measure.bytes());
+        }
+        return ends;
+    };
+    const std::vector<std::int64_t> ends = frameEnds(40);
+    // A camera of 10 frames a second on the 25-slot grid: empty slots between.
+    const std::vector<std::int64_t> slowEnds = frameEnds(100);
+    const struct {
+        const char* name;
+        int spacingMs;
+        std::int64_t capacity;
+        int framesOffered;
+        std::int64_t framesKept;
+        std::int64_t slotsKept;
+        bool stopTroubled;  // the index found no room
+    } cases[] = {
+        {"in a frame", 40, ends[4] + 1000, 8, 5, 5, false},
+        {"in a chunk header", 40, ends[4] + 5, 8, 5, 5, false},
+        {"at the index", 40, ends[5] + 20, 6, 6, 6, true},
+        // Slots 0, 2, 5, 7, 10 hold frames; the empty slot 11 was written
+        // whole before the cut frame of slot 12.
+        {"in a frame after empty slots", 100, slowEnds[4] + 1000, 8, 5, 12, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder / "full.avi";
+        const std::int64_t capacity = c.capacity;
+        AviRecorder recorder([capacity] { return std::make_unique<FullDiskFile>(capacity); });
+        ASSERT_FALSE(recorder.start(file.string(), 320, 240, 25));
+        std::optional<RecordingTrouble> trouble;
+        for (int i = 0; i < c.framesOffered && !trouble; ++i)
+            trouble = recorder.addFrame(frame, i * c.spacingMs);
+        EXPECT_EQ(trouble.has_value(), !c.stopTroubled);
+        if (trouble) {
+            EXPECT_EQ(*trouble, RecordingTrouble::DiskFull);
+        }
+        EXPECT_EQ(recorder.framesWritten(), c.framesKept);
+        const auto stopped = recorder.stop();
+        EXPECT_EQ(stopped.has_value(), c.stopTroubled);
+        EXPECT_LE(static_cast<std::int64_t>(fs::file_size(file)), capacity);
+        ExpectEndedWhole(file, c.framesKept, c.slotsKept, 25);
+    }
+}
+
+// The same on a real small disk, where one can be mounted (as root).
+TEST(AviRecorder, FileOnADiskThatFillsUpEndsWhole)
+{
+    SmallFilesystem disk("1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no permission to mount a small filesystem";
+    JpegCodec codec;
+    const fs::path file = disk / "full.avi";
+    AviRecorder recorder;
+    ASSERT_FALSE(recorder.start(file.string(), 320, 240, 25));
+    std::optional<RecordingTrouble> trouble;
+    for (int i = 0; i < 2000 && !trouble; ++i)
+        trouble = recorder.addFrame(MakeFrame(codec, 320, 240, i % 200, 10), i * 40);
+    ASSERT_TRUE(trouble);
+    EXPECT_EQ(*trouble, RecordingTrouble::DiskFull);
+    EXPECT_FALSE(recorder.stop());
+    ASSERT_GT(recorder.framesWritten(), 5);
+    ExpectEndedWhole(file, recorder.framesWritten(), recorder.framesWritten(), 25);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
-#include <sys/mount.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -265,29 +264,6 @@ TEST_F(RecordingEngineTest, FrameWhoseSizeCannotBeReadIsLeftOutAndTheRecordingGo
 }
 
 // A 256 KiB filesystem of its own, where the machine lets the test mount one.
-class SmallFilesystem {
-public:
-    SmallFilesystem()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kestrum-full-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        m_mounted =
-            ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") == 0;
-    }
-    ~SmallFilesystem()
-    {
-        if (m_mounted)
-            ::umount2(m_path.c_str(), MNT_DETACH);
-        fs::remove_all(m_path);
-    }
-    bool mounted() const { return m_mounted; }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    fs::path m_path;
-    bool m_mounted = false;
-};
-
 TEST_F(RecordingEngineTest, FullDiskEndsTheRecordingAndLeavesAReadableFile)
 {
     SmallFilesystem disk;
@@ -300,10 +276,15 @@ TEST_F(RecordingEngineTest, FullDiskEndsTheRecordingAndLeavesAReadableFile)
         feed(engine, 1, 8, 640, 480);
     EXPECT_FALSE(engine.isRecording());
     EXPECT_EQ(notices, (std::vector<Notice> {{kNoticeTrouble, 0}}));
-    // What made it to the disk still plays.
+    // What made it to the disk still plays, also where a player trusts the
+    // header.
     const ProbeResult probe = Probe(file);
     EXPECT_EQ(probe.complaints, "");
     EXPECT_GT(probe.frames, 3);
+    HeaderView header = ViewHeader(file);
+    EXPECT_EQ(header.riffSize, header.fileSize - 8);
+    EXPECT_NE(header.probed["duration"], "N/A");
+    EXPECT_EQ(header.decodeErrors, "");
 }
 
 struct RateCase {

@@ -1,13 +1,18 @@
 #pragma once
-// Generated camera pictures for the recording tests.
+// Generated camera pictures for the recording tests, and what ffprobe and
+// a small disk tell of the files recorded.
 
 #include "platform/camera/recording/JpegCodec.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace kestrum::recording::testing {
 
@@ -47,6 +52,21 @@ inline std::string RunCommand(const std::string& command)
     return output;
 }
 
+// The lines of a command's output, without their line ends.
+inline std::vector<std::string> Lines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 struct ProbeResult {
     std::string complaints;  // ffprobe -v error output besides the values
     int frames = -1;
@@ -63,13 +83,7 @@ inline ProbeResult Probe(const std::filesystem::path& file)
         RunCommand("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
                    "stream=codec_name,width,height,nb_read_packets -of default=nw=1 '" +
             file.string() + "'");
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : Lines(out)) {
         const auto eq = line.find('=');
         const std::string key = eq == std::string::npos ? "" : line.substr(0, eq);
         const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
@@ -86,5 +100,59 @@ inline ProbeResult Probe(const std::filesystem::path& file)
     }
     return result;
 }
+
+// What a reader that trusts the header learns of a file: the frame count
+// and duration the header gives, and the RIFF size against the file's.
+struct HeaderView {
+    std::map<std::string, std::string> probed;  // nb_frames, duration
+    std::int64_t riffSize = -1;
+    std::int64_t fileSize = -1;
+    std::string decodeErrors;
+};
+
+inline HeaderView ViewHeader(const std::filesystem::path& file)
+{
+    HeaderView view;
+    const std::string out = RunCommand(
+        "ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames:format=duration "
+        "-of default=nw=1 '" +
+        file.string() + "'");
+    for (const std::string& line : Lines(out))
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            view.probed[line.substr(0, eq)] = line.substr(eq + 1);
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[8] = {};
+    if (in.read(reinterpret_cast<char*>(head), 8))
+        view.riffSize = head[4] | (head[5] << 8) | (head[6] << 16) | (std::int64_t {head[7]} << 24);
+    view.fileSize = static_cast<std::int64_t>(std::filesystem::file_size(file));
+    view.decodeErrors = RunCommand("ffmpeg -v error -i '" + file.string() + "' -f null -");
+    return view;
+}
+
+// A tmpfs of `size` in a folder of its own, where mounting is allowed (as
+// root); the folder alone otherwise.
+class SmallFilesystem {
+public:
+    explicit SmallFilesystem(const std::string& size = "256k")
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kestrum-full-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+        m_mounted = ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        ("size=" + size).c_str()) == 0;
+    }
+    ~SmallFilesystem()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+        std::filesystem::remove_all(m_path);
+    }
+    bool mounted() const { return m_mounted; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_mounted = false;
+};
 
 }  // namespace kestrum::recording::testing
