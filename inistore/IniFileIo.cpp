@@ -59,8 +59,10 @@ void AtomicFileWriter::Discard()
 
 bool AtomicFileWriter::Open()
 {
-    if (m_path.empty())
+    if (m_path.empty()) {
+        m_error = ENOENT;
         return false;
+    }
     // Through a link the file it names is replaced, not the link.
     struct stat info { };
     if (::lstat(m_path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
@@ -69,8 +71,14 @@ bool AtomicFileWriter::Open()
             m_path = resolved;
     }
     const bool exists = ::stat(m_path.c_str(), &info) == 0;
-    if (exists && (!S_ISREG(info.st_mode) || ::access(m_path.c_str(), W_OK) != 0))
+    if (exists && !S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
+    if (exists && ::access(m_path.c_str(), W_OK) != 0) {
+        m_error = errno;
+        return false;
+    }
     std::random_device random;
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
         char suffix[16];
@@ -78,6 +86,7 @@ bool AtomicFileWriter::Open()
         m_tempPath = m_path + suffix;
         // Settings files may hold logins: a new one is its owner's alone.
         m_fd = ::open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        m_error = m_fd < 0 ? errno : 0;
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -131,6 +140,7 @@ bool AtomicFileWriter::Commit(const std::string& content)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
+            m_error = written < 0 ? errno : ENOSPC;
             Discard();
             return false;
         }
@@ -138,9 +148,15 @@ bool AtomicFileWriter::Commit(const std::string& content)
         left -= static_cast<std::size_t>(written);
     }
     const bool synced = ::fsync(m_fd) == 0;
+    if (!synced)
+        m_error = errno;
     const bool closed = ::close(m_fd) == 0;
+    if (!closed && synced)
+        m_error = errno;
     m_fd = -1;
-    if (!synced || !closed || ::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+    if (synced && closed && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+        m_error = errno;
+    if (m_error != 0) {
         Discard();
         return false;
     }

@@ -16,7 +16,9 @@ bool ReadWholeFile(const std::string& path, std::vector<char>& bytes);
 // The replacement keeps the old file's owner (where the process may set it)
 // and mode; a new file is readable by its owner only. A successful Commit()
 // also removes what earlier saves of the same file left behind when they were
-// killed between writing and renaming (<file>.xxxxxxxx~).
+// killed between writing and renaming (<file>.xxxxxxxx~). After a failure,
+// Error() is the system's error number of the step that failed (0 where none
+// was given).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string path);
@@ -26,6 +28,7 @@ public:
 
     bool Open();
     bool Commit(const std::string& content);
+    int Error() const { return m_error; }
 
 private:
     void Discard();
@@ -33,6 +36,7 @@ private:
     std::string m_path;
     std::string m_tempPath;
     int m_fd = -1;
+    int m_error = 0;
 };
 
 }  // namespace xerbini

@@ -1,6 +1,7 @@
 #include "inistore/IniStore.h"
 
 #include <new>
+#include <system_error>
 
 #include "inistore/IniCipher.h"
 #include "inistore/IniFileIo.h"
@@ -58,10 +59,16 @@ StoreStatus IniStore::LoadNew(std::string filename)
 StoreStatus IniStore::Save()
 {
     AtomicFileWriter file(m_filename);
-    const StoreStatus cannotSave =
-        StoreStatus::Fail(QuotedFileMessage("Error saving to file '", "'"));
+    // The system's reason (a permission, a read-only file system, a full
+    // disk) follows the file's name, so that the operator can put it right.
+    const auto cannotSave = [&] {
+        std::string message = QuotedFileMessage("Error saving to file '", "'");
+        if (file.Error() != 0)
+            message += ": " + std::generic_category().message(file.Error());
+        return StoreStatus::Fail(std::move(message));
+    };
     if (!file.Open())
-        return cannotSave;
+        return cannotSave();
     std::string content;
     try {
         // An entry that cannot be written so that it reads back stops the
@@ -72,10 +79,10 @@ StoreStatus IniStore::Save()
         if (!refused.empty())
             return StoreStatus::Fail(std::move(refused));
     } catch (const std::bad_alloc&) {
-        return cannotSave;
+        return cannotSave();
     }
     if (!file.Commit(content))
-        return cannotSave;
+        return cannotSave();
     return StoreStatus::Ok();
 }
 

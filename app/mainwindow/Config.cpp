@@ -9,7 +9,6 @@
 #include "platform/runtime/PlainName.h"
 #include "app/program/modGlobals.h"
 #include "platform/runtime/Logging.h"
-#include "platform/runtime/fso/WriteProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -559,26 +558,11 @@ bool Configuration::IsValidProfile(const std::string& path)
     return true;
 }
 
-namespace {
-
-// The store tells only that a file could not be saved: the reason (a
-// read-only file system, a permission, a full disk) is asked of the file
-// system where the save failed. A refusal of the store itself names its entry
-// and leaves the file writable: its description stands alone.
-std::string WithReason(const std::string& description, const std::string& saving)
-{
-    const std::string reason = saving.empty() ? std::string() : fso::WriteFailureReason(saving);
-    return reason.empty() ? description : description + ": " + reason;
-}
-
-}  // namespace
-
 bool Configuration::SaveConfig(const std::string& path)
 {
     lastSaveError_.clear();
     const std::string previousPath = PrivateConfig;
     bool mainIniSaved = false;
-    std::string saving;  // the file being written when the save failed
     try {
         CreateStoresOnFirstUse();
         if (!path.empty())
@@ -616,16 +600,14 @@ bool Configuration::SaveConfig(const std::string& path)
         }
         declaredSections_ = NumOfCamera;
 
-        saving = MainIni->Filename();
         MainIni->Save();
         mainIniSaved = true;
-        saving = PrivateConfig;
         ProfileIni->SaveAs(PrivateConfig);
         return true;
     } catch (const rt::RuntimeError& e) {
-        lastSaveError_ = rt::ErrorBoxText(e.Number(), WithReason(e.Description(), saving));
+        lastSaveError_ = rt::ErrorBoxText(e.Number(), e.Description());
     } catch (const std::exception& e) {
-        lastSaveError_ = rt::ErrorBoxText(5, WithReason(e.what(), saving));
+        lastSaveError_ = rt::ErrorBoxText(5, e.what());
     }
     qCWarning(klog::mainwindow).noquote()
         << "the profile was not saved:" << QString::fromStdString(lastSaveError_);

@@ -607,10 +607,18 @@ TEST_F(XerbIniFileTest, LoadFailuresKeepTheEntries)
 TEST_F(XerbIniFileTest, SaveFailsWhenTheFileCannotBeWritten)
 {
     ASSERT_EQ(Create("S", "K", Variant(std::int32_t {1})), S_OK);
-    for (const fs::path& target : {dir / "no" / "such.ini", dir}) {
-        EXPECT_EQ(ini->SaveAs(Bstr(target.string()).Get()), DISP_E_EXCEPTION);
-        EXPECT_EQ(
-            LastError(), "XerbCom.XerbIniFile.20|Error saving to file '" + target.string() + "'");
+    // The system's reason follows the name.
+    const struct {
+        fs::path target;
+        const char* reason;
+    } cases[] = {
+        {dir / "no" / "such.ini", "No such file or directory"},
+        {dir, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ini->SaveAs(Bstr(c.target.string()).Get()), DISP_E_EXCEPTION);
+        EXPECT_EQ(LastError(),
+            "XerbCom.XerbIniFile.20|Error saving to file '" + c.target.string() + "': " + c.reason);
     }
     EXPECT_EQ(Get("S", "K").lVal, 1);
 }
@@ -634,7 +642,8 @@ TEST_F(XerbIniFileTest, AFailedWriteLeavesTheOldFileWhole)
     setrlimit(RLIMIT_FSIZE, &old);
     sigaction(SIGXFSZ, &previous, nullptr);
     EXPECT_EQ(hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(LastError(), "XerbCom.XerbIniFile.20|Error saving to file '" + target.string() + "'");
+    EXPECT_EQ(LastError(),
+        "XerbCom.XerbIniFile.20|Error saving to file '" + target.string() + "': File too large");
     EXPECT_EQ(ReadFile(target), "[S]\r\n\tOld = n1\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
         << "no temporary file is left";
@@ -1087,7 +1096,8 @@ TEST_F(XerbIniFileTest, MembersWorkLateBound)
     EXPECT_EQ(call.Call("SaveAs", DISPATCH_METHOD, {Variant((dir / "none" / "x.ini").string())}),
         DISP_E_EXCEPTION);
     EXPECT_EQ(call.Exception(),
-        "XerbCom.XerbIniFile.20|Error saving to file '" + (dir / "none" / "x.ini").string() + "'");
+        "XerbCom.XerbIniFile.20|Error saving to file '" + (dir / "none" / "x.ini").string() +
+            "': No such file or directory");
     EXPECT_EQ(call.Call("EntryGet", DISPATCH_METHOD, {Variant(std::int32_t {1}), Variant("K")}),
         DISP_E_TYPEMISMATCH);
     EXPECT_EQ(call.Call("EntryGet", DISPATCH_METHOD, {Variant("S")}), DISP_E_PARAMNOTFOUND);

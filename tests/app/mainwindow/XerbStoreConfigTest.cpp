@@ -334,7 +334,7 @@ TEST_F(XerbStoreConfigTest, EveryStoredValueReadsBackAsWritten)
         {"output 2 again at once", Trigger2Interval, std::int16_t {0}, std::int32_t {0}},
         {"output 2 again after 90 s", Trigger2Interval, std::int16_t {90}, std::int32_t {90}},
         {"schedule start made", AVIAutoStartFlag, true, std::int16_t {-1}},
-        {"no capture pending", CaptureFlag, false, std::int16_t {0}},
+        {"no capture pending", CaptureFlag, false, false},
         {"a user account", NewLoginID, "User", "User"},
         {"location of one blank", SysLocation, " ", " "},
         {"name 0", SysName, "0", "0"},
