@@ -21,9 +21,8 @@
 
 namespace {
 
-using kestrum::testing::MakeCamsimProgram;
+using kestrum::testing::OneCamsimProgram;
 using kestrum::testing::PickTool;
-using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
 
 QByteArray ReadAll(const QString& path)
@@ -36,20 +35,15 @@ QByteArray ReadAll(const QString& path)
 // keep, fails File -> Save before the profile is touched: it stays byte for
 // byte, the operator is told which entry could not be written, and the
 // profile stays unsaved until the name is one the profile can keep.
-TEST(ProfileSaveAcceptanceTest, ANameTheProfileCannotKeepLeavesTheProfileAsItWas)
-{
-    UiTestApp();
-    camtest::CamsimProcess sim(1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeCamsimProgram(dir, sim);
-    const QString profile = dir.filePath("test.kst");
+class ProfileSaveAcceptanceTest : public OneCamsimProgram {
+protected:
+    QString Profile() const { return dir.filePath("test.kst"); }
+};
 
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
-    ASSERT_NE(started, nullptr);
+TEST_F(ProfileSaveAcceptanceTest, ANameTheProfileCannotKeepLeavesTheProfileAsItWas)
+{
     frmMain& main = *started;
+    const QString profile = Profile();
     const QByteArray before = ReadAll(profile);
     ASSERT_FALSE(before.isEmpty());
     boxes.ClearShown();
@@ -76,20 +70,10 @@ TEST(ProfileSaveAcceptanceTest, ANameTheProfileCannotKeepLeavesTheProfileAsItWas
 // The same through Refresh: the server's administrator names it with both
 // quote marks, the refresh takes the name into the camera record, and File ->
 // Save leaves the profile as it was and names the entry.
-TEST(ProfileSaveAcceptanceTest, AServerNameTheProfileCannotKeepFailsTheSaveAfterRefresh)
+TEST_F(ProfileSaveAcceptanceTest, AServerNameTheProfileCannotKeepFailsTheSaveAfterRefresh)
 {
-    UiTestApp();
-    camtest::CamsimProcess sim(1);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MakeCamsimProgram(dir, sim);
-    const QString profile = dir.filePath("test.kst");
-
-    kui::ScriptedModals modals;
-    kui::ScriptedMessageBoxes boxes;
-    frmMain* started = StartProgramWithCameras(modals, 1);
-    ASSERT_NE(started, nullptr);
     frmMain& main = *started;
+    const QString profile = Profile();
     {
         kcam::Gif89aControl widget;
         kcam::Gif89a admin(&widget);
