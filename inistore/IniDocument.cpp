@@ -162,39 +162,46 @@ std::string_view Cut400(std::string_view text)
 
 namespace {
 
-// Whether the text after a line feed would be read as a line of its own had
-// the line feed ended a line: a comment, a section line, or a name and "=".
-// A comment or a section name may hold a line feed before anything else, so
-// this is what tells a text that holds one from a line that ends in LF alone
-// and the line after it.
-bool ReadsAsALine(std::string_view rest)
+bool IsWhitespaceByte(char c)
 {
-    std::size_t i = 0;
-    while (i < rest.size() && IniScanner::IsWhitespace(static_cast<unsigned char>(rest[i])))
-        ++i;
-    if (i == rest.size())
+    return IniScanner::IsWhitespace(static_cast<unsigned char>(c));
+}
+
+// Whether the text from `at`, where no whitespace stands, would be read as a
+// line of its own had a line feed before it ended a line: a comment, a
+// section line, or a name and "=". A comment or a section name may hold a
+// line feed before anything else, so this is what tells a text that holds
+// one from a line that ends in LF alone and the line after it.
+bool ReadsAsALine(std::string_view text, std::size_t at)
+{
+    if (at == text.size())
         return false;
-    if (rest[i] == ';' || rest[i] == '[')
+    if (text[at] == ';' || text[at] == '[')
         return true;
-    const std::size_t name = i;
-    while (i < rest.size() && !IniScanner::IsWhitespace(static_cast<unsigned char>(rest[i])) &&
-        rest[i] != '=')
+    std::size_t i = at;
+    while (i < text.size() && !IsWhitespaceByte(text[i]) && text[i] != '=')
         ++i;
-    if (i == name)
+    if (i == at)
         return false;
-    while (i < rest.size() && IniScanner::IsWhitespace(static_cast<unsigned char>(rest[i])))
+    while (i < text.size() && IsWhitespaceByte(text[i]))
         ++i;
-    return i < rest.size() && rest[i] == '=';
+    return i < text.size() && text[i] == '=';
 }
 
 // The first line feed in the text after which the text reads as a line of
-// its own, or npos.
+// its own, or npos. Every line feed of a run of whitespace is followed by the
+// same text, so a run is judged once, by its first line feed: the text is
+// read in one pass, whatever runs of line feeds it holds.
 std::size_t LineFeedBeforeALine(std::string_view text)
 {
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
-         at = text.find('\n', at + 1)) {
-        if (ReadsAsALine(text.substr(at + 1)))
+    std::size_t at = text.find('\n');
+    while (at != std::string_view::npos) {
+        std::size_t next = at + 1;
+        while (next < text.size() && IsWhitespaceByte(text[next]))
+            ++next;
+        if (ReadsAsALine(text, next))
             return at;
+        at = text.find('\n', next);
     }
     return std::string_view::npos;
 }
@@ -231,6 +238,19 @@ std::string CheckWrittenName(std::string_view writtenName, std::string_view name
     return {};
 }
 
+// An entry that the writer, splitting its key at the first separator, would
+// write as a comment though it is none, or the other way round: its
+// section's name holds the separator.
+std::string SplitKeyFailure(std::string_view section, std::string_view name)
+{
+    if (name.starts_with(';'))
+        return "Illegal Comment '" + std::string(Cut400(name)) +
+            "'! A comment can not be saved in a section whose name holds '##__##'.";
+    return "Illegal Section Name '" + std::string(Cut400(section)) +
+        "'! An entry can not be saved in a section whose name holds '##__##' and then ';': it "
+        "would be written as a comment, without its value.";
+}
+
 }  // namespace
 
 std::string CheckReadableKey(std::string_view section, std::string_view name)
@@ -240,9 +260,12 @@ std::string CheckReadableKey(std::string_view section, std::string_view name)
     key.append(kKeySeparator).append(name);
     const std::size_t at = key.find(kKeySeparator);
     const std::string_view written(key);
+    const std::string_view writtenName = written.substr(at + kKeySeparator.size());
     std::string refused = CheckWrittenSection(written.substr(0, at), section);
     if (refused.empty())
-        refused = CheckWrittenName(written.substr(at + kKeySeparator.size()), name);
+        refused = CheckWrittenName(writtenName, name);
+    if (refused.empty() && writtenName.starts_with(';') != name.starts_with(';'))
+        refused = SplitKeyFailure(section, name);
     return refused;
 }
 
@@ -352,7 +375,19 @@ bool IniDocument::EndedInLfAlone(std::string_view text, bool mayHoldLineFeeds)
     if (at == std::string_view::npos)
         return false;
     m_unread = "Line " + std::to_string(LineAt(text.data() + at)) +
-        " ends in LF alone, without CR: the text after it would not be read as written.";
+        " ends in LF alone, without CR: the text after it would not be read as written. End the "
+        "line with CR LF.";
+    return true;
+}
+
+bool IniDocument::EndsBefore(const char* what, const char* readAs)
+{
+    // The reader would go on into the next line for what is missing; that
+    // line would be lost to it.
+    if (!AtLineEnd())
+        return false;
+    m_unread = "Line " + std::to_string(LineAt(m_cursor)) + " ends " + what +
+        ": the line after it would be read " + readAs + ".";
     return true;
 }
 
@@ -389,6 +424,10 @@ bool IniDocument::LeftUnread(const char* itemStart, const char* from)
         return false;
     m_unread = "The text from line " + std::to_string(LineAt(itemStart)) +
         " on was not read (a line there ends without CR LF, or a quote is not closed).";
+    // Without a CR after it, its lines end in LF alone or the last one ends
+    // without a line end.
+    if (std::find(from, m_end, '\r') == m_end)
+        m_unread += " End each line with CR LF.";
     return true;
 }
 
@@ -428,9 +467,12 @@ bool IniDocument::ParseText(const char* bytes, std::size_t count)
         IniScanner& scanner;
         ~TextGuard() { scanner.ClearText(); }
     } guard {*this};
+    m_itemStart = bytes;
+    m_failureLine = 0;
     try {
         ReadEntries();
     } catch (...) {
+        m_failureLine = LineAt(m_itemStart);
         m_entries.RemoveAll();
         m_entries.Swap(previous);
         throw;
@@ -458,6 +500,7 @@ void IniDocument::ReadEntries()
             continue;
         UnreadChar();
         const char* itemStart = m_cursor;
+        m_itemStart = itemStart;
         if (c == ';') {
             std::string_view line;
             if (ReadToLineEnd(line)) {
@@ -541,6 +584,8 @@ bool IniDocument::ParseEntryLine(std::string_view& name, IniValue& value)
         SkipToLineEnd();
         return false;
     }
+    if (EndsBefore("after '=' without a value", "as its value; an empty text is written s\"\""))
+        return false;
     const int letter = ReadChar();
     std::string_view text;
     switch (letter) {
@@ -581,24 +626,26 @@ bool IniDocument::ParseEntryLine(std::string_view& name, IniValue& value)
 
 bool IniDocument::ParseArrayValue(IniValue& value)
 {
-    SkipWhitespace();
+    // The count, the element letter and the first element stand on the line
+    // of the "a", as the writer writes them.
+    constexpr const char* kIntoTheArray = "into the array";
+    SkipBlanks();
+    if (EndsBefore("before the array's count and element letter", kIntoTheArray))
+        return false;
     std::size_t count = 0;
     if (!ReadDecimal(count))
         return false;
-    SkipWhitespace();
+    SkipBlanks();
+    if (EndsBefore("before the array's element letter", kIntoTheArray))
+        return false;
     const int letter = ReadChar();
     // An array refused for its letter or its count skips the rest of its own
-    // line, not of the line that the blanks after the letter may reach.
+    // line.
     const char* afterLetter = m_cursor;
-    const int line = m_line;
-    const int column = m_column;
     const auto skipTheLine = [&] {
         m_cursor = afterLetter;
-        m_line = line;
-        m_column = column;
         SkipToLineEnd();
     };
-    SkipWhitespace();
     std::uint16_t elementType = kTypeUI1;
     switch (letter) {
     case '1':
@@ -621,6 +668,9 @@ bool IniDocument::ParseArrayValue(IniValue& value)
         skipTheLine();
         return false;
     }
+    SkipBlanks();
+    if (count > 0 && EndsBefore("before the array's first element", kIntoTheArray))
+        return false;
     // Elements are collected as they are read rather than allocated up front:
     // the count comes from the file. Only the elements read are charged, so
     // that a damaged array does not take the budget of the arrays after it.
@@ -700,13 +750,17 @@ std::string IniDocument::PrepareWrite()
         std::string unreadable = CheckWrittenName(name, name);
         if (!unreadable.empty())
             return unreadable;
-        if (entry.IsComment())
+        // The key is split at its first separator: in a section whose name
+        // holds one, a comment could be written as an entry line and an
+        // entry as a comment without its value.
+        const bool writtenAsComment = name.starts_with(';');
+        if (writtenAsComment != entry.IsComment()) {
+            const std::string_view head = entry.keyHead->view();
+            return SplitKeyFailure(
+                head.substr(0, head.size() - kKeySeparator.size()), entry.keyTail.view());
+        }
+        if (writtenAsComment)
             continue;
-        if (!entry.hasValue)
-            // A comment line of a section whose name holds the key separator:
-            // split there, it would be written as an entry.
-            return "Illegal Comment '" + std::string(Cut400(entry.keyTail.view())) +
-                "'! A comment can not be saved in a section whose name holds '##__##'.";
         const IniValue* value = &entry.value;
         if (entry.encryptionKey.size() != 0 && !entry.value.IsByteArray()) {
             IniValue record = entry.value;

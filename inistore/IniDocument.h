@@ -34,12 +34,17 @@ public:
     // written: a line that runs into the end of the text without a CR, a
     // line that ends in LF alone anywhere (the lines after it would be taken
     // into it; a comment or a section name may hold a line feed, but not
-    // before what reads as a line of its own), or text after a NUL byte
-    // between lines. UnreadText() then says where. Every failure keeps the
-    // entries the document held, also a Fehler of the entry list or a
-    // std::bad_alloc, which escape.
+    // before what reads as a line of its own), a line that ends after "="
+    // or before an array's count, element letter or first element (the line
+    // after it would be read as the value), or text after a NUL byte between
+    // lines. UnreadText() then says where. Every failure keeps the entries
+    // the document held, also a Fehler of the entry list or a std::bad_alloc,
+    // which escape.
     bool ParseText(const char* bytes, std::size_t count);
     const std::string& UnreadText() const { return m_unread; }
+    // After a reading that a Fehler or a std::bad_alloc ended: the line of
+    // the item it was reading.
+    int FailureLine() const { return m_failureLine; }
 
     // Enciphers every keyed value and checks that every entry can be
     // written so that it reads back (its section and name, the length of its
@@ -62,6 +67,7 @@ private:
     void SkipToLineEnd();
     bool RanIntoTheEnd() const;
     bool EndedInLfAlone(std::string_view text, bool mayHoldLineFeeds);
+    bool EndsBefore(const char* what, const char* readAs);
     bool LeftUnread(const char* itemStart, const char* from);
     bool NulLeftTextUnread();
     int LineAt(const char* at) const;
@@ -71,6 +77,8 @@ private:
     IniEntryList m_entries;
     std::size_t m_elementBudget = 0;
     std::string m_unread;
+    const char* m_itemStart = nullptr;
+    int m_failureLine = 0;
 };
 
 // How a value is written after " = ". A string value that holds both quote

@@ -81,15 +81,13 @@ struct IniEntry {
         name += keyTail.view();
         return name;
     }
-    bool IsComment() const
-    {
-        const std::string_view head = keyHead->view();
-        const auto at = head.find(kKeySeparator);
-        if (at == std::string_view::npos)
-            return false;
-        const std::string_view rest = head.substr(at + kKeySeparator.size());
-        return rest.empty() ? keyTail.view().starts_with(';') : rest.front() == ';';
-    }
+    // Whether the entry is a comment: its name begins with ";". A file's
+    // entry keeps its section and name as read; an entry made from a whole
+    // key takes as its name what follows the key's first separator. The
+    // writer splits every key there, so that a read entry of a section whose
+    // name holds the separator may be written as another kind of line than
+    // it is; a save refuses such an entry (see PrepareWrite).
+    bool IsComment() const { return keyTail.view().starts_with(';'); }
 
 private:
     int CompareKeys(const IniEntry& other) const

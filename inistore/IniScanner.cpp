@@ -8,8 +8,6 @@ void IniScanner::SetText(const char* bytes, std::size_t count)
 {
     m_begin = m_cursor = bytes;
     m_end = bytes + count;
-    m_line = 1;
-    m_column = 1;
     m_lineEndPassed = false;
 }
 
@@ -31,12 +29,6 @@ int IniScanner::ReadChar()
                 m_lineEndAt = m_cursor - 1;
             m_lineEndPassed = true;
             continue;
-        }
-        if (c == '\n') {
-            ++m_line;
-            m_column = 1;
-        } else {
-            ++m_column;
         }
         return c;
     }
@@ -72,6 +64,18 @@ void IniScanner::SkipWhitespace()
     }
 }
 
+void IniScanner::SkipBlanks()
+{
+    while (m_cursor < m_end && (*m_cursor == ' ' || *m_cursor == '\t'))
+        ++m_cursor;
+}
+
+bool IniScanner::AtLineEnd() const
+{
+    const int c = PeekRaw();
+    return c == '\r' || c == '\n';
+}
+
 bool IniScanner::ExpectChar(char expected)
 {
     return ReadChar() == static_cast<unsigned char>(expected);
@@ -85,7 +89,7 @@ bool IniScanner::ReadEquals()
         m_cursor = start;
         return false;
     }
-    SkipWhitespace();
+    SkipBlanks();
     return true;
 }
 

@@ -25,7 +25,13 @@ public:
     // The byte at the cursor, without taking it; kEnd at the end.
     int PeekRaw() const;
     void SkipWhitespace();
+    // Skips TAB and SPACE bytes: never a line end.
+    void SkipBlanks();
+    // Whether the cursor stands on a CR or an LF.
+    bool AtLineEnd() const;
     bool ExpectChar(char expected);
+    // Whitespace, "=", then the blanks after it on its line: a line end
+    // after the "=" is left for the reader to see.
     bool ReadEquals();
     bool ReadDecimal(std::size_t& value);
     bool ReadHex(unsigned& value);
@@ -35,15 +41,10 @@ public:
 
     static bool IsWhitespace(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-    int Line() const { return m_line; }
-    int Column() const { return m_column; }
-
 protected:
     const char* m_begin = nullptr;
     const char* m_cursor = nullptr;
     const char* m_end = nullptr;
-    int m_line = 1;
-    int m_column = 1;
     bool m_lineEndPassed = false;
     const char* m_lineEndAt = nullptr;  // the CR by which the line end was passed
 };

@@ -26,7 +26,8 @@ std::string IniStore::CreateIniFilename(std::string_view exeFilename)
 
 StoreStatus IniStore::ParsingError() const
 {
-    return StoreStatus::Fail("Parsing error at line " + std::to_string(m_document.Line()) + "!");
+    return StoreStatus::Fail(
+        "Parsing error at line " + std::to_string(m_document.FailureLine()) + "!");
 }
 
 StoreStatus IniStore::Load()

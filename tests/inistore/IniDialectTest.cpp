@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ const ReadCase kReadCases[] = {
     {"a double quote inside ends the string", "A = s\"a\"b\" C = n2\r\n", {"|A|s:a"}},
     {"quoted CR LF stays in the value", "A = s\"one\r\ntwo\"\r\n", {"|A|s:one\r\ntwo"}},
     {"two entries on one line", "A = s\"x\" B = n1\r\n", {"|A|s:x", "|B|n:1"}},
-    {"whitespace around = may hold line ends", "A\r\n=\r\nn7\r\n", {"|A|n:7"}},
+    {"whitespace before = may hold line ends", "A\r\n= n7\r\n", {"|A|n:7"}},
+    {"blanks after = before the type letter", "A = \t s\"x\"\r\n", {"|A|s:x"}},
     {"a name with a blank is skipped", "My Name = n1\r\nB = n2\r\n", {"|B|n:2"}},
     {"a missing = skips the line", "A n1\r\nB = n2\r\n", {"|B|n:2"}},
     {"unknown type letter skips the line", "A = x1\r\nB = n2\r\n", {"|B|n:2"}},
@@ -94,8 +96,10 @@ const ReadCase kReadCases[] = {
         {"|B|n:1"}},
     {"empty number tokens read as 0", "A = a 2 n =\r\nB = a 2 d =\r\nC = n1\r\n",
         {"|A|an[0,0]", "|B|ad[0.000000,0.000000]", "|C|n:1"}},
-    {"number elements run on into the next line", "A = a 3 n \r\nB = n1\r\nC = n2\r\n",
-        {"|A|an[0,0,0]", "|C|n:2"}},
+    {"elements after the first run on into the next line", "A = a 3 n 1 \r\n\t\t2 3 \r\nB = n1\r\n",
+        {"|A|an[1,2,3]", "|B|n:1"}},
+    {"an empty array may end the line at its letter", "A = a 0 n\r\nB = n1\r\n",
+        {"|A|an[]", "|B|n:1"}},
     {"a count above the limit skips the line", "A = a 1048577 n 1 \r\nB = n1\r\n", {"|B|n:1"}},
     {"a short line declaring a million empty elements is skipped",
         "[S]\r\n\tK = a 1048576 n =\r\n\tL = n1\r\n", {"S|L|n:1"}},
@@ -138,13 +142,25 @@ TEST(ReaderFailure, ZeroBytesFailAndKeepTheEntries)
 // the document keeps what it held.
 TEST(ReaderFailure, TextLeftUnreadFailsAndKeepsTheEntries)
 {
-    auto from = [](int line) {
+    // Without a CR after the place, how to mend it follows.
+    auto from = [](int line, bool crFollows = false) {
         return "The text from line " + std::to_string(line) +
-            " on was not read (a line there ends without CR LF, or a quote is not closed).";
+            " on was not read (a line there ends without CR LF, or a quote is not closed)." +
+            (crFollows ? "" : " End each line with CR LF.");
     };
     auto lfAlone = [](int line) {
         return "Line " + std::to_string(line) +
-            " ends in LF alone, without CR: the text after it would not be read as written.";
+            " ends in LF alone, without CR: the text after it would not be read as written. End "
+            "the line with CR LF.";
+    };
+    auto noValue = [](int line) {
+        return "Line " + std::to_string(line) +
+            " ends after '=' without a value: the line after it would be read as its value; an "
+            "empty text is written s\"\".";
+    };
+    auto arrayEnds = [](int line, const std::string& before) {
+        return "Line " + std::to_string(line) + " ends before the array's " + before +
+            ": the line after it would be read into the array.";
     };
     struct Case {
         const char* what;
@@ -163,7 +179,8 @@ TEST(ReaderFailure, TextLeftUnreadFailsAndKeepsTheEntries)
         {"last comment without CR LF", "A = n1\r\n;note", from(2)},
         {"last array without its closing blank", "A = a 2 n 1 2", from(1)},
         {"text after ] of a last section line", "A = n1\r\n[S] x", from(2)},
-        {"a quote that is not closed takes the lines after it", "A = s\"x\r\nB = n1\r\n", from(1)},
+        {"a quote that is not closed takes the lines after it", "A = s\"x\r\nB = n1\r\n",
+            from(1, true)},
         {"text after a NUL between lines", "A = n1\r\n\0B = n2\r\n"s,
             "The text after the NUL byte in line 2 was not read."},
         {"text after a NUL in a section line", "A = n1\r\n[S\0]\r\nB = n2\r\n"s,
@@ -188,6 +205,24 @@ TEST(ReaderFailure, TextLeftUnreadFailsAndKeepsTheEntries)
         {"an unknown type letter ending in LF", "A = x1\nB = n2\r\n", lfAlone(1)},
         {"an array with an unknown element letter ending in LF", "A = a 1 q\nB = n2\r\n",
             lfAlone(1)},
+        // A value, an array's head or its first element missing at the line
+        // end: the next line would be read as the value.
+        {"a password emptied in an editor",
+            "[General]\r\n\tPassword =\r\n\tUserName = s\"admin\"\r\n", noValue(2)},
+        {"blanks after = and a line feed", "[0]\r\n\tSysLocation = \t\n\tSysName = s\"Gate\"\r\n",
+            noValue(2)},
+        {"= on a line of its own", "A\r\n=\r\nn7\r\n", noValue(2)},
+        {"= at a CR alone", "A =\rB = n1\r\n", noValue(1)},
+        {"an array without its count", "A = a\r\nB = n1\r\n",
+            arrayEnds(1, "count and element letter")},
+        {"an array without its element letter", "A = n1\r\nB = a 3\r\nC = n2\r\n",
+            arrayEnds(2, "element letter")},
+        {"an array without its element letter, LF alone", "A = a 3\nB = n1\r\n",
+            arrayEnds(1, "element letter")},
+        {"an array whose elements would be the next line", "A = a 3 n \r\nB = n1\r\nC = n2\r\n",
+            arrayEnds(1, "first element")},
+        {"a string array whose first element is on the next line", "A = a 1 s\r\n\t\"x\"\r\n",
+            arrayEnds(1, "first element")},
     };
     for (const Case& c : cases) {
         IniDocument doc;
@@ -469,6 +504,57 @@ TEST(RoundTrip, LineFeedsInCommentsAndSectionNames)
     }
 }
 
+// A file may name a section with the key separator in it, and the writer
+// splits every key at its first separator: what a load gives either saves so
+// that it reads back the same, or the save refuses before anything is
+// written, where an entry would be written as a comment (without its value)
+// or a comment as an entry. Creating such an entry is refused alike.
+TEST(RoundTrip, SectionNamesHoldingTheKeySeparator)
+{
+    const std::string entryAsComment = "Illegal Section Name 'a##__##;b'! An entry can not be "
+                                       "saved in a section whose name holds '##__##' and then "
+                                       "';': it would be written as a comment, without its value.";
+    const std::string commentAsEntry =
+        "Illegal Comment ';c'! A comment can not be saved in a section whose name holds '##__##'.";
+    struct Case {
+        std::string file;
+        const char* section;  // of the file's last line
+        const char* name;
+        std::string got;  // what the store gives for it
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"[a##__##;b]\r\n\tk = n7\r\n", "a##__##;b", "k", "n:7", entryAsComment},
+        {"[a##__##b]\r\n\t;c\r\n", "a##__##b", ";c", "empty", commentAsEntry},
+        {"[a##__##b]\r\n\tk = n7\r\n", "a##__##b", "k", "n:7", ""},
+        {"[a##__##;b]\r\n\t;c\r\n", "a##__##;b", ";c", "empty", ""},
+        {"[a##__##;b##__##c]\r\n\t;d\r\n\tk = s\"x\"\r\n", "a##__##;b##__##c", "k", "s:x",
+            "Illegal Section Name 'a##__##;b##__##c'! An entry can not be saved in a section whose "
+            "name holds '##__##' and then ';': it would be written as a comment, without its "
+            "value."},
+    };
+    for (const Case& c : cases) {
+        IniStore store;
+        ASSERT_TRUE(store.Document().ParseText(c.file.data(), c.file.size())) << c.file;
+        IniValue got;
+        ASSERT_TRUE(store.EntryGet(c.section, c.name, {}, got).ok);
+        EXPECT_EQ(Describe(got), c.got) << c.file;
+        EXPECT_EQ(CheckReadableKey(c.section, c.name), c.refused);
+        const Lines loaded = test::DescribeEntries(store.Document());
+        EXPECT_EQ(store.Document().PrepareWrite(), c.refused) << c.file;
+        if (!c.refused.empty())
+            continue;
+        std::string out;
+        ASSERT_EQ(store.Document().Write(out), "");
+        IniDocument back;
+        ASSERT_TRUE(back.ParseText(out.data(), out.size())) << out;
+        EXPECT_EQ(test::DescribeEntries(back), loaded) << out;
+        for (auto *a = back.Entries().First(), *b = store.Document().Entries().First(); a && b;
+             a = a->next, b = b->next)
+            EXPECT_EQ(a->item->Key(), b->item->Key()) << out;
+    }
+}
+
 // A long section name is held once however many lines follow it: a file of
 // one 32 KB section name and 4096 short lines took 256 MB when every entry
 // held its own copy, and the memory a file takes grows with the file.
@@ -561,7 +647,9 @@ namespace {
 
 // A load that runs out of memory at any point fails and leaves the entries
 // the store held (what it had read is freed, so that the program can still
-// tell of the failure); the store's Load reports it.
+// tell of the failure); the store's Load reports it, naming the line of the
+// item it was reading: every line of the file is named at some point, and
+// none past its end.
 TEST(ReaderFailure, RunningOutOfMemoryKeepsTheEntries)
 {
     char path[] = "/tmp/xerbini-memory-XXXXXX";
@@ -572,6 +660,8 @@ TEST(ReaderFailure, RunningOutOfMemoryKeepsTheEntries)
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);
     const std::string held = "[H]\r\n\tHeld = n7\r\n";
+    const std::string lineNamed = "Parsing error at line ";
+    std::set<int> linesNamed;
     bool loaded = false;
     for (long allowed = 0; !loaded && allowed < 10000; ++allowed) {
         IniStore store;
@@ -588,12 +678,15 @@ TEST(ReaderFailure, RunningOutOfMemoryKeepsTheEntries)
             continue;
         }
         EXPECT_FALSE(loaded);
-        EXPECT_TRUE(status.message.starts_with("Parsing error at line ") ||
-            status.message.starts_with("Error opening Ini-File"))
-            << allowed << ": " << status.message;
+        if (status.message.starts_with(lineNamed))
+            linesNamed.insert(std::atoi(status.message.c_str() + lineNamed.size()));
+        else
+            EXPECT_TRUE(status.message.starts_with("Error opening Ini-File"))
+                << allowed << ": " << status.message;
         EXPECT_EQ(test::DescribeEntries(store.Document()), Lines {"H|Held|n:7"}) << allowed;
     }
     EXPECT_TRUE(loaded);
+    EXPECT_EQ(linesNamed, (std::set<int> {1, 2, 3, 4, 5, 6}));
     unlink(path);
 }
 

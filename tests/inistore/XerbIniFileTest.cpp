@@ -583,14 +583,14 @@ TEST_F(XerbIniFileTest, LoadFailuresKeepTheEntries)
         {(dir / "lf.ini").string(),
             "Error parsing Ini-File '" + (dir / "lf.ini").string() +
                 "'! The text from line 1 on was not read (a line there ends without CR LF, or a "
-                "quote is not closed)."},
+                "quote is not closed). End each line with CR LF."},
         {(dir / "nul.ini").string(),
             "Error parsing Ini-File '" + (dir / "nul.ini").string() +
                 "'! The text after the NUL byte in line 3 was not read."},
         {(dir / "onelf.ini").string(),
             "Error parsing Ini-File '" + (dir / "onelf.ini").string() +
                 "'! Line 2 ends in LF alone, without CR: the text after it would not be read as "
-                "written."},
+                "written. End the line with CR LF."},
         {dir.string(), "Error opening Ini-File '" + dir.string() + "'!"},
         {longName, "Error opening Ini-File '" + longName.substr(0, 400) + "'!"},
     };
@@ -882,6 +882,12 @@ TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
         {"Cam\n[era", "K", badSection("Cam\n[era")},
         // Written as section "a" and name "[b##__##K", which reads as a section line.
         {"a##__##[b", "K", badName("K")},
+        // Written as section "a" and a comment ";b##__##K", without the value.
+        {"a##__##;b", "K",
+            source +
+                "Illegal Section Name 'a##__##;b'! An entry can not be saved in a section whose "
+                "name holds '##__##' and then ';': it would be written as a comment, without its "
+                "value."},
     };
     // A file may name a section like the writer's old start marker, first or
     // later; what the store loads it saves so that it reads back the same.
@@ -906,16 +912,24 @@ TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
             << c.section << "/" << c.name;
     }
     VARIANT_BOOL deleted = VARIANT_TRUE;
-    for (const char* comment : {"one\rtwo", "one\n\tK = n1"}) {
-        const std::string badComment = source + "Illegal Comment ';" + comment +
-            "'! A comment can not hold a CR, nor a line feed before what reads as a line of its "
-            "own.";
+    const std::string cannotHold =
+        "'! A comment can not hold a CR, nor a line feed before what reads as a line of its own.";
+    const Case refusedComments[] = {
+        {"Camera1", "one\rtwo", source + "Illegal Comment ';one\rtwo" + cannotHold},
+        {"Camera1", "one\n\tK = n1", source + "Illegal Comment ';one\n\tK = n1" + cannotHold},
+        // Written as section "a" and an entry "b##__##;c".
+        {"a##__##b", "c",
+            source +
+                "Illegal Comment ';c'! A comment can not be saved in a section whose name holds "
+                "'##__##'."},
+    };
+    for (const auto& [section, comment, badComment] : refusedComments) {
         EXPECT_EQ(
-            ini->EntryCreateComment(Bstr("Camera1").Get(), Bstr(comment).Get()), DISP_E_EXCEPTION);
+            ini->EntryCreateComment(Bstr(section).Get(), Bstr(comment).Get()), DISP_E_EXCEPTION);
         EXPECT_EQ(LastError(), badComment);
         deleted = VARIANT_TRUE;
         EXPECT_EQ(
-            ini->EntryCreateOrReplaceComment(Bstr("Camera1").Get(), Bstr(comment).Get(), &deleted),
+            ini->EntryCreateOrReplaceComment(Bstr(section).Get(), Bstr(comment).Get(), &deleted),
             DISP_E_EXCEPTION);
         EXPECT_EQ(LastError(), badComment);
         EXPECT_EQ(deleted, VARIANT_FALSE);
