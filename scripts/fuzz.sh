@@ -25,9 +25,21 @@ for target in "$build"/fuzz/*; do
   seeds="$root/tests/fuzz/$name/seeds"
   [ -d "$seeds" ] || seeds=
   log="$build/logs/$name.log"
-  echo "fuzzing $name for ${seconds}s"
+  # A target's own libFuzzer options, one a line (# begins a comment), in
+  # tests/fuzz/NAME/options: a larger -max_len with a -timeout, say, so that
+  # an input that takes far longer than its size warrants fails the run.
+  options=()
+  if [ -f "$root/tests/fuzz/$name/options" ]; then
+    while read -r option; do
+      case $option in
+        '' | '#'*) ;;
+        *) options+=("$option") ;;
+      esac
+    done <"$root/tests/fuzz/$name/options"
+  fi
+  echo "fuzzing $name for ${seconds}s ${options[*]}"
   status=0
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "${options[@]}" \
     -artifact_prefix="$build/crashes/$name-" "$corpus" ${seeds:+"$seeds"} >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] || grep -qE "$report" "$log"; then
     first=$(grep -nE "$report" "$log" | head -n1 | cut -d: -f1)

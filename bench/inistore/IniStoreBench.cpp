@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -270,11 +272,116 @@ void BM_WindowCaptionLookups(benchmark::State& state)
     Report(state, storeUs, plainUs, static_cast<int>(keys.size()));
 }
 
+// Files shaped against the reader, 64 KB to 1 MB: every scan of the reader
+// and the writer is linear in its text, so the time per byte stays flat as
+// the file grows. Each load is set beside the plain line reader of the same
+// file; the store's own writing of what it loaded (the checks a save makes
+// and the text, without the disk) is timed too. A load that fails, or gives
+// other entries than the shape holds, is an error.
+struct HostileShape {
+    const char* name;
+    std::string (*make)(std::size_t bytes);
+    std::size_t entries;
+};
+
+std::string Repeat(std::string_view unit, std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + unit.size());
+    while (text.size() < bytes)
+        text += unit;
+    return text;
+}
+
+const HostileShape kHostileShapes[] = {
+    // One comment of line feeds, then a line that does not read as one of
+    // its own: the comment holds them all.
+    {"comment of line feeds",
+        [](std::size_t bytes) { return ";" + Repeat("\n", bytes) + "x\r\nK = n1\r\n"; }, 2},
+    {"comment of line feeds and blanks",
+        [](std::size_t bytes) { return ";" + Repeat("\n \t", bytes) + "x y\r\nK = n1\r\n"; }, 2},
+    {"section name of line feeds",
+        [](std::size_t bytes) { return "[" + Repeat("\n", bytes) + "x]\r\n\tK = n1\r\n"; }, 1},
+    {"long blank runs around =",
+        [](std::size_t bytes) {
+            return "A" + Repeat(" \t\r\n", bytes / 2) + "=" + Repeat(" \t", bytes / 2) + "n1\r\n";
+        },
+        1},
+    {"long name", [](std::size_t bytes) { return "[S]\r\n\t" + Repeat("x", bytes) + " = n1\r\n"; },
+        1},
+    {"run of CRs",
+        [](std::size_t bytes) { return "A = n1" + Repeat("\r", bytes) + "\nB = n2\r\n"; }, 2},
+};
+
+void BM_HostileLoad(benchmark::State& state)
+{
+    const HostileShape& shape = kHostileShapes[state.range(0)];
+    const std::string text = shape.make(static_cast<std::size_t>(state.range(1)));
+    const std::string path = TempPath("hostile.ini");
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    IniStore store;
+    store.SetFilename(path);
+    // Once before the timing, so that a brief run of one iteration does not
+    // time the allocator's first taking of a megabyte's pages.
+    store.Load();
+    benchmark::DoNotOptimize(PlainParse(path));
+    double storeUs = 0, plainUs = 0, writeUs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const xerbini::StoreStatus loaded = store.Load();
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(PlainParse(path));
+        const auto t2 = std::chrono::steady_clock::now();
+        std::string out;
+        const std::string refused = store.Document().PrepareWrite();
+        if (refused.empty())
+            store.Document().Write(out);
+        benchmark::DoNotOptimize(out);
+        const auto t3 = std::chrono::steady_clock::now();
+        if (!loaded.ok) {
+            state.SkipWithError(("load failed: " + loaded.message).c_str());
+            break;
+        }
+        if (store.Document().Entries().Count() != shape.entries) {
+            state.SkipWithError("the load gave other entries than the file holds");
+            break;
+        }
+        if (!refused.empty()) {
+            state.SkipWithError(("save refused: " + refused).c_str());
+            break;
+        }
+        storeUs += Us(t1 - t0);
+        plainUs += Us(t2 - t1);
+        writeUs += Us(t3 - t2);
+    }
+    std::remove(path.c_str());
+    const double n = static_cast<double>(state.iterations());
+    const double bytes = static_cast<double>(text.size());
+    state.counters["load_ns_per_byte"] = storeUs * 1000 / n / bytes;
+    state.counters["plain_ns_per_byte"] = plainUs * 1000 / n / bytes;
+    state.counters["write_ns_per_byte"] = writeUs * 1000 / n / bytes;
+    state.counters["ratio"] = storeUs / std::max(plainUs, 1e-9);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(shape.name);
+}
+
+void HostileArgs(benchmark::internal::Benchmark* b)
+{
+    for (std::size_t shape = 0; shape < std::size(kHostileShapes); ++shape) {
+        for (const std::int64_t bytes : {64 << 10, 256 << 10, 1 << 20})
+            b->Args({static_cast<std::int64_t>(shape), bytes});
+    }
+}
+
 BENCHMARK(BM_LanguageTableLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LanguageTableSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LanguageTableWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostileLoad)->Apply(HostileArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowCaptionLookups)->Arg(0)->Arg(kWindows - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
