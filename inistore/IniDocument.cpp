@@ -707,7 +707,22 @@ bool IniDocument::ParseArrayValue(IniValue& value)
             array.strings.push_back(FromAnsi(text));
             break;
         }
+        const char* elementEnd = m_cursor;
         SkipWhitespace();
+        // Numbers run on into the next line as the writer breaks an array's
+        // lines; a line that reads as one of its own is no part of the array,
+        // which holds fewer elements than it declares. (A string element may
+        // begin with any byte, its delimiter.)
+        if (read + 1 < count && elementType != kTypeString &&
+            std::find_if(elementEnd, static_cast<const char*>(m_cursor),
+                [](char c) { return c == '\r' || c == '\n'; }) != m_cursor &&
+            ReadsAsALine(
+                std::string_view(m_cursor, static_cast<std::size_t>(m_end - m_cursor)), 0)) {
+            m_cursor = elementEnd;
+            SkipBlanks();
+            EndsBefore("before the array's last element", kIntoTheArray);
+            return false;
+        }
     }
     array.bounds.front().count = static_cast<std::uint32_t>(count);
     value = IniValue::Array(std::move(array));

@@ -221,6 +221,10 @@ TEST(ReaderFailure, TextLeftUnreadFailsAndKeepsTheEntries)
             arrayEnds(1, "element letter")},
         {"an array whose elements would be the next line", "A = a 3 n \r\nB = n1\r\nC = n2\r\n",
             arrayEnds(1, "first element")},
+        {"an array with fewer numbers than it declares before an entry",
+            "A = a 3 n 1 2\r\n\tB = n5\r\n", arrayEnds(1, "last element")},
+        {"a byte array with fewer bytes than it declares before a section line",
+            "A = a 4 1 00 01 \r\n[S]\r\n\tK = n1\r\n", arrayEnds(1, "last element")},
         {"a string array whose first element is on the next line", "A = a 1 s\r\n\t\"x\"\r\n",
             arrayEnds(1, "first element")},
     };
