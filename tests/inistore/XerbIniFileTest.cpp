@@ -965,6 +965,21 @@ TEST_F(XerbIniFileTest, NamesTheReaderCannotReadBackAreRefused)
     EXPECT_EQ(Get("##_undefined_##", "L").lVal, 6) << names;
     for (const auto& [section, name] : taken)
         EXPECT_EQ(kcom::ToUtf8(Get(section, name).bstrVal), name) << names;
+
+    // A file's section named with the separator and then ';' loads as
+    // written, but the writer would turn its entries into comments: Save
+    // refuses and the file stays as it was.
+    const fs::path split = dir / "split.ini";
+    const std::string splitText = "[a##__##;b]\r\n\tk = n7\r\n";
+    WriteFile(split, splitText);
+    ASSERT_EQ(ini->LoadNew(Bstr(split.string()).Get()), S_OK);
+    EXPECT_EQ(Get("a##__##;b", "k").lVal, 7);
+    EXPECT_EQ(ini->Save(), DISP_E_EXCEPTION);
+    EXPECT_EQ(LastError(),
+        source +
+            "Illegal Section Name 'a##__##;b'! An entry can not be saved in a section whose name "
+            "holds '##__##' and then ';': it would be written as a comment, without its value.");
+    EXPECT_EQ(ReadFile(split), splitText);
 }
 
 // The program calls slots 9, 10, 12, 13, 15 and 17 by position; a reordered
