@@ -216,7 +216,13 @@ TEST_F(XerbStoreConfigTest, MainIniThatDoesNotReadWholeLogsNobodyIn)
         // sed -i '/^\[General\]/a LoadLastConfiguration = n1' main.ini
         {"one line added by sed", "[General]\r\nLoadLastConfiguration = n1\n" + templ.substr(11),
             "'! Line 2 ends in LF alone, without CR: the text after it would not be read as "
-            "written."},
+            "written. End the line with CR LF."},
+        // An editor emptied the password: the line after it would be read as its value.
+        {"a password emptied in an editor",
+            templ.substr(0, password) + "\tPassword =\r\n" +
+                templ.substr(templ.find("\r\n", password) + 2),
+            "'! Line 5 ends after '=' without a value: the line after it would be read as its "
+            "value; an empty text is written s\"\"."},
     };
     for (const Case& c : cases) {
         // As at a first load: nothing read yet.
