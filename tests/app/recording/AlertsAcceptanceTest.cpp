@@ -3,16 +3,19 @@
 // and a trigger output; motion on the camera starts a recording in its
 // motion folder, pulses the output and sends the mail; thirty seconds after
 // the motion the program ends the recording, and the file plays. Outputs
-// that end a cycle at nearly every tick leave the window free.
+// that end a cycle at nearly every tick leave the window free, and a camera
+// switched off records nothing on a motion notice that arrives late.
 
 #include "app/ProgramWiring.h"
 #include "app/cameraview/frmCam.h"
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
 #include "platform/com/Registry.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/platform/camera/recording/TestFrames.h"
@@ -25,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -45,6 +50,7 @@ using kestrum::testing::WaitFor;
 class AlertsAcceptanceTest : public kestrum::testing::CamsimMailFixture {
 protected:
     void RecordWithNoInterval(const QByteArray& triggers, bool output1On);
+    void LateMotionNoticeAfterSwitchingOff(bool inView);
 
     kui::ScriptedMessageBoxes boxes;
 };
@@ -131,6 +137,17 @@ TEST_F(AlertsAcceptanceTest, AMailForAMotionThatCouldNotRecordNamesNoRecording)
     EXPECT_EQ(mail.attachmentName, "Email 0.jpg");
 
     StopProgram(main);
+}
+
+// How many files lie in `folder` and its subfolders.
+int FilesUnder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    int count = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        count += it->is_regular_file() ? 1 : 0;
+    return count;
 }
 
 // The profile keys of a camera that records on motion, with no mail.
@@ -220,6 +237,56 @@ TEST_F(AlertsAcceptanceTest, AnOutputWithNoIntervalStaysOnAndLeavesTheWindowFree
 {
     RecordWithNoInterval(
         "\tTrigger1Enable = n1\r\n\tTrigger1OnTime = n1\r\n\tTrigger1Interval = n0\r\n", true);
+}
+
+// A camera switched off by the operator, in the list or in the view, gets a
+// motion notice that its control queued before it stopped: the camera stays
+// off and records nothing.
+void AlertsAcceptanceTest::LateMotionNoticeAfterSwitchingOff(bool inView)
+{
+    kestrum::testing::MakeCamsimProgram(dir, sim, MotionRecordingKeys());
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    kcam::Gif89a& camera = kestrum::CamOfRow(0);
+    ASSERT_TRUE(WaitFor([&] { return camera.PlayState() == 1; }, 10000));
+
+    main.explorer->Model().SetSelectedIndex(0);
+    if (inView) {
+        kestrum::testing::PickTool(*main.tbr, "ID_View1Camera");
+        frmCam& view = kui::Forms::Get<frmCam>();
+        view.cmdCam(kestrum::CtrlOfRow(0))->click();
+        if (view.tbr().LastPopup() != nullptr)
+            view.tbr().LastPopup()->close();
+        ASSERT_EQ(view.tbr().Model().Tools("ID_CameraEnable").Checked(), 1);
+        kestrum::testing::PickTool(view.tbr(), "ID_CameraEnable");
+    } else {
+        ASSERT_EQ(main.tbr->Model().Tools("ID_CameraEnable").Checked(), 1);
+        kestrum::testing::PickTool(*main.tbr, "ID_CameraEnable");
+    }
+    ASSERT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 0);
+    ASSERT_EQ(camera.PlayState(), 0);
+
+    // Past the ten seconds after which motion may start the camera again.
+    clock.shiftSeconds += 11;
+    ASSERT_TRUE(PostMessage(main.hWnd(), WM_USER + 1, 0, 0));
+    EXPECT_FALSE(WaitFor([&] { return camera.PlayState() != 0; }, 3000))
+        << "the camera went on, play state " << camera.PlayState();
+    EXPECT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 0);
+    EXPECT_EQ(main.explorer->Model().ItemIcon(0), 0);
+    EXPECT_EQ(FilesUnder(dir.filePath("rec").toStdString()), 0) << "no recording was made";
+    EXPECT_TRUE(boxes.Shown().empty());
+    StopProgram(main);
+}
+
+TEST_F(AlertsAcceptanceTest, ACameraSwitchedOffInTheListRecordsNothingOnALateMotionNotice)
+{
+    LateMotionNoticeAfterSwitchingOff(false);
+}
+
+TEST_F(AlertsAcceptanceTest, ACameraSwitchedOffInTheViewRecordsNothingOnALateMotionNotice)
+{
+    LateMotionNoticeAfterSwitchingOff(true);
 }
 
 }  // namespace

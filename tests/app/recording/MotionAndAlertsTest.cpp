@@ -124,6 +124,45 @@ TEST_F(MotionAndAlertsTest, MotionStartsARecordingAtMostOnceInTenSeconds)
     EXPECT_FALSE(notifications.Handle(kWmUser + 4, 0, 0));
 }
 
+// A motion notice starts a recording only for a camera that is on: one
+// switched off by the operator, or not reached, has had its picture stopped,
+// and its notice is one queued before that.
+TEST_F(MotionAndAlertsTest, MotionRecordsOnlyACameraThatIsOn)
+{
+    struct Case {
+        std::int16_t enable;
+        std::int32_t playState;
+        bool starts;
+    };
+    const Case cases[] = {
+        {1, 1, true},
+        {1, 0, true},  // on, its picture not yet back: logged in and played
+        {0, 0, false},
+        {2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("CtrlEnable " + std::to_string(c.enable));
+        cams[0] = FakeLiveControl();
+        cams[0].state = c.playState;
+        CamProp(0, CtrlEnable) = CamValue(c.enable);
+        CamProp(0, AVIStartMode) = CamValue(std::int32_t {0});
+        main.status.clear();
+        view.openFail.clear();
+        clock.AdvanceSeconds(11);
+        const DateValue lastStart = LastMotionStartTime[0];
+        ASSERT_TRUE(Notify(1, 0));
+        EXPECT_EQ(cams[0].state == 2, c.starts);
+        EXPECT_EQ(CamLong(0, AVIStartMode) == kStartMotion, c.starts);
+        if (!c.starts) {
+            EXPECT_TRUE(cams[0].calls.empty());
+            EXPECT_TRUE(cams[0].loginUser.empty());
+            EXPECT_EQ(LastMotionStartTime[0].serial, lastStart.serial);
+            EXPECT_TRUE(main.status.empty());
+            EXPECT_TRUE(view.openFail.empty());
+        }
+    }
+}
+
 TEST_F(MotionAndAlertsTest, TroubleCodesReachTheOperator)
 {
     struct Case {
