@@ -214,6 +214,7 @@ void AlertsAcceptanceTest::RecordWithNoInterval(const QByteArray& triggers, bool
     heldUp.Start();
     kestrum::testing::RunEventsFor(6000);
     const double share = heldUp.Stop();
+    RecordProperty("heldUpPercent", static_cast<int>(share * 100));
     EXPECT_LT(share, 0.25) << "the window was held up " << share * 100 << " % of the time";
     EXPECT_NE(kestrum::Trigger1SwitchTime[0], cycleBefore) << "new cycles began";
     EXPECT_EQ(list.ItemIcon(0), 3);
