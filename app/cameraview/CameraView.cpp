@@ -63,6 +63,10 @@ void CameraView::Form_Activate()
     ArrangeCameras(paging_.ViewMode, paging_.Page);
     if (k >= 0 && k < kCameraSlots)
         scene_.FocusButton(k);
+    // The tools show the active camera as it is now: the main window may
+    // have chosen another camera, or switched or recorded this one, since
+    // they were last set.
+    SetCameraToolStates();
 }
 
 void CameraView::cmdCam_Click(int index)
@@ -128,6 +132,7 @@ void CameraView::ShowSingleCamera(int index)
     paging_.Page = ActiveCamera;
     ArrangeCameras(ViewOne, paging_.Page);
     scene_.SetToolChecked("ID_View1Camera", 1);
+    SetCameraToolStates();
 }
 
 void CameraView::FollowRecording()

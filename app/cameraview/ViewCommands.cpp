@@ -19,9 +19,14 @@ void SetStatusCells(int row, const char* textKey)
 void ViewCommands::SwitchedOn(int row, kcam::Gif89a& c)
 {
     SetCamInt16(row, CtrlEnable, 1);
-    MainWindow().SetRowIcon(row, IconEnabled);
-    c.Play();
-    scene_.ApplyTools(SwitchedOnToolStates());
+    // A camera that already plays or records is left as it is: playing it
+    // again would start its stream afresh and end its recording.
+    const std::int32_t playState = c.PlayState();
+    if (playState == 0)
+        c.Play();
+    const bool recording = playState == 2 || c.IsRecording();
+    MainWindow().SetRowIcon(row, recording ? IconRecording : IconEnabled);
+    scene_.ApplyTools(recording ? RecordingStartedToolStates() : SwitchedOnToolStates());
 }
 
 void ViewCommands::Broken(int row)

@@ -100,6 +100,15 @@ void CameraNotifications::Motion(int row)
     const CamValue& detect = CamProp(row, UseMotionDetect);
     if (mode.isEmpty() || detect.isEmpty() || mode.toLong() != 2 || detect.toLong() != 1)
         return;
+    // Only a camera that is on records on motion. A camera switched off (0)
+    // or not reached (2) has had its live picture stopped, so its notice was
+    // queued before that and arrives late: starting now would log in, play
+    // and record a camera the list shows off.
+    if (const std::int32_t enable = CamLong(row, CtrlEnable); enable != 1) {
+        qCInfo(lcRecording) << "motion notice of" << Address(row).c_str()
+                            << "left alone: the camera is not on, state" << enable;
+        return;
+    }
     const DATE now = rt::Now();
     if (cams_.cam(CtrlOfRow(row)).PlayState() != 2) {
         DateValue& lastStart = LastMotionStartTime.at(static_cast<std::size_t>(row));

@@ -45,10 +45,15 @@ void MotionTimer::CameraStep(int row)
         for (int output : {1, 2}) {
             TriggerOutput t = TriggerOf(row, output);
             if (t.enable() == 1)
-                PulseStep(t, c);
+                PulseStep(t, c, NewCycleDue(ctrl, output));
+            else
+                NewCycleDue(ctrl, output) = false;
         }
         return;
     }
+    // A cycle that ended at the last tick does not begin after the recording.
+    NewCycleDue(ctrl, 1) = false;
+    NewCycleDue(ctrl, 2) = false;
     if (!startedByMotion)
         CamProp(row, LastMotionTime) = CamValue(nowText);
     if (motionRules)
@@ -64,8 +69,17 @@ void MotionTimer::CameraStep(int row)
     }
 }
 
-void MotionTimer::PulseStep(TriggerOutput& t, ILiveControl& c)
+bool& MotionTimer::NewCycleDue(std::int32_t ctrl, int output)
 {
+    return newCycleDue_.at(static_cast<std::size_t>(ctrl)).at(output == 1 ? 0 : 1);
+}
+
+void MotionTimer::PulseStep(TriggerOutput& t, ILiveControl& c, bool& newCycleDue)
+{
+    if (newCycleDue) {
+        newCycleDue = false;
+        t.switchTime = rt::DateText(rt::Now()).toStdString();
+    }
     switch (PhaseNow(t, rt::Now())) {
     case TriggerPhase::On:
         if (c.TriggerOutput(t.output) == 0 && t.armed != 0)
@@ -77,8 +91,10 @@ void MotionTimer::PulseStep(TriggerOutput& t, ILiveControl& c)
             c.SetTriggerOutput(t.output, 0);
         break;
     case TriggerPhase::CycleOver:
-        rt::Sleep(kWaitAtCycleEndMs);
-        t.switchTime = rt::DateText(rt::Now()).toStdString();
+        // The next cycle begins at the next tick, half a second on. Nothing
+        // waits for it here: the tick runs on the thread of the windows, and
+        // an interval of 0 ends a cycle at nearly every tick.
+        newCycleDue = true;
         break;
     }
 }

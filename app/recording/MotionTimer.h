@@ -9,6 +9,8 @@
 #include "app/recording/RecordingPorts.h"
 #include "app/recording/TriggerCycle.h"
 
+#include <array>
+
 namespace kestrum::recording {
 
 class MotionTimer {
@@ -20,14 +22,18 @@ public:
     void tmrMotion_Timer();
 
     static constexpr int kMotionHoldSeconds = 30;
-    static constexpr int kWaitAtCycleEndMs = 500;
 
 private:
     void CameraStep(int row);
-    void PulseStep(TriggerOutput& t, ILiveControl& c);
+    // Whether the output's next cycle begins at this tick: its last cycle
+    // ended at the tick before. Kept by live control, which stays with its
+    // camera when rows move.
+    bool& NewCycleDue(std::int32_t ctrl, int output);
+    void PulseStep(TriggerOutput& t, ILiveControl& c, bool& newCycleDue);
 
     ILiveControls& cams_;
     RecordingCommands& commands_;
+    std::array<std::array<bool, 2>, 16> newCycleDue_ {};
 };
 
 }  // namespace kestrum::recording

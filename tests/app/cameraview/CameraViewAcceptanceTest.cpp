@@ -29,6 +29,7 @@
 #include "app/mainwindow/frmLogin.h"
 #include "app/mainwindow/frmMain.h"
 #include "app/program/CamAccess.h"
+#include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
 #include "platform/com/Registry.h"
 #include "platform/ui/ListControls.h"
@@ -135,6 +136,71 @@ TEST(CameraViewAcceptanceTest, RecordAndSnapshotACameraFromTheFourCameraView)
     EXPECT_TRUE(boxes.Shown().empty());
 
     StopProgram(main);
+}
+
+std::uintmax_t FileSize(const std::string& path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Start Recording in the list, then View -> 1 Camera: the view's tools show
+// the camera as it is, enabled and recording, and Enable Camera leaves the
+// recording running, picked in the view's menu or found unchecked.
+TEST(CameraViewAcceptanceTest, EnableCameraInTheViewLeavesARunningRecordingAlone)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolderFor(sim, 1, dir);
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    kcam::Gif89a& camera = kestrum::CamOfRow(0);
+    ASSERT_TRUE(WaitFor([&] { return camera.PlayState() == 1; }, 10000));
+
+    main.explorer->Model().SetSelectedIndex(0);
+    Pick(*main.tbr, "ID_CameraCaptureVideoStart");
+    ASSERT_EQ(camera.PlayState(), 2);
+    const std::string file = camera.AVIFileName();
+    ASSERT_TRUE(WaitFor([&] { return FileSize(file) > 20000; }, 10000));
+
+    Pick(*main.tbr, "ID_View1Camera");
+    frmCam& view = kui::Forms::Get<frmCam>();
+    ASSERT_TRUE(view.isVisible());
+    const kui::Tool& enable = view.tbr().Model().Tools("ID_CameraEnable");
+    EXPECT_EQ(enable.Checked(), 1) << "the camera is on";
+    EXPECT_FALSE(enable.Enabled()) << "a recording camera is not switched from here";
+    EXPECT_TRUE(view.tbr().Model().Tools("ID_CameraCaptureVideoStop").Enabled());
+    EXPECT_FALSE(view.tbr().Model().Tools("ID_CameraCaptureVideoStart").Enabled());
+
+    // Picked in the menu, and clicked as a tool found unchecked (its check
+    // turns over with the click).
+    Pick(view.tbr(), "ID_CameraEnable");
+    view.tbr().Model().Tools("ID_CameraEnable").SetChecked(1);
+    view.tbr_ToolClick("ID_CameraEnable");
+
+    const std::uintmax_t before = FileSize(file);
+    EXPECT_TRUE(WaitFor([&] { return FileSize(file) > before + 100000; }, 10000))
+        << "the recording stopped growing at " << before << " bytes";
+    EXPECT_EQ(camera.PlayState(), 2);
+    EXPECT_EQ(camera.AVIFileName(), file);
+    EXPECT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 1);
+    EXPECT_EQ(main.explorer->Model().ItemIcon(0), 3) << "shown recording in the list";
+    EXPECT_FALSE(view.tbr().Model().Tools("ID_CameraEnable").Enabled());
+    EXPECT_TRUE(view.tbr().Model().Tools("ID_CameraCaptureVideoStop").Enabled());
+
+    Pick(view.tbr(), "ID_CameraCaptureVideoStop");
+    EXPECT_EQ(camera.PlayState(), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+    StopProgram(main);
+    const auto probe = kestrum::recording::testing::Probe(file);
+    EXPECT_EQ(probe.complaints, "");
+    EXPECT_GE(probe.frames, 10);
 }
 
 // The button that shows a tool on the toolbar band.

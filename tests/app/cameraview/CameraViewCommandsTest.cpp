@@ -249,6 +249,52 @@ TEST_F(CameraViewCommandsTest, ToolStatesFollowARecordingThatStartsOrStopsElsewh
     EXPECT_TRUE(scene.tools.empty());
 }
 
+// The view opened by the main window, or a camera shown alone with a left
+// click (edition "kovra"): the tools show the active camera as it is, so
+// that Enable Camera is checked for a camera that is on.
+TEST_F(CameraViewCommandsTest, ToolsShowTheActiveCameraWhenItIsShownOrTheViewOpens)
+{
+    struct Case {
+        const char* name;
+        int ctrlEnable;
+        int state;  // the control's play state
+        int enableChecked;
+        bool enableEnabled;
+        bool stopEnabled;
+    };
+    const Case cases[] {
+        {"recording", 1, 2, 1, false, true},
+        {"live", 1, 1, 1, true, false},
+        {"switched off", 0, 0, 0, true, false},
+        {"not reached", 2, 0, 0, false, false},
+    };
+    for (const bool alone : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (alone ? ", shown alone" : ", view opened"));
+            states.clear();
+            AddCameras(2, c.ctrlEnable);
+            State(1) = c.state;
+            // What the tools showed before: another camera's states.
+            scene.tools.clear();
+            scene.tools["ID_CameraEnable"] = {!c.enableEnabled, 1 - c.enableChecked};
+            scene.tools["ID_CameraCaptureVideoStop"] = {!c.stopEnabled, 0};
+            if (alone) {
+                const std::string edition = LanguageConfig;
+                LanguageConfig = "kovra";
+                view->cmdCam_Click(14);  // row 1
+                LanguageConfig = edition;
+            } else {
+                ActiveCamera = 1;
+                view->Form_Activate();
+            }
+            ASSERT_EQ(ActiveCamera, 1);
+            EXPECT_EQ(scene.tools["ID_CameraEnable"].checked, c.enableChecked);
+            EXPECT_EQ(scene.Enabled("ID_CameraEnable"), c.enableEnabled);
+            EXPECT_EQ(scene.Enabled("ID_CameraCaptureVideoStop"), c.stopEnabled);
+        }
+    }
+}
+
 // ---- dispatcher -----------------------------------------------------------
 
 TEST_F(CameraViewCommandsTest, BusyIgnoresEveryToolAndOtherKeysOnlyClearTheNotice)
@@ -333,6 +379,41 @@ TEST_F(CameraViewCommandsTest, EnableSwitchesTheActiveCameraByItsStateAndItsServ
             EXPECT_EQ(scene.tools.count("ID_CameraCaptureVideoStart"), 0u)
                 << "a camera that became broken keeps its tools";
         }
+    }
+}
+
+// Enable Camera on a camera that is on and already plays or records (its
+// tool found unchecked): the camera is left as it is, its recording runs on,
+// and the list and the tools show it.
+TEST_F(CameraViewCommandsTest, SwitchingOnACameraThatPlaysOrRecordsLeavesItRunning)
+{
+    struct Case {
+        const char* name;
+        int state;
+        int icon;
+        bool startEnabled;
+    };
+    const Case cases[] {
+        {"live", 1, 1, true},
+        {"recording", 2, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        states.clear();
+        main.rowIcons.clear();
+        scene.tools.clear();
+        Fake(0).ClearCalls();
+        AddCameras(1);
+        State(0) = c.state;
+        ClickCheck("ID_CameraEnable", 1);
+        EXPECT_EQ(Fake(0).Count("Play"), 0);
+        EXPECT_EQ(Fake(0).Count("Stop"), 0);
+        EXPECT_EQ(Fake(0).Count("CaptureVideoStop"), 0);
+        EXPECT_EQ(State(0), c.state);
+        EXPECT_EQ(CamLong(0, CtrlEnable), 1);
+        EXPECT_EQ(main.rowIcons[0], c.icon);
+        EXPECT_EQ(scene.Enabled("ID_CameraCaptureVideoStart"), c.startEnabled);
+        EXPECT_EQ(scene.Enabled("ID_CameraCaptureVideoStop"), !c.startEnabled);
     }
 }
 

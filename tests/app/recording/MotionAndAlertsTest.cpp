@@ -4,6 +4,8 @@
 
 #include "tests/app/recording/RecordingFakes.h"
 
+#include <cstring>
+
 namespace kestrum::recording::test {
 namespace {
 
@@ -122,6 +124,45 @@ TEST_F(MotionAndAlertsTest, MotionStartsARecordingAtMostOnceInTenSeconds)
     EXPECT_FALSE(notifications.Handle(kWmUser + 4, 0, 0));
 }
 
+// A motion notice starts a recording only for a camera that is on: one
+// switched off by the operator, or not reached, has had its picture stopped,
+// and its notice is one queued before that.
+TEST_F(MotionAndAlertsTest, MotionRecordsOnlyACameraThatIsOn)
+{
+    struct Case {
+        std::int16_t enable;
+        std::int32_t playState;
+        bool starts;
+    };
+    const Case cases[] = {
+        {1, 1, true},
+        {1, 0, true},  // on, its picture not yet back: logged in and played
+        {0, 0, false},
+        {2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("CtrlEnable " + std::to_string(c.enable));
+        cams[0] = FakeLiveControl();
+        cams[0].state = c.playState;
+        CamProp(0, CtrlEnable) = CamValue(c.enable);
+        CamProp(0, AVIStartMode) = CamValue(std::int32_t {0});
+        main.status.clear();
+        view.openFail.clear();
+        clock.AdvanceSeconds(11);
+        const DateValue lastStart = LastMotionStartTime[0];
+        ASSERT_TRUE(Notify(1, 0));
+        EXPECT_EQ(cams[0].state == 2, c.starts);
+        EXPECT_EQ(CamLong(0, AVIStartMode) == kStartMotion, c.starts);
+        if (!c.starts) {
+            EXPECT_TRUE(cams[0].calls.empty());
+            EXPECT_TRUE(cams[0].loginUser.empty());
+            EXPECT_EQ(LastMotionStartTime[0].serial, lastStart.serial);
+            EXPECT_TRUE(main.status.empty());
+            EXPECT_TRUE(view.openFail.empty());
+        }
+    }
+}
+
 TEST_F(MotionAndAlertsTest, TroubleCodesReachTheOperator)
 {
     struct Case {
@@ -220,7 +261,7 @@ TEST_F(MotionAndAlertsTest, TriggerPulsesDuringAMotionRecording)
     cams[0].state = 1;
     commands.CmdCameraCaptureVideoStart(0, kStartMotion);
     ASSERT_EQ(cams[0].out1, 1);
-    auto at = [&](int second) {
+    auto at = [&](double second) {
         clock.Set(Dec14At(9, 5, 3) + second / 86400.0);
         CamProp(0, LastMotionTime) = CamValue(rt::DateText(clock.Now()).toStdString());
         motion.tmrMotion_Timer();
@@ -232,8 +273,8 @@ TEST_F(MotionAndAlertsTest, TriggerPulsesDuringAMotionRecording)
     EXPECT_EQ(at(5), 0);
     EXPECT_EQ(at(10), 0);
     EXPECT_EQ(Trigger1Armed[0], -1);
-    EXPECT_EQ(at(60), 0);  // cycle over: the tick waits and begins a new one
-    EXPECT_EQ(sleeper.Waits().back(), 500);
+    EXPECT_EQ(at(60), 0);  // cycle over: the next tick begins a new one
+    EXPECT_EQ(at(60.5), 1);
     EXPECT_EQ(at(62), 1);
     EXPECT_EQ(at(75), 0);
     EXPECT_EQ(cams[0].out2, 0);
@@ -244,6 +285,53 @@ TEST_F(MotionAndAlertsTest, TriggerPulsesDuringAMotionRecording)
     cams[0].state = 1;
     EXPECT_EQ(at(125), 1);
     EXPECT_EQ(at(135), 0);
+}
+
+// The outputs pulse as their on-time and interval say, ticking twice a
+// second, and no tick waits: also an interval of 0, which ends a cycle at
+// nearly every tick, leaves the thread of the windows free.
+TEST_F(MotionAndAlertsTest, TriggerOutputsPulseByOnTimeAndIntervalWithoutWaiting)
+{
+    struct Case {
+        std::int32_t onTime;    // seconds
+        std::int32_t interval;  // seconds
+        // Output 1 after each tick, every half second from the start.
+        const char* outputs;
+    };
+    const Case cases[] = {
+        // On for 2 s, off until 4 s; the next cycle begins half a second
+        // after the cycle ended.
+        {2, 4, "1110000011100000111"},
+        // An interval shorter than the on-time has no off-phase.
+        {1, 0, "1111111111111111111"},
+        {0, 0, "0000000000000000000"},
+        {0, 3, "0000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.onTime) + " s on, " + std::to_string(c.interval) + " s");
+        cams[0] = FakeLiveControl();
+        Trigger1SwitchTime = {};
+        Trigger1Armed = {};
+        CamProp(0, Trigger1Enable) = CamValue(std::int16_t {1});
+        CamProp(0, Trigger1OnTime) = CamValue(c.onTime);
+        CamProp(0, Trigger1Interval) = CamValue(c.interval);
+        clock.Set(Dec14At(9, 5, 3));
+        commands.CmdCameraCaptureVideoStart(0, kStartMotion);
+        ASSERT_EQ(cams[0].state, 2);
+        const long long waitedBefore = sleeper.TotalMs();
+        std::string outputs;
+        for (std::size_t tick = 1; tick <= std::strlen(c.outputs); ++tick) {
+            clock.Set(Dec14At(9, 5, 3) + static_cast<double>(tick) * 0.5 / 86400.0);
+            CamProp(0, LastMotionTime) = CamValue(rt::DateText(clock.Now()).toStdString());
+            motion.tmrMotion_Timer();
+            outputs += std::to_string(cams[0].out1);
+        }
+        EXPECT_EQ(outputs, c.outputs);
+        EXPECT_EQ(sleeper.TotalMs(), waitedBefore);
+        EXPECT_EQ(cams[0].out2, 0);
+        cams[0].state = 1;  // the recording ends
+        motion.tmrMotion_Timer();
+    }
 }
 
 // The 30 s of a motion count from when its recording began: a start that
