@@ -64,6 +64,11 @@ bool AddCamLogic::Add()
     c.ProxyServer(ProxyHost);
     c.ProxyServerPort(ProxyPort);
     c.ConnectStatus(99);
+    // Every attempt starts with no login: one typed for an earlier address
+    // (in this opening or an earlier one) is never sent to this one.
+    c.LoginUserName("");
+    c.LoginPlainPassword("");
+    c.LoginStoredPassword("");
     c.ServerAddress(s_.address.Text());
     ProxyFlag = c.UseProxy();
     // From the probe to the end of the connection set-up, also when the

@@ -34,7 +34,9 @@ public:
 
     AddCamMembers members;
 
-    // Runs Add; true when the dialog is done (hide it), false when it stays open.
+    // Runs Add; true when the dialog is done (hide it), false when it stays
+    // open. Each run begins with the probe control logged out, so that the
+    // server at the address is asked for its own login.
     bool Add();
     void Cancel() { members.Cancel = true; }
 

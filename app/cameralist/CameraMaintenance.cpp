@@ -108,6 +108,7 @@ void MoveRow(int from, int to)
     }
     const auto f = static_cast<std::size_t>(from);
     const auto t = static_cast<std::size_t>(to);
+    CamTable.at(t).OffWhileNotReached = std::exchange(CamTable.at(f).OffWhileNotReached, false);
     LastMotionStartTime.at(t) = LastMotionStartTime.at(f);
     Trigger1SwitchTime.at(t) = Trigger1SwitchTime.at(f);
     Trigger2SwitchTime.at(t) = Trigger2SwitchTime.at(f);

@@ -39,6 +39,21 @@ void ShowBroken(int row)
 
 }  // namespace
 
+bool KnowsItsMac(const std::string& mac)
+{
+    return !mac.empty() && mac != placeholder::kMac;
+}
+
+Answerer WhoAnswers(kcam::Gif89a& control, const std::string& mac)
+{
+    if (control.ProbeServer() != -1)
+        return Answerer::Nobody;
+    control.InfoIndex(-1);  // the server that answered the probe
+    if (!KnowsItsMac(mac) || control.InfoMACAddress() == mac)
+        return Answerer::Camera;
+    return Answerer::Other;
+}
+
 std::string ClockText(int year, int month, int day, int hour, int minute, int second)
 {
     return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + "  " +
@@ -66,27 +81,40 @@ void UpdateCamInfo(std::int16_t i)
 
     for (;;) {
         DoEvents();
-        if (c.ProbeServer() == -1)
+        const Answerer answerer = WhoAnswers(c, CamText(i, SysMACAddress));
+        if (answerer == Answerer::Camera)
             break;
-        qCWarning(klog::cameralist) << "camera" << address.c_str() << "does not answer";
-        const std::string text = address + "\r\n" + LangText("frmMain", "str_frmMain_Msg10") +
-            "\r\n" + LangText("frmMain", "str_frmMain_Msg13");
+        const char* why = "str_frmMain_Msg10";  // the server does not answer
+        if (answerer == Answerer::Other) {
+            qCWarning(klog::cameralist)
+                << "camera" << address.c_str() << "not refreshed: another device answers there, MAC"
+                << c.InfoMACAddress().c_str();
+            why = "str_Msg3";
+        } else {
+            qCWarning(klog::cameralist) << "camera" << address.c_str() << "does not answer";
+        }
+        const std::string text = address + "\r\n" +
+            LangText(answerer == Answerer::Other ? "General" : "frmMain", why) + "\r\n" +
+            LangText("frmMain", "str_frmMain_Msg13");
         const int answer = MsgBox(text, vbExclamation | vbRetryCancel, "Kestrum");
-        SetCamInt16(i, CtrlEnable, 2);
+        MarkNotReached(i);
         c.Stop();
         ShowBroken(i);
         if (answer != vbRetry)
             return;
     }
 
-    c.InfoIndex(-1);
+    // Every value but the MAC address: a record learns that only from the
+    // camera itself (Add, the search by MAC), and one that has not learnt
+    // it yet takes it from the server at its address.
     SetCamText(i, DevFWVersion, c.InfoFWVersion());
     SetCamText(i, DevHWVersion, c.InfoHWVersion());
     SetCamText(i, DevROMVersion, c.InfoROMVersion());
     SetCamText(i, SysName, c.InfoServerName());
     SetCamText(i, DevServerModel, c.InfoServerModel());
     SetCamInt16(i, SysGetImagePort, 8481);
-    SetCamText(i, SysMACAddress, c.InfoMACAddress());
+    if (!KnowsItsMac(CamText(i, SysMACAddress)))
+        SetCamText(i, SysMACAddress, c.InfoMACAddress());
 
     c.Rotation(rt::CLng(CamNumber(i, RotateAngle)));
     c.ServerMACAddress(CamText(i, SysMACAddress));
@@ -119,11 +147,9 @@ void UpdateCamInfo(std::int16_t i)
             MainWindow().SetCellText(i, statusColumn, LangText("General", key));
     };
 
-    double enable = CamNumber(i, CtrlEnable);
-    if (enable == 2) {
-        SetCamInt16(i, CtrlEnable, 1);
-        enable = 1;
-    }
+    // A camera that was not reached goes back to its switch: one switched
+    // off stays off.
+    const double enable = MarkReached(i);
     if (enable == 0) {
         MainWindow().SetRowIcon(i, IconDisabled);
         setStatus("str_CamStatus_Disable");

@@ -31,7 +31,7 @@ void ViewCommands::SwitchedOn(int row, kcam::Gif89a& c)
 
 void ViewCommands::Broken(int row)
 {
-    SetCamInt16(row, CtrlEnable, 2);
+    MarkNotReached(row, true);
     MainWindow().SetRowIcon(row, IconBroken);
     SetStatusCells(row, "str_CamStatus_Broken");
 }

@@ -323,7 +323,7 @@ bool CommandDispatcher::CameraEnable(const Click& c)
     if (answers) {
         connected();
     } else {
-        setState(2);
+        MarkNotReached(sel, true);
         p_.explorer.SetIcon(sel, 2);
         SetStatusCells(sel, "str_CamStatus_Broken");
     }

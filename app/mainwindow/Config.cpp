@@ -581,12 +581,12 @@ bool Configuration::SaveConfig(const std::string& path)
         ProfileIni->EntryCreateOrReplace("Camera", "NumOfCamera", CamValue(NumOfCamera));
         for (int i = 0; i < NumOfCamera; ++i) {
             const std::string section = std::to_string(i);
-            auto& props = CamTable[static_cast<std::size_t>(i)].Prop;
+            auto& record = CamTable[static_cast<std::size_t>(i)];
             for (int j = 0; j < kNumProperties; ++j) {
-                auto& prop = props[static_cast<std::size_t>(j)];
+                auto& prop = record.Prop[static_cast<std::size_t>(j)];
                 if (prop.Value.isDate())
                     prop.Value = CamValue(prop.Value.toText());
-                ProfileIni->EntryCreateOrReplace(section, prop.Name, ProfileValue(j, prop.Value));
+                ProfileIni->EntryCreateOrReplace(section, prop.Name, ProfileValue(record, j));
             }
         }
         // Deleted cameras must not stay in the file with their logins.

@@ -40,4 +40,32 @@ double CamNumber(int row, int prop)
         CamProp(row, prop).storage());
 }
 
+void MarkNotReached(int row, bool switchingOn)
+{
+    CamValue& enable = CamProp(row, CtrlEnable);
+    bool& off = CamTable[static_cast<std::size_t>(row)].OffWhileNotReached;
+    if (switchingOn) {
+        off = false;
+    } else {
+        // A value that is no number (a hand-edited profile) counts as on.
+        double now = 1;
+        rt::PassOver([&] { now = CamNumber(row, CtrlEnable); });
+        if (now != 2)
+            off = now == 0;
+    }
+    enable = CamValue(std::int16_t {2});
+}
+
+double MarkReached(int row)
+{
+    const double now = CamNumber(row, CtrlEnable);
+    if (now != 2)
+        return now;
+    bool& off = CamTable[static_cast<std::size_t>(row)].OffWhileNotReached;
+    const std::int16_t back = off ? 0 : 1;
+    off = false;
+    CamProp(row, CtrlEnable) = CamValue(back);
+    return back;
+}
+
 }  // namespace kestrum

@@ -59,6 +59,20 @@ inline void SetCamInt16(int row, int prop, std::int16_t value)
     CamProp(row, prop) = CamValue(value);
 }
 
+// CtrlEnable holds the operator's switch (0 off, 1 on) and, as 2, that the
+// camera's server is not reached. While it is 2 the record keeps the switch
+// apart: only the operator or a schedule switches a camera on, never a
+// server that answers again.
+//
+// The server of camera `row` does not answer: CtrlEnable becomes 2. The
+// camera keeps its switch, or is switched on when the operator's command
+// that found its server missing was to switch it on (`switchingOn`).
+void MarkNotReached(int row, bool switchingOn = false);
+// The server of camera `row` answers: a camera that was not reached takes
+// back its switch (0 or 1); any other value stays. Returns CtrlEnable as a
+// number afterwards.
+double MarkReached(int row);
+
 // Runs one statement and lets its error pass (logged): used where a failing
 // control must not keep the others from being reached.
 template <class F>

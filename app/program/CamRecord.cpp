@@ -93,7 +93,7 @@ CamValue DefaultOf(int index, DateValue now, DateValue later)
     case CtrlEnable:
         return I16(1);
     case SysMACAddress:
-        return "0.0.0.0.0.0";
+        return placeholder::kMac;
     case DevHWVersion:
     case DevROMVersion:
         return placeholder::kVersion;
@@ -198,8 +198,11 @@ bool IsRunTimeProperty(int index)
     return index == TempFileName || index == CaptureFlag;
 }
 
-CamValue ProfileValue(int index, const CamValue& value)
+CamValue ProfileValue(const CamInfo& record, int index)
 {
+    const CamValue& value = record.Prop.at(static_cast<std::size_t>(index)).Value;
+    if (index == CtrlEnable && record.OffWhileNotReached && value == CamValue(std::int16_t {2}))
+        return CamValue(std::int16_t {0});
     if (!IsRunTimeProperty(index))
         return value;
     return index == CaptureFlag ? CamValue(false) : CamValue(std::string());
@@ -223,11 +226,11 @@ void PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const CamValue&
         if (iProperty < 0 || iProperty >= kNumProperties)
             throw RunError(kErrSubscript, "Subscript out of range");
         record.Prop[static_cast<std::size_t>(iProperty)].Value = iVariant;
-        return;
+    } else if (iProperty >= 0 && iProperty < kNumProperties && iProperty != CtrlIndex) {
+        record.Prop[static_cast<std::size_t>(iProperty)].Value = DefaultOf(iProperty, now, later);
     }
-    if (iProperty < 0 || iProperty >= kNumProperties || iProperty == CtrlIndex)
-        return;
-    record.Prop[static_cast<std::size_t>(iProperty)].Value = DefaultOf(iProperty, now, later);
+    if (iProperty == CtrlEnable)
+        record.OffWhileNotReached = false;
 }
 
 }  // namespace kestrum

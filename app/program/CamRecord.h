@@ -86,6 +86,12 @@ struct CamProperty {
 
 struct CamInfo {
     std::array<CamProperty, kNumProperties> Prop;
+    // Run-time only: the camera was switched off when its server stopped
+    // answering. CtrlEnable then reads 2 ("not reached") for every reader;
+    // this keeps the operator's choice apart, so that the camera comes back
+    // switched off and a profile saved meanwhile stores it switched off.
+    // Means nothing while CtrlEnable is not 2 (CamAccess.h keeps it).
+    bool OffWhileNotReached = false;
 };
 
 using CamTableType = std::array<CamInfo, kMaxCameras>;
@@ -95,6 +101,7 @@ const char* CamPropertyName(int index);
 
 // Placeholder texts that stand in the record until a server reports its own.
 namespace placeholder {
+inline constexpr const char* kMac = "0.0.0.0.0.0";             // no server's MAC learnt yet
 inline constexpr const char* kVersion = "(version not read)";  // hardware and ROM
 inline constexpr const char* kFirmware = "(firmware not read)";
 inline constexpr const char* kUpTime = "(up time not read)";
@@ -110,15 +117,19 @@ inline constexpr const char* kClock = "(camera clock not read)";
 // them from the file (a stored name would be deleted by the next snapshot).
 bool IsRunTimeProperty(int index);
 
-// What a profile stores for property `index` while the record holds `value`.
-CamValue ProfileValue(int index, const CamValue& value);
+// What a profile stores for property `index` of `record`: a camera that is
+// not reached is stored as the operator left it, switched off (0) or on (2,
+// which the next refresh that reaches its server turns into 1).
+CamValue ProfileValue(const CamInfo& record, int index);
 
 // Writes the 63 names into every row of CamTable.
 void InitCamProperties();
 
 // Stores iVariant into CamTable(iCamera).Prop(iProperty).Value, or the
 // property's default when iVariant is empty (never set, or the empty text;
-// a number 0 and False are stored as they are). Reads the clock once.
+// a number 0 and False are stored as they are). Reads the clock once. A
+// CtrlEnable put here is the whole switch: a 2 read from a profile is a
+// camera switched on.
 // Throws RunError 9 for a row outside 0..15 or a set value for a property
 // outside 0..62, and 13 for a value that has no loose comparison (an array).
 void PutNewSetting(std::int16_t iCamera, std::int16_t iProperty, const CamValue& iVariant);

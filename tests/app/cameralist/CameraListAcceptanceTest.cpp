@@ -29,6 +29,7 @@
 #include "app/mainwindow/frmMain.h"
 #include "app/propertydialog/frmProperty.h"
 #include "app/program/CamAccess.h"
+#include "app/program/ProgramServices.h"
 #include "app/program/modGlobals.h"
 #include "platform/camera/CameraClient.h"
 #include "platform/camera/CameraProtocol.h"
@@ -56,6 +57,22 @@ using kestrum::testing::WaitFor;
 void Pick(frmMain& main, const std::string& key)
 {
     PickTool(*main.tbr, key);
+}
+
+// The list's status text of camera row `row`.
+std::string StatusCell(kui::ListModel& list, int row)
+{
+    for (int j = 0; j < kestrum::NumOfColumn; ++j)
+        if (kestrum::ColumnTable[static_cast<std::size_t>(j)].Key == "SysStatus")
+            return list.CellText(row, j);
+    ADD_FAILURE() << "no status column";
+    return {};
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(CameraListAcceptanceTest, AddLogInWatchOpenPropertiesAndDelete)
@@ -272,19 +289,22 @@ TEST(CameraListAcceptanceTest, CameraTimeShowsTheClockReadAtStartWithASavedProfi
     ExpectClocksRead(CameraTimesAtStart("\tSysRealTimeData = s\"2001-1-1  9:5:3\"\r\n"));
 }
 
-// What an opening of the add dialog showed before the operator typed.
+// What an opening of the add dialog showed before the operator typed, and
+// how often the login prompt came.
 struct AddOpening {
     bool seen = false;
     std::string address;
     bool addEnabled = true;
     std::string focus;
+    int logins = 0;
 };
 
 // Camera -> Add Camera as the operator does it, in the program's own modal
 // loops: when the dialog is the active window, the address is typed where
 // the keyboard focus is and Enter is pressed; the login prompt is answered
-// with camsim's administrator. A dialog still open after 20 s is cancelled.
-AddOpening AddByKeyboard(frmMain& main, const std::string& address)
+// with `user` and `password`. A dialog still open after 20 s is cancelled.
+AddOpening AddByKeyboard(frmMain& main, const std::string& address, const QString& user = "Admin",
+    const QString& password = "secret")
 {
     AddOpening opening;
     QElapsedTimer elapsed;
@@ -294,8 +314,9 @@ AddOpening AddByKeyboard(frmMain& main, const std::string& address)
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (kui::Forms::IsLoaded<frmLoginCam>() && kui::Forms::Get<frmLoginCam>().isVisible()) {
             auto& login = kui::Forms::Get<frmLoginCam>();
-            login.txtUserName->setText("Admin");
-            login.txtPassword->setText("secret");
+            ++opening.logins;
+            login.txtUserName->setText(user);
+            login.txtPassword->setText(password);
             login.cmdOK_Click();
             return;
         }
@@ -338,9 +359,14 @@ AddOpening AddByKeyboard(frmMain& main, const std::string& address)
 
 // Each opening of Camera -> Add Camera starts as the first one: an empty
 // address box with the keyboard focus and Add disabled, so that the address
-// typed goes into the box and Enter adds that camera, never the last one.
+// typed goes into the box and Enter adds that camera, never the last one;
+// and no login, so that each server asks for its own and the camera keeps
+// the login typed for it (camsim's servers share their administrator login,
+// so one carried over from the first server would let the second in).
 TEST(CameraListAcceptanceTest, EachAddCameraOpeningTakesTheTypedAddress)
 {
+    const QString users[] = {"Admin", "operator"};
+    const QString passwords[] = {"secret", "op1"};
     UiTestApp();
     camtest::CamsimProcess sim(2);
     QTemporaryDir dir;
@@ -355,15 +381,114 @@ TEST(CameraListAcceptanceTest, EachAddCameraOpeningTakesTheTypedAddress)
     frmMain& main = *started;
 
     for (int i = 0; i < 2; ++i) {
-        const AddOpening opening = AddByKeyboard(main, sim.Camera(i).Address());
+        const AddOpening opening =
+            AddByKeyboard(main, sim.Camera(i).Address(), users[i], passwords[i]);
         ASSERT_TRUE(opening.seen) << i << ": the dialog never became the active window";
         EXPECT_EQ(opening.address, "") << i;
         EXPECT_FALSE(opening.addEnabled) << i;
         EXPECT_EQ(opening.focus, "txtIPAddress") << i;
+        EXPECT_EQ(opening.logins, 1) << i << ": the server asks for its login";
         EXPECT_TRUE(boxes.Shown().empty()) << i << ": " << boxes.Shown()[0].prompt;
         ASSERT_EQ(kestrum::NumOfCamera, i + 1);
         EXPECT_EQ(kestrum::CamText(i, kestrum::SysMACAddress), sim.Camera(i).mac) << i;
+        EXPECT_EQ(kestrum::CamText(i, kestrum::LoginUser), users[i].toStdString()) << i;
+        EXPECT_EQ(kestrum::CamText(i, kestrum::LoginPassword),
+            kcam::DigestHa1(users[i].toStdString(), passwords[i].toStdString()))
+            << i;
     }
+    EXPECT_EQ(kestrum::CamText(1, kestrum::NewLoginID), "User");
+    StopProgram(main);
+}
+
+// A camera the operator switched off whose server is away when the program
+// starts: Cancel at the Retry/Cancel box leaves it not reachable, and File ->
+// Save then stores it switched off. Once the server is back, View -> Refresh
+// finds the server and leaves the camera off, in the list, in its picture
+// and in the profile.
+TEST(CameraListAcceptanceTest, ACameraSwitchedOffStaysOffAfterItsServerWasAway)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray section =
+        CamsimSection(0, sim.Camera(0).Address(), sim.Camera(0).mac, dir.filePath("rec"));
+    section.replace("CtrlEnable = n1", "CtrlEnable = n0");
+    MakeProgramFolder(dir.path(), 1, section);
+    BindProgram(dir.path());
+    sim.Command(0, "offline");
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    boxes.SetNextAnswer(vbCancel);
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation | vbRetryCancel);
+    kui::ListModel& list = main.explorer->Model();
+    EXPECT_EQ(StatusCell(list, 0), "Not reachable");
+    const QString profile = dir.filePath("test.kst");
+    Pick(main, "ID_FileSave");
+    EXPECT_TRUE(ReadAll(profile).contains("\tCtrlEnable = n0\r\n")) << "saved while not reached";
+
+    sim.Command(0, "online");
+    Pick(main, "ID_ViewRefresh");
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "the server answers";
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysName), "Camera 1") << "refreshed all the same";
+    EXPECT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 0);
+    EXPECT_EQ(StatusCell(list, 0), "Disabled");
+    EXPECT_EQ(list.ItemIcon(0), 0);
+    EXPECT_EQ(kui::Forms::Get<frmCam>().cam(kestrum::CtrlOfRow(0)).PlayState(), 0);
+    Pick(main, "ID_FileSave");
+    EXPECT_TRUE(ReadAll(profile).contains("\tCtrlEnable = n0\r\n"));
+    EXPECT_TRUE(boxes.Shown().size() == 1u) << boxes.Shown().back().prompt;
+    StopProgram(main);
+}
+
+// Servers on one port pair, each at its own address, as a LAN has them. The
+// camera's server leaves its address and another server takes it: View ->
+// Refresh does not take that server for the camera. The record keeps the
+// camera's MAC address and values, the list says the camera is not
+// reachable, and the other server's picture does not play in its place.
+TEST(CameraListAcceptanceTest, AnotherServerAtTheCamerasAddressIsNotTakenForItAtRefresh)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(2, {"--shared-ports", "--address", "127.0.91.1"});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string address = sim.Camera(0).ip;
+    MakeProgramFolder(
+        dir.path(), 1, CamsimSection(0, address, sim.Camera(0).mac, dir.filePath("rec")));
+    BindProgram(dir.path());
+    sim.UseSharedPortsAsDefault();
+
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+    ASSERT_EQ(kestrum::CamText(0, kestrum::SysName), "Camera 1");
+    kcam::Gif89a& control = kui::Forms::Get<frmCam>().cam(kestrum::CtrlOfRow(0));
+    ASSERT_EQ(control.PlayState(), 1);
+
+    sim.Command(0, "address?ip=127.0.91.30");
+    ASSERT_TRUE(sim.WaitRestarts(0, 1));
+    sim.Command(1, "address?ip=" + address);
+    ASSERT_TRUE(sim.WaitRestarts(1, 1));
+    boxes.SetNextAnswer(vbCancel);
+    Pick(main, "ID_ViewRefresh");
+
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].prompt,
+        address + "\r\n" + kestrum::LangText("General", "str_Msg3") + "\r\n" +
+            kestrum::LangText("frmMain", "str_frmMain_Msg13"));
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysMACAddress), sim.Camera(0).mac);
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysName), "Camera 1");
+    EXPECT_EQ(kestrum::CamLong(0, kestrum::CtrlEnable), 2);
+    EXPECT_EQ(StatusCell(main.explorer->Model(), 0), "Not reachable");
+    EXPECT_EQ(control.PlayState(), 0);
     StopProgram(main);
 }
 

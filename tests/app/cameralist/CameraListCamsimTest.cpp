@@ -13,6 +13,7 @@
 #include "app/cameralist/ChangeIPLogic.h"
 #include "app/foundation/modHelpFunc.h"
 #include "platform/camera/CameraClient.h"
+#include "platform/camera/CameraProtocol.h"
 #include "platform/camera/Gif89aControl.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/cameralist/CameraListFakes.h"
@@ -133,6 +134,48 @@ TEST_F(CameraListCamsimTest, OpenServerIsAddedWithTheLoginItGranted)
     EXPECT_TRUE(logic.members.IsAdmin);
     EXPECT_EQ(logic.members.m_sUserName, "Root");
     EXPECT_EQ(logic.members.MACAddress, open.Camera(0).mac);
+}
+
+// A login typed for one server is never sent to another: the server at the
+// next address asks for its own, both in the next opening of the dialog
+// after the first server was added and in the same opening after the first
+// server refused the login and the operator typed another address. (camsim's
+// servers share their administrator login, so a login carried over would
+// pass unseen.)
+TEST_F(CameraListCamsimTest, EachServerIsAskedForItsOwnLogin)
+{
+    struct Case {
+        const char* name;
+        bool firstRefuses;
+    } cases[] = {
+        {"next_opening_after_an_added_server", false},
+        {"same_opening_after_a_refused_login", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camtest::CamsimProcess sim(2);
+        if (c.firstRefuses)
+            sim.Command(0, "refuse");
+        RealCam cam;
+        Box box;
+        AddCamLogic logic = Add(cam, box);
+        login.shown = 0;
+        login.answers = {{false, "Admin", "secret"}};  // then Cancel
+        box.text = sim.Camera(0).Address();
+        ASSERT_EQ(logic.Add(), !c.firstRefuses);
+        ASSERT_EQ(login.shown, c.firstRefuses ? 2 : 1);
+        if (!c.firstRefuses)
+            logic.members = {};  // the next opening
+
+        login.answers = {{false, "operator", "op1"}};
+        box.text = sim.Camera(1).Address();
+        ASSERT_TRUE(logic.Add());
+        EXPECT_EQ(login.shown, c.firstRefuses ? 3 : 2) << "the second server asks for a login";
+        EXPECT_EQ(logic.members.m_sUserName, "operator");
+        EXPECT_EQ(logic.members.m_sPassword, kcam::DigestHa1("operator", "op1"));
+        EXPECT_FALSE(logic.members.IsAdmin);
+        EXPECT_EQ(logic.members.MACAddress, sim.Camera(1).mac);
+    }
 }
 
 TEST_F(CameraListCamsimTest, NoServerAtTheAddress)

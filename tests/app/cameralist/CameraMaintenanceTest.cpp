@@ -104,6 +104,8 @@ TEST_F(CameraMaintenanceTest, DeletingRowZeroMovesTheOthersWithTheirControls)
 {
     ThreeCameras();
     Server(0).playState = 2;  // recording
+    SetCamInt16(2, CtrlEnable, 0);
+    MarkNotReached(2);  // switched off, its server away
     boxes.SetNextAnswer(vbYes);
     std::int16_t row = 0;
     Commands().DeleteCamera(row);
@@ -129,6 +131,10 @@ TEST_F(CameraMaintenanceTest, DeletingRowZeroMovesTheOthersWithTheirControls)
     EXPECT_EQ(Trigger1SwitchTime[0], "pulse 1");
     EXPECT_EQ(Trigger1SwitchTime[1], "pulse 2");
     EXPECT_EQ(Trigger1SwitchTime[2], "");
+    // The moved camera keeps its switch while not reached.
+    EXPECT_EQ(CamText(1, CtrlEnable), "2");
+    EXPECT_EQ(ProfileValue(CamTable[1], CtrlEnable).toText(), "0");
+    EXPECT_EQ(MarkReached(1), 0);
     EXPECT_TRUE(main.configDirty);
     EXPECT_EQ(list.rebuilds, 1);
 

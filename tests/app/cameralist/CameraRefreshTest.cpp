@@ -213,6 +213,105 @@ TEST_F(CameraRefreshTest, ServerThatComesBackOnRetryIsEnabledAgain)
     EXPECT_EQ(sleeper.Waits(), std::vector<int> {1000});
 }
 
+// A camera whose server was away comes back as the operator left it: one
+// switched off is refreshed but stays off, also after Retry; while it is not
+// reached a saved profile keeps it off.
+TEST_F(CameraRefreshTest, ServerBackAfterAnOutageLeavesTheSwitchAsItWas)
+{
+    struct Case {
+        const char* name;
+        int enable;
+        int answer;  // at the Retry/Cancel box
+        const char* enableAfter;
+        bool plays;
+    } cases[] = {
+        {"off_back_on_retry", 0, vbRetry, "0", false},
+        {"off_back_at_the_next_refresh", 0, vbCancel, "0", false},
+        {"on_back_at_the_next_refresh", 1, vbCancel, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumOfCamera = 0;
+        main.rowIcons.clear();
+        main.cells.clear();
+        servers[0] = FakeServer {};
+        AddCamera(0, "127.0.0.1:9", c.enable);
+        servers[0].probeAnswers = {false, c.answer == vbRetry};
+        boxes.SetNextAnswer(c.answer);
+        UpdateCamInfo(0);
+        if (c.answer == vbCancel) {
+            EXPECT_EQ(CamText(0, CtrlEnable), "2");
+            EXPECT_EQ(main.rowIcons[0], IconBroken);
+            EXPECT_EQ(ProfileValue(CamTable[0], CtrlEnable).toText(), c.enable == 0 ? "0" : "2")
+                << "saved while not reached";
+            servers[0].probeAnswers = {true};
+            UpdateCamInfo(0);
+        }
+        EXPECT_EQ(CamText(0, CtrlEnable), c.enableAfter);
+        EXPECT_EQ(servers[0].playState == 1, c.plays);
+        EXPECT_EQ(main.rowIcons[0], c.plays ? IconEnabled : IconDisabled);
+        EXPECT_EQ((main.cells[{0, 3}]),
+            c.plays ? "General:str_CamStatus_Enable" : "General:str_CamStatus_Disable");
+        EXPECT_EQ(CamText(0, SysName), "Front Door") << "refreshed all the same";
+        EXPECT_EQ(ProfileValue(CamTable[0], CtrlEnable).toText(), c.enableAfter);
+    }
+    EXPECT_EQ(boxes.Unanswered(), 0);
+}
+
+// Only the camera's own server refreshes its record. A record that knows its
+// server's MAC address and finds another device at its address keeps its
+// MAC and its values, and the camera is not reached; one that has not
+// learnt its MAC yet takes the server there.
+TEST_F(CameraRefreshTest, AnotherDeviceAtTheAddressIsNotTheCamera)
+{
+    const std::string own = "0.17.34.51.68.85";  // the fake server's
+    struct Case {
+        const char* name;
+        const char* recordMac;
+        bool isTheCamera;
+    } cases[] = {
+        {"mac_not_learnt", "0.0.0.0.0.0", true},
+        {"mac_never_set", "", true},
+        {"own_mac", "0.17.34.51.68.85", true},
+        {"another_mac", "0.1.2.3.4.5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumOfCamera = 0;
+        main.rowIcons.clear();
+        main.cells.clear();
+        boxes.ClearShown();
+        cams.Fake(0).ClearCalls();
+        servers[0] = FakeServer {};
+        AddCamera(0, "127.0.0.1:9");
+        SetCamText(0, SysMACAddress, c.recordMac);
+        SetCamText(0, DevFWVersion, "old firmware");
+        boxes.SetNextAnswer(vbCancel);
+        UpdateCamInfo(0);
+        if (c.isTheCamera) {
+            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_EQ(CamText(0, SysMACAddress), own);
+            EXPECT_EQ(CamText(0, SysName), "Front Door");
+            EXPECT_EQ(servers[0].playState, 1);
+            EXPECT_EQ(CamText(0, CtrlEnable), "1");
+            continue;
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].prompt,
+            "127.0.0.1:9\r\nGeneral:str_Msg3\r\nfrmMain:str_frmMain_Msg13");
+        EXPECT_EQ(boxes.Shown()[0].buttons, vbExclamation | vbRetryCancel);
+        EXPECT_EQ(CamText(0, SysMACAddress), c.recordMac);
+        EXPECT_EQ(CamText(0, SysName), "old name");
+        EXPECT_EQ(CamText(0, DevFWVersion), "old firmware");
+        EXPECT_EQ(CamText(0, CtrlEnable), "2");
+        EXPECT_EQ(main.rowIcons[0], IconBroken);
+        EXPECT_EQ((main.cells[{0, 3}]), "General:str_CamStatus_Broken");
+        EXPECT_EQ(servers[0].playState, 0);
+        EXPECT_EQ(cams.Fake(0).Count("GetConfig"), 0) << "nothing asked of the other device";
+        EXPECT_EQ(cams.Fake(0).Count("LoginPlainPassword"), 0);
+    }
+}
+
 TEST_F(CameraRefreshTest, RecordingCameraIsLeftAlone)
 {
     AddCamera(0, "127.0.0.1:1");

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
@@ -80,6 +81,54 @@ TEST_F(ProgramFloorTest, WritesLandInTheCameraTableAndBoundsAreSubscriptErrors)
     for (int row : {-1, 16})
         EXPECT_EQ(RunErrorNumber([row] { CamText(row, SysName); }), kErrSubscript);
     EXPECT_EQ(RunErrorNumber([] { CamProp(0, kNumProperties); }), kErrSubscript);
+}
+
+// The switch of a camera through the ways its server is lost and found:
+// what every reader sees, what a profile saved then stores, and what the
+// camera is once its server answers again.
+TEST_F(ProgramFloorTest, ACameraNotReachedKeepsItsSwitch)
+{
+    enum Step { NotReached, NotReachedSwitchingOn, ReadFromProfile };
+    struct Case {
+        const char* name;
+        std::int16_t start;
+        std::vector<Step> steps;
+        CamValue stored;    // what a profile saved while not reached holds
+        double afterwards;  // CtrlEnable once the server answers
+    } cases[] = {
+        {"switched_off", 0, {NotReached}, CamValue(std::int16_t {0}), 0},
+        {"switched_off_retried", 0, {NotReached, NotReached}, CamValue(std::int16_t {0}), 0},
+        {"switched_on", 1, {NotReached}, CamValue(std::int16_t {2}), 1},
+        {"switched_on_by_the_operator", 0, {NotReachedSwitchingOn}, CamValue(std::int16_t {2}), 1},
+        {"switched_on_while_away", 0, {NotReached, NotReachedSwitchingOn},
+            CamValue(std::int16_t {2}), 1},
+        // A profile's 2 is a camera switched on, whatever the row held before.
+        {"read_from_a_profile", 0, {NotReached, ReadFromProfile}, CamValue(std::int16_t {2}), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProgramState();
+        SetCamInt16(3, CtrlEnable, c.start);
+        for (Step step : c.steps) {
+            if (step == ReadFromProfile)
+                PutNewSetting(3, CtrlEnable, CamValue(std::int16_t {2}));
+            else
+                MarkNotReached(3, step == NotReachedSwitchingOn);
+        }
+        EXPECT_EQ(CamLong(3, CtrlEnable), 2) << "not reached, for every reader";
+        EXPECT_EQ(ProfileValue(CamTable[3], CtrlEnable), c.stored);
+        EXPECT_EQ(MarkReached(3), c.afterwards);
+        EXPECT_EQ(CamNumber(3, CtrlEnable), c.afterwards);
+        EXPECT_EQ(ProfileValue(CamTable[3], CtrlEnable),
+            CamValue(static_cast<std::int16_t>(c.afterwards)));
+        // Lost again later, from the state it came back in.
+        MarkNotReached(3);
+        EXPECT_EQ(MarkReached(3), c.afterwards);
+    }
+    // A value that is neither a switch nor "not reached" stays.
+    SetCamInt16(3, CtrlEnable, 3);
+    EXPECT_EQ(MarkReached(3), 3);
+    EXPECT_EQ(CamLong(3, CtrlEnable), 3);
 }
 
 TEST_F(ProgramFloorTest, ControlsAreReachedByIndexAndByRow)
