@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -185,8 +186,8 @@ void Configuration::LoadProgramSettings()
         throw;
     }
     // The reader drops a damaged line: a line that is there but gave no value
-    // is no setting.
-    const std::string text = ReadBytes(path);
+    // is no setting. The text is looked at as the store read it.
+    const std::string text = MendLineEnds(ReadBytes(path)).text;
     const auto read = [&](const char* name) {
         CamValue value = settings->EntryGet("General", name);
         if (value.isEmpty() && HasEntryLine(text, "General", name)) {
@@ -211,14 +212,26 @@ std::string Configuration::MainIniTemplate()
 {
     // The store enciphers the default password, so the bytes always match the
     // store's own record form and the configured key.
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw RunError(75, "Path/File access error");
-    const std::string tmp = dir.filePath("password.ini").toStdString();
+    std::unique_ptr<QTemporaryDir> dir;
+    try {
+        dir = MakeScratchFolder();
+    } catch (const rt::RuntimeError& e) {
+        throw RunError(
+            e.Number(), "the default password could not be enciphered: " + e.Description());
+    }
+    const std::string tmp = dir->filePath("password.ini").toStdString();
     auto writer = p_.stores.Create();
     writer->SetFilename(tmp);
-    writer->EntryCreateOrReplace("General", "Password", CamValue(DefaultPassword), PasswordKey);
-    writer->Save();
+    try {
+        writer->EntryCreateOrReplace("General", "Password", CamValue(DefaultPassword), PasswordKey);
+        writer->Save();
+    } catch (const rt::RuntimeError& e) {
+        // The store enciphers while it saves: a key it does not take fails here.
+        throw RunError(e.Number(),
+            "the default password could not be enciphered with the PasswordKey of " +
+                ProgramFolderPath("/kestrum.ini") + ": " + e.Description(),
+            e.Source());
+    }
     auto reader = p_.stores.Create();
     reader->SetFilename(tmp);
     reader->Load();
@@ -239,28 +252,24 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
     failed = 0;
     try {
         const std::string mainPath = MainIniPath();
-        if (!FileExists(mainPath) && !newMainIniRefused_.empty()) {
-            const char last = newMainIniRefused_.back();
-            MsgBox("Can not create " + mainPath + ": " + newMainIniRefused_ +
-                    (last == '.' || last == '!' ? "" : ".") +
-                    " A new main.ini takes its login password from DefaultPassword in "
-                    "kestrum.ini; mend that file and start the program again.",
-                vbCritical, "Kestrum");
-            failed = 1;
-            return;
-        }
         if (!FileExists(mainPath)) {
-            // Whole or not at all: a main.ini cut short would lack its
-            // Password line, and a missing password logs in with an empty one.
-            // Unbuffered, so that a short write shows in the count written.
-            const std::string text = MainIniTemplate();
-            QSaveFile file(QString::fromStdString(mainPath));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-                !file.setPermissions(kOwnerOnly) ||
-                file.write(text.data(), static_cast<qint64>(text.size())) !=
-                    static_cast<qint64>(text.size()) ||
-                !file.commit())
-                throw RunError(75, "Path/File access error: " + mainPath);
+            // Every reason a first start cannot make main.ini ends it here,
+            // in one box: a login without main.ini would take nobody.
+            const std::string why =
+                newMainIniRefused_.empty() ? WriteNewMainIni(mainPath) : newMainIniRefused_;
+            if (!why.empty()) {
+                qCWarning(klog::mainwindow).noquote()
+                    << "no main.ini made:" << QString::fromStdString(why);
+                const char last = why.back();
+                MsgBox("Can not create " + mainPath + ": " + why +
+                        (last == '.' || last == '!' ? "" : ".") +
+                        " A first start makes main.ini in the program folder, with the login "
+                        "password DefaultPassword of kestrum.ini enciphered with its PasswordKey; "
+                        "mend what is named and start the program again.",
+                    vbCritical, "Kestrum");
+                failed = 1;
+                return;
+            }
         } else {
             KeepToItsOwner(mainPath);
         }
@@ -268,8 +277,10 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
         MainIni->SetFilename(mainPath);
         // Until main.ini has been read whole, nothing typed may log in.
         PasswordUnreadable = true;
+        MainIniUnread = true;
         try {
             MainIni->Load();
+            MainIniUnread = false;
         } catch (const rt::RuntimeError& e) {
             // main.ini is saved by the program, so one that cannot be read
             // whole is not used and nobody logs in; but the login window
@@ -346,6 +357,35 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
     } catch (const std::exception& e) {
         MsgBox(rt::ErrorBoxText(5, e.what()), vbOKOnly, "LoadConfig");
     }
+}
+
+std::string Configuration::WriteNewMainIni(const std::string& mainPath)
+{
+    std::string text;
+    try {
+        text = MainIniTemplate();
+    } catch (const rt::RuntimeError& e) {
+        return e.Description();
+    }
+    // Whole or not at all: a main.ini cut short would lack its Password line,
+    // and a missing password logs in with an empty one. Unbuffered, so that a
+    // short write shows in the count written.
+    QSaveFile file(QString::fromStdString(mainPath));
+    const auto failed = [&file] {
+        return "it could not be written: " + file.errorString().toStdString();
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !file.setPermissions(kOwnerOnly))
+        return failed();
+    const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
+    if (written != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        return "it could not be written: only " + std::to_string(std::max<qint64>(written, 0)) +
+            " of its " + std::to_string(text.size()) + " bytes were taken";
+    }
+    if (!file.commit())
+        return failed();
+    return {};
 }
 
 std::string Configuration::LanguageOfUnreadMainIni(const std::string& mainPath)

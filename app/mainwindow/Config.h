@@ -19,7 +19,8 @@ public:
 
     explicit Configuration(Ports ports) : p_(ports) { }
 
-    // failed: 0 on entry, 1 only when the language table is missing.
+    // failed: 0 on entry, 1 when the language table is missing or a first
+    // start cannot make main.ini.
     // mode: 0 at start-up, 1 after File New and File Open.
     void LoadConfig(std::int16_t& failed, std::int16_t mode);
     // An empty path keeps the current profile path. False when the save failed;
@@ -54,6 +55,9 @@ private:
     // LanguageConfig's table, mended as a file that is only read; when even
     // so it cannot be read, the English one.
     void ReadLanguageTable();
+    // Writes the first main.ini from MainIniTemplate, whole or not at all;
+    // why it could not, or empty when it is written.
+    std::string WriteNewMainIni(const std::string& mainPath);
     // The language named in a main.ini the store refused, or "english".
     std::string LanguageOfUnreadMainIni(const std::string& mainPath);
     void ReadOptions();
@@ -71,7 +75,7 @@ private:
     int declaredSections_ = 0;
     std::string lastSaveError_;
     // Why LoadConfig must not make a new main.ini (kestrum.ini gave no
-    // usable PasswordKey and DefaultPassword); empty when it may.
+    // usable PasswordKey and DefaultPassword); empty when it may try.
     std::string newMainIniRefused_;
 };
 

@@ -6,6 +6,8 @@ namespace kestrum {
 
 LoginResult CheckLogin(const std::string& typedUser, const std::string& typedPassword)
 {
+    if (MainIniUnread)
+        return LoginResult::MainIniUnread;
     if (typedUser != UserName)
         return LoginResult::WrongUserName;
     if (PasswordUnreadable || typedPassword != Password)

@@ -3,7 +3,9 @@
 #include "app/program/RunError.h"
 #include "platform/runtime/Logging.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kestrum {
@@ -11,6 +13,7 @@ namespace kestrum {
 namespace {
 
 constexpr char kEndOfFileMark = '\x1A';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -24,6 +27,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 MendedSettingsText MendLineEnds(std::string_view bytes)
 {
     MendedSettingsText out;
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
+        out.mends.push_back("a UTF-8 byte-order mark at the start was dropped");
+    }
     std::size_t marks = 0;
     while (!bytes.empty() && bytes.back() == kEndOfFileMark) {
         bytes.remove_suffix(1);
@@ -59,6 +66,25 @@ MendedSettingsText MendLineEnds(std::string_view bytes)
     return out;
 }
 
+std::unique_ptr<QTemporaryDir> MakeScratchFolder()
+{
+    // Qt gives an empty path when TMPDIR names a folder that is not there; a
+    // folder made from it would land in the root folder.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        const QString named = qEnvironmentVariable("TMPDIR");
+        throw RunError(76,
+            "the temporary folder '" + (named.isEmpty() ? folder : named).toStdString() + "'" +
+                (named.isEmpty() ? "" : " named by TMPDIR") + " does not exist");
+    }
+    auto dir = std::make_unique<QTemporaryDir>(folder + "/kestrums-XXXXXX");
+    if (!dir->isValid())
+        throw RunError(75,
+            "no folder could be made in the temporary folder '" + folder.toStdString() +
+                "': " + dir->errorString().toStdString());
+    return dir;
+}
+
 void LoadReadOnlySettings(ISettingsFile& store, const std::string& path)
 {
     QFile file(QString::fromStdString(path));
@@ -77,10 +103,16 @@ void LoadReadOnlySettings(ISettingsFile& store, const std::string& path)
 
     // The store reads files only: it reads the mended text from a copy, and
     // keeps the file's own name.
-    QTemporaryDir dir;
-    const std::string copy = dir.filePath(file.fileName().section('/', -1)).toStdString();
+    std::unique_ptr<QTemporaryDir> dir;
+    try {
+        dir = MakeScratchFolder();
+    } catch (const rt::RuntimeError& e) {
+        throw RunError(
+            e.Number(), "A mended copy of '" + path + "' could not be made: " + e.Description());
+    }
+    const std::string copy = dir->filePath(file.fileName().section('/', -1)).toStdString();
     QFile out(QString::fromStdString(copy));
-    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) ||
+    if (!out.open(QIODevice::WriteOnly) ||
         out.write(mended.text.data(), static_cast<qint64>(mended.text.size())) !=
             static_cast<qint64>(mended.text.size()) ||
         !out.flush())

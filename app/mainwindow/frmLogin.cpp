@@ -136,6 +136,11 @@ void frmLogin::cmdOK_Click()
         txtPassword->setFocus();
         txtPassword->selectAll();
         return;
+    case LoginResult::MainIniUnread:
+        ::MsgBox(LangText("frmLogin", "str_frmLogin_Msg3"), vbCritical | vbOKOnly, "Kestrum");
+        txtUserName->setFocus();
+        txtUserName->selectAll();
+        return;
     case LoginResult::Succeeded:
         LoginSucceeded = true;
         Cancel = false;

@@ -355,7 +355,9 @@ void frmMain::Form_Load()
     try {
         config_->LoadProgramSettings();
     } catch (const rt::RuntimeError& e) {
-        ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
+        // A first start names this reason in the one box that ends it.
+        if (QFileInfo::exists(QString::fromStdString(config_->MainIniPath())))
+            ShowErrorBox(e.Number(), e.Description(), "LoadProgramSettings");
     }
     loading_ = true;
     if (!Trapped("Form_Load", [this] { life_->Form_Load(); }))

@@ -28,6 +28,7 @@ std::int32_t ProxyPort = 0;
 std::string PasswordKey = "7e41";
 std::string DefaultPassword;
 bool PasswordUnreadable = false;
+bool MainIniUnread = false;
 
 std::shared_ptr<ISettingsFile> MainIni;
 std::shared_ptr<ISettingsFile> LanguageTable;
@@ -70,6 +71,7 @@ void ResetProgramState()
     PasswordKey = "7e41";
     DefaultPassword.clear();
     PasswordUnreadable = false;
+    MainIniUnread = false;
     MainIni.reset();
     LanguageTable.reset();
     ProfileIni.reset();

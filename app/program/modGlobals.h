@@ -56,6 +56,9 @@ extern std::string PasswordKey;
 extern std::string DefaultPassword;
 // Set when main.ini's Password could not be deciphered: no password logs in.
 extern bool PasswordUnreadable;
+// Set while main.ini could not be read whole: nobody logs in, and the login
+// says so whatever name is typed.
+extern bool MainIniUnread;
 
 // The three settings-store objects.
 extern std::shared_ptr<ISettingsFile> MainIni;

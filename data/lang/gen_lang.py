@@ -67,6 +67,10 @@ TEXTS = {
                                        'ユーザー名が正しくありません。'),
     ('frmLogin', 'str_frmLogin_Msg2'): ('The password is not correct.',
                                        'パスワードが正しくありません。'),
+    ('frmLogin', 'str_frmLogin_Msg3'): ('main.ini in the program folder could not be read, so nobody can log in. '
+                                       'The box shown before this one says why; mend main.ini, then start Kestrum again.',
+                                       'プログラムフォルダーの main.ini を読み込めなかったため、ログインできません。'
+                                       '前に表示されたメッセージに理由が示されています。main.ini を修正してから、Kestrum をもう一度起動してください。'),
 
     ('frmOptions', 'str_frmOptions_Title'): ('Options', 'オプション'),
     ('frmOptions', 'str_frmOptions_Msg1'): ('Please enter a user name.', 'ユーザー名を入力してください。'),

@@ -1,5 +1,7 @@
 #include "platform/runtime/RuntimeError.h"
 
+#include "platform/com/ComTypes.h"
+
 #include <utility>
 
 namespace rt {
@@ -70,6 +72,8 @@ QString ErrorBoxText(const RuntimeError& error)
 
 std::string ErrorBoxText(long number, std::string_view description)
 {
+    if (number == static_cast<long>(DISP_E_EXCEPTION) && !description.empty())
+        return std::string(description);
     return "Error: " + std::to_string(number) + ". " + std::string(description);
 }
 

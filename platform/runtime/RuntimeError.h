@@ -46,7 +46,10 @@ private:
 std::string StandardDescription(long number);
 
 // "Error: " + number + ". " + description: the text of the error box that
-// trapping procedures show (titled with the procedure's name).
+// trapping procedures show (titled with the procedure's name). An error that
+// a component raised with its own description (number DISP_E_EXCEPTION, as
+// the settings store's are) shows that description alone: the number only
+// says that the component described the error.
 QString ErrorBoxText(const RuntimeError& error);
 std::string ErrorBoxText(long number, std::string_view description);
 

@@ -77,11 +77,16 @@ TEST_F(ConfigTest, FirstStartThatCannotWriteMainIniLeavesNoPartOfIt)
     rlimit small = saved;
     small.rlim_cur = 120;  // room for the enciphered password, not for the five lines
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Load();
+    const std::int16_t failed = Load();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
+    // One box names main.ini and why, and the start ends.
+    EXPECT_EQ(failed, 1);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
+    EXPECT_EQ(boxes.Shown()[0].prompt.rfind(
+                  "Can not create " + Path("main.ini") + ": it could not be written: only ", 0),
+        0u)
+        << boxes.Shown()[0].prompt;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("main.ini"))));
     EXPECT_EQ(QDir(QString::fromStdString(ProgramFolder)).entryList(QDir::Files).size(), 0);
 }

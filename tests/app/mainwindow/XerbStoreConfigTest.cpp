@@ -152,22 +152,28 @@ TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
     std::string nonHex = bytes;
     nonHex[4] = 'G';
     const std::string lastByteLost = bytes.substr(0, bytes.size() - 3);
+    // A line the store drops leaves a password that cannot be read; a line
+    // that stops the store's reading leaves main.ini unread.
+    const LoginResult wrong = LoginResult::WrongPassword;
+    const LoginResult unread = LoginResult::MainIniUnread;
     struct Case {
         const char* what;
         std::string text;
+        LoginResult login;
     };
     const Case cases[] = {
-        {"a digit that is not hexadecimal", start + user + head + nonHex + " \r\n"},
-        {"the last byte lost at the end", start + user + head + lastByteLost + " \r\n"},
+        {"a digit that is not hexadecimal", start + user + head + nonHex + " \r\n", wrong},
+        {"the last byte lost at the end", start + user + head + lastByteLost + " \r\n", unread},
         {"the last byte taken from the next line",
-            start + user + head + lastByteLost + " \r\n\tDiskReservedSpace = n1000\r\n"},
-        {"digits not separated", start + user + head + noBlanks + " \r\n"},
-        {"a wrong count", start + user + "\tPassword = a 21 1 " + bytes + " \r\n"},
+            start + user + head + lastByteLost + " \r\n\tDiskReservedSpace = n1000\r\n", wrong},
+        {"digits not separated", start + user + head + noBlanks + " \r\n", wrong},
+        {"a wrong count", start + user + "\tPassword = a 21 1 " + bytes + " \r\n", unread},
         {"another case",
             "[general]\r\n\tLanguageConfig = s\"english\"\r\n" + user + "\tpassword = a 20 1 " +
-                nonHex + " \r\n"},
+                nonHex + " \r\n",
+            wrong},
         {"on the line of another entry",
-            start + "\tUserName = s\"admin\" Password = a 20 1 " + nonHex + " \r\n"},
+            start + "\tUserName = s\"admin\" Password = a 20 1 " + nonHex + " \r\n", wrong},
     };
     for (const Case& c : cases) {
         Write("main.ini", c.text);
@@ -178,7 +184,7 @@ TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
         EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig") << c.what;
         EXPECT_TRUE(PasswordUnreadable) << c.what;
         for (const char* typed : {"", "admin"})
-            EXPECT_EQ(CheckLogin("admin", typed), LoginResult::WrongPassword) << c.what;
+            EXPECT_EQ(CheckLogin("admin", typed), c.login) << c.what;
     }
 
     // The whole record still logs in; no Password line at all is the empty password.
@@ -234,14 +240,15 @@ TEST_F(XerbStoreConfigTest, MainIniThatDoesNotReadWholeLogsNobodyIn)
         Load();
         ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
         EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig") << c.what;
-        EXPECT_EQ(boxes.Shown()[0].prompt.rfind("Error: ", 0), 0u) << boxes.Shown()[0].prompt;
-        EXPECT_NE(
-            boxes.Shown()[0].prompt.find("Error parsing Ini-File '" + Path("main.ini") + c.error),
-            std::string::npos)
+        // The store's own description, not the number of the COM layer.
+        EXPECT_EQ(boxes.Shown()[0].prompt.rfind(
+                      "Error parsing Ini-File '" + Path("main.ini") + c.error, 0),
+            0u)
             << boxes.Shown()[0].prompt;
+        // Whatever is typed, the login says that main.ini was not read.
         for (const char* user : {"", "admin"})
             for (const char* typed : {"", "admin"})
-                EXPECT_NE(CheckLogin(user, typed), LoginResult::Succeeded) << c.what;
+                EXPECT_EQ(CheckLogin(user, typed), LoginResult::MainIniUnread) << c.what;
         EXPECT_EQ(Read("main.ini"), c.text) << c.what;
     }
 }

@@ -20,6 +20,31 @@ TEST(RuntimeErrorTest, CarriesNumberDescriptionAndSource)
         rt::ErrorBoxText(rt::RuntimeError(76, "Pfad ü")), QStringLiteral("Error: 76. Pfad ü"));
 }
 
+// The one box text of every trapped error: a component's own description
+// (the settings store's, raised as DISP_E_EXCEPTION) is shown without the
+// number; every other error keeps its number.
+TEST(RuntimeErrorTest, ErrorBoxShowsAComponentsDescriptionWithoutItsNumber)
+{
+    const long dispException = -2147352567;  // 0x80020009
+    const struct {
+        long number;
+        const char* description;
+        const char* box;
+    } cases[] = {
+        {dispException, "Error encrypting 'Password'! Please ensure that you passed a valid Key.",
+            "Error encrypting 'Password'! Please ensure that you passed a valid Key."},
+        {dispException, "0x80020009 (DISP_E_EXCEPTION)", "0x80020009 (DISP_E_EXCEPTION)"},
+        {-2147024882, "0x8007000E (E_OUTOFMEMORY)",
+            "Error: -2147024882. 0x8007000E (E_OUTOFMEMORY)"},
+        {75, "Path/File access error", "Error: 75. Path/File access error"},
+        {20052, "Error in RegExpr", "Error: 20052. Error in RegExpr"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::ErrorBoxText(c.number, c.description), c.box);
+        EXPECT_EQ(rt::ErrorBoxText(rt::RuntimeError(c.number, c.description)).toStdString(), c.box);
+    }
+}
+
 TEST(RuntimeErrorTest, PassOverRunsOnAndHandsBackTheError)
 {
     int steps = 0;
