@@ -11,6 +11,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/ui/MsgBox.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace kestrum::recording {
@@ -169,7 +170,7 @@ bool RecordingTimer::RestartDue(int row, DATE tickTime)
         rt::DateDiff(rt::Interval::Second, next.notBefore, tickTime) < 0)
         return false;
     next.notBefore = rt::DateAdd(rt::Interval::Second, next.waitSeconds, tickTime);
-    next.waitSeconds *= 2;
+    next.waitSeconds = std::min(next.waitSeconds * 2, kStartWindowSeconds);
     return true;
 }
 

@@ -292,6 +292,8 @@ TEST_F(ScheduleWindowAcceptanceTest, FailingStartsEndWithAShortWindow)
     kestrum::testing::RunEventsFor(3000);
     EXPECT_NE(control.PlayState(), 2) << "recording after the window: " << control.AVIFileName();
     EXPECT_NE(main.explorer->Model().ItemIcon(0), 3);
+    // No recording was begun, not even one that the window's end stopped
+    // at the next tick.
     EXPECT_FALSE(std::filesystem::exists(dir.filePath("rec/Camera 1").toStdString()));
     EXPECT_EQ(folderBoxes(), 1);
     StopProgram(main);
