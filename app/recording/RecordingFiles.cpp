@@ -56,18 +56,63 @@ std::string JoinFolder(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-// The first free path of the name in the folder: a second recording begun
-// within the same second gets "_2", "_3", ... instead of replacing the first.
-std::string UnusedRecordingPath(
-    const fso::FileSystemObject& fs, const std::string& folder, const std::string& name)
+// Whether two recording paths name one file: the same name in the same
+// folder, also when two folder texts lead to it.
+bool SameRecording(const std::string& a, const std::string& b)
 {
-    std::string path = folder + "/" + name + ".avi";
-    for (int k = 2; fs.FileExists(path); ++k)
-        path = folder + "/" + name + "_" + std::to_string(k) + ".avi";
-    return path;
+    if (a == b)
+        return true;
+    const std::filesystem::path pa(a);
+    const std::filesystem::path pb(b);
+    if (pa.filename() != pb.filename())
+        return false;
+    if (pa.parent_path().lexically_normal() == pb.parent_path().lexically_normal())
+        return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(pa.parent_path(), pb.parent_path(), ec);
 }
 
 }  // namespace
+
+bool RecordingFiles::HandedToAnother(std::int32_t ctrl, const std::string& path)
+{
+    for (auto it = handed_.begin(); it != handed_.end();) {
+        const auto& [other, name] = *it;
+        // A camera that records has its file from its first frame on, which
+        // may come long after the start: until it has stopped, the name is
+        // its own.
+        bool stillOn = true;
+        rt::PassOver([&, other = other] {
+            ILiveControl& c = cams_.cam(other);
+            stillOn = c.PlayState() == 2 || c.IsRecording();
+        });
+        if (!stillOn) {
+            it = handed_.erase(it);
+            continue;
+        }
+        if (other != ctrl && SameRecording(name, path))
+            return true;
+        ++it;
+    }
+    return false;
+}
+
+std::string RecordingFiles::UnusedRecordingPath(
+    std::int32_t ctrl, const std::string& folder, const std::string& name)
+{
+    // The first free path of the name in the folder: a second recording
+    // begun within the same second gets "_2", "_3", ... instead of
+    // replacing the first or being refused its file at its first frame.
+    const fso::FileSystemObject fs;
+    const auto taken = [&](const std::string& path) {
+        return fs.FileExists(path) || HandedToAnother(ctrl, path);
+    };
+    std::string path = folder + "/" + name + ".avi";
+    for (int k = 2; taken(path); ++k)
+        path = folder + "/" + name + "_" + std::to_string(k) + ".avi";
+    handed_[ctrl] = path;
+    return path;
+}
 
 // The files of a camera folder as one listing found them, in the folder's
 // order, less those this preparation deleted since: 10,000 recordings are
@@ -294,7 +339,7 @@ bool RecordingFiles::Prepare(int row, std::int32_t& lFailCode, std::int32_t lSta
             a.row = row;
             a.cameraFolder = JoinFolder(
                 folderText, CameraFolderName(CamProp(row, SysName).toText(), way.motionFolder));
-            a.path = UnusedRecordingPath(fs, a.cameraFolder, timeName);
+            a.path = UnusedRecordingPath(CtrlOfRow(row), a.cameraFolder, timeName);
             CheckAVIFileName(a.path);
             cams_.cam(CtrlOfRow(row)).SetAVIFileName(a.path);
             fs.GetFolder(a.cameraFolder);

@@ -93,6 +93,13 @@ private:
     // Names of files in the camera folder that a camera records into now.
     std::set<std::string> FilesInUse(const std::string& cameraFolder);
     std::optional<double> MeasureFreeSpace(const Attempt& a);
+    // The free path of the date-time name in the camera folder for the
+    // camera of control `ctrl`, which it is handed from here on.
+    std::string UnusedRecordingPath(
+        std::int32_t ctrl, const std::string& folder, const std::string& name);
+    // Whether the path was handed to the camera of another control that is
+    // not done with it yet.
+    bool HandedToAnother(std::int32_t ctrl, const std::string& path);
 
     ILiveControls& cams_;
     IMainWindowSurface& main_;
@@ -114,6 +121,10 @@ private:
     };
     std::map<int, Told> told_;
     WaitingBoxes boxes_;
+    // The recording path last handed to each camera (by control), until the
+    // camera no longer records: its file may be made only at its first
+    // frame, so the disk alone cannot tell that the name is taken.
+    std::map<std::int32_t, std::string> handed_;
     // The camera folders as the last preparations listed them, for the run
     // of the program.
     fso::KeptListings listings_;

@@ -6,8 +6,12 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace kestrum::recording {
 namespace {
+
+constexpr long long kSecondsPerDay = 86400;
 
 const CamValue& Get(const CamInfo& cam, CamPropertyIndex p)
 {
@@ -39,10 +43,13 @@ std::int32_t PreviousDayBit(DATE d)
     return weekday == 1 ? 64 : 1 << (weekday - 2);
 }
 
-bool InStartWindow(CamInfo& cam, DATE startTime, DATE dNow)
+// The start window: the first 300 seconds of the recording window from its
+// start time on its day, and never past the recording window's end, so that
+// a start tried again and again ends with its window however short.
+bool InStartWindow(CamInfo& cam, DATE startTime, long long windowSeconds, DATE dNow)
 {
     const long long s = SecondsBetweenTimes(startTime, dNow);
-    if (s >= 0 && s < kStartWindowSeconds) {
+    if (s >= 0 && s < std::min<long long>(kStartWindowSeconds, windowSeconds)) {
         if (RecordFlag(Get(cam, AVIAutoStartFlag)))
             return false;
         Get(cam, AVIStartMode) = CamValue(std::int32_t {1});
@@ -102,14 +109,28 @@ bool CheckScheduleStop(const CamInfo& cam, DATE dNow)
 bool CheckScheduleStart(CamInfo& cam, DATE dNow)
 {
     switch (Get(cam, AVIRecordingScheduleMode).toLong()) {
-    case kScheduleByDate:
-        if (IsToday(RecordDate(Get(cam, AVIStartDateOfDateMode)), dNow))
-            return InStartWindow(cam, RecordDate(Get(cam, AVIStartTimeOfDateMode)), dNow);
-        break;
-    case kScheduleByWeek:
-        if ((Get(cam, AVIRecordingWeek).toLong() & OwnBit(dNow)) != 0)
-            return InStartWindow(cam, RecordDate(Get(cam, AVIStartTimeOfWeekMode)), dNow);
-        break;
+    case kScheduleByDate: {
+        const DATE startDate = RecordDate(Get(cam, AVIStartDateOfDateMode));
+        if (!IsToday(startDate, dNow))
+            break;
+        const DATE startTime = RecordDate(Get(cam, AVIStartTimeOfDateMode));
+        const DATE startAt = rt::Combine(rt::DateOnly(startDate), rt::TimeOnly(startTime));
+        const DATE stopAt = rt::Combine(rt::DateOnly(RecordDate(Get(cam, AVIStopDateOfDateMode))),
+            rt::TimeOnly(RecordDate(Get(cam, AVIStopTimeOfDateMode))));
+        return InStartWindow(
+            cam, startTime, rt::DateDiff(rt::Interval::Second, startAt, stopAt), dNow);
+    }
+    case kScheduleByWeek: {
+        if ((Get(cam, AVIRecordingWeek).toLong() & OwnBit(dNow)) == 0)
+            break;
+        const DATE start = RecordDate(Get(cam, AVIStartTimeOfWeekMode));
+        // A stop time not after the start time ends the window on the next
+        // day; the same time for both never ends it.
+        long long window = SecondsBetweenTimes(start, RecordDate(Get(cam, AVIStopTimeOfWeekMode)));
+        if (window <= 0)
+            window += kSecondsPerDay;
+        return InStartWindow(cam, start, window, dNow);
+    }
     default:
         return false;
     }

@@ -2,7 +2,8 @@
 // The recording schedule of a camera as two rules over its record and the
 // tick time: whether a recording the schedule started must stop, and whether
 // a schedule start is due. A start is made only in the first 300 seconds
-// after the start time and once per start window (AVIAutoStartFlag).
+// after the start time, never at or after the window's stop time, and once
+// per start window (AVIAutoStartFlag).
 
 #include "app/program/CamRecord.h"
 #include "platform/com/ComTypes.h"

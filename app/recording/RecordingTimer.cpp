@@ -11,6 +11,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/ui/MsgBox.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace kestrum::recording {
@@ -135,12 +136,41 @@ bool RecordingTimer::CameraStep(int row, DATE tickTime)
             }
         }
     } else if (CamLong(row, RecordingActionMode) == 1) {
+        const bool restart = RestartDue(row, tickTime);
+        if (restart)
+            CamProp(row, AVIAutoStartFlag) = CamValue(false);
         startDue = CheckScheduleStart(static_cast<std::int16_t>(row), tickTime);
+        if (startDue && !restart)
+            restarts_.erase(row);
+        if (startDue && restart)
+            qCInfo(lcRecording) << "the schedule recording of camera"
+                                << CamProp(row, SysIPAddress).toText().c_str()
+                                << "ended by itself; it is started again";
         if (startDue && playState == 0)
             ConnectForSchedule(row, c);
     }
     if (startDue)
         StartStep(row, c, tickTime);
+    return true;
+}
+
+bool RecordingTimer::RestartDue(int row, DATE tickTime)
+{
+    // The schedule started this window's recording and it has ended though
+    // neither the operator nor the schedule stopped it (both set start
+    // mode 0): its file could not be made at the first frame, the disk
+    // filled. It is started again while the start window lasts, the waits
+    // between two restarts doubling, so that a failure that does not pass
+    // is tried a few times, not at every tick.
+    if (CamLong(row, AVIStartMode) != kStartSchedule || CamLong(row, CtrlEnable) != 1 ||
+        !RecordFlag(CamProp(row, AVIAutoStartFlag)))
+        return false;
+    Restart& next = restarts_[row];
+    if (next.stoppedAfterFailure ||
+        rt::DateDiff(rt::Interval::Second, next.notBefore, tickTime) < 0)
+        return false;
+    next.notBefore = rt::DateAdd(rt::Interval::Second, next.waitSeconds, tickTime);
+    next.waitSeconds = std::min(next.waitSeconds * 2, kStartWindowSeconds);
     return true;
 }
 
@@ -220,6 +250,8 @@ void RecordingTimer::StopAfterFailure(int row)
         if (c.PlayState() != 2)
             return;
         c.CaptureVideoStop();
+        // A failure of its step would only come again: not restarted.
+        restarts_[row].stoppedAfterFailure = true;
         const std::int32_t enable = CamLong(row, CtrlEnable);
         if (enable == 1) {
             main_.SetListIcon(row, kIconEnabled);

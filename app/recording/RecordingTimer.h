@@ -45,6 +45,9 @@ private:
     // False when it reported a control index of the wrong type.
     bool CameraStep(int row, DATE tickTime);
     bool SplitDue(int row, ILiveControl& c);
+    // True when the schedule recording of a camera that does not record
+    // ended by itself and may be started again at this tick.
+    bool RestartDue(int row, DATE tickTime);
     void StartStep(int row, ILiveControl& c, DATE tickTime);
     void ConnectForSchedule(int row, ILiveControl& c);
     void ReportOnce(int row, const std::string& key, const std::string& text,
@@ -57,6 +60,15 @@ private:
     RecordingFiles& files_;
     // The failure last shown for a camera, until its step succeeds again.
     std::map<int, std::string> shown_;
+    // Per camera, the restarts of the schedule recordings of its current
+    // start window that ended by themselves; none after the tick stopped
+    // the recording for a failure of the camera's step.
+    struct Restart {
+        DATE notBefore = 0;
+        int waitSeconds = 1;
+        bool stoppedAfterFailure = false;
+    };
+    std::map<int, Restart> restarts_;
 };
 
 }  // namespace kestrum::recording

@@ -155,7 +155,8 @@ TEST_F(RecordDialogs, ScheduleOkChecksNothingAndCancelKeepsTheRecord)
     EXPECT_EQ(CamText(kRow, AVIStartTimeOfDateMode), "18:00:00");
     EXPECT_EQ(CamText(kRow, AVIStopTimeOfDateMode), "17:00:00");
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_TRUE(recording::CheckScheduleStart(kRow, At(2026, 12, 24, 18, 0, 30)));
+    // A window that ends before it begins starts no recording.
+    EXPECT_FALSE(recording::CheckScheduleStart(kRow, At(2026, 12, 24, 18, 0, 30)));
     EXPECT_TRUE(recording::CheckScheduleStop(kRow, At(2026, 12, 24, 18, 0, 31)));
 
     main.configDirty = false;

@@ -267,6 +267,44 @@ TEST_F(PrepareTest, SecondPreparationInTheSameSecondKeepsTheFirstRecording)
     EXPECT_TRUE(std::filesystem::exists(first));
 }
 
+// Two cameras of one name share a camera folder. A camera that records has
+// its file only from its first frame on: until it is done with its name, no
+// other camera is handed that name.
+TEST_F(PrepareTest, ANameHandedToACameraStaysItsOwnUntilItIsDoneWithIt)
+{
+    struct Case {
+        const char* name;
+        std::string folderOfCamera1;
+        bool camera0Records;
+        bool camera0Stops;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"recording, no frame yet", Folder("rec"), true, false, "20261214090503_2.avi"},
+        {"through another text of the folder", Folder("rec") + "/./", true, false,
+            "20261214090503_2.avi"},
+        {"handed, never started", Folder("rec"), false, false, "20261214090503.avi"},
+        {"stopped before its first frame", Folder("rec"), true, true, "20261214090503.avi"},
+    };
+    CamProp(1, SysName) = CamValue("Cam0");
+    for (const Case& c : cases) {
+        cams[0] = FakeLiveControl();
+        cams[1] = FakeLiveControl();
+        CamProp(1, AVIFilePath) = CamValue(c.folderOfCamera1);
+        ASSERT_TRUE(Prepare(0)) << c.name;
+        ASSERT_EQ(cams[0].aviFileName, Recording("rec/Cam0", "20261214090503.avi")) << c.name;
+        if (c.camera0Records)
+            cams[0].CaptureVideoStart();
+        if (c.camera0Stops)
+            cams[0].CaptureVideoStop();
+        ASSERT_TRUE(Prepare(1)) << c.name;
+        EXPECT_EQ(std::filesystem::path(cams[1].aviFileName).filename(), c.expected) << c.name;
+        EXPECT_TRUE(std::filesystem::equivalent(
+            std::filesystem::path(cams[1].aviFileName).parent_path(), Folder("rec/Cam0")))
+            << c.name;
+    }
+}
+
 TEST_F(PrepareTest, FailedMeasurementDeletesNothingAndIsReported)
 {
     UseOverWrite = 1;

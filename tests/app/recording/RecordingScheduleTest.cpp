@@ -122,6 +122,58 @@ TEST(RecordingScheduleTest, WeekStartsAndNearMidnight)
     EXPECT_TRUE(RecordFlag(other.Prop[AVIAutoStartFlag].Value));
 }
 
+// Starts end with the recording window: a window shorter than the five
+// minutes in which starts are made ends them at its stop time.
+TEST(RecordingScheduleTest, StartsEndAtTheWindowsStopTime)
+{
+    const auto byDate = [](const char* startDate, const char* startTime, const char* stopDate,
+                            const char* stopTime) {
+        CamInfo cam = ByDate();
+        cam.Prop[AVIStartDateOfDateMode].Value = CamValue(startDate);
+        cam.Prop[AVIStartTimeOfDateMode].Value = CamValue(startTime);
+        cam.Prop[AVIStopDateOfDateMode].Value = CamValue(stopDate);
+        cam.Prop[AVIStopTimeOfDateMode].Value = CamValue(stopTime);
+        return cam;
+    };
+    struct Case {
+        const char* name;
+        CamInfo cam;
+        DATE now;
+        bool start;
+    };
+    const Case cases[] = {
+        {"30 s: its first second", ByWeek("10:27:13", "10:27:43", 127), May(1, 10, 27, 13), true},
+        {"30 s: its last second", ByWeek("10:27:13", "10:27:43", 127), May(1, 10, 27, 42), true},
+        {"30 s: its stop time", ByWeek("10:27:13", "10:27:43", 127), May(1, 10, 27, 43), false},
+        {"30 s: after it", ByWeek("10:27:13", "10:27:43", 127), May(1, 10, 27, 50), false},
+        {"60 s: a minute past its end", ByWeek("10:21:00", "10:22:00", 127), May(1, 10, 23, 0),
+            false},
+        {"9 hours: its fifth minute", ByWeek("8:00:00", "17:00:00", 127), May(1, 8, 4, 59), true},
+        {"9 hours: after five minutes", ByWeek("8:00:00", "17:00:00", 127), May(1, 8, 5, 0), false},
+        {"over midnight, 8 hours", ByWeek("22:00:00", "6:00:00", 127), May(1, 22, 4, 59), true},
+        {"over midnight, 40 s: before midnight", ByWeek("23:59:30", "0:00:10", 127),
+            May(1, 23, 59, 59), true},
+        {"over midnight, 40 s: after its stop", ByWeek("23:59:30", "0:00:10", 127),
+            May(2, 0, 0, 11), false},
+        {"start equals stop: a whole day", ByWeek("8:00:00", "8:00:00", 127), May(1, 8, 4, 59),
+            true},
+        {"date, 60 s: its last second", byDate("2026/05/01", "8:00:00", "2026/05/01", "8:01:00"),
+            May(1, 8, 0, 59), true},
+        {"date, 60 s: its stop time", byDate("2026/05/01", "8:00:00", "2026/05/01", "8:01:00"),
+            May(1, 8, 1, 0), false},
+        {"date over midnight, 90 s", byDate("2026/05/01", "23:59:00", "2026/05/02", "0:00:30"),
+            May(1, 23, 59, 59), true},
+        {"date, stop before start", byDate("2026/05/01", "8:00:00", "2026/05/01", "7:00:00"),
+            May(1, 8, 0, 0), false},
+        {"date, several days: its fifth minute",
+            byDate("2026/05/01", "8:00:00", "2026/05/03", "7:00:00"), May(1, 8, 4, 59), true},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(CheckScheduleStart(c.cam, c.now), c.start) << c.name;
+        EXPECT_EQ(RecordFlag(c.cam.Prop[AVIAutoStartFlag].Value), c.start) << c.name;
+    }
+}
+
 TEST(RecordingScheduleTest, UnreadableDateIsARunTimeError)
 {
     CamInfo cam = ByDate();

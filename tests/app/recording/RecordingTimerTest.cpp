@@ -170,11 +170,54 @@ TEST_F(RecordingTimerTest, AFailedScheduleStartIsTriedAgainInItsWindow)
     EXPECT_EQ(CamLong(0, AVIStartMode), kStartSchedule);
     EXPECT_EQ(main.icons[0], kIconRecording);
 
-    // Once started, the window starts nothing more.
+    // Once started and stopped by the operator (Stop Recording leaves
+    // start mode 0), the window starts nothing more.
     cams[0].state = 1;
+    CamProp(0, AVIStartMode) = CamValue(std::int32_t {kStartManual});
     clock.AdvanceSeconds(1);
     Tick();
     EXPECT_EQ(Splits(0), 1);
+}
+
+// A schedule recording that ends by itself (its file could not be made at
+// its first frame) is started again while its start window lasts, the
+// waits between two restarts doubling; one that the tick stopped for a
+// failure of the camera's step is not.
+TEST_F(RecordingTimerTest, AScheduleRecordingThatEndedByItselfIsStartedAgainInItsWindow)
+{
+    for (int row : {0, 1}) {
+        Schedule(row, "9:05:00", "9:30:00");
+        CamProp(row, CtrlEnable) = CamValue(std::int16_t {1});
+    }
+    // Camera 1's split size does not fit.
+    CamProp(1, AVIFileSize) = CamValue(std::int32_t {2049});
+    Tick();
+    ASSERT_EQ(Splits(0), 1);
+    ASSERT_EQ(Splits(1), 1);
+
+    std::vector<int> restartedAt;
+    for (int second = 1; second <= 20; ++second) {
+        cams[0].state = 1;
+        clock.Set(Dec14At(9, 5, 3 + second));
+        const int before = Splits(0);
+        Tick();
+        if (Splits(0) > before)
+            restartedAt.push_back(second);
+    }
+    EXPECT_EQ(restartedAt, (std::vector<int> {1, 2, 4, 8, 16}));
+    EXPECT_EQ(CamLong(0, AVIStartMode), kStartSchedule);
+    EXPECT_EQ(Splits(1), 1) << "restarted after its step failed";
+    EXPECT_EQ(cams[1].state, 1);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+
+    // After the start window, nothing more.
+    cams[0].state = 1;
+    clock.Set(Dec14At(9, 10, 0));
+    for (int k = 0; k < 40; ++k) {
+        Tick();
+        clock.AdvanceSeconds(1);
+    }
+    EXPECT_EQ(Splits(0), 6);
 }
 
 TEST_F(RecordingTimerTest, AFailingCameraStopsAloneAndIsReportedOnce)

@@ -11,6 +11,7 @@
 #include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
 #include "app/recording/RecordingPorts.h"
+#include "platform/camera/CameraClient.h"
 #include "platform/camera/Gif89a.h"
 #include "platform/com/Registry.h"
 #include "platform/runtime/Clock.h"
@@ -23,10 +24,13 @@
 #include "tests/support/ProgramAcceptance.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -36,6 +40,7 @@ using kestrum::testing::BindProgram;
 using kestrum::testing::CamsimSection;
 using kestrum::testing::MakeProgramFolder;
 using kestrum::testing::ScheduleByDate;
+using kestrum::testing::ScheduleByWeek;
 using kestrum::testing::StartProgramWithCameras;
 using kestrum::testing::StopProgram;
 using kestrum::testing::WaitFor;
@@ -125,6 +130,173 @@ TEST(ScheduleAcceptanceTest, ADisabledCameraIsConnectedAndTriedAgainUntilThereIs
 
     StopProgram(main);
     EXPECT_GT(kestrum::recording::testing::Probe(file).frames, 5);
+}
+
+// The real program on a clock the test moves on, against camsim servers.
+class ScheduleWindowAcceptanceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // The profile section of camera row `row` on camera `server` of `sim`, recording into
+    // <dir>/rec, with `keys` after it; `enabled` false: the operator left
+    // the camera disabled, so that it has no picture before its window.
+    QByteArray Section(int row, const camtest::CamsimProcess& sim, int server, bool enabled,
+        const QByteArray& keys) const
+    {
+        QByteArray section = CamsimSection(
+            row, sim.Camera(server).Address(), sim.Camera(server).mac, dir.filePath("rec"));
+        if (!enabled)
+            section.replace("CtrlEnable = n1", "CtrlEnable = n0");
+        return section + keys;
+    }
+    // Moves the program's clock on to one second before `when`.
+    void MoveClockTo(DATE when)
+    {
+        clock.shiftSeconds +=
+            static_cast<double>(rt::DateDiff(rt::Interval::Second, clock.Now(), when) - 1);
+    }
+
+    struct App {
+        App() { UiTestApp(); }
+    } app;
+    kestrum::testing::ShiftedClock clock;
+    rt::ScopedClock clockScope {clock};
+    QTemporaryDir dir;
+    kui::ScriptedModals modals;
+    kui::ScriptedMessageBoxes boxes;
+};
+
+// Two servers of one name, as two cameras of one model keep their maker's
+// name, record into one camera folder. Camera 0's server is away when the
+// window begins and comes a few seconds later:
+// camera 0 waits for its first frame while camera 1 records at once. Each
+// gets a file of its own in the one camera folder, and both record.
+TEST_F(ScheduleWindowAcceptanceTest, TwoCamerasOfOneNameRecordIntoFilesOfTheirOwn)
+{
+    camtest::CamsimProcess sim(2);
+    // The second server is given the first one's name.
+    {
+        kcam::CameraClient admin;
+        admin.SetServerAddress(sim.Camera(1).Address());
+        admin.SetLogin("Admin", "secret");
+        ASSERT_TRUE(admin.GetConfig()) << admin.LastError();
+        ASSERT_TRUE(admin.SetConfigValue("SysName", QString("Camera 1")));
+        ASSERT_TRUE(admin.SetConfig(1, 0)) << admin.LastError();
+        ASSERT_TRUE(sim.WaitRestarts(1, 1));
+    }
+    const DATE start = rt::DateAdd(rt::Interval::Second, 120, clock.Now());
+    MakeProgramFolder(dir.path(), 2,
+        Section(0, sim, 0, false, ScheduleByWeek(start, 120)) +
+            Section(1, sim, 1, true, ScheduleByWeek(start, 120)));
+    BindProgram(dir.path());
+    frmMain* started = StartProgramWithCameras(modals, 2);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    ASSERT_EQ(kestrum::CamProp(0, kestrum::SysName).toText(), "Camera 1");
+    ASSERT_EQ(kestrum::CamProp(1, kestrum::SysName).toText(), "Camera 1");
+    kcam::Gif89a& first = kestrum::CamOfRow(0);
+    kcam::Gif89a& second = kestrum::CamOfRow(1);
+    ASSERT_EQ(first.PlayState(), 0);
+
+    sim.Command(0, "offline");
+    MoveClockTo(start);
+    ASSERT_TRUE(WaitFor([&] { return first.PlayState() == 2 && second.PlayState() == 2; }, 10000))
+        << "the window started no recording";
+    ASSERT_TRUE(WaitFor([&] { return second.AVIFileBytes() > 50000; }, 10000));
+    const std::filesystem::path firstFile = first.AVIFileName();
+    const std::filesystem::path secondFile = second.AVIFileName();
+    EXPECT_NE(firstFile, secondFile);
+    EXPECT_EQ(firstFile.parent_path(), secondFile.parent_path());
+    EXPECT_EQ(firstFile.parent_path().filename(), "Camera 1");
+
+    kestrum::testing::RunEventsFor(1000);
+    sim.Command(0, "online");
+    EXPECT_TRUE(WaitFor([&] { return first.AVIFileBytes() > 50000; }, 15000))
+        << "camera 0 recorded nothing; status: " << main.StatusBar1->currentMessage().toStdString();
+    EXPECT_EQ(first.AVIFileName(), firstFile);
+    EXPECT_EQ(first.PlayState(), 2);
+    EXPECT_EQ(second.AVIFileName(), secondFile);
+
+    StopProgram(main);
+    EXPECT_GT(kestrum::recording::testing::Probe(firstFile).frames, 5);
+    EXPECT_GT(kestrum::recording::testing::Probe(secondFile).frames, 5);
+}
+
+// A camera whose server is away when its window begins is handed its file;
+// another program makes a file of that name meanwhile, and the camera's
+// first frame cannot make its own there. The start is tried again in the
+// window, with a new name, and the camera records; the other file is left
+// as it was.
+TEST_F(ScheduleWindowAcceptanceTest, AStartThatFailsAtTheFirstFrameIsTriedAgainInItsWindow)
+{
+    camtest::CamsimProcess sim(1);
+    const DATE start = rt::DateAdd(rt::Interval::Second, 120, clock.Now());
+    MakeProgramFolder(dir.path(), 1, Section(0, sim, 0, false, ScheduleByWeek(start, 120)));
+    BindProgram(dir.path());
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    kcam::Gif89a& control = kestrum::CamOfRow(0);
+
+    sim.Command(0, "offline");
+    MoveClockTo(start);
+    ASSERT_TRUE(WaitFor([&] { return control.PlayState() == 2; }, 10000))
+        << "the window started no recording";
+    const std::string handed = control.AVIFileName();
+    {
+        QFile other(QString::fromStdString(handed));
+        ASSERT_TRUE(other.open(QIODevice::NewOnly));
+        other.write("another program's");
+    }
+    sim.Command(0, "online");
+    EXPECT_TRUE(WaitFor(
+        [&] { return control.AVIFileName() != handed && control.AVIFileBytes() > 50000; }, 15000))
+        << "no recording after the failed start; status: "
+        << main.StatusBar1->currentMessage().toStdString();
+    EXPECT_EQ(control.PlayState(), 2);
+    EXPECT_EQ(main.explorer->Model().ItemIcon(0), 3);
+    const std::filesystem::path file = control.AVIFileName();
+
+    StopProgram(main);
+    EXPECT_EQ(std::filesystem::file_size(handed), 17u);
+    EXPECT_GT(kestrum::recording::testing::Probe(file).frames, 5);
+}
+
+// A window of 30 s whose starts fail (a plain file stands where the
+// recording folder would be): once the window has ended, the file goes,
+// and nothing is recorded.
+TEST_F(ScheduleWindowAcceptanceTest, FailingStartsEndWithAShortWindow)
+{
+    camtest::CamsimProcess sim(1);
+    QFile blocker(dir.filePath("rec"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const DATE start = rt::DateAdd(rt::Interval::Second, 120, clock.Now());
+    MakeProgramFolder(dir.path(), 1, Section(0, sim, 0, true, ScheduleByWeek(start, 30)));
+    BindProgram(dir.path());
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    kcam::Gif89a& control = kestrum::CamOfRow(0);
+    const auto folderBoxes = [&] {
+        return std::count_if(boxes.Shown().begin(), boxes.Shown().end(),
+            [](const kui::MessageBoxRequest& box) { return box.title == "CreateDeepDirectory"; });
+    };
+
+    MoveClockTo(start);
+    ASSERT_TRUE(WaitFor([&] { return folderBoxes() > 0; }, 10000)) << "no start was tried";
+    // Past the window's stop time, within five minutes of its start.
+    clock.shiftSeconds += 40;
+    kestrum::testing::RunEventsFor(1500);
+    ASSERT_TRUE(QFile::remove(dir.filePath("rec")));
+    kestrum::testing::RunEventsFor(3000);
+    EXPECT_NE(control.PlayState(), 2) << "recording after the window: " << control.AVIFileName();
+    EXPECT_NE(main.explorer->Model().ItemIcon(0), 3);
+    // No recording was begun, not even one that the window's end stopped
+    // at the next tick.
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath("rec/Camera 1").toStdString()));
+    EXPECT_EQ(folderBoxes(), 1);
+    StopProgram(main);
 }
 
 }  // namespace
