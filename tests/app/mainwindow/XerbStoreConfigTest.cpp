@@ -165,7 +165,7 @@ TEST_F(XerbStoreConfigTest, DamagedPasswordLineLogsNobodyIn)
         {"a digit that is not hexadecimal", start + user + head + nonHex + " \r\n", wrong},
         {"the last byte lost at the end", start + user + head + lastByteLost + " \r\n", unread},
         {"the last byte taken from the next line",
-            start + user + head + lastByteLost + " \r\n\tDiskReservedSpace = n1000\r\n", wrong},
+            start + user + head + lastByteLost + " \r\n\tDiskReservedSpace = n1000\r\n", unread},
         {"digits not separated", start + user + head + noBlanks + " \r\n", wrong},
         {"a wrong count", start + user + "\tPassword = a 21 1 " + bytes + " \r\n", unread},
         {"another case",
