@@ -253,8 +253,12 @@ TEST(ProfileOpenAcceptanceTest, AFileWithoutACameraCountIsRefusedWhileTheCameraR
         boxes.prompts.clear();
         dialogs.SetNextFileName(c.path);
         PickTool(*main.tbr, "ID_FileOpen");
-        EXPECT_EQ(boxes.prompts, (std::vector<std::string> {"This file is not a Kestrum profile."}))
-            << c.what;
+        ASSERT_EQ(boxes.prompts.size(), 1u) << c.what;
+        EXPECT_EQ(
+            boxes.prompts[0].rfind(
+                "This file is not a Kestrum profile.\n\n" + c.path + "\n[Camera] NumOfCamera: ", 0),
+            0u)
+            << boxes.prompts[0];
         EXPECT_EQ(kestrum::PrivateConfig, inUse) << c.what;
         EXPECT_EQ(kestrum::NumOfCamera, 1) << c.what;
         EXPECT_EQ(kestrum::CamOfRow(0).PlayState(), 2) << c.what << ": the recording goes on";
@@ -300,6 +304,11 @@ const Damage kDamages[] = {
         "[1] RotateAngle"},
 };
 
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.what;
+}
+
 QByteArray DamagedProfile(const Damage& d)
 {
     QByteArray text =
@@ -321,6 +330,11 @@ QByteArray ReadAll(const QString& path)
 
 // How a damaged profile comes to take the place of the cameras.
 enum class Way { Open, New };
+
+void PrintTo(Way way, std::ostream* os)
+{
+    *os << (way == Way::Open ? "File -> Open" : "File -> New");
+}
 
 class DamagedProfileWhileRecording : public ::testing::TestWithParam<Way> { };
 
@@ -413,8 +427,8 @@ TEST_P(DamagedProfileWhileRecording, IsRefusedAndTheRecordingGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DamagedProfileWhileRecording, ::testing::Values(Way::Open, Way::New),
-    [](const ::testing::TestParamInfo<Way>& info) {
-        return info.param == Way::Open ? std::string("FileOpen") : std::string("FileNew");
+    [](const ::testing::TestParamInfo<Way>& way) {
+        return way.param == Way::Open ? std::string("FileOpen") : std::string("FileNew");
     });
 
 class DamagedLastProfile : public ::testing::TestWithParam<Damage> { };
@@ -453,9 +467,9 @@ TEST_P(DamagedLastProfile, IsToldAndTheTemplateStandsIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedLastProfile, ::testing::ValuesIn(kDamages),
-    [](const ::testing::TestParamInfo<Damage>& info) {
+    [](const ::testing::TestParamInfo<Damage>& damage) {
         std::string name;
-        for (const char* c = info.param.what; *c; ++c)
+        for (const char* c = damage.param.what; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c)))
                 name += *c;
         return name;
