@@ -403,9 +403,11 @@ TEST_P(DamagedProfileWhileRecording, IsRefusedAndTheRecordingGoesOn)
         } else {
             PickTool(*main.tbr, "ID_FileNew");
         }
-        ASSERT_EQ(boxes.prompts.size(), 1u);
-        EXPECT_NE(boxes.prompts[0].find(c.file.toStdString() + c.named), std::string::npos)
-            << boxes.prompts[0];
+        EXPECT_EQ(boxes.prompts.size(), 1u);
+        EXPECT_NE(boxes.prompts.empty() ? std::string::npos
+                                        : boxes.prompts[0].find(c.file.toStdString() + c.named),
+            std::string::npos)
+            << (boxes.prompts.empty() ? "no box" : boxes.prompts[0]);
         EXPECT_EQ(kestrum::CamOfRow(0).PlayState(), 2) << "the recording goes on";
         EXPECT_EQ(list.ItemIcon(0), kestrum::IconRecording);
         EXPECT_EQ(kestrum::PrivateConfig, inUse);

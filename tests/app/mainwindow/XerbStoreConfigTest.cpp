@@ -601,6 +601,33 @@ TEST_F(XerbStoreConfigTest, ADamagedProfileNeverTakesThePlaceOfTheCameras)
             EXPECT_EQ(Read(damaged), DamagedProfile(d));
         }
     }
+
+    // A sound profile whose path main.ini cannot keep (both quote marks) is
+    // refused by File -> Open before anything stops: the next start would
+    // not find it.
+    Write("in-use.kst", inUse);
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("in-use.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+    Load();
+    ASSERT_EQ(NumOfCamera, 3);
+    const std::string quoted = "Tom's \"gate\".kst";
+    Write(quoted, inUse);
+    const std::string mainIni = Read("main.ini");
+    boxes.ClearShown();
+    for (auto& c : cams.cam)
+        c.stops = 0;
+    dialogs.openAnswer = Path(quoted);
+    cmd.FileOpen();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    const std::string box = boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt;
+    EXPECT_NE(box.find(Path(quoted) + "\n\nmain.ini cannot keep this path"), std::string::npos)
+        << box;
+    EXPECT_EQ(Read("main.ini"), mainIni);
+    EXPECT_EQ(PrivateConfig, Path("in-use.kst"));
+    EXPECT_EQ(NumOfCamera, 3);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(cams.cam[static_cast<std::size_t>(k)].stops, 0) << "camera " << k;
 }
 
 // The reader aside names the first entry that does not read as the program
