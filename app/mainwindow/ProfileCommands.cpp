@@ -77,7 +77,7 @@ bool ProfileCommands::UsableProfile(ProfileAside& profile, bool opened)
             << "profile path main.ini cannot keep:" << QString::fromStdString(profile.path);
         MsgBox(profile.path +
                 "\n\nmain.ini cannot keep this path: it holds both a single and a double quote "
-                "mark. Rename the file or its folder, then open it again. The profile in use stays "
+                "mark. Rename the file or its folder first. The profile in use stays "
                 "open.",
             vbCritical, "Kestrum");
         return false;
@@ -95,9 +95,9 @@ bool ProfileCommands::UsableProfile(ProfileAside& profile, bool opened)
 
 bool ProfileCommands::NameInMainIni(const std::string& path, bool withLanguage)
 {
-    MainIni->SetFilename(p_.config.MainIniPath());
-    MainIni->Load();
     try {
+        MainIni->SetFilename(p_.config.MainIniPath());
+        MainIni->Load();
         MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(path));
         if (withLanguage)
             MainIni->EntryCreateOrReplace("General", "LanguageConfig", CamValue(LanguageConfig));
