@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace kestrum {
 
@@ -234,18 +235,14 @@ std::string Configuration::MainIniTemplate()
         std::to_string(bytes->size()) + " 1 " + HexBytes(*bytes) + "\r\n";
 }
 
-void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
-{
-    LoadConfigWith(failed, mode, std::nullopt);
-}
-
 void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode, ProfileAside&& profile)
 {
-    LoadConfigWith(failed, mode, std::move(profile));
+    chosen_ = std::move(profile);
+    LoadConfig(failed, mode);
+    chosen_.reset();
 }
 
-void Configuration::LoadConfigWith(
-    std::int16_t& failed, std::int16_t mode, std::optional<ProfileAside> chosen)
+void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
 {
     failed = 0;
     try {
@@ -319,6 +316,7 @@ void Configuration::LoadConfigWith(
             const std::string path = MainIni->EntryGet("General", "PrivateConfig").toText();
             profile = !path.empty() && FileExists(path) ? path : TemplatePath();
         }
+        std::optional<ProfileAside> chosen = std::exchange(chosen_, std::nullopt);
         if (chosen)
             profile = chosen->path;
 

@@ -66,8 +66,6 @@ private:
     std::string LanguageOfUnreadMainIni(const std::string& mainPath);
     void ReadOptions();
     void BuildColumnTable();
-    void LoadConfigWith(
-        std::int16_t& failed, std::int16_t mode, std::optional<ProfileAside> chosen);
     // The profile read aside becomes the one in use: its store, its path, the
     // bars and the camera table.
     void TakeProfile(ProfileAside&& profile);
@@ -79,6 +77,9 @@ private:
     // the sections from NumOfCamera up to it.
     int declaredSections_ = 0;
     std::string lastSaveError_;
+    // The profile File New or File Open read aside, for the LoadConfig it
+    // calls.
+    std::optional<ProfileAside> chosen_;
     // Why LoadConfig must not make a new main.ini (kestrum.ini gave no
     // usable PasswordKey and DefaultPassword); empty when it may.
     std::string newMainIniRefused_;
