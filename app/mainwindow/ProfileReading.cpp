@@ -93,9 +93,13 @@ bool IsDoubleText(std::string_view text)
 std::string Shown(char letter, std::string_view text)
 {
     std::string out(1, letter);
+    const char* quote =
+        letter == 's' ? (text.find('"') == std::string_view::npos ? "\"" : "'") : "";
+    out += quote;
     out.append(text.substr(0, 40));
     if (text.size() > 40)
         out += "...";
+    out += quote;
     std::replace_if(
         out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
     return out;

@@ -603,31 +603,55 @@ TEST_F(XerbStoreConfigTest, ADamagedProfileNeverTakesThePlaceOfTheCameras)
     }
 
     // A sound profile whose path main.ini cannot keep (both quote marks) is
-    // refused by File -> Open before anything stops: the next start would
-    // not find it.
-    Write("in-use.kst", inUse);
-    Write("main.ini",
-        "[General]\r\n\tPrivateConfig = s\"" + Path("in-use.kst") +
-            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
-    Load();
-    ASSERT_EQ(NumOfCamera, 3);
+    // refused before anything stops, since the next start would not find it:
+    // File -> Open of a file so named, File -> New in a program folder so named.
+    const std::string site = "Tom's \"site\"";
+    for (const char* part : {"/lang", "/template"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(site) + part)));
+    Write(site + "/lang/english.ini", Read("lang/english.ini"));
+    Write(site + "/template/new.ini", templ);
     const std::string quoted = "Tom's \"gate\".kst";
     Write(quoted, inUse);
-    const std::string mainIni = Read("main.ini");
-    boxes.ClearShown();
-    for (auto& c : cams.cam)
-        c.stops = 0;
-    dialogs.openAnswer = Path(quoted);
-    cmd.FileOpen();
-    EXPECT_EQ(boxes.Shown().size(), 1u);
-    const std::string box = boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt;
-    EXPECT_NE(box.find(Path(quoted) + "\n\nmain.ini cannot keep this path"), std::string::npos)
-        << box;
-    EXPECT_EQ(Read("main.ini"), mainIni);
-    EXPECT_EQ(PrivateConfig, Path("in-use.kst"));
-    EXPECT_EQ(NumOfCamera, 3);
-    for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(cams.cam[static_cast<std::size_t>(k)].stops, 0) << "camera " << k;
+    const struct {
+        const char* what;
+        std::string folder;  // of the program, within the test's folder
+        std::function<void()> pick;
+        std::string named;
+    } quotes[] = {
+        {"File -> Open of a file so named", "",
+            [&] {
+                dialogs.openAnswer = Path(quoted);
+                cmd.FileOpen();
+            },
+            Path(quoted)},
+        {"File -> New in a program folder so named", site, [&] { cmd.FileNew(); },
+            Path(site + "/template/new.ini")},
+    };
+    for (const auto& q : quotes) {
+        SCOPED_TRACE(q.what);
+        ProgramFolder = q.folder.empty() ? dir.path().toStdString() : Path(q.folder);
+        const std::string mainPath = q.folder.empty() ? "main.ini" : q.folder + "/main.ini";
+        Write(mainPath,
+            "[General]\r\n\tPrivateConfig = s\"" + Path("in-use.kst") +
+                "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+        Write("in-use.kst", inUse);
+        Load();
+        ASSERT_EQ(NumOfCamera, 3);
+        const std::string mainIni = Read(mainPath);
+        boxes.ClearShown();
+        for (auto& c : cams.cam)
+            c.stops = 0;
+        q.pick();
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        const std::string box = boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt;
+        EXPECT_NE(box.find(q.named + "\n\nmain.ini cannot keep this path"), std::string::npos)
+            << box;
+        EXPECT_EQ(Read(mainPath), mainIni);
+        EXPECT_EQ(PrivateConfig, Path("in-use.kst"));
+        EXPECT_EQ(NumOfCamera, 3);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(cams.cam[static_cast<std::size_t>(k)].stops, 0) << "camera " << k;
+    }
 }
 
 // The reader aside names the first entry that does not read as the program
