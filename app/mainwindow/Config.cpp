@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace kestrum {
 
@@ -247,6 +248,13 @@ std::string Configuration::MainIniTemplate()
         std::to_string(bytes->size()) + " 1 " + HexBytes(*bytes) + "\r\n";
 }
 
+void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode, ProfileAside&& profile)
+{
+    chosen_ = std::move(profile);
+    LoadConfig(failed, mode);
+    chosen_.reset();
+}
+
 void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
 {
     failed = 0;
@@ -319,38 +327,30 @@ void Configuration::LoadConfig(std::int16_t& failed, std::int16_t mode)
             const std::string path = MainIni->EntryGet("General", "PrivateConfig").toText();
             profile = !path.empty() && FileExists(path) ? path : TemplatePath();
         }
+        std::optional<ProfileAside> chosen = std::exchange(chosen_, std::nullopt);
+        if (chosen)
+            profile = chosen->path;
 
         // The path changes only together with the profile it names, so that a
         // later save never writes one profile under another's path. At
         // start-up there is no other profile: the path stands for the failure.
         if (PrivateConfig.empty())
             PrivateConfig = profile;
-        ProfileIni->SetFilename(profile);
-        // A profile that the store cannot read whole, or whose camera table
-        // cannot be read, is not used: a save would delete its cameras, or
-        // write another profile's into it. The template stands in for it, as
-        // for a last profile that is gone.
-        if (profile == TemplatePath()) {
-            ProfileIni->Load();
-        } else {
-            try {
-                ProfileIni->Load();
-                DeclaredCameras(*ProfileIni, profile);
-            } catch (const rt::RuntimeError& e) {
-                qCWarning(klog::mainwindow).noquote()
-                    << "profile not used:" << QString::fromStdString(e.Description());
-                MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), vbOKOnly, "LoadConfig");
-                profile = TemplatePath();
-                ProfileIni->SetFilename(profile);
-                ProfileIni->Load();
-            }
+        // A profile whose cameras do not all read is not used: a save would
+        // delete the cameras it holds, or write others into it. The template
+        // stands in for it, as for a last profile that is gone.
+        ProfileAside aside = chosen ? std::move(*chosen) : ReadProfile(profile);
+        if (aside.refusal && profile != TemplatePath()) {
+            qCWarning(klog::mainwindow).noquote()
+                << "profile not used:" << QString::fromStdString(aside.refusal->Text());
+            MsgBox(aside.refusal->Text() + "\n\nThe profile is left as it is; the template " +
+                    TemplatePath() + " is used in its place.",
+                vbCritical, "LoadConfig");
+            aside = ReadProfile(TemplatePath());
         }
-        PrivateConfig = profile;
-
-        p_.surface.SetToolbarVisible(IsSet(ProfileIni->EntryGet("General", "Toolbar")));
-        p_.surface.SetStatusBarVisible(IsSet(ProfileIni->EntryGet("General", "Statusbar")));
-
-        ReadCameras();
+        if (aside.refusal)
+            throw RunError(kErrTypeMismatch, aside.refusal->Text());
+        TakeProfile(std::move(aside));
         SetUpControls(mode);
     } catch (const rt::RuntimeError& e) {
         MsgBox(rt::ErrorBoxText(e.Number(), e.Description()), vbOKOnly, "LoadConfig");
@@ -493,43 +493,44 @@ void Configuration::BuildColumnTable()
     }
 }
 
-std::int16_t Configuration::DeclaredCameras(ISettingsFile& profile, const std::string& path)
+ProfileAside Configuration::ReadProfile(const std::string& path)
 {
-    const std::string entry = ": [Camera] NumOfCamera of '" + path + "'";
-    CamValue stored;
-    std::int16_t count = 0;
+    auto store = p_.stores.Create();
+    store->SetFilename(path);
     try {
-        stored = profile.EntryGet("Camera", "NumOfCamera");
-        count = stored.toInteger();
+        store->Load();
     } catch (const rt::RuntimeError& e) {
-        throw RunError(e.Number(), e.Description() + entry, e.Source());
+        ProfileAside unread;
+        unread.path = path;
+        unread.refusal = ProfileRefusal {path, {}, e.Description()};
+        return unread;
     }
-    // The program always writes the count. The store reads an absent entry as
-    // empty and a number without digits ("n", "nthree") as 0: a file that
-    // holds no count is no profile, and loading it as one without cameras
-    // would stop every camera and drop them at the next save.
-    if (stored.isEmpty())
-        throw RunError(kErrTypeMismatch, "No count of cameras" + entry);
-    if (count == 0 && stored.isNumber()) {
-        const auto value = EntryLineValue(ReadBytes(path), "Camera", "NumOfCamera");
-        if (!value || value->find_first_of("0123456789") == std::string_view::npos)
-            throw RunError(kErrTypeMismatch, "Type mismatch" + entry);
-    }
-    return count;
+    // The bytes show how each value was written, which the values read do not.
+    const std::string text = ReadBytes(path);
+    return ReadProfileAside(std::move(store), path, text);
 }
 
-void Configuration::ReadCameras()
+void Configuration::TakeProfile(ProfileAside&& profile)
 {
-    const std::int16_t declared = DeclaredCameras(*ProfileIni, PrivateConfig);
-    // The count grows with each row filled, so that a failure half-way never
-    // leaves it counting rows that were not read, nor above sixteen.
+    ProfileIni = std::move(profile.store);
+    PrivateConfig = profile.path;
+    p_.surface.SetToolbarVisible(profile.toolbar);
+    p_.surface.SetStatusBarVisible(profile.statusbar);
+    ReadCameras(profile);
+}
+
+void Configuration::ReadCameras(const ProfileAside& profile)
+{
+    const int declared = static_cast<int>(profile.cameras.size());
+    // The count grows with each row filled, so that it never counts a row
+    // that was not filled.
     NumOfCamera = 0;
     declaredSections_ = std::max<int>(declaredSections_, declared);
     std::int16_t k = 0;
     for (int i = 0; i < declared && k < kMaxCameras; ++i) {
-        const std::string section = std::to_string(i);
+        const auto& values = profile.cameras[static_cast<std::size_t>(i)];
         if (i > 0) {
-            const CamValue mac = ProfileIni->EntryGet(section, CamPropertyName(SysMACAddress));
+            const CamValue& mac = values[SysMACAddress];
             bool duplicate = false;
             if (!mac.isEmpty()) {
                 const std::string text = mac.toText();
@@ -542,9 +543,7 @@ void Configuration::ReadCameras()
                 continue;
         }
         for (std::int16_t j = 0; j < kNumProperties; ++j)
-            PutNewSetting(k, j,
-                IsRunTimeProperty(j) ? CamValue()
-                                     : ProfileIni->EntryGet(section, CamPropertyName(j)));
+            PutNewSetting(k, j, values[static_cast<std::size_t>(j)]);
         CamTable[static_cast<std::size_t>(k)].Prop[CtrlIndex].Value = CamValue(k);
         NumOfCamera = ++k;
     }
@@ -577,25 +576,6 @@ void Configuration::SetUpControls(std::int16_t mode)
             cam(i).MotionActions(prop[UseMotionDetect].Value.toLong() == 1 ? motion : (motion & 4));
         }
     }
-}
-
-bool Configuration::IsValidProfile(const std::string& path)
-{
-    auto probe = p_.stores.Create();
-    probe->SetFilename(path);
-    try {
-        probe->Load();
-        if (probe->EntryGet("General", "Toolbar").isEmpty())
-            return false;
-        DeclaredCameras(*probe, path);
-    } catch (const rt::RuntimeError& e) {
-        // A file the store cannot read whole, or whose camera count cannot be
-        // read, is no profile to open.
-        qCWarning(klog::mainwindow).noquote()
-            << "profile refused:" << QString::fromStdString(e.Description());
-        return false;
-    }
-    return true;
 }
 
 bool Configuration::SaveConfig(const std::string& path)

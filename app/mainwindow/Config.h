@@ -3,9 +3,11 @@
 // set-up of each camera's control after a profile is loaded.
 
 #include "app/mainwindow/MainWindowPorts.h"
+#include "app/mainwindow/ProfileReading.h"
 #include "app/program/SettingsFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kestrum {
@@ -22,7 +24,13 @@ public:
     // failed: 0 on entry, 1 when the language table is missing or a first
     // start cannot make main.ini.
     // mode: 0 at start-up, 1 after File New and File Open.
+    // The profile is read whole aside first; only when it may be used do its
+    // cameras take the place of those in the table. At start-up a profile
+    // that may not be used is told and the template stands in for it.
     void LoadConfig(std::int16_t& failed, std::int16_t mode);
+    // As LoadConfig, with the profile that File New or File Open has already
+    // read aside (and found usable) taking the place of the one in use.
+    void LoadConfig(std::int16_t& failed, std::int16_t mode, ProfileAside&& profile);
     // An empty path keeps the current profile path. False when the save failed;
     // the caller reports it (error in LastSaveError()).
     bool SaveConfig(const std::string& path);
@@ -40,10 +48,10 @@ public:
     // A language name that may become part of a path: no separators, no "..".
     static bool IsSafeLanguageName(const std::string& name);
 
-    // True when the file holds a profile ([General] Toolbar present) whose
-    // camera count can be read. Tested on a store object of its own so the
-    // current profile stays untouched.
-    bool IsValidProfile(const std::string& path);
+    // Reads the profile at `path` whole into a store object of its own, so
+    // that the profile in use stays untouched; its refusal says why it may
+    // not be used.
+    ProfileAside ReadProfile(const std::string& path);
 
     std::string MainIniPath() const { return ProgramFolderPath("/main.ini"); }
     std::string TemplatePath() const { return ProgramFolderPath("/template/new.ini"); }
@@ -62,11 +70,10 @@ private:
     std::string LanguageOfUnreadMainIni(const std::string& mainPath);
     void ReadOptions();
     void BuildColumnTable();
-    void ReadCameras();
-    // [Camera] NumOfCamera; an absent entry, or a value that is no count
-    // (text, a number without digits, too large), raises the error naming
-    // the entry and the file.
-    static std::int16_t DeclaredCameras(ISettingsFile& profile, const std::string& path);
+    // The profile read aside becomes the one in use: its store, its path, the
+    // bars and the camera table.
+    void TakeProfile(ProfileAside&& profile);
+    void ReadCameras(const ProfileAside& profile);
     void SetUpControls(std::int16_t mode);
 
     Ports p_;
@@ -74,6 +81,9 @@ private:
     // the sections from NumOfCamera up to it.
     int declaredSections_ = 0;
     std::string lastSaveError_;
+    // The profile File New or File Open read aside, for the LoadConfig it
+    // calls.
+    std::optional<ProfileAside> chosen_;
     // Why LoadConfig must not make a new main.ini (kestrum.ini gave no
     // usable PasswordKey and DefaultPassword); empty when it may try.
     std::string newMainIniRefused_;

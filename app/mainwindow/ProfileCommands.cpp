@@ -4,7 +4,9 @@
 #include "app/program/Cameras.h"
 #include "app/program/ProgramServices.h"
 #include "platform/ui/MsgBox.h"
+#include "app/program/StorableText.h"
 #include "app/program/modGlobals.h"
+#include "platform/runtime/Logging.h"
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -66,28 +68,83 @@ void ProfileCommands::LogCamerasIn()
     }
 }
 
+bool ProfileCommands::UsableProfile(ProfileAside& profile, bool opened)
+{
+    // main.ini must be able to name the profile: otherwise the next start
+    // would not find it.
+    if (!IsStorableText(profile.path)) {
+        qCWarning(klog::mainwindow).noquote()
+            << "profile path main.ini cannot keep:" << QString::fromStdString(profile.path);
+        MsgBox(profile.path +
+                "\n\nmain.ini cannot keep this path: it holds both a single and a double quote "
+                "mark. Rename the file or its folder first. The profile in use stays "
+                "open.",
+            vbCritical, "Kestrum");
+        return false;
+    }
+    profile = p_.config.ReadProfile(profile.path);
+    if (!profile.refusal)
+        return true;
+    qCWarning(klog::mainwindow).noquote()
+        << "profile refused:" << QString::fromStdString(profile.refusal->Text());
+    MsgBox((opened ? LangText("frmMain", "str_frmMain_Msg4") + "\n\n" : std::string()) +
+            profile.refusal->Text() + "\n\nThe profile in use stays open.",
+        vbCritical, "Kestrum");
+    return false;
+}
+
+bool ProfileCommands::NameInMainIni(const std::string& path, bool withLanguage)
+{
+    try {
+        MainIni->SetFilename(p_.config.MainIniPath());
+        MainIni->Load();
+        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(path));
+        if (withLanguage)
+            MainIni->EntryCreateOrReplace("General", "LanguageConfig", CamValue(LanguageConfig));
+        MainIni->Save();
+        return true;
+    } catch (const rt::RuntimeError& e) {
+        // The file keeps naming the profile in use; so does the store object.
+        try {
+            MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(PrivateConfig));
+        } catch (const rt::RuntimeError&) {
+        }
+        qCWarning(klog::mainwindow).noquote()
+            << "main.ini not saved:" << QString::fromStdString(e.Description());
+        MsgBox(p_.config.MainIniPath() + " cannot name " + path + ": " + e.Description() +
+                "\n\nThe profile in use stays open.",
+            vbCritical, "Kestrum");
+        return false;
+    }
+}
+
 void ProfileCommands::FileNew()
 {
     try {
         if (!AskToSave())
             return;
-        StopCameras();
-        m_bIsConfigDirty = false;
-        MainIni->SetFilename(p_.config.MainIniPath());
-        MainIni->Load();
         const std::string templatePath = p_.config.TemplatePath();
         if (!QFileInfo::exists(QString::fromStdString(templatePath))) {
+            StopCameras();
             MsgBox(LangText("frmMain", "str_frmMain_Msg3"), vbCritical, "Kestrum");
             p_.surface.Close();
             return;
         }
-        // PrivateConfig follows when LoadConfig has loaded the template: a
+        // The template is read whole, and main.ini made to name it, before
+        // anything in use changes: a template that cannot be used leaves the
+        // cameras running.
+        ProfileAside profile;
+        profile.path = templatePath;
+        if (!UsableProfile(profile, false))
+            return;
+        // PrivateConfig follows when LoadConfig has taken the template: a
         // failure before that keeps the profile in use under its own path.
-        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(templatePath));
-        MainIni->EntryCreateOrReplace("General", "LanguageConfig", CamValue(LanguageConfig));
-        MainIni->Save();
+        if (!NameInMainIni(templatePath, true))
+            return;
+        StopCameras();
+        m_bIsConfigDirty = false;
         std::int16_t failed = 0;
-        p_.config.LoadConfig(failed, 1);
+        p_.config.LoadConfig(failed, 1, std::move(profile));
         p_.rebuildCameraList();
         IsTemplateProfile = true;
         ShowCaption();
@@ -106,22 +163,18 @@ void ProfileCommands::FileOpen()
         const auto chosen = p_.dialogs.ShowOpen("Open Profile", kFilter, kOpenFlags);
         if (!chosen)
             return;
-        std::string path = *chosen;
-        if (!QFileInfo::exists(QString::fromStdString(path)))
-            path = p_.config.TemplatePath();
-        // The chosen file is tested apart, so that a refused file never
-        // replaces the profile in use, nor stops its cameras.
-        if (!p_.config.IsValidProfile(path)) {
-            MsgBox(LangText("frmMain", "str_frmMain_Msg4"), vbCritical, "Kestrum");
+        ProfileAside profile;
+        profile.path = *chosen;
+        if (!QFileInfo::exists(QString::fromStdString(profile.path)))
+            profile.path = p_.config.TemplatePath();
+        // The chosen file is read whole aside, and main.ini made to name it,
+        // before anything in use changes: a refused file never replaces the
+        // profile in use, nor stops its cameras.
+        if (!UsableProfile(profile, true) || !NameInMainIni(profile.path, false))
             return;
-        }
         StopCameras();
-        MainIni->SetFilename(p_.config.MainIniPath());
-        MainIni->Load();
-        MainIni->EntryCreateOrReplace("General", "PrivateConfig", CamValue(path));
-        MainIni->Save();
         std::int16_t failed = 0;
-        p_.config.LoadConfig(failed, 1);
+        p_.config.LoadConfig(failed, 1, std::move(profile));
         p_.rebuildCameraList();
         IsTemplateProfile = PrivateConfig == p_.config.TemplatePath();
         m_bIsConfigDirty = IsTemplateProfile;

@@ -47,6 +47,15 @@ private:
     void StopCameras();
     void LogCamerasIn();
     bool SaveAndReport(const std::string& path);
+    // Reads the profile at profile.path aside (File New and File Open). False,
+    // with a box naming the file, the entry and why, when it cannot take the
+    // place of the profile in use; `opened` heads the box as a file that is no
+    // profile.
+    bool UsableProfile(ProfileAside& profile, bool opened);
+    // main.ini names `path` on disk (New: and the language in use). False,
+    // with a box saying why, when it cannot: main.ini and the profile in use
+    // stay as they were.
+    bool NameInMainIni(const std::string& path, bool withLanguage);
 
     Ports p_;
 };

@@ -278,18 +278,30 @@ TEST_F(ConfigTest, DuplicateMacSectionsAreSkippedAndRowsStayWithoutGaps)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// Sixteen is the most the program writes: sections after the ones counted
+// are not read, and a count above sixteen is no count the program writes.
 TEST_F(ConfigTest, AtMostSixteenCamerasAreLoaded)
 {
-    std::string profile = "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n20\r\n";
+    std::string sections;
     for (int i = 0; i < 20; ++i)
-        profile += "[" + std::to_string(i) + "]\r\n\tSysMACAddress = s\"0.0.0.0.0." +
+        sections += "[" + std::to_string(i) + "]\r\n\tSysMACAddress = s\"0.0.0.0.0." +
             std::to_string(i) + "\"\r\n";
-    Write("many.kst", profile);
+    const std::string head = "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = ";
+    Write("many.kst", head + "n16\r\n" + sections);
     WriteMainIni("\tLoadLastConfiguration = n1\r\n", Path("many.kst"));
     Load();
     EXPECT_EQ(NumOfCamera, 16);
     EXPECT_EQ(Value(15, SysMACAddress), CamValue("0.0.0.0.0.15"));
     EXPECT_TRUE(boxes.Shown().empty());
+
+    Write("many.kst", head + "n20\r\n" + sections);
+    Load();
+    EXPECT_EQ(NumOfCamera, 0);
+    EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].prompt.find(Path("many.kst") + "\n[Camera] NumOfCamera: n20 "),
+        std::string::npos)
+        << boxes.Shown()[0].prompt;
 }
 
 TEST_F(ConfigTest, SaveWritesDatesAsTextAndRemovesSectionsOfDeletedCameras)

@@ -126,7 +126,10 @@ TEST_F(ProfileCommandsTest, RefusedOpenKeepsTheProfileInUse)
         dialogs.openAnswer = Path(file);
         cmd.FileOpen();
         ASSERT_EQ(boxes.Shown().size(), 1u) << file;
-        EXPECT_EQ(boxes.Shown()[0].prompt, "This file is not a Kestrum profile.") << file;
+        EXPECT_EQ(boxes.Shown()[0].prompt.rfind(
+                      "This file is not a Kestrum profile.\n\n" + Path(file) + "\n[", 0),
+            0u)
+            << boxes.Shown()[0].prompt;
         EXPECT_EQ(boxes.Shown()[0].buttons, vbCritical) << file;
         EXPECT_EQ(ProfileIni->Filename(), Path("a.kst")) << file;
         EXPECT_EQ(PrivateConfig, Path("a.kst")) << file;
@@ -151,6 +154,8 @@ TEST_F(ProfileCommandsTest, FailedMainIniSaveKeepsTheProfileUnderItsPath)
     const std::string b = Read("b.kst");
     for (const bool open : {false, true}) {
         OpenA();
+        cams.cam[0].stops = 0;
+        boxes.ClearShown();
         auto mainIni = std::static_pointer_cast<FakeSettingsFile>(MainIni);
         mainIni->failSave = true;
         if (open) {
@@ -162,6 +167,13 @@ TEST_F(ProfileCommandsTest, FailedMainIniSaveKeepsTheProfileUnderItsPath)
         mainIni->failSave = false;
         EXPECT_EQ(PrivateConfig, Path("a.kst")) << open;
         EXPECT_EQ(NumOfCamera, 1) << open;
+        // main.ini is saved before anything stops: the camera goes on, and
+        // the operator hears why.
+        EXPECT_EQ(cams.cam[0].stops, 0) << open;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << open;
+        EXPECT_NE(
+            boxes.Shown()[0].prompt.find(Path("main.ini") + " cannot name "), std::string::npos)
+            << boxes.Shown()[0].prompt;
         cmd.m_bIsConfigDirty = true;
         cmd.FileSave();
         EXPECT_EQ(Read("template/new.ini"), templ) << open;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "app/ProgramWiring.h"
@@ -252,8 +253,12 @@ TEST(ProfileOpenAcceptanceTest, AFileWithoutACameraCountIsRefusedWhileTheCameraR
         boxes.prompts.clear();
         dialogs.SetNextFileName(c.path);
         PickTool(*main.tbr, "ID_FileOpen");
-        EXPECT_EQ(boxes.prompts, (std::vector<std::string> {"This file is not a Kestrum profile."}))
-            << c.what;
+        ASSERT_EQ(boxes.prompts.size(), 1u) << c.what;
+        EXPECT_EQ(
+            boxes.prompts[0].rfind(
+                "This file is not a Kestrum profile.\n\n" + c.path + "\n[Camera] NumOfCamera: ", 0),
+            0u)
+            << boxes.prompts[0];
         EXPECT_EQ(kestrum::PrivateConfig, inUse) << c.what;
         EXPECT_EQ(kestrum::NumOfCamera, 1) << c.what;
         EXPECT_EQ(kestrum::CamOfRow(0).PlayState(), 2) << c.what << ": the recording goes on";
@@ -275,5 +280,201 @@ TEST(ProfileOpenAcceptanceTest, AFileWithoutACameraCountIsRefusedWhileTheCameraR
     EXPECT_EQ(kestrum::NumOfCamera, 0);
     StopProgram(main);
 }
+
+// A profile damaged by hand or by a tool: its camera count, its camera
+// sections and keys added to camera 1, and the entry the box names.
+struct Damage {
+    const char* what;
+    const char* count;
+    int sections;
+    const char* camera1;
+    const char* entry;
+};
+
+const Damage kDamages[] = {
+    {"count -1", "n-1", 3, "", "[Camera] NumOfCamera"},
+    {"count -2", "n-2", 3, "", "[Camera] NumOfCamera"},
+    {"count as a yes", "b-1", 3, "", "[Camera] NumOfCamera"},
+    {"count as a text", "s\"-1\"", 3, "", "[Camera] NumOfCamera"},
+    {"count as a fraction", "d-2.0", 3, "", "[Camera] NumOfCamera"},
+    {"count after a letter", "nx2", 3, "", "[Camera] NumOfCamera"},
+    {"count of 17 with a leading zero", "n017", 3, "", "[Camera] NumOfCamera"},
+    {"count above the sections", "n5", 2, "", "[2]"},
+    {"camera 1 of 3 with a list for its rotation", "n3", 3, "\tRotateAngle = a 2 n 90 180\r\n",
+        "[1] RotateAngle"},
+};
+
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.what;
+}
+
+QByteArray DamagedProfile(const Damage& d)
+{
+    QByteArray text =
+        "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n"
+        "[Camera]\r\n\tNumOfCamera = " +
+        QByteArray(d.count) + "\r\n";
+    for (int r = 0; r < d.sections; ++r)
+        text += "[" + QByteArray::number(r) + "]\r\n\tSysIPAddress = s\"127.0.0.1:9\"\r\n" +
+            "\tSysMACAddress = s\"0.0.0.0.9." + QByteArray::number(r) + "\"\r\n" +
+            (r == 1 ? QByteArray(d.camera1) : QByteArray());
+    return text;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// How a damaged profile comes to take the place of the cameras.
+enum class Way { Open, New };
+
+void PrintTo(Way way, std::ostream* os)
+{
+    *os << (way == Way::Open ? "File -> Open" : "File -> New");
+}
+
+class DamagedProfileWhileRecording : public ::testing::TestWithParam<Way> { };
+
+// While a camera records, neither File -> Open of a damaged profile nor
+// File -> New on a damaged template stops it: the box names the file, the
+// entry and why, main.ini stays as it was, and File -> Save afterwards
+// writes the camera that records, no more and no fewer. A path main.ini
+// cannot keep (both quote marks) is refused the same way, before anything
+// stops.
+TEST_P(DamagedProfileWhileRecording, IsRefusedAndTheRecordingGoesOn)
+{
+    UiTestApp();
+    camtest::CamsimProcess sim(1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString rec = dir.filePath("rec");
+    const QByteArray camera = Section(0, sim.Camera(0).Address(), sim.Camera(0).mac, rec);
+    MakeProgramFolder(dir.path(), 1, camera);
+    BindProgram(dir.path());
+    const std::string inUse = dir.filePath("test.kst").toStdString();
+    const QString mainIni = dir.filePath("main.ini");
+    const QString templ = dir.filePath("template/new.ini");
+
+    kui::ScriptedModals modals;
+    BoxSteps boxes;
+    kui::ScriptedFileDialogs dialogs;
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    kui::ListModel& list = main.explorer->Model();
+    list.SetSelectedIndex(0);
+    PickTool(*main.tbr, "ID_CameraCaptureVideoStart");
+    ASSERT_EQ(kestrum::CamOfRow(0).PlayState(), 2) << "recording";
+    const QByteArray mainIniBefore = ReadAll(mainIni);
+
+    struct Case {
+        std::string what;
+        QString file;
+        QByteArray text;
+        std::string named;  // in the box, after the file
+    };
+    std::vector<Case> cases;
+    for (const Damage& d : kDamages) {
+        const QString file = GetParam() == Way::New
+            ? templ
+            : dir.filePath(QString("damaged %1.kst").arg(cases.size()));
+        cases.push_back({d.what, file, DamagedProfile(d), std::string("\n") + d.entry + ": "});
+    }
+    if (GetParam() == Way::Open) {
+        cases.push_back({"a path with both quote marks", dir.filePath("Tom's \"gate\".kst"),
+            "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n1\r\n" + camera,
+            "\n\nmain.ini cannot keep this path"});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(c.file);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        boxes.prompts.clear();
+        if (GetParam() == Way::Open) {
+            dialogs.SetNextFileName(c.file.toStdString());
+            PickTool(*main.tbr, "ID_FileOpen");
+        } else {
+            PickTool(*main.tbr, "ID_FileNew");
+        }
+        EXPECT_EQ(boxes.prompts.size(), 1u);
+        EXPECT_NE(boxes.prompts.empty() ? std::string::npos
+                                        : boxes.prompts[0].find(c.file.toStdString() + c.named),
+            std::string::npos)
+            << (boxes.prompts.empty() ? "no box" : boxes.prompts[0]);
+        EXPECT_EQ(kestrum::CamOfRow(0).PlayState(), 2) << "the recording goes on";
+        EXPECT_EQ(list.ItemIcon(0), kestrum::IconRecording);
+        EXPECT_EQ(kestrum::PrivateConfig, inUse);
+        EXPECT_EQ(kestrum::NumOfCamera, 1);
+        EXPECT_EQ(ReadAll(mainIni), mainIniBefore);
+        EXPECT_EQ(ReadAll(c.file), c.text);
+    }
+
+    PickTool(*main.tbr, "ID_CameraCaptureVideoStop");
+    boxes.prompts.clear();
+    PickTool(*main.tbr, "ID_FileSave");
+    EXPECT_TRUE(boxes.prompts.empty()) << boxes.prompts.front();
+    const QByteArray saved = ReadAll(dir.filePath("test.kst"));
+    EXPECT_TRUE(saved.contains("\tNumOfCamera = n1\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(
+        "\tSysIPAddress = s\"" + QByteArray::fromStdString(sim.Camera(0).Address()) + "\"\r\n"));
+    EXPECT_FALSE(saved.contains("[1]"));
+    StopProgram(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DamagedProfileWhileRecording, ::testing::Values(Way::Open, Way::New),
+    [](const ::testing::TestParamInfo<Way>& way) {
+        return way.param == Way::Open ? std::string("FileOpen") : std::string("FileNew");
+    });
+
+class DamagedLastProfile : public ::testing::TestWithParam<Damage> { };
+
+// At start-up the last profile passes the same gate: a damaged one is told,
+// naming the file and the entry, and the template stands in for it; the
+// file and main.ini stay as they were, so nothing of its cameras is lost.
+TEST_P(DamagedLastProfile, IsToldAndTheTemplateStandsIn)
+{
+    UiTestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeProgramFolder(dir.path(), 0, {});
+    const QString damaged = dir.filePath("test.kst");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DamagedProfile(GetParam()));
+    }
+    BindProgram(dir.path());
+    const QByteArray mainIniBefore = ReadAll(dir.filePath("main.ini"));
+
+    kui::ScriptedModals modals;
+    BoxSteps boxes;
+    frmMain* started = StartProgramWithCameras(modals, 0);
+    ASSERT_NE(started, nullptr);
+    ASSERT_EQ(boxes.prompts.size(), 1u);
+    EXPECT_NE(boxes.prompts[0].find(damaged.toStdString() + "\n" + GetParam().entry + ": "),
+        std::string::npos)
+        << boxes.prompts[0];
+    EXPECT_EQ(kestrum::PrivateConfig, dir.filePath("template/new.ini").toStdString());
+    EXPECT_EQ(started->explorer->Model().ListCount(), 0);
+    EXPECT_EQ(ReadAll(damaged), DamagedProfile(GetParam()));
+    EXPECT_EQ(ReadAll(dir.filePath("main.ini")), mainIniBefore);
+    StopProgram(*started);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedLastProfile, ::testing::ValuesIn(kDamages),
+    [](const ::testing::TestParamInfo<Damage>& damage) {
+        std::string name;
+        for (const char* c = damage.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
 
 }  // namespace

@@ -260,19 +260,19 @@ TEST_F(XerbStoreConfigTest, AProfileThatDoesNotReadWholeIsNoProfile)
     const std::string profile =
         "[General]\r\n\tToolbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n0\r\n";
     Write("cams.kst", profile);
-    EXPECT_TRUE(real.IsValidProfile(Path("cams.kst")));
+    EXPECT_FALSE(real.ReadProfile(Path("cams.kst")).refusal);
     std::string lf = profile;
     for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
         lf.erase(at, 1);
     Write("lf.kst", lf);
-    EXPECT_FALSE(real.IsValidProfile(Path("lf.kst")));
+    EXPECT_TRUE(real.ReadProfile(Path("lf.kst")).refusal);
     // One line ending in LF alone would take the section line after it.
     std::string oneLf = profile;
     oneLf.erase(oneLf.find("\r\n[Camera]"), 1);
     Write("onelf.kst", oneLf);
-    EXPECT_FALSE(real.IsValidProfile(Path("onelf.kst")));
+    EXPECT_TRUE(real.ReadProfile(Path("onelf.kst")).refusal);
     Write("nul.kst", profile + std::string(1, '\0') + "[0]\r\n\tSysName = s\"Gate\"\r\n");
-    EXPECT_FALSE(real.IsValidProfile(Path("nul.kst")));
+    EXPECT_TRUE(real.ReadProfile(Path("nul.kst")).refusal);
 }
 
 TEST_F(XerbStoreConfigTest, ProfileRoundTripThroughTheStore)
@@ -402,48 +402,46 @@ TEST_F(XerbStoreConfigTest, MissingTemplateIsReportedByTheStore)
 struct HostileProfile {
     const char* what;
     const char* body;
-    std::int16_t cameras;
-    const char* error;  // nullptr: no message
+    const char* entry;  // named in the box
 };
 
+// A last profile that does not read as the program writes it never ends the
+// program, nor loads part of its cameras: the box names the file and the
+// entry, and the template stands in for it.
 TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
 {
     const HostileProfile cases[] = {
-        {"negative count", "[Camera]\r\n\tNumOfCamera = n-5\r\n", 0, nullptr},
-        {"count as text", "[Camera]\r\n\tNumOfCamera = s\"two\"\r\n", 0, "Error: 13. "},
-        {"count too large", "[Camera]\r\n\tNumOfCamera = d1e10\r\n", 0, "Error: 6. "},
+        {"negative count", "[Camera]\r\n\tNumOfCamera = n-5\r\n", "[Camera] NumOfCamera"},
+        {"count as text", "[Camera]\r\n\tNumOfCamera = s\"two\"\r\n", "[Camera] NumOfCamera"},
+        {"count too large", "[Camera]\r\n\tNumOfCamera = d1e10\r\n", "[Camera] NumOfCamera"},
         {"huge count, few sections",
-            "[Camera]\r\n\tNumOfCamera = n32767\r\n[0]\r\n\tSysName = s\"A\"\r\n", 16, nullptr},
+            "[Camera]\r\n\tNumOfCamera = n32767\r\n[0]\r\n\tSysName = s\"A\"\r\n",
+            "[Camera] NumOfCamera"},
         {"array as a name", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = a 2 1 41 42 \r\n",
-            0, "Error: 13. "},
+            "[0] SysName"},
         {"rotation as text",
-            "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n", 1,
-            "Error: 13. "},
-        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", 0, "Error: 13. "},
+            "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n",
+            "[0] RotateAngle"},
+        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", "[General] Toolbar"},
     };
     for (const auto& c : cases) {
-        Write("bad.kst", c.body);
+        SCOPED_TRACE(c.what);
+        Write("bad.kst", std::string("[General]\r\n\tToolbar = b-1\r\n") + c.body);
         Write("main.ini",
             "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
                 "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+        if (std::string(c.what) == "garbage bytes")
+            Write("bad.kst", c.body);
         boxes.ClearShown();
         NumOfCamera = 0;
         Load();
-        EXPECT_EQ(NumOfCamera, c.cameras) << c.what;
-        if (c.error) {
-            ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
-            EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig") << c.what;
-            EXPECT_EQ(boxes.Shown()[0].prompt.rfind(c.error, 0), 0u)
-                << c.what << ": " << boxes.Shown()[0].prompt;
-            if (std::string(c.what).rfind("count", 0) == 0) {
-                EXPECT_NE(
-                    boxes.Shown()[0].prompt.find("[Camera] NumOfCamera of '" + Path("bad.kst")),
-                    std::string::npos)
-                    << c.what << ": " << boxes.Shown()[0].prompt;
-            }
-        } else {
-            EXPECT_TRUE(boxes.Shown().empty()) << c.what << ": " << boxes.Shown()[0].prompt;
-        }
+        EXPECT_EQ(NumOfCamera, 0);
+        EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].title, "LoadConfig");
+        EXPECT_NE(boxes.Shown()[0].prompt.find(Path("bad.kst") + "\n" + c.entry + ": "),
+            std::string::npos)
+            << boxes.Shown()[0].prompt;
     }
 }
 
@@ -462,7 +460,7 @@ TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
             "[0]\r\n\tSysName = s\"North\"\r\n[1]\r\n\tSysName = s\"South\"\r\n"
             "[2]\r\n\tSysName = s\"West\"\r\n";
     };
-    const std::string countEntry = "[Camera] NumOfCamera of '" + Path("bad.kst") + "'";
+    const std::string countEntry = Path("bad.kst") + "\n[Camera] NumOfCamera: ";
     const std::vector<Case> cases = {
         {"camera count as text", withCount("\tNumOfCamera = s\"three\"\r\n"), countEntry},
         {"camera count missing", withCount(""), countEntry},
@@ -491,6 +489,245 @@ TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
         ASSERT_TRUE(real.SaveConfig(Path("saved.kst")));
         EXPECT_EQ(Read("bad.kst"), c.text);
     }
+}
+
+// A profile as damaged by hand or by a tool: its camera count, how many
+// camera sections it holds, and keys added to camera 1; the entry the
+// operator's box must name.
+struct Damage {
+    const char* what;
+    const char* count;
+    int sections;
+    const char* camera1;
+    const char* entry;
+};
+
+const Damage kDamages[] = {
+    {"count -1", "n-1", 3, "", "[Camera] NumOfCamera"},
+    {"count -2", "n-2", 3, "", "[Camera] NumOfCamera"},
+    {"count as a yes", "b-1", 3, "", "[Camera] NumOfCamera"},
+    {"count as a text", "s\"-1\"", 3, "", "[Camera] NumOfCamera"},
+    {"count as a fraction", "d-2.0", 3, "", "[Camera] NumOfCamera"},
+    {"count after a letter", "nx2", 3, "", "[Camera] NumOfCamera"},
+    {"count of 17 with a leading zero", "n017", 3, "", "[Camera] NumOfCamera"},
+    {"count above the sections", "n5", 2, "", "[2]"},
+    {"camera 1 of 3 with a list for its rotation", "n3", 3, "\tRotateAngle = a 2 n 90 180\r\n",
+        "[1] RotateAngle"},
+    {"camera 1 of 3 with a rotation after a letter", "n3", 3, "\tRotateAngle = nx90\r\n",
+        "[1] RotateAngle"},
+    {"camera 1 of 3 with a value of no kind", "n3", 3, "\tCtrlEnable = x1\r\n", "[1] CtrlEnable"},
+};
+
+std::string DamagedProfile(const Damage& d)
+{
+    std::string text = "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n\tStatusbar = "
+                       "b-1\r\n[Camera]\r\n\tNumOfCamera = " +
+        std::string(d.count) + "\r\n";
+    const char* names[] = {"East", "Pier", "Dock"};
+    for (int r = 0; r < d.sections; ++r)
+        text += "[" + std::to_string(r) + "]\r\n\tSysName = s\"" + names[r] +
+            "\"\r\n\tSysMACAddress = s\"0.0.0.0.9." + std::to_string(r) + "\"\r\n" +
+            (r == 1 ? d.camera1 : "");
+    return text;
+}
+
+// Every way a profile takes the place of the cameras passes one gate: the
+// profile is read whole aside, and only when every camera reads do the
+// cameras in use stop. Otherwise the box names the file and the entry, the
+// cameras go on, main.ini keeps naming the profile in use and a save
+// writes its three cameras, not fewer, not more; at start-up the template
+// stands in.
+TEST_F(XerbStoreConfigTest, ADamagedProfileNeverTakesThePlaceOfTheCameras)
+{
+    const std::string inUse =
+        "[General]\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n[Camera]\r\n\tNumOfCamera = n3\r\n"
+        "[0]\r\n\tSysName = s\"North\"\r\n\tSysMACAddress = s\"0.0.0.0.0.1\"\r\n"
+        "[1]\r\n\tSysName = s\"South\"\r\n\tSysMACAddress = s\"0.0.0.0.0.2\"\r\n"
+        "[2]\r\n\tSysName = s\"West\"\r\n\tSysMACAddress = s\"0.0.0.0.0.3\"\r\n";
+    const std::string templ = Read("template/new.ini");
+    FakeDialogs dialogs;
+    bool dirty = false, isTemplate = false;
+    ProfileCommands cmd {{real, surface, dialogs, [] {}, [] {}, dirty, isTemplate}};
+    enum class Way { StartUp, Open, New };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"the last profile at start-up", Way::StartUp}, {"File -> Open", Way::Open},
+        {"File -> New with a damaged template", Way::New}};
+
+    for (const auto& way : ways) {
+        for (const Damage& d : kDamages) {
+            SCOPED_TRACE(std::string(way.name) + ", " + d.what);
+            Write("template/new.ini", templ);
+            Write("in-use.kst", inUse);
+            Write("main.ini",
+                "[General]\r\n\tPrivateConfig = s\"" + Path("in-use.kst") +
+                    "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+            Load();
+            ASSERT_EQ(NumOfCamera, 3);
+            cmd.IsTemplateProfile = false;
+            const std::string damaged = way.way == Way::New ? "template/new.ini" : "bad.kst";
+            Write(damaged, DamagedProfile(d));
+            boxes.ClearShown();
+            for (auto& c : cams.cam)
+                c.stops = 0;
+            if (way.way == Way::StartUp) {
+                Write("main.ini",
+                    "[General]\r\n\tPrivateConfig = s\"" + Path("bad.kst") +
+                        "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = "
+                        "n1\r\n");
+            }
+            const std::string mainIni = Read("main.ini");
+            if (way.way == Way::StartUp) {
+                NumOfCamera = 0;
+                Load();
+            } else if (way.way == Way::Open) {
+                dialogs.openAnswer = Path("bad.kst");
+                cmd.FileOpen();
+            } else {
+                cmd.FileNew();
+            }
+
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_NE(boxes.Shown()[0].prompt.find(Path(damaged) + "\n" + d.entry + ": "),
+                std::string::npos)
+                << boxes.Shown()[0].prompt;
+            EXPECT_EQ(Read("main.ini"), mainIni);
+            if (way.way == Way::StartUp) {
+                EXPECT_EQ(PrivateConfig, Path("template/new.ini"));
+                EXPECT_EQ(NumOfCamera, 0);
+                ASSERT_TRUE(real.SaveConfig(Path("saved.kst")));
+                EXPECT_EQ(Read(damaged), DamagedProfile(d));
+                continue;
+            }
+            EXPECT_EQ(PrivateConfig, Path("in-use.kst"));
+            ASSERT_EQ(NumOfCamera, 3);
+            EXPECT_EQ(CamTable[2].Prop[SysName].Value, CamValue("West"));
+            for (int k = 0; k < 16; ++k)
+                EXPECT_EQ(cams.cam[static_cast<std::size_t>(k)].stops, 0) << "camera " << k;
+            cmd.m_bIsConfigDirty = true;
+            cmd.FileSave();
+            const std::string saved = Read("in-use.kst");
+            EXPECT_NE(saved.find("\tNumOfCamera = n3\r\n"), std::string::npos);
+            EXPECT_NE(saved.find("\tSysName = s\"West\"\r\n"), std::string::npos);
+            EXPECT_EQ(saved.find("[3]"), std::string::npos);
+            EXPECT_EQ(Read(damaged), DamagedProfile(d));
+        }
+    }
+
+    // A sound profile whose path main.ini cannot keep (both quote marks) is
+    // refused before anything stops, since the next start would not find it:
+    // File -> Open of a file so named, File -> New in a program folder so named.
+    const std::string site = "Tom's \"site\"";
+    for (const char* part : {"/lang", "/template"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path(site) + part)));
+    Write(site + "/lang/english.ini", Read("lang/english.ini"));
+    Write(site + "/template/new.ini", templ);
+    const std::string quoted = "Tom's \"gate\".kst";
+    Write(quoted, inUse);
+    const struct {
+        const char* what;
+        std::string folder;  // of the program, within the test's folder
+        std::function<void()> pick;
+        std::string named;
+    } quotes[] = {
+        {"File -> Open of a file so named", "",
+            [&] {
+                dialogs.openAnswer = Path(quoted);
+                cmd.FileOpen();
+            },
+            Path(quoted)},
+        {"File -> New in a program folder so named", site, [&] { cmd.FileNew(); },
+            Path(site + "/template/new.ini")},
+    };
+    for (const auto& q : quotes) {
+        SCOPED_TRACE(q.what);
+        ProgramFolder = q.folder.empty() ? dir.path().toStdString() : Path(q.folder);
+        const std::string mainPath = q.folder.empty() ? "main.ini" : q.folder + "/main.ini";
+        Write(mainPath,
+            "[General]\r\n\tPrivateConfig = s\"" + Path("in-use.kst") +
+                "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+        Write("in-use.kst", inUse);
+        Load();
+        ASSERT_EQ(NumOfCamera, 3);
+        const std::string mainIni = Read(mainPath);
+        boxes.ClearShown();
+        for (auto& c : cams.cam)
+            c.stops = 0;
+        q.pick();
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        const std::string box = boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt;
+        EXPECT_NE(box.find(q.named + "\n\nmain.ini cannot keep this path"), std::string::npos)
+            << box;
+        EXPECT_EQ(Read(mainPath), mainIni);
+        EXPECT_EQ(PrivateConfig, Path("in-use.kst"));
+        EXPECT_EQ(NumOfCamera, 3);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(cams.cam[static_cast<std::size_t>(k)].stops, 0) << "camera " << k;
+    }
+}
+
+// The reader aside names the first entry that does not read as the program
+// writes it, and takes every profile the program writes, the one it saved
+// itself included.
+TEST_F(XerbStoreConfigTest, TheProfileReadAsideNamesTheEntryThatDoesNotRead)
+{
+    const std::string head = "[General]\r\n\tToolbar = b0\r\n[Camera]\r\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* entry;  // nullptr: the profile is used
+        int cameras;
+    } cases[] = {
+        {"no cameras", head + "\tNumOfCamera = n0\r\n", nullptr, 0},
+        {"sixteen cameras",
+            head + "\tNumOfCamera = n16\r\n" +
+                [] {
+                    std::string s;
+                    for (int r = 0; r < 16; ++r)
+                        s += "[" + std::to_string(r) + "]\r\n\tSysName = s\"c\"\r\n";
+                    return s;
+                }(),
+            nullptr, 16},
+        {"seventeen", head + "\tNumOfCamera = n17\r\n", "[Camera] NumOfCamera", 0},
+        {"count with a tail", head + "\tNumOfCamera = n2x\r\n[0]\r\n[1]\r\n",
+            "[Camera] NumOfCamera", 0},
+        {"a text over two lines that looks like an entry",
+            head +
+                "\tNumOfCamera = n1\r\n[0]\r\n\tSysLocation = s\"Gate\r\n\tRotateAngle = x\"\r\n"
+                "\tRotateAngle = n90\r\n\tCtrlEnable = b0\r\n\tAVIFileSize = d30.000000\r\n",
+            nullptr, 1},
+        {"rotation as a word", head + "\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n",
+            "[0] RotateAngle", 0},
+        {"a yes of 5", head + "\tNumOfCamera = n1\r\n[0]\r\n\tCtrlEnable = b5\r\n",
+            "[0] CtrlEnable", 0},
+        {"a name as a list", head + "\tNumOfCamera = n1\r\n[0]\r\n\tSysName = a 2 1 41 42 \r\n",
+            "[0] SysName", 0},
+        {"a number too large",
+            head + "\tNumOfCamera = n1\r\n[0]\r\n\tAVIFileSize = n4294967296\r\n",
+            "[0] AVIFileSize", 0},
+        {"no toolbar entry", "[Camera]\r\n\tNumOfCamera = n0\r\n", "[General] Toolbar", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("p.kst", c.text);
+        const ProfileAside aside = real.ReadProfile(Path("p.kst"));
+        if (!c.entry) {
+            EXPECT_FALSE(aside.refusal) << aside.refusal->Text();
+            EXPECT_EQ(aside.cameras.size(), static_cast<std::size_t>(c.cameras));
+            continue;
+        }
+        ASSERT_TRUE(aside.refusal);
+        EXPECT_EQ(aside.refusal->file, Path("p.kst"));
+        EXPECT_EQ(aside.refusal->entry, c.entry);
+        EXPECT_FALSE(aside.refusal->why.empty());
+        EXPECT_TRUE(aside.cameras.empty());
+    }
+    Write("p.kst", cases[4].text);
+    const ProfileAside read = real.ReadProfile(Path("p.kst"));
+    ASSERT_EQ(read.cameras.size(), 1u);
+    EXPECT_EQ(read.cameras[0][SysLocation], CamValue("Gate\r\n\tRotateAngle = x"));
+    EXPECT_EQ(read.cameras[0][RotateAngle], CamValue(std::int32_t {90}));
 }
 
 // A save that fails tells why, in its box and in the log, on every way to a
