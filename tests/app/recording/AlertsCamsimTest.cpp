@@ -167,8 +167,8 @@ TEST_F(MotionCamsimTest, MotionRecordsPulsesMailsOnceAndStopsThirtySecondsAfterT
     recording.motion.tmrMotion_Timer();
     EXPECT_FALSE(Trigger1OnServer());
     clock.AdvanceSeconds(4);
-    recording.motion.tmrMotion_Timer();  // the cycle is over: 500 ms wait, new cycle
-    EXPECT_EQ(sleeper.Waits(), std::vector<int> {500});
+    recording.motion.tmrMotion_Timer();  // the cycle is over: the next tick begins the next
+    EXPECT_EQ(sleeper.Waits(), std::vector<int> {});  // without holding up the window
     recording.motion.tmrMotion_Timer();
     EXPECT_TRUE(Trigger1OnServer());
 
