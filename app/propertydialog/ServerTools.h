@@ -6,6 +6,7 @@
 // what the server reports. The camera record is the selected camera's row.
 
 #include "app/propertydialog/DialogState.h"
+#include "app/propertydialog/ImageAdjust.h"
 #include "app/propertydialog/UserAccounts.h"
 
 #include <cstdint>
@@ -41,8 +42,10 @@ public:
 
 class ServerTools {
 public:
-    ServerTools(DialogState& state, ToolsWindow& window, Texts texts)
-        : state_(state), window_(window), texts_(std::move(texts))
+    // camera: the port through which the reset and the upload reach the
+    // server (the live control's).
+    ServerTools(DialogState& state, ToolsWindow& window, Texts texts, LiveCamera& camera)
+        : state_(state), window_(window), texts_(std::move(texts)), camera_(camera)
     {
     }
 
@@ -72,6 +75,7 @@ private:
     DialogState& state_;
     ToolsWindow& window_;
     Texts texts_;
+    LiveCamera& camera_;
 };
 
 // The host part of an address that may carry ":port".
