@@ -5,7 +5,7 @@
 // the web port it is reached on. And a camera that moves while it restarts,
 // where the search does not reach it and another server takes its old
 // address: that server is not taken for the camera, its clock is left, and
-// another try sends it nothing.
+// another try sends it nothing; nor does any other command of the dialog.
 
 #include "app/ProgramWiring.h"
 #include "app/cameraview/frmCam.h"
