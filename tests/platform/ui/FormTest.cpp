@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QPointer>
@@ -521,12 +522,13 @@ TEST_F(FormTest, EnterPressesTheFocusedButtonAndARefusedFieldStopsEveryButton)
 {
     frmProbe& form = kui::Forms::Get<frmProbe>();
     auto* check = new QCheckBox("Check", &form);
+    auto* memo = new QPlainTextEdit(&form);
     auto* cmdOK = new QPushButton("&OK", &form);
     auto* cmdApply = new QPushButton("&Apply", &form);
     auto* cmdCancel = new QPushButton("Cancel", &form);
     auto* layout = new QVBoxLayout(&form);
     for (QWidget* w :
-        std::initializer_list<QWidget*> {form.txtName, check, cmdOK, cmdApply, cmdCancel})
+        std::initializer_list<QWidget*> {form.txtName, check, memo, cmdOK, cmdApply, cmdCancel})
         layout->addWidget(w);
     form.SetDefaultButton(cmdOK);
     form.SetCancelButton(cmdCancel);
@@ -558,6 +560,7 @@ TEST_F(FormTest, EnterPressesTheFocusedButtonAndARefusedFieldStopsEveryButton)
         {"Esc on Apply", cmdApply, false, key(Qt::Key_Escape), {"Cancel"}},
         {"Enter in the field", form.txtName, false, key(Qt::Key_Return), {"&OK"}},
         {"Enter on a check box", check, false, key(Qt::Key_Return), {"&OK"}},
+        {"Enter in a multi-line box", memo, false, key(Qt::Key_Return), {}},
         {"a refused field, Enter", form.txtName, true, key(Qt::Key_Return), {}},
         {"a refused field, OK's access key", form.txtName, true, key(Qt::Key_O, Qt::AltModifier),
             {}},
@@ -579,6 +582,9 @@ TEST_F(FormTest, EnterPressesTheFocusedButtonAndARefusedFieldStopsEveryButton)
         EXPECT_EQ(log, c.expected);
         if (c.refused) {
             EXPECT_TRUE(form.txtName->hasFocus());
+        }
+        if (c.focus == memo) {
+            EXPECT_EQ(memo->toPlainText(), "\n") << "the box keeps its own Enter";
         }
     }
 }
