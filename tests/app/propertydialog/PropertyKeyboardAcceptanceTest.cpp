@@ -144,6 +144,33 @@ TEST_F(PropertyKeyboardAcceptanceTest, ARefusedFieldStopsOKByKeyAndByMouse)
     StopProgram(main);
 }
 
+// A brightness typed and the dialog left with Esc: Cancel puts the
+// server's picture back, and the value typed does not follow it there when
+// the dialog closes.
+TEST_F(PropertyKeyboardAcceptanceTest, EscGivesUpABrightnessTyped)
+{
+    frmMain& main = *started;
+    const int brightness = ServerSetting(sim, "ImageBrightness");
+    ASSERT_GE(brightness, 1);
+    main.explorer->Model().SetSelectedIndex(0);
+    bool closed = false;
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& dlg = dynamic_cast<frmProperty&>(form);
+        dlg.tab->SelectTab("Image");
+        auto* field = dlg.Control<QLineEdit>("txtImageBrightness");
+        FocusOn(dlg, field);
+        field->selectAll();
+        QTest::keyClicks(field, QString::number(brightness == 100 ? 90 : 100));
+        QTest::keyClick(field, Qt::Key_Escape);
+        closed = dlg.isHidden();
+    });
+    PickTool(*main.tbr, "ID_CameraProperty");
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown().front().prompt;
+    EXPECT_EQ(ServerSetting(sim, "ImageBrightness"), brightness);
+    StopProgram(main);
+}
+
 TEST_F(PropertyKeyboardAcceptanceTest, ATimeZoneConfirmedWithEnterReachesTheServer)
 {
     frmMain& main = *started;
