@@ -49,16 +49,19 @@ public:
     {
     }
 
-    // cmdFactoryReset. Ends at the address-conflict message or at No with
-    // nothing sent and the live control addressed at the record's address
-    // again; after the reset the record follows the server to the factory
+    // cmdFactoryReset. Ends at the address-conflict message, at No or when
+    // the port refuses the reset (another device at the camera's address)
+    // with nothing sent and the live control addressed at the record's
+    // address again; after the reset the record follows the server to the factory
     // address, and the tabs show what the server holds now (or the dialog
     // ends when the server does not come back).
     void FactoryReset();
 
     // cmdUpdateFirmware: checks the file, puts the server into its upload
     // mode and shows the upload dialog; the live control is attached again
-    // whatever the outcome.
+    // whatever the outcome, except when the port refused the upload because
+    // another device answers at the camera's address: nothing of that device
+    // goes into the record then.
     void UpdateFirmware(
         const std::string& firmwareFile, bool wirelessTabShown, const std::string& language);
 
