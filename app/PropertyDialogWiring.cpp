@@ -6,6 +6,8 @@
 #include "app/program/Cameras.h"
 #include "app/program/MainWindow.h"
 #include "app/program/modGlobals.h"
+#include "app/camerasettings/CameraProbe.h"
+#include "app/propertydialog/CameraGuard.h"
 #include "app/propertydialog/GifPorts.h"
 #include "app/propertydialog/PropertyHost.h"
 #include "app/propertydialog/frmProperty.h"
@@ -36,12 +38,17 @@ public:
     void SetActiveCamera(std::int16_t row) override { kestrum::ActiveCamera = row; }
     std::int16_t CtrlIndex(int row) override { return static_cast<std::int16_t>(CtrlOfRow(row)); }
     void SwitchTimer1(bool on) override { MainWindow().SetTimerEnabled(MainTimer::timer1, on); }
+    // The dialog reaches the camera's server only through this port: no
+    // command of it goes to another device at the camera's address.
     LiveCamera& LiveControl(int k) override
     {
-        auto& port = live_[k];
-        if (!port)
-            port = std::make_unique<propertydialog::GifLiveCamera>(cam(k));
-        return *port;
+        Port& port = live_[k];
+        if (!port.guarded) {
+            port.control = std::make_unique<propertydialog::GifLiveCamera>(cam(k));
+            port.guarded = std::make_unique<propertydialog::GuardedLiveCamera>(*port.control,
+                [k] { return camerasettings::AnotherDeviceAtTheCamera(cam(k), ActiveCamera); });
+        }
+        return *port.guarded;
     }
     Preview CreatePreview(QWidget& frame) override
     {
@@ -70,7 +77,11 @@ public:
     }
 
 private:
-    std::map<int, std::unique_ptr<propertydialog::GifLiveCamera>> live_;
+    struct Port {
+        std::unique_ptr<propertydialog::GifLiveCamera> control;
+        std::unique_ptr<propertydialog::GuardedLiveCamera> guarded;
+    };
+    std::map<int, Port> live_;
 };
 
 // Loads frmProperty, shows it modally over the main window and reads Cancel.

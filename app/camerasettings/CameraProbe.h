@@ -23,4 +23,12 @@ enum class Answerer { Nobody, Camera, Other, Unknown };
 // probes it; `mac` is the camera record's MAC address.
 Answerer WhoAnswers(kcam::Gif89a& control, const std::string& address, const std::string& mac);
 
+// The check before a command of the property dialog reaches the server of
+// camera record `row` at the record's address, probed through `control`:
+// true when another device answers there, and then the operator has been
+// told that another device uses the address (and it is logged); the command
+// must not be sent. A probe that fails, nobody answering and a record
+// without a MAC address let the command go, as before.
+bool AnotherDeviceAtTheCamera(kcam::Gif89a& control, int row);
+
 }  // namespace kestrum::camerasettings

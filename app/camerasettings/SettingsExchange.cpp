@@ -306,10 +306,7 @@ bool SettingsExchange::BackAfterRestart()
 
 bool SettingsExchange::AnotherDeviceAnswers()
 {
-    if (AtTheRecordsAddress() != Answerer::Other)
-        return false;
-    MsgBox(Address() + "\r\n" + LangText("General", "str_Msg3"), vbOKOnly + vbCritical);
-    return true;
+    return AnotherDeviceAtTheCamera(cam(dialog_.Members().LiveCtrlIndex), ActiveCamera);
 }
 
 Answerer SettingsExchange::AtTheRecordsAddress()

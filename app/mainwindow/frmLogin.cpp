@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,9 +64,10 @@ frmLogin::frmLogin(QWidget* parent) : kui::Form(parent)
     kui::SetPasswordChar(*txtPassword, '*');
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName("cmdCancel");
+    SetDefaultButton(cmdOK);
+    SetCancelButton(cmdCancel);
 
     auto* fields = new QGridLayout;
     fields->addWidget(lblUserName, 0, 0);
@@ -164,17 +164,4 @@ void frmLogin::Form_QueryUnload(int& cancel, int unloadMode)
         LoginSucceeded = false;
         Cancel = true;
     }
-}
-
-void frmLogin::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        cmdOK_Click();
-        return;
-    }
-    kui::Form::keyPressEvent(event);
 }

@@ -27,7 +27,6 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void txtUserName_Change();

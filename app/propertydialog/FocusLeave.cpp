@@ -28,9 +28,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // A popup of the control itself (a drop-down list opening) is no
-        // leaving.
-        if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !checking) {
+        // leaving, and neither is the focus leaving with the window (hidden
+        // by Cancel, or another window over it): Cancel must not send what
+        // the field holds after putting the server's values back.
+        const auto leaves = [&] {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            auto* control = static_cast<QWidget*>(watched);
+            return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                !control->window()->isHidden();
+        };
+        if (event->type() == QEvent::FocusOut && !checking && leaves()) {
             const QScopedValueRollback<bool> check(checking, true);
             handler_();
         }

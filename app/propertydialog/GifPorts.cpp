@@ -27,6 +27,16 @@ std::int16_t GifLiveCamera::Reboot()
     return control_.Reboot();
 }
 
+std::int16_t GifLiveCamera::FactoryReset()
+{
+    return control_.FactoryReset();
+}
+
+std::int16_t GifLiveCamera::StartFirmwareUpdate()
+{
+    return control_.StartFirmwareUpdate();
+}
+
 std::int16_t GifLiveCamera::CheckConnection()
 {
     return control_.CheckConnection();

@@ -20,6 +20,8 @@ public:
         const std::string& name, const std::string& password, std::int16_t rights) override;
     std::int16_t DeleteUser(std::int16_t index) override;
     std::int16_t Reboot() override;
+    std::int16_t FactoryReset() override;
+    std::int16_t StartFirmwareUpdate() override;
     std::int16_t CheckConnection() override;
 
 private:

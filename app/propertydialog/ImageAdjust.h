@@ -40,6 +40,11 @@ public:
     virtual std::int16_t DeleteUser(std::int16_t index) = 0;
     // The server restarts; -1 when it took the command.
     virtual std::int16_t Reboot() = 0;
+    // The server goes back to its factory settings; -1 when it took the
+    // command.
+    virtual std::int16_t FactoryReset() = 0;
+    // The server waits for its firmware; -1 when it is ready for it.
+    virtual std::int16_t StartFirmwareUpdate() = 0;
     // -1 when the server answers.
     virtual std::int16_t CheckConnection() = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/propertydialog/PropertyPages.h"
 
 #include "app/camerasettings/PathListTexts.h"
+#include "app/propertydialog/CameraGuard.h"
 #include "app/propertydialog/FocusLeave.h"
 #include "app/propertydialog/PropertyHost.h"
 #include "app/propertydialog/UserAccounts.h"
@@ -286,7 +287,7 @@ PageTools::PageTools(DialogState& state, frmProperty& dialog)
 
 ServerTools PageTools::Tools()
 {
-    return ServerTools(state_, *this, HostText);
+    return ServerTools(state_, *this, HostText, Host().LiveControl(state_.LiveCtrlIndex));
 }
 
 void PageTools::cmdReset_Click()
@@ -298,6 +299,8 @@ void PageTools::cmdReset_Click()
     std::int16_t accepted = 0;
     try {
         accepted = camera.Reboot();
+    } catch (const AnotherDeviceAtAddress&) {
+        return;  // the operator has been told
     } catch (const std::exception& e) {
         qCWarning(lcPropertyDialog) << "restart not sent:" << e.what();
     }

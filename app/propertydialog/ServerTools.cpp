@@ -6,6 +6,7 @@
 #include "app/program/Cameras.h"
 #include "app/program/MainWindow.h"
 #include "app/program/modGlobals.h"
+#include "app/propertydialog/CameraGuard.h"
 #include "app/propertydialog/PropertyLog.h"
 #include "app/propertydialog/PropertyTexts.h"
 #include "platform/network/NetworkSettings.h"
@@ -114,7 +115,14 @@ void ServerTools::FactoryReset()
 
     AddressLiveControl(recorded);
     std::int16_t accepted = 0;
-    Step(recorded, "FactoryReset", [&] { accepted = cam(state_.LiveCtrlIndex).FactoryReset(); });
+    try {
+        accepted = camera_.FactoryReset();
+    } catch (const AnotherDeviceAtAddress&) {
+        return;  // the operator has been told
+    } catch (const std::exception& e) {
+        qCWarning(
+            lcPropertyDialog, "camera %s: FactoryReset failed: %s", recorded.c_str(), e.what());
+    }
     if (accepted != kAccepted) {
         qCWarning(lcPropertyDialog, "camera %s: factory reset refused", recorded.c_str());
         MsgBox(Text("str_frmProperty_Msg78"), vbExclamation, "Kestrum");
@@ -172,8 +180,16 @@ void ServerTools::UpdateFirmware(
     Step("", "camera record", [&] { recorded = CamText(row, SysIPAddress); });
     Step(recorded, "Stop", [&] { cam(state_.LiveCtrlIndex).Stop(); });
     std::int16_t ready = 0;
-    Step(recorded, "StartFirmwareUpdate",
-        [&] { ready = cam(state_.LiveCtrlIndex).StartFirmwareUpdate(); });
+    try {
+        ready = camera_.StartFirmwareUpdate();
+    } catch (const AnotherDeviceAtAddress&) {
+        // The operator has been told; what answers there is not the camera,
+        // and nothing of it goes into the record.
+        return;
+    } catch (const std::exception& e) {
+        qCWarning(lcPropertyDialog, "camera %s: StartFirmwareUpdate failed: %s", recorded.c_str(),
+            e.what());
+    }
     if (ready != kAccepted) {
         qCWarning(lcPropertyDialog, "camera %s: firmware upload refused", recorded.c_str());
         MsgBox(Text("str_frmProperty_Msg53"), vbExclamation, "Kestrum");

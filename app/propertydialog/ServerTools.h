@@ -6,6 +6,7 @@
 // what the server reports. The camera record is the selected camera's row.
 
 #include "app/propertydialog/DialogState.h"
+#include "app/propertydialog/ImageAdjust.h"
 #include "app/propertydialog/UserAccounts.h"
 
 #include <cstdint>
@@ -41,21 +42,26 @@ public:
 
 class ServerTools {
 public:
-    ServerTools(DialogState& state, ToolsWindow& window, Texts texts)
-        : state_(state), window_(window), texts_(std::move(texts))
+    // camera: the port through which the reset and the upload reach the
+    // server (the live control's).
+    ServerTools(DialogState& state, ToolsWindow& window, Texts texts, LiveCamera& camera)
+        : state_(state), window_(window), texts_(std::move(texts)), camera_(camera)
     {
     }
 
-    // cmdFactoryReset. Ends at the address-conflict message or at No with
-    // nothing sent and the live control addressed at the record's address
-    // again; after the reset the record follows the server to the factory
+    // cmdFactoryReset. Ends at the address-conflict message, at No or when
+    // the port refuses the reset (another device at the camera's address)
+    // with nothing sent and the live control addressed at the record's
+    // address again; after the reset the record follows the server to the factory
     // address, and the tabs show what the server holds now (or the dialog
     // ends when the server does not come back).
     void FactoryReset();
 
     // cmdUpdateFirmware: checks the file, puts the server into its upload
     // mode and shows the upload dialog; the live control is attached again
-    // whatever the outcome.
+    // whatever the outcome, except when the port refused the upload because
+    // another device answers at the camera's address: nothing of that device
+    // goes into the record then.
     void UpdateFirmware(
         const std::string& firmwareFile, bool wirelessTabShown, const std::string& language);
 
@@ -72,6 +78,7 @@ private:
     DialogState& state_;
     ToolsWindow& window_;
     Texts texts_;
+    LiveCamera& camera_;
 };
 
 // The host part of an address that may carry ":port".

@@ -2,6 +2,7 @@
 
 #include "app/foundation/modBitOps.h"
 #include "app/foundation/modHelpFunc.h"
+#include "app/propertydialog/CameraGuard.h"
 #include "app/propertydialog/PropertyLog.h"
 #include "platform/ui/MsgBox.h"
 
@@ -59,6 +60,8 @@ std::optional<Refusal> AddAccount(
     try {
         if (camera.AddUser(account.UserName, account.Password, rights) != kAccepted)
             return NotAccepted(texts);
+    } catch (const AnotherDeviceAtAddress&) {
+        return std::nullopt;  // the operator has been told
     } catch (const std::exception& e) {
         qCWarning(lcPropertyDialog) << "adding a user failed:" << e.what();
         return NotAccepted(texts);
@@ -82,6 +85,8 @@ std::optional<Refusal> DeleteAccount(
     try {
         if (camera.DeleteUser(static_cast<std::int16_t>(currentRow)) != kAccepted)
             return NotAccepted(texts);
+    } catch (const AnotherDeviceAtAddress&) {
+        return std::nullopt;  // the operator has been told
     } catch (const std::exception& e) {
         qCWarning(lcPropertyDialog) << "deleting a user failed:" << e.what();
         return NotAccepted(texts);

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QWindow>
@@ -93,6 +95,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick)
+            return RefusedClick(watched, static_cast<QMouseEvent&>(*event));
         if (event->type() != QEvent::Shortcut)
             return false;
         auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -106,6 +111,21 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // A button clicked takes the focus first (the application gives it on
+    // the press, before the press reaches the button), so the control left
+    // runs its check; a check that refused puts the focus back on its
+    // control, and then the button is not pressed: the click goes no
+    // further.
+    static bool RefusedClick(QObject* watched, const QMouseEvent& event)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !event.spontaneous() || event.button() != Qt::LeftButton ||
+            !button->isEnabled() || !(button->focusPolicy() & Qt::ClickFocus) ||
+            !qobject_cast<Form*>(button->window()))
+            return false;
+        return !Form::HoldsFocus(*button);
+    }
 };
 
 // ---- Form
@@ -284,18 +304,33 @@ void Form::PressFromKeyboard(QAbstractButton& button)
     QPointer<QAbstractButton> pressed(&button);
     if (!button.hasFocus())
         button.setFocus(Qt::ShortcutFocusReason);
-    // What the Validate did may have disabled the button or ended the window.
-    if (!pressed.isNull() && button.isEnabled() && button.isVisible())
+    // What the Validate did may have disabled the button or ended the window;
+    // a check that refused its control kept the focus there.
+    if (!pressed.isNull() && button.isEnabled() && button.isVisible() && HoldsFocus(button))
         button.click();
+}
+
+bool Form::HoldsFocus(const QAbstractButton& button)
+{
+    const QWidget* window = button.window();
+    return window != nullptr && window->focusWidget() == &button;
+}
+
+QAbstractButton* Form::EnterButton() const
+{
+    // A command button with the focus answers to Enter as it does to Space;
+    // any other control leaves Enter to the default button.
+    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        focused != nullptr && focused->window() == this)
+        return focused;
+    return m_defaultButton.data();
 }
 
 void Form::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool escape = event->key() == Qt::Key_Escape;
-    QAbstractButton* button = enter ? m_defaultButton.data()
-        : escape                    ? m_cancelButton.data()
-                                    : nullptr;
+    QAbstractButton* button = enter ? EnterButton() : escape ? m_cancelButton.data() : nullptr;
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (button && button->isEnabled() && button->isVisible()) {
             event->accept();

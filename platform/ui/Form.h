@@ -72,11 +72,14 @@ public:
     // Into or out of the topmost band (SetWindowPos with HWND_TOPMOST).
     Q_INVOKABLE void SetTopMostBand(bool topMost);
 
-    // Enter clicks the default button, Esc the cancel button (each only
-    // while it is enabled and visible); nullptr for none. Enter and a
-    // button's access key (Alt and its underlined letter) first move the
-    // focus to the button, as a click does, so that the control left runs
-    // its Validate before the button acts.
+    // Enter clicks the command button that has the focus, from any other
+    // control the default button; Esc clicks the cancel button (each only
+    // while it is enabled and visible); nullptr for none. A multi-line box
+    // keeps Enter for itself. Enter and a button's access key (Alt and its
+    // underlined letter) first move the focus to the button, as a click
+    // does, so that the control left runs its Validate before the button
+    // acts; a Validate that refused its control keeps the focus there, and
+    // the button does not act, by key or by mouse.
     void SetDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
     void SetCancelButton(QAbstractButton* button) { m_cancelButton = button; }
 
@@ -113,6 +116,8 @@ private:
     void RunLoad();
     void RunActivate();
     static void PressFromKeyboard(QAbstractButton& button);
+    static bool HoldsFocus(const QAbstractButton& button);
+    QAbstractButton* EnterButton() const;
 
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;

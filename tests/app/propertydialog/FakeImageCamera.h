@@ -50,6 +50,20 @@ public:
         return rebootAnswer;
     }
     std::int16_t CheckConnection() override { return connected; }
+
+    // Factory resets and firmware uploads started.
+    int resets = 0;
+    int uploads = 0;
+    std::int16_t FactoryReset() override
+    {
+        ++resets;
+        return -1;
+    }
+    std::int16_t StartFirmwareUpdate() override
+    {
+        ++uploads;
+        return -1;
+    }
 };
 
 class FakePreview final : public propertydialog::PreviewControl {

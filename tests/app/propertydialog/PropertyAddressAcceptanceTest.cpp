@@ -5,7 +5,7 @@
 // the web port it is reached on. And a camera that moves while it restarts,
 // where the search does not reach it and another server takes its old
 // address: that server is not taken for the camera, its clock is left, and
-// another try sends it nothing.
+// another try sends it nothing; nor does any other command of the dialog.
 
 #include "app/ProgramWiring.h"
 #include "app/cameraview/frmCam.h"
@@ -13,6 +13,7 @@
 #include "app/program/CamAccess.h"
 #include "app/program/Cameras.h"
 #include "app/program/modGlobals.h"
+#include "app/propertydialog/frmAddUser.h"
 #include "app/propertydialog/frmProgress.h"
 #include "app/propertydialog/frmProperty.h"
 #include "platform/camera/CameraClient.h"
@@ -27,10 +28,13 @@
 #include "tests/support/FreePort.h"
 #include "tests/support/ProgramAcceptance.h"
 
+#include <QFile>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,39 @@ int ServerHour(const std::string& address)
     server.SetLogin("Admin", "secret");
     const auto clock = server.GetDateTime();
     return clock ? (*clock)[2] : -1;
+}
+
+// While camera 1 of `sim` restarts after a full write, the DHCP server
+// gives it the address `moved` and its old one, `address`, to camera 2.
+void GiveTheAddressAway(camtest::CamsimProcess& sim, const std::string& address, const char* moved)
+{
+    ASSERT_TRUE(sim.WaitRestarts(1, 1));
+    sim.Command(1, std::string("address?ip=") + moved);
+    ASSERT_TRUE(sim.WaitRestarts(1, 2));
+    sim.Command(2, "address?ip=" + address);
+    ASSERT_TRUE(sim.WaitRestarts(2, 1));
+}
+
+// What a server at `address` holds that a command of the dialog would
+// change: its restarts, address, upload mode, administrator, accounts and
+// picture settings (read with camsim's administrator login).
+std::string Footprint(camtest::CamsimProcess& sim, int i, const std::string& address)
+{
+    const QJsonObject state = sim.State(i);
+    std::string print = "restarts " + std::to_string(state["restarts"].toInt()) + ", ip " +
+        state["ip"].toString().toStdString() + ", upload " +
+        (state["firmwareMode"].toBool() ? "on" : "off") + ", admin " +
+        state["adminUser"].toString().toStdString();
+    kcam::CameraClient server;
+    server.SetServerAddress(address);
+    server.SetLogin("Admin", "secret");
+    print += ", users " + std::to_string(server.UserCount().value_or(-1));
+    if (!server.GetConfig())
+        return print + ", no configuration";
+    for (const char* key : {"ImageBrightness", "ImageContrast", "ImageHue"})
+        print += std::string(", ") + key + " " +
+            std::to_string(server.ConfigValue(key).value_or(QJsonValue(-1)).toInt());
+    return print;
 }
 
 class PropertyAddressAcceptanceTest : public ::testing::Test {
@@ -177,15 +214,7 @@ TEST_F(PropertyAddressAcceptanceTest, AnotherServerAtTheOldAddressIsNotTakenForT
         auto* hour = dlg.Control<QLineEdit>("txtHour");
         typedHour = (hour->text().toInt() + 9) % 24;
         hour->setText(QString::number(typedHour));
-        WaitOutRestart(modals, [&] {
-            // The DHCP server gives the camera another address, and its old
-            // one to another server.
-            ASSERT_TRUE(sim.WaitRestarts(1, 1));
-            sim.Command(1, "address?ip=127.0.69.30");
-            ASSERT_TRUE(sim.WaitRestarts(1, 2));
-            sim.Command(2, "address?ip=" + address);
-            ASSERT_TRUE(sim.WaitRestarts(2, 1));
-        });
+        WaitOutRestart(modals, [&] { GiveTheAddressAway(sim, address, "127.0.69.30"); });
         dlg.cmdOK->click();
         shownInDialog = boxes.Shown().size();
         closedByOK = !dlg.isVisible();
@@ -211,6 +240,136 @@ TEST_F(PropertyAddressAcceptanceTest, AnotherServerAtTheOldAddressIsNotTakenForT
     EXPECT_NE(hourThere, typedHour) << "the other server's clock was set";
     EXPECT_EQ(kestrum::CamText(0, kestrum::SysMACAddress), sim.Camera(1).mac);
 
+    StopProgram(main);
+}
+
+// After the camera did not come back from its restart and another server
+// took its address, the dialog stays open with the changes; no command of
+// it reaches that server, and each tells the operator that another device
+// uses the address.
+TEST_F(PropertyAddressAcceptanceTest, NoCommandOfTheDialogReachesAnotherServerAtTheOldAddress)
+{
+    camtest::CamsimProcess sim(
+        3, {"--shared-ports", "--address", "127.0.70.1", "--factory-address", "127.0.70.20"});
+    ASSERT_TRUE(dir.isValid());
+    const std::string address = sim.Camera(1).ip;
+    MakeProgramFolder(
+        dir.path(), 1, CamsimSection(0, address, sim.Camera(1).mac, dir.filePath("rec")));
+    BindProgram(dir.path());
+    sim.UseSharedPortsAsDefault();
+    const kestrum::testing::BoundPort elsewhere(kestrum::testing::BoundPort::Udp);
+    SearchAt(elsewhere.Port());
+    knet::NetworkSettings settings = knet::Settings();
+    settings.factoryAddress = "127.0.70.20";
+    knet::SetSettings(settings);
+    QFile firmware(dir.filePath("fw.bin"));
+    ASSERT_TRUE(firmware.open(QIODevice::WriteOnly));
+    firmware.write(QByteArray(4096, 'f'));
+    firmware.close();
+    frmMain* started = StartProgramWithCameras(modals, 1);
+    ASSERT_NE(started, nullptr);
+    frmMain& main = *started;
+    // The other server's picture differs from the camera's, so that the
+    // camera's loaded values sent back would show.
+    {
+        kcam::CameraClient other;
+        other.SetServerAddress(sim.Camera(2).ip);
+        other.SetLogin("Admin", "secret");
+        ASSERT_TRUE(other.SetImage({-1, -1, -1, 20, 30, 40, -1}));
+    }
+
+    const std::string inUse = address + "\r\n" + kestrum::LangText("General", "str_Msg3");
+    struct Path {
+        const char* name;
+        std::vector<int> answers;  // the boxes before the command is sent
+        std::function<void(frmProperty&)> run;
+    };
+    const auto click = [](const char* tab, const char* button) {
+        return [tab, button](frmProperty& dlg) {
+            dlg.tab->SelectTab(tab);
+            dlg.Control<QPushButton>(button)->click();
+        };
+    };
+    const std::vector<Path> paths = {
+        {"Apply", {}, [](frmProperty& dlg) { dlg.cmdApply->click(); }},
+        {"restart", {vbYes}, click("Tools", "cmdReset")},
+        {"factory reset", {vbYes}, click("Tools", "cmdFactoryReset")},
+        {"firmware upload", {},
+            [&](frmProperty& dlg) {
+                dlg.tab->SelectTab("Tools");
+                dlg.Control<QLineEdit>("txtFirmwareFileName")->setText(firmware.fileName());
+                dlg.Control<QPushButton>("cmdUpdateFirmware")->click();
+            }},
+        {"add user", {},
+            [&](frmProperty& dlg) {
+                modals.OnNextModal([](kui::Form& form) {
+                    auto& add = dynamic_cast<frmAddUser&>(form);
+                    add.txtUserName->setText("visitor");
+                    add.txtPassword->setText("pass1");
+                    add.cmdOK->click();
+                });
+                click("Users", "cmdAddUser")(dlg);
+            }},
+        {"delete user", {},
+            [](frmProperty& dlg) {
+                dlg.tab->SelectTab("Users");
+                dlg.Control<kui::PVListBox>("lstUser")->Model().SetSelectedIndex(0);
+                dlg.Control<QPushButton>("cmdDeleteUser")->click();
+            }},
+        {"brightness typed", {},
+            [](frmProperty& dlg) {
+                dlg.tab->SelectTab("Image");
+                auto* field = dlg.Control<QLineEdit>("txtImageBrightness");
+                QApplication::setActiveWindow(&dlg);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+                field->setFocus();
+                ASSERT_TRUE(WaitFor([&] { return field->hasFocus(); }, 2000));
+                field->setText("100");
+                dlg.Control<QLineEdit>("txtImageContrast")->setFocus();
+            }},
+        {"brightness slider", {},
+            [](frmProperty& dlg) {
+                dlg.tab->SelectTab("Image");
+                auto* slider = dlg.Control<kui::Slider>("sliImageBrightness");
+                slider->SetValue(110);
+                emit slider->MouseUp();
+            }},
+        {"OK", {}, [](frmProperty& dlg) { dlg.cmdOK->click(); }},
+        {"Cancel", {}, [](frmProperty& dlg) { dlg.cmdCancel->click(); }},
+    };
+
+    main.explorer->Model().SetSelectedIndex(0);
+    bool stayedOpen = false;
+    boxes.SetNextAnswer(vbOK);  // the report that the server is not back
+    modals.OnNextModal([&](kui::Form& form) {
+        auto& dlg = dynamic_cast<frmProperty&>(form);
+        QApplication::setActiveWindow(&dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ChooseDHCP(dlg);
+        WaitOutRestart(modals, [&] { GiveTheAddressAway(sim, address, "127.0.70.30"); });
+        dlg.cmdOK->click();
+        stayedOpen = dlg.isVisible();
+        ASSERT_TRUE(stayedOpen);
+        const std::string before = Footprint(sim, 2, address);
+        for (const Path& path : paths) {
+            SCOPED_TRACE(path.name);
+            boxes.ClearShown();
+            for (int answer : path.answers)
+                boxes.SetNextAnswer(answer);
+            boxes.SetNextAnswer(vbOK);
+            path.run(dlg);
+            ASSERT_FALSE(boxes.Shown().empty());
+            EXPECT_EQ(boxes.Shown().back().prompt, inUse);
+            EXPECT_EQ(Footprint(sim, 2, address), before);
+            EXPECT_EQ(boxes.Pending(), 0u);
+        }
+        EXPECT_FALSE(dlg.isVisible()) << "Cancel ends the dialog";
+    });
+    PickTool(*main.tbr, "ID_CameraProperty");
+
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysIPAddress), address);
+    EXPECT_EQ(kestrum::CamText(0, kestrum::SysMACAddress), sim.Camera(1).mac);
     StopProgram(main);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/program/CamAccess.h"
 #include "app/program/modGlobals.h"
+#include "app/propertydialog/GifPorts.h"
 #include "app/propertydialog/ServerTools.h"
 #include "platform/network/NetworkSettings.h"
 #include "platform/ui/MsgBox.h"
@@ -78,7 +79,8 @@ protected:
     kui::ScriptedMessageBoxes boxes;
     DialogState state;
     RecordedWindow window;
-    ServerTools tools {state, window, Bracketed};
+    GifLiveCamera port {cam(kCtrl)};
+    ServerTools tools {state, window, Bracketed, port};
 };
 
 TEST_F(ServerToolsTest, FactoryResetAsksChecksTheFactoryAddressAndReattaches)

@@ -7,10 +7,12 @@
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/Wait.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QPointer>
@@ -19,6 +21,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -507,6 +511,81 @@ TEST_F(FormTest, ButtonsPressedFromTheKeyboardRunTheValidateOfTheControlLeftFirs
         QTest::keyClick(list, c.key, c.modifiers);
         kestrum::testing::WaitFor([&] { return log.size() >= c.expected.size(); }, 2000);
         EXPECT_EQ(log, c.expected);
+    }
+}
+
+// Enter presses the button that has the focus, as Space does; from a field
+// it presses the default button. A Validate that refuses its control keeps
+// the focus there, and then no button acts: not by Enter, not by a button's
+// access key, not by the mouse.
+TEST_F(FormTest, EnterPressesTheFocusedButtonAndARefusedFieldStopsEveryButton)
+{
+    frmProbe& form = kui::Forms::Get<frmProbe>();
+    auto* check = new QCheckBox("Check", &form);
+    auto* memo = new QPlainTextEdit(&form);
+    auto* cmdOK = new QPushButton("&OK", &form);
+    auto* cmdApply = new QPushButton("&Apply", &form);
+    auto* cmdCancel = new QPushButton("Cancel", &form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w :
+        std::initializer_list<QWidget*> {form.txtName, check, memo, cmdOK, cmdApply, cmdCancel})
+        layout->addWidget(w);
+    form.SetDefaultButton(cmdOK);
+    form.SetCancelButton(cmdCancel);
+    bool refuse = false;
+    kui::OnValidate(*form.txtName, [&](bool& cancel) { cancel = refuse; });
+    std::vector<std::string> log;
+    for (QPushButton* b : {cmdOK, cmdApply, cmdCancel})
+        QObject::connect(
+            b, &QPushButton::clicked, [&log, b] { log.push_back(b->text().toStdString()); });
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](QWidget* focused) { QTest::keyClick(focused, k, m); };
+    };
+    const struct {
+        const char* how;
+        QWidget* focus;
+        bool refused;
+        std::function<void(QWidget*)> press;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Enter on OK", cmdOK, false, key(Qt::Key_Return), {"&OK"}},
+        {"Enter on Apply", cmdApply, false, key(Qt::Key_Return), {"&Apply"}},
+        {"Enter on Cancel", cmdCancel, false, key(Qt::Key_Return), {"Cancel"}},
+        {"keypad Enter on Cancel", cmdCancel, false, key(Qt::Key_Enter, Qt::KeypadModifier),
+            {"Cancel"}},
+        {"Esc on Apply", cmdApply, false, key(Qt::Key_Escape), {"Cancel"}},
+        {"Enter in the field", form.txtName, false, key(Qt::Key_Return), {"&OK"}},
+        {"Enter on a check box", check, false, key(Qt::Key_Return), {"&OK"}},
+        {"Enter in a multi-line box", memo, false, key(Qt::Key_Return), {}},
+        {"a refused field, Enter", form.txtName, true, key(Qt::Key_Return), {}},
+        {"a refused field, OK's access key", form.txtName, true, key(Qt::Key_O, Qt::AltModifier),
+            {}},
+        {"a refused field, Apply clicked", form.txtName, true,
+            [&](QWidget*) { QTest::mouseClick(cmdApply, Qt::LeftButton); }, {}},
+        {"an accepted field, Apply clicked", form.txtName, false,
+            [&](QWidget*) { QTest::mouseClick(cmdApply, Qt::LeftButton); }, {"&Apply"}},
+        {"a refused field, Esc", form.txtName, true, key(Qt::Key_Escape), {"Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        refuse = false;
+        c.focus->setFocus();
+        ASSERT_TRUE(c.focus->hasFocus());
+        refuse = c.refused;
+        log.clear();
+        c.press(c.focus);
+        kestrum::testing::WaitFor([&] { return log.size() >= c.expected.size(); }, 500);
+        EXPECT_EQ(log, c.expected);
+        if (c.refused) {
+            EXPECT_TRUE(form.txtName->hasFocus());
+        }
+        if (c.focus == memo) {
+            EXPECT_EQ(memo->toPlainText(), "\n") << "the box keeps its own Enter";
+        }
     }
 }
 
