@@ -39,21 +39,6 @@ void ShowBroken(int row)
 
 }  // namespace
 
-bool KnowsItsMac(const std::string& mac)
-{
-    return !mac.empty() && mac != placeholder::kMac;
-}
-
-Answerer WhoAnswers(kcam::Gif89a& control, const std::string& mac)
-{
-    if (control.ProbeServer() != -1)
-        return Answerer::Nobody;
-    control.InfoIndex(-1);  // the server that answered the probe
-    if (!KnowsItsMac(mac) || control.InfoMACAddress() == mac)
-        return Answerer::Camera;
-    return Answerer::Other;
-}
-
 std::string ClockText(int year, int month, int day, int hour, int minute, int second)
 {
     return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + "  " +
@@ -81,8 +66,9 @@ void UpdateCamInfo(std::int16_t i)
 
     for (;;) {
         DoEvents();
+        // A record that has not learnt its MAC takes whatever answers as its camera.
         const Answerer answerer = WhoAnswers(c, CamText(i, SysMACAddress));
-        if (answerer == Answerer::Camera)
+        if (answerer == Answerer::Camera || answerer == Answerer::Unknown)
             break;
         const char* why = "str_frmMain_Msg10";  // the server does not answer
         if (answerer == Answerer::Other) {

@@ -15,18 +15,6 @@ class Gif89a;
 
 namespace kestrum::cameralist {
 
-// Whether a record's MAC address is one learnt from its server (not empty,
-// not the placeholder a record holds before).
-bool KnowsItsMac(const std::string& mac);
-
-// Who answers the probe of `control` at its address: nobody, the camera
-// whose record holds `mac`, or another device that took the address (a
-// different MAC). A record that has not learnt its MAC takes whatever
-// answers as its camera. After an answer the control's Info members
-// describe the server that answered.
-enum class Answerer { Nobody, Camera, Other };
-Answerer WhoAnswers(kcam::Gif89a& control, const std::string& mac);
-
 // The server clock as the record keeps it: "2003-6-17  9:5:3".
 std::string ClockText(int year, int month, int day, int hour, int minute, int second);
 

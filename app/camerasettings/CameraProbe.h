@@ -8,16 +8,9 @@
 
 #include <string>
 
-namespace kcam {
-class Gif89a;
-}
+#include "app/program/Cameras.h"
 
 namespace kestrum::camerasettings {
-
-// Unknown: a server answers, and the record holds no MAC address to tell it
-// by (none learnt yet, "0.0.0.0.0.0"); the caller decides as it did before
-// it could tell.
-enum class Answerer { Nobody, Camera, Other, Unknown };
 
 // Points `control` at `address` (with the program's proxy options) and
 // probes it; `mac` is the camera record's MAC address.

@@ -1,6 +1,7 @@
 #include "app/program/Cameras.h"
 
 #include "app/program/CamAccess.h"
+#include "app/program/CamRecord.h"
 #include "app/program/RunError.h"
 
 namespace kestrum {
@@ -40,6 +41,21 @@ kcam::Gif89a& camTemp()
 kcam::Gif89a& CamOfRow(int row)
 {
     return cam(CtrlOfRow(row));
+}
+
+bool KnowsItsMac(const std::string& mac)
+{
+    return !mac.empty() && mac != placeholder::kMac;
+}
+
+Answerer WhoAnswers(kcam::Gif89a& control, const std::string& mac)
+{
+    if (control.ProbeServer() != -1)
+        return Answerer::Nobody;
+    if (!KnowsItsMac(mac))
+        return Answerer::Unknown;
+    control.InfoIndex(-1);  // the server that answered the probe
+    return control.InfoMACAddress() == mac ? Answerer::Camera : Answerer::Other;
 }
 
 void PrepareConnection(kcam::Gif89a& control, const std::string& address)

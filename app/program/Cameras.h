@@ -36,4 +36,17 @@ kcam::Gif89a& CamOfRow(int row);
 // switch is read back into ProxyFlag.
 void PrepareConnection(kcam::Gif89a& control, const std::string& address);
 
+// Whether a record's MAC address is one learnt from its server (not empty,
+// not the placeholder a record holds before).
+bool KnowsItsMac(const std::string& mac);
+
+// Who answers the probe of `control` at the address it was given: nobody,
+// the camera whose record holds `mac`, another device that took the
+// address (a different MAC), or, while the record has learnt no MAC to tell
+// it by, an unknown server (the caller decides as it did before it could
+// tell). After an answer the control's Info members describe the server
+// that answered.
+enum class Answerer { Nobody, Camera, Other, Unknown };
+Answerer WhoAnswers(kcam::Gif89a& control, const std::string& mac);
+
 }  // namespace kestrum
