@@ -21,6 +21,7 @@
 #include "platform/ui/ListControls.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SSActiveToolBars.h"
+#include "tests/app/mainwindow/DamagedProfiles.h"
 #include "tests/platform/ui/UiTestApp.h"
 #include "tests/support/Camsim.h"
 #include "tests/support/FreePort.h"
@@ -281,45 +282,13 @@ TEST(ProfileOpenAcceptanceTest, AFileWithoutACameraCountIsRefusedWhileTheCameraR
     StopProgram(main);
 }
 
-// A profile damaged by hand or by a tool: its camera count, its camera
-// sections and keys added to camera 1, and the entry the box names.
-struct Damage {
-    const char* what;
-    const char* count;
-    int sections;
-    const char* camera1;
-    const char* entry;
-};
-
-const Damage kDamages[] = {
-    {"count -1", "n-1", 3, "", "[Camera] NumOfCamera"},
-    {"count -2", "n-2", 3, "", "[Camera] NumOfCamera"},
-    {"count as a yes", "b-1", 3, "", "[Camera] NumOfCamera"},
-    {"count as a text", "s\"-1\"", 3, "", "[Camera] NumOfCamera"},
-    {"count as a fraction", "d-2.0", 3, "", "[Camera] NumOfCamera"},
-    {"count after a letter", "nx2", 3, "", "[Camera] NumOfCamera"},
-    {"count of 17 with a leading zero", "n017", 3, "", "[Camera] NumOfCamera"},
-    {"count above the sections", "n5", 2, "", "[2]"},
-    {"camera 1 of 3 with a list for its rotation", "n3", 3, "\tRotateAngle = a 2 n 90 180\r\n",
-        "[1] RotateAngle"},
-};
-
-void PrintTo(const Damage& d, std::ostream* os)
-{
-    *os << d.what;
-}
+using kestrum::testing::Damage;
+using kestrum::testing::kDamages;
 
 QByteArray DamagedProfile(const Damage& d)
 {
-    QByteArray text =
-        "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n\tStatusbar = b-1\r\n"
-        "[Camera]\r\n\tNumOfCamera = " +
-        QByteArray(d.count) + "\r\n";
-    for (int r = 0; r < d.sections; ++r)
-        text += "[" + QByteArray::number(r) + "]\r\n\tSysIPAddress = s\"127.0.0.1:9\"\r\n" +
-            "\tSysMACAddress = s\"0.0.0.0.9." + QByteArray::number(r) + "\"\r\n" +
-            (r == 1 ? QByteArray(d.camera1) : QByteArray());
-    return text;
+    return QByteArray::fromStdString(kestrum::testing::DamagedProfile(
+        d, [](int) { return std::string("\tSysIPAddress = s\"127.0.0.1:9\"\r\n"); }));
 }
 
 QByteArray ReadAll(const QString& path)

@@ -7,6 +7,7 @@
 #include "app/mainwindow/ProfileCommands.h"
 #include "app/mainwindow/XerbSettingsFile.h"
 #include "platform/com/com.h"
+#include "tests/app/mainwindow/DamagedProfiles.h"
 #include "tests/support/UndeletableFile.h"
 
 #include <dlfcn.h>
@@ -491,44 +492,14 @@ TEST_F(XerbStoreConfigTest, LastProfileThatCannotBeReadIsNotUsed)
     }
 }
 
-// A profile as damaged by hand or by a tool: its camera count, how many
-// camera sections it holds, and keys added to camera 1; the entry the
-// operator's box must name.
-struct Damage {
-    const char* what;
-    const char* count;
-    int sections;
-    const char* camera1;
-    const char* entry;
-};
-
-const Damage kDamages[] = {
-    {"count -1", "n-1", 3, "", "[Camera] NumOfCamera"},
-    {"count -2", "n-2", 3, "", "[Camera] NumOfCamera"},
-    {"count as a yes", "b-1", 3, "", "[Camera] NumOfCamera"},
-    {"count as a text", "s\"-1\"", 3, "", "[Camera] NumOfCamera"},
-    {"count as a fraction", "d-2.0", 3, "", "[Camera] NumOfCamera"},
-    {"count after a letter", "nx2", 3, "", "[Camera] NumOfCamera"},
-    {"count of 17 with a leading zero", "n017", 3, "", "[Camera] NumOfCamera"},
-    {"count above the sections", "n5", 2, "", "[2]"},
-    {"camera 1 of 3 with a list for its rotation", "n3", 3, "\tRotateAngle = a 2 n 90 180\r\n",
-        "[1] RotateAngle"},
-    {"camera 1 of 3 with a rotation after a letter", "n3", 3, "\tRotateAngle = nx90\r\n",
-        "[1] RotateAngle"},
-    {"camera 1 of 3 with a value of no kind", "n3", 3, "\tCtrlEnable = x1\r\n", "[1] CtrlEnable"},
-};
+using kestrum::testing::Damage;
+using kestrum::testing::kDamages;
 
 std::string DamagedProfile(const Damage& d)
 {
-    std::string text = "[General]\r\n\tVersion = s\"3.42\"\r\n\tToolbar = b-1\r\n\tStatusbar = "
-                       "b-1\r\n[Camera]\r\n\tNumOfCamera = " +
-        std::string(d.count) + "\r\n";
     const char* names[] = {"East", "Pier", "Dock"};
-    for (int r = 0; r < d.sections; ++r)
-        text += "[" + std::to_string(r) + "]\r\n\tSysName = s\"" + names[r] +
-            "\"\r\n\tSysMACAddress = s\"0.0.0.0.9." + std::to_string(r) + "\"\r\n" +
-            (r == 1 ? d.camera1 : "");
-    return text;
+    return kestrum::testing::DamagedProfile(
+        d, [&](int r) { return std::string("\tSysName = s\"") + names[r] + "\"\r\n"; });
 }
 
 // Every way a profile takes the place of the cameras passes one gate: the
