@@ -78,11 +78,16 @@ fi
 # What a case does to the machine before the set-up runs.
 own_policy() { printf '#!/bin/sh\n# the machine'"'"'s own\nexit 0\n' >"$1/usr/sbin/policy-rc.d"; }
 failing_hook() { echo 'DPkg::Post-Invoke { "false"; };' >"$1/etc/apt/apt.conf.d/99fail"; }
-# Cut off as by a power failure: the script and apt are killed outright
-# once dpkg has set the packages up.
+# Cut off as by a power failure: the script, apt and dpkg are killed
+# outright once dpkg has set the packages up.
 killing_hook() {
-  echo 'DPkg::Post-Invoke { "kill -KILL $(cat /run/install-deps.pid) $PPID"; };' \
+  echo 'DPkg::Post-Invoke { "kill -KILL -$(cat /run/install-deps.pid)"; };' \
     >"$1/etc/apt/apt.conf.d/99kill"
+}
+# Stopped as by `kill` once dpkg has set the packages up; apt ends as usual.
+stopping_hook() {
+  echo 'DPkg::Post-Invoke { "kill -TERM $(cat /run/install-deps.pid)"; };' \
+    >"$1/etc/apt/apt.conf.d/99stop"
 }
 # Installed as the machine's own, enabled but not started.
 tinyproxy_enabled() {
@@ -102,6 +107,7 @@ cases=(
   "apt fails after dpkg set the packages up, then a second run|prepared|failing_hook|100|no_hook|0|disabled disabled|none"
   "a machine policy-rc.d, apt fails, then a second run|prepared|own_policy failing_hook|100|no_hook|0|disabled disabled|own"
   "killed outright after dpkg set the packages up, then a second run|prepared|own_policy killing_hook|137|no_hook|0|disabled disabled|own"
+  "stopped by SIGTERM after dpkg set the packages up|prepared|own_policy stopping_hook|143|-|-|disabled disabled|own"
   "the machine already had tinyproxy enabled|prepared|tinyproxy_enabled|0|-|-|disabled enabled|none"
 )
 
@@ -109,7 +115,8 @@ run_script() {
   local root=$1
   cp "$script" "$root/root/install-deps.sh"
   local rc=0
-  chroot "$root" bash -c 'echo $$ >/run/install-deps.pid; exec bash /root/install-deps.sh' \
+  # The script leads its own process group, which holds apt and dpkg too.
+  chroot "$root" setsid -w bash -c 'echo $$ >/run/install-deps.pid; exec bash /root/install-deps.sh' \
     >>"$log" 2>&1 || rc=$?
   echo "$rc"
 }
