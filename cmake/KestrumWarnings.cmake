@@ -20,16 +20,24 @@ endif()
 # gtest helper: kestrum_test(NAME SOURCES... LIBS ...). The tests find the
 # program folder and the sources through KESTRUM_BIN_DIR and
 # KESTRUM_SOURCE_DIR in their environment (set by the shared main() unless
-# already set); a test that defines its own main() keeps it.
+# already set); a test that defines its own main() keeps it. A test named in
+# KESTRUM_LOGIC_TESTS (tests/CMakeLists.txt) carries the ctest label "logic"
+# and is built by the target logic_tests.
 function(kestrum_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kestrum_test_main GTest::gtest GTest::gmock)
   kestrum_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(properties "")
+  if(name IN_LIST KESTRUM_LOGIC_TESTS)
+    set(properties PROPERTIES LABELS logic)
+    set_property(GLOBAL APPEND PROPERTY KESTRUM_LOGIC_TARGETS ${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    ${properties})
 endfunction()
 
 # UBSan stops at its first report, as ASan does: libFuzzer then keeps the

@@ -23,6 +23,10 @@ command that another one runs (column 3 on: xvfb-run runs xauth) is not
 listed. Where dpkg knows the file (on a machine where it is installed), the
 list's package is checked against the package that owns the command.
 
+A command listed as "package/by-hand" comes with no package that
+install-deps.sh installs: only the checks run by hand, in tests/manual/
+(never by scripts/test.sh), may run it; anywhere else it fails.
+
 It judges by install-deps.sh's list, never by what happens to be installed.
 
 Usage: check-commands.py [--verbose] [ROOT]
@@ -47,6 +51,8 @@ BASE_PACKAGES = set(
     sysvinit-utils tar util-linux util-linux-extra""".split()
 )
 BUILT = "built"
+BY_HAND = "by-hand"
+BY_HAND_FOLDER = "tests/manual/"
 
 SHELL_BUILTINS = set(
     """. : [ alias bg bind break builtin caller cd command compgen complete
@@ -723,6 +729,13 @@ def main():
             print(f"{name}: {' '.join(where)}")
     problems = []
     for name, where in sorted(found.uses.items()):
+        if name in entries and entries[name][0].endswith("/" + BY_HAND):
+            for w in where:
+                if not w.startswith(BY_HAND_FOLDER):
+                    problems.append(f"{w}: runs {name}, which only the checks run by hand "
+                                    f"({BY_HAND_FOLDER}) may run: scripts/install-deps.sh "
+                                    f"does not install it")
+            continue
         if name in entries or name in built:
             continue
         problems.append(f"{where[0]}: runs {name}, which scripts/commands.txt does not list "
@@ -736,6 +749,10 @@ def main():
                 problems.append(f"{at}: {name} is listed as built, but the build makes no {name}")
             continue
         holder, _, through = package.partition("/")
+        if through == BY_HAND:
+            if name in owner and holder not in owner[name]:
+                problems.append(f"{at}: {name} comes from {', '.join(owner[name])} (dpkg), not {holder}")
+            continue
         through = through or holder
         if through not in installed and through not in BASE_PACKAGES:
             problems.append(f"{at}: {name} comes from {through}, which scripts/install-deps.sh "

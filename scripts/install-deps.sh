@@ -44,44 +44,95 @@ services() {
   return 0
 }
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
+# Services from these packages (tftpd-hpa, tinyproxy) are started by the
+# tests themselves, on free loopback ports: the package scripts must not
+# start them, and the install must not leave them enabled for the next boot
+# (tftpd-hpa serves every interface). Before installing, the machine's own
+# services and its policy-rc.d are kept in $state; the install runs under a
+# policy that starts nothing; however this script ends, the services the
+# install brought are disabled and the machine's policy is put back. Only
+# then does $state go, so a run that was cut off is finished by the next.
+state=/var/lib/kestrum/install-deps
+policy=/usr/sbin/policy-rc.d
 
-  # Services from these packages (tftpd-hpa, tinyproxy) are started by the
-  # tests themselves, on free loopback ports; keep the package scripts from
-  # starting them. A policy the machine already has is put back afterwards.
-  policy=/usr/sbin/policy-rc.d
-  kept=$policy.kept-during-kestrum-install
-  if [ -e "$policy" ] && [ ! -e "$kept" ]; then
-    mv "$policy" "$kept"
+remember_machine() {
+  rm -rf "$state.new"
+  mkdir -p "$state.new"
+  services >"$state.new/services"
+  if [ -e "$policy" ] || [ -L "$policy" ]; then
+    cp -a "$policy" "$state.new/policy-rc.d"
   fi
-  restore_policy() {
-    rm -f "$policy"
-    if [ -e "$kept" ]; then
-      mv "$kept" "$policy"
-    fi
-  }
-  trap restore_policy EXIT
-  printf '#!/bin/sh\nexit 101\n' > "$policy"
-  chmod +x "$policy"
+  # A whole state or none.
+  mv "$state.new" "$state"
+}
 
-  declare -A had=()
-  for s in $(services); do had[$s]=1; done
+start_nothing() {
+  printf '#!/bin/sh\nexit 101\n' >"$policy.kestrum"
+  chmod +x "$policy.kestrum"
+  mv -f "$policy.kestrum" "$policy"
+}
 
-  apt-get install -y --no-install-recommends "${missing[@]}"
-
-  # The package scripts enable their services for the next boot (tftpd-hpa
-  # on every interface). Nothing here needs them running, so a service this
-  # install brought is disabled again; the machine's other services stay as
-  # they were.
+# Disables every service that the machine did not have before the install
+# and puts back its policy. Fails, keeping $state for the next run, when a
+# service could not be disabled.
+finish_install() {
+  [ -d "$state" ] || return 0
+  local s failed=0
+  local -A had=()
+  if [ ! -f "$state/services" ]; then
+    echo "install-deps: $state lacks the list of the machine's services;" \
+      "nothing is disabled" >&2
+    return 1
+  fi
+  while IFS= read -r s; do had[$s]=1; done <"$state/services"
   for s in $(services); do
     [ -n "${had[$s]:-}" ] && continue
     if update-rc.d "$s" disable >/dev/null; then
       echo "install-deps: disabled $s, which the install enabled"
     else
       echo "install-deps: could not disable $s, which the install enabled" >&2
+      failed=1
     fi
   done
+  # The machine's policy is copied back, never moved: until $state goes, it
+  # keeps the one copy.
+  rm -f "$policy.kestrum"
+  if [ -e "$state/policy-rc.d" ] || [ -L "$state/policy-rc.d" ]; then
+    cp -a "$state/policy-rc.d" "$policy.kestrum" && mv -f "$policy.kestrum" "$policy" || failed=1
+  else
+    rm -f "$policy" || failed=1
+  fi
+  if [ "$failed" -ne 0 ]; then
+    echo "install-deps: the set-up is not finished; run this script again" >&2
+    return 1
+  fi
+  rm -rf "$state"
+}
+
+on_exit() {
+  local status=$?
+  if ! finish_install && [ "$status" -eq 0 ]; then
+    exit 1
+  fi
+}
+
+if [ ${#missing[@]} -gt 0 ] || [ -d "$state" ]; then
+  trap on_exit EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  if [ -d "$state" ]; then
+    echo "install-deps: finishing an install that was cut off"
+  fi
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  # A state left by a run that was cut off holds the machine as it was
+  # before that run: it stays.
+  [ -d "$state" ] || remember_machine
+  start_nothing
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -2,7 +2,9 @@
 # Builds Kestrum and its tests with AddressSanitizer and UBSan into
 # build-asan/ (or $KESTRUM_ASAN_BUILD_DIR) and runs the whole suite there.
 # Leaks of system libraries are suppressed (scripts/lsan.supp); any other
-# report fails the test that shows it. Arguments go to ctest (-R, -E, ...).
+# report fails the test that shows it. Arguments go to ctest (-R, -E, -L ...);
+# ASAN_BUILD_TARGET builds one target instead of everything (scripts/test.sh
+# builds logic_tests and runs -L logic).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRUM_ASAN_BUILD_DIR:-$root/build-asan}
@@ -17,6 +19,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRUM_SANITIZE=ON -DKESTRUM_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$jobs"
+cmake --build "$build" --parallel "$jobs" ${ASAN_BUILD_TARGET:+--target "$ASAN_BUILD_TARGET"}
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$parallel" --timeout 900 "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$parallel" \
+  --timeout 900 "$@"

@@ -94,6 +94,13 @@ CASES = [
     ("a C++ test that starts a process the list lacks",
      {"tests/ProxyTest.cpp": '#include <QProcess>\nvoid F() { QProcess proxy; proxy.start("tinyproxy", {}); }\n'},
      "curl xauth", "", "tests/ProxyTest.cpp:2: runs tinyproxy, which"),
+    ("a command no installed package brings, in a check run by hand",
+     {"tests/manual/root_test.sh": "debootstrap --variant=minbase bookworm \"$w\"\n"},
+     "curl xauth", "debootstrap debootstrap/by-hand\n", None),
+    ("a command only checks run by hand may run, in a script the tests run",
+     {"scripts/run.sh": RUN + "debootstrap --variant=minbase bookworm \"$w\"\n"},
+     "curl xauth", "debootstrap debootstrap/by-hand\n",
+     f"scripts/run.sh:{RUN.count(chr(10)) + 1}: runs debootstrap, which only the checks run by hand"),
 ]
 
 
