@@ -83,6 +83,9 @@ bool ProfileCommands::UsableProfile(ProfileAside& profile, bool opened)
         return false;
     }
     profile = p_.config.ReadProfile(profile.path);
+    if (opened && !profile.refusal && !profile.hasToolbarEntry)
+        profile.refusal = ProfileRefusal {profile.path, "[General] Toolbar",
+            "is missing: every profile the program writes holds it"};
     if (!profile.refusal)
         return true;
     qCWarning(klog::mainwindow).noquote()

@@ -282,9 +282,9 @@ ProfileAside ReadProfileAside(
 
     std::string failure;
     const CamValue toolbar = get("General", "Toolbar", failure);
-    if (!failure.empty() || toolbar.isEmpty())
-        return refuse("[General] Toolbar",
-            failure.empty() ? "is missing: every profile the program writes holds it" : failure);
+    if (!failure.empty())
+        return refuse("[General] Toolbar", failure);
+    aside.hasToolbarEntry = !toolbar.isEmpty();
     aside.toolbar = !toolbar.isLooseEmpty();
     const CamValue statusbar = get("General", "Statusbar", failure);
     aside.statusbar = failure.empty() && !statusbar.isLooseEmpty();

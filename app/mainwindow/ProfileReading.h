@@ -1,11 +1,10 @@
 #pragma once
 // A profile read whole into a configuration of its own, aside from the one in
 // use. Only a profile whose every camera reads as the program writes it may
-// take the place of the cameras that run: the file holds the entry
-// [General] Toolbar, a camera count of 0 to 16 written as the program writes
-// it, a section for each camera it counts, and in those sections only values
-// of the kinds the program writes. Anything else is refused, naming the file,
-// the entry and why, before anything in use has changed.
+// take the place of the cameras that run: the file holds a camera count of 0
+// to 16 written as the program writes it, a section for each camera it
+// counts, and in those sections only values of the kinds the program writes. Anything else is
+// refused, naming the file, the entry and why, before anything in use has changed.
 
 #include "app/program/CamRecord.h"
 #include "app/program/SettingsFile.h"
@@ -34,6 +33,9 @@ struct ProfileAside {
     std::string path;
     // The file, loaded: it becomes the profile's store once the profile is taken.
     std::shared_ptr<ISettingsFile> store;
+    // Whether the file holds [General] Toolbar, which File -> Open asks of a
+    // profile; without it the bars are hidden.
+    bool hasToolbarEntry = false;
     bool toolbar = false;
     bool statusbar = false;
     // Each counted camera's 63 values as the store read them; the values of a

@@ -423,7 +423,7 @@ TEST_F(XerbStoreConfigTest, ProfilesThatDoNotParseNeverEndTheProgram)
         {"rotation as text",
             "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tRotateAngle = s\"left\"\r\n",
             "[0] RotateAngle"},
-        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", "[General] Toolbar"},
+        {"garbage bytes", "\x01\x02[[[\r\n = = =\r\n", "[Camera] NumOfCamera"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -677,7 +677,9 @@ TEST_F(XerbStoreConfigTest, TheProfileReadAsideNamesTheEntryThatDoesNotRead)
         {"a number too large",
             head + "\tNumOfCamera = n1\r\n[0]\r\n\tAVIFileSize = n4294967296\r\n",
             "[0] AVIFileSize", 0},
-        {"no toolbar entry", "[Camera]\r\n\tNumOfCamera = n0\r\n", "[General] Toolbar", 0},
+        // Only File -> Open asks for the toolbar entry; at start-up and as the
+        // template such a profile loads with its bars hidden.
+        {"no toolbar entry", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n", nullptr, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -699,6 +701,25 @@ TEST_F(XerbStoreConfigTest, TheProfileReadAsideNamesTheEntryThatDoesNotRead)
     ASSERT_EQ(read.cameras.size(), 1u);
     EXPECT_EQ(read.cameras[0][SysLocation], CamValue("Gate\r\n\tRotateAngle = x"));
     EXPECT_EQ(read.cameras[0][RotateAngle], CamValue(std::int32_t {90}));
+}
+
+// A last profile without the toolbar entry is still the operator's profile:
+// it loads at start-up with both bars hidden, its cameras and all; only
+// File -> Open asks for the entry.
+TEST_F(XerbStoreConfigTest, ALastProfileWithoutTheToolbarEntryLoadsWithTheBarsHidden)
+{
+    Write("bare.kst", "[Camera]\r\n\tNumOfCamera = n1\r\n[0]\r\n\tSysName = s\"Gate\"\r\n");
+    Write("main.ini",
+        "[General]\r\n\tPrivateConfig = s\"" + Path("bare.kst") +
+            "\"\r\n\tLanguageConfig = s\"english\"\r\n\tLoadLastConfiguration = n1\r\n");
+    surface.toolbar = surface.statusbar = true;
+    EXPECT_EQ(Load(), 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].prompt;
+    EXPECT_EQ(PrivateConfig, Path("bare.kst"));
+    ASSERT_EQ(NumOfCamera, 1);
+    EXPECT_EQ(CamTable[0].Prop[SysName].Value.toText(), "Gate");
+    EXPECT_FALSE(surface.toolbar);
+    EXPECT_FALSE(surface.statusbar);
 }
 
 // A save that fails tells why, in its box and in the log, on every way to a
